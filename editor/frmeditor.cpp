@@ -1,0 +1,349 @@
+// Builds the window from fixed positions in pixels (96 dpi), connects the menu commands and the
+// text fields' change events to Process, and answers Process's calls on the fields. Changes of
+// the current file on disk are collected by a settle timer, so that a state the emulator is
+// still writing is read once it is whole.
+#include "frmeditor.h"
+
+#include "about.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+using duskvale::Field;
+using duskvale::FieldKind;
+using duskvale::Spec;
+
+namespace {
+
+constexpr QSize kClientSize(315, 137);
+const QColor kBarColour(202, 49, 17);
+
+// The black area below the menu bar. It paints itself rather than setting a palette, so that
+// the fields keep the platform's own colours.
+class Backdrop final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::black); }
+};
+
+// Health as a borderless bar: black, with the filled part in proportion to the value.
+class HealthBar final : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        const int span = maximum() - minimum();
+        if (span <= 0 || value() <= minimum()) return;
+        const int filled = int(qint64(width()) * (value() - minimum()) / span);
+        painter.fillRect(QRect(0, 0, filled, height()), kBarColour);
+    }
+};
+
+struct Place {
+    int x, y, w, h;
+};
+
+struct CaptionPlace {
+    Field field;
+    int x, y;
+};
+
+// The captions in the order of their index.
+constexpr std::array<CaptionPlace, 8> kCaptions = {{
+    {Field::Lives, 8, 16},
+    {Field::Weapon, 184, 16},
+    {Field::Throw, 184, 48},
+    {Field::Whip, 184, 80},
+    {Field::Health, 8, 48},
+    {Field::Enemy, 8, 80},
+    {Field::Hearts, 88, 16},
+    {Field::Stage, 8, 112},
+}};
+
+constexpr Place PlaceOf(Field field) {
+    switch (field) {
+        case Field::Lives: return {48, 16, 25, 17};
+        case Field::Hearts: return {136, 16, 25, 17};
+        case Field::Weapon: return {232, 16, 73, 22};
+        case Field::Health: return {144, 48, 25, 17};
+        case Field::Throw: return {248, 48, 57, 22};
+        case Field::Whip: return {248, 80, 57, 22};
+        case Field::Stage: return {88, 112, 33, 17};
+        case Field::Enemy: return {88, 80, 73, 22};
+    }
+    return {};
+}
+
+constexpr Place kBarPlace{48, 48, 89, 17};
+
+// The Tab key's ring through the fields.
+constexpr std::array<Field, 8> kTabOrder = {Field::Lives, Field::Weapon, Field::Throw,
+                                            Field::Whip,  Field::Enemy,  Field::Health,
+                                            Field::Hearts, Field::Stage};
+
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+}  // namespace
+
+frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
+    : QMainWindow(parent), process_(*this, files) {
+    setObjectName(QStringLiteral("frmEditor"));
+    setWindowTitle(QStringLiteral("Duskvale Save State Editor v1.0"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    buildControls();
+    buildMenu();
+
+    setFixedSize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    txtLives->setFocus();
+
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMs);
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
+    connect(&settle_, &QTimer::timeout, this, &frmEditor::fileChangedOnDisk);
+}
+
+frmEditor::~frmEditor() = default;
+
+void frmEditor::buildControls() {
+    auto* client = new Backdrop(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(kClientSize);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    font.setWeight(QFont::Normal);
+    font.setStyleHint(QFont::SansSerif);
+    client->setFont(font);
+    setCentralWidget(client);
+
+    const auto makeLineEdit = [&](Field field) {
+        auto* edit = new QLineEdit(client);
+        if (const int length = Spec(field).maxLength; length > 0) edit->setMaxLength(length);
+        connect(edit, &QLineEdit::textChanged, this, [this, field] { process_.TextChanged(field); });
+        return edit;
+    };
+    txtLives = makeLineEdit(Field::Lives);
+    txtHearts = makeLineEdit(Field::Hearts);
+    txtHealth = makeLineEdit(Field::Health);
+    txtStage = makeLineEdit(Field::Stage);
+
+    const auto makeComboBox = [&](Field field) {
+        auto* combo = new QComboBox(client);
+        for (std::string_view entry : Spec(field).entries) combo->addItem(Latin1(entry));
+        combo->setCurrentIndex(-1);
+        return combo;
+    };
+    cboWeapon = makeComboBox(Field::Weapon);
+    cboThrow = makeComboBox(Field::Throw);
+    cboWhip = makeComboBox(Field::Whip);
+    cboEnemy = makeComboBox(Field::Enemy);
+
+    for (const duskvale::FieldSpec& spec : duskvale::kFields) {
+        QWidget* control = this->control(spec.field);
+        const Place place = PlaceOf(spec.field);
+        control->setObjectName(Latin1(spec.control));
+        control->setAccessibleName(Latin1(spec.name));
+        control->setGeometry(place.x, place.y, place.w, place.h);
+    }
+
+    QPalette captionPalette;
+    captionPalette.setColor(QPalette::WindowText, Qt::white);
+    for (std::size_t index = 0; index < kCaptions.size(); ++index) {
+        const CaptionPlace& place = kCaptions[index];
+        auto* label = new QLabel(Latin1(Spec(place.field).caption), client);
+        label->setObjectName(QStringLiteral("Label1"));
+        label->setProperty("index", int(index));
+        label->setTextFormat(Qt::PlainText);
+        label->setPalette(captionPalette);
+        label->setBuddy(control(place.field));
+        label->move(place.x, place.y);
+        label->adjustSize();
+        Label1[index] = label;
+    }
+
+    pbHealth = new HealthBar(client);
+    pbHealth->setObjectName(QStringLiteral("pbHealth"));
+    pbHealth->setAccessibleName(QStringLiteral("Health bar"));
+    pbHealth->setRange(0, duskvale::kHealthBarMaximum);
+    pbHealth->setValue(0);
+    pbHealth->setTextVisible(false);
+    pbHealth->setFocusPolicy(Qt::NoFocus);
+    pbHealth->setGeometry(kBarPlace.x, kBarPlace.y, kBarPlace.w, kBarPlace.h);
+
+    for (std::size_t i = 0; i + 1 < kTabOrder.size(); ++i) {
+        setTabOrder(control(kTabOrder[i]), control(kTabOrder[i + 1]));
+    }
+
+    OSdlg = new QFileDialog(this);
+    OSdlg->setObjectName(QStringLiteral("OSdlg"));
+    OSdlg->setNameFilter(QStringLiteral("Zsnes Savestates(*.zs*)"));
+    OSdlg->setFileMode(QFileDialog::ExistingFile);
+    OSdlg->setAcceptMode(QFileDialog::AcceptOpen);
+}
+
+void frmEditor::buildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setNativeMenuBar(false);
+
+    mnuFile = bar->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFile->menuAction()->setObjectName(QStringLiteral("mnuFile"));
+
+    mnuFileLoad = mnuFile->addAction(QStringLiteral("&Load"), this, &frmEditor::mnuFileLoad_Click);
+    mnuFileLoad->setObjectName(QStringLiteral("mnuFileLoad"));
+    mnuFileLoad->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+
+    mnuFileSave = mnuFile->addAction(QStringLiteral("&Save"), this, &frmEditor::mnuFileSave_Click);
+    mnuFileSave->setObjectName(QStringLiteral("mnuFileSave"));
+    mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+
+    mnuFileSep = mnuFile->addSeparator();
+    mnuFileSep->setObjectName(QStringLiteral("mnuFileSep"));
+
+    mnuFileExit = mnuFile->addAction(QStringLiteral("&Exit"), this, &frmEditor::mnuFileExit_Click);
+    mnuFileExit->setObjectName(QStringLiteral("mnuFileExit"));
+
+    mnuFileAbout = bar->addAction(QStringLiteral("&About"));
+    mnuFileAbout->setObjectName(QStringLiteral("mnuFileAbout"));
+    connect(mnuFileAbout, &QAction::triggered, this, &frmEditor::mnuFileAbout_Click);
+}
+
+bool frmEditor::openFile(const QString& fileName) {
+    if (!process_.LoadState(fileName)) return false;
+    currentFile_ = fileName;
+    watch(fileName);
+    return true;
+}
+
+void frmEditor::watch(const QString& fileName) {
+    settle_.stop();
+    settleTries_ = 0;
+    if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
+    watcher_.addPath(fileName);
+}
+
+void frmEditor::mnuFileLoad_Click() {
+    if (OSdlg->exec() != QDialog::Accepted) return;
+    const QStringList picked = OSdlg->selectedFiles();
+    if (!picked.isEmpty()) openFile(picked.first());
+}
+
+void frmEditor::mnuFileSave_Click() {
+    if (currentFile_.isEmpty()) return;
+    process_.SaveState(currentFile_);
+    if (!watcher_.files().contains(currentFile_)) watcher_.addPath(currentFile_);
+}
+
+void frmEditor::mnuFileExit_Click() { close(); }
+
+void frmEditor::mnuFileAbout_Click() {
+    QMessageBox::information(this, duskvale::AboutTitle(), duskvale::AboutText());
+}
+
+void frmEditor::fileChangedOnDisk() {
+    if (currentFile_.isEmpty()) return;
+    // A file replaced by a new one drops out of the watch; take the new one in.
+    if (!watcher_.files().contains(currentFile_)) watcher_.addPath(currentFile_);
+    if (process_.HasEdits() || !process_.ChangedOnDisk(currentFile_)) {
+        settleTries_ = 0;
+        return;
+    }
+    if (process_.LoadState(currentFile_, duskvale::Notice::Quiet)) {
+        settleTries_ = 0;
+        return;
+    }
+    if (++settleTries_ < kSettleTries) {
+        settle_.start();
+        return;
+    }
+    settleTries_ = 0;
+    process_.LoadState(currentFile_, duskvale::Notice::Show);
+}
+
+QLineEdit* frmEditor::lineEdit(Field field) const {
+    switch (field) {
+        case Field::Lives: return txtLives;
+        case Field::Hearts: return txtHearts;
+        case Field::Health: return txtHealth;
+        case Field::Stage: return txtStage;
+        default: return nullptr;
+    }
+}
+
+QComboBox* frmEditor::comboBox(Field field) const {
+    switch (field) {
+        case Field::Weapon: return cboWeapon;
+        case Field::Throw: return cboThrow;
+        case Field::Whip: return cboWhip;
+        case Field::Enemy: return cboEnemy;
+        default: return nullptr;
+    }
+}
+
+QWidget* frmEditor::control(Field field) const {
+    if (Spec(field).kind == FieldKind::Text) return lineEdit(field);
+    return comboBox(field);
+}
+
+QString frmEditor::text(Field field) const { return lineEdit(field)->text(); }
+
+void frmEditor::setText(Field field, const QString& text) { lineEdit(field)->setText(text); }
+
+int frmEditor::selectedIndex(Field field) const { return comboBox(field)->currentIndex(); }
+
+bool frmEditor::setSelectedIndex(Field field, int index) {
+    QComboBox* combo = comboBox(field);
+    if (index < -1 || index >= combo->count()) return false;
+    combo->setCurrentIndex(index);
+    return true;
+}
+
+void frmEditor::setHealthBar(int value) { pbHealth->setValue(value); }
+
+void frmEditor::setBusy(bool busy) {
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void frmEditor::showProblem(const QString& title, const QString& text) {
+    QMessageBox::warning(this, title, text);
+}
+
+duskvale::ChangedFileChoice frmEditor::askFileChanged(const QString& text) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save"), text, QMessageBox::NoButton, this);
+    QPushButton* reload = box.addButton(QStringLiteral("&Reload"), QMessageBox::DestructiveRole);
+    QPushButton* anyway = box.addButton(QStringLiteral("&Save Anyway"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == reload) return duskvale::ChangedFileChoice::Reload;
+    if (box.clickedButton() == anyway) return duskvale::ChangedFileChoice::SaveAnyway;
+    return duskvale::ChangedFileChoice::Cancel;
+}

@@ -1,0 +1,90 @@
+// frmEditor is the editor's one window. Its menu commands and the text fields' change events
+// hand the work to Process, which reads and sets the fields back through the EditorView side
+// of the window. The window keeps the current file and watches it on disk, reloading it by
+// itself while the user has no edits.
+#pragma once
+
+#include "state/editorview.h"
+#include "state/process.h"
+
+#include <QFileSystemWatcher>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+
+class QAction;
+class QComboBox;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+
+class frmEditor : public QMainWindow, private duskvale::EditorView {
+    Q_OBJECT
+
+public:
+    explicit frmEditor(duskvale::FileAccess& files = duskvale::NativeFiles(),
+                       QWidget* parent = nullptr);
+    ~frmEditor() override;
+
+    // Loads a file as if it had been picked in the Load dialog; it becomes the current file
+    // only when it loads.
+    bool openFile(const QString& fileName);
+    QString currentFile() const { return currentFile_; }
+
+    // How long a file that changed on disk is left to settle before it is read, and how often
+    // an unusable one is tried again before the user is told.
+    static constexpr int kSettleMs = 250;
+    static constexpr int kSettleTries = 12;
+
+private Q_SLOTS:
+    void mnuFileLoad_Click();
+    void mnuFileSave_Click();
+    void mnuFileExit_Click();
+    void mnuFileAbout_Click();
+    void fileChangedOnDisk();
+
+private:
+    void buildControls();
+    void buildMenu();
+    void watch(const QString& fileName);
+
+    QLineEdit* lineEdit(duskvale::Field field) const;
+    QComboBox* comboBox(duskvale::Field field) const;
+    QWidget* control(duskvale::Field field) const;
+
+    QString text(duskvale::Field field) const override;
+    void setText(duskvale::Field field, const QString& text) override;
+    int selectedIndex(duskvale::Field field) const override;
+    bool setSelectedIndex(duskvale::Field field, int index) override;
+    void setHealthBar(int value) override;
+    void setBusy(bool busy) override;
+    void showProblem(const QString& title, const QString& text) override;
+    duskvale::ChangedFileChoice askFileChanged(const QString& text) override;
+
+    std::array<QLabel*, 8> Label1{};
+    QLineEdit* txtLives = nullptr;
+    QLineEdit* txtHearts = nullptr;
+    QLineEdit* txtHealth = nullptr;
+    QLineEdit* txtStage = nullptr;
+    QComboBox* cboWeapon = nullptr;
+    QComboBox* cboThrow = nullptr;
+    QComboBox* cboWhip = nullptr;
+    QComboBox* cboEnemy = nullptr;
+    QProgressBar* pbHealth = nullptr;
+    QFileDialog* OSdlg = nullptr;
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileLoad = nullptr;
+    QAction* mnuFileSave = nullptr;
+    QAction* mnuFileSep = nullptr;
+    QAction* mnuFileExit = nullptr;
+    QAction* mnuFileAbout = nullptr;
+
+    duskvale::Process process_;
+    QString currentFile_;
+    QFileSystemWatcher watcher_;
+    QTimer settle_;
+    int settleTries_ = 0;
+};

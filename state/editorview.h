@@ -1,0 +1,31 @@
+// What Process needs of the editor window: the fields' texts and selections, the health bar,
+// the busy pointer, and a way to tell or ask the user. The real window and the tests' stand-in
+// both offer it; setting a text runs that field's change event before setText returns.
+#pragma once
+
+#include "fieldmap.h"
+
+#include <QString>
+
+namespace duskvale {
+
+enum class ChangedFileChoice { Reload, SaveAnyway, Cancel };
+
+class EditorView {
+public:
+    virtual ~EditorView() = default;
+
+    virtual QString text(Field field) const = 0;
+    virtual void setText(Field field, const QString& text) = 0;
+    // -1 when nothing is selected.
+    virtual int selectedIndex(Field field) const = 0;
+    // -1 clears the selection; an index that is no entry's is refused and changes nothing.
+    virtual bool setSelectedIndex(Field field, int index) = 0;
+    virtual void setHealthBar(int value) = 0;
+    virtual void setBusy(bool busy) = 0;
+    virtual void showProblem(const QString& title, const QString& text) = 0;
+    // The file on disk is no longer the one that was loaded: what should Save do?
+    virtual ChangedFileChoice askFileChanged(const QString& text) = 0;
+};
+
+}  // namespace duskvale

@@ -1,0 +1,787 @@
+// Process against a stand-in window that behaves like the real one (a text set runs the change
+// event at once; Hearts keeps three characters) and against real files the tests write: the
+// limits and change events, loading good and refused files, and saving in place with every
+// refusal and failure leaving the file byte-identical.
+#include "state/number.h"
+#include "state/process.h"
+#include "statefile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using duskvale::ChangedFileChoice;
+using duskvale::Field;
+using duskvale::Index;
+using duskvale::Notice;
+using duskvale::Process;
+using namespace testing;
+
+namespace {
+
+class FakeView final : public duskvale::EditorView {
+public:
+    Process* process = nullptr;
+    std::array<QString, 8> texts;
+    std::array<int, 8> indices{-1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<int, 8> changeEvents{};
+    std::vector<int> barValues;
+    int busyDepth = 0;
+    int busyCalls = 0;
+    bool busyDuringMessage = false;
+    QStringList problems;
+    QStringList questions;
+    ChangedFileChoice answer = ChangedFileChoice::Cancel;
+
+    QString text(Field field) const override { return texts[Index(field)]; }
+    void setText(Field field, const QString& text) override {
+        QString value = text;
+        if (const int length = duskvale::Spec(field).maxLength; length > 0) value.truncate(length);
+        if (value == texts[Index(field)]) return;
+        texts[Index(field)] = value;
+        ++changeEvents[Index(field)];
+        process->TextChanged(field);
+    }
+    int selectedIndex(Field field) const override { return indices[Index(field)]; }
+    bool setSelectedIndex(Field field, int index) override {
+        if (index < -1 || index >= int(duskvale::Spec(field).entries.size())) return false;
+        indices[Index(field)] = index;
+        return true;
+    }
+    void setHealthBar(int value) override { barValues.push_back(value); }
+    void setBusy(bool busy) override {
+        busyDepth += busy ? 1 : -1;
+        ++busyCalls;
+    }
+    void showProblem(const QString&, const QString& text) override {
+        busyDuringMessage = busyDuringMessage || busyDepth != 0;
+        problems << text;
+    }
+    ChangedFileChoice askFileChanged(const QString& text) override {
+        busyDuringMessage = busyDuringMessage || busyDepth != 0;
+        questions << text;
+        return answer;
+    }
+
+    // Types text key by key at the end of the field, as the user would.
+    void type(Field field, const QString& keys) {
+        for (QChar key : keys) {
+            const int length = duskvale::Spec(field).maxLength;
+            if (length > 0 && texts[Index(field)].size() >= length) return;
+            setText(field, texts[Index(field)] + key);
+        }
+    }
+    int bar() const { return barValues.empty() ? 0 : barValues.back(); }
+};
+
+// Native files, with one chosen step made to fail.
+class FaultyFiles final : public duskvale::FileAccess {
+public:
+    int failWrite = -1;  // which write fails, counted from 0 over the whole run
+    bool failSync = false;
+    bool failClose = false;
+    int writes = 0;
+
+    bool statusOf(const QString& path, duskvale::FileStatus& out, QString& error) override {
+        return duskvale::NativeFiles().statusOf(path, out, error);
+    }
+    std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode, QString& error) override {
+        auto file = duskvale::NativeFiles().open(path, mode, error);
+        if (!file) return file;
+        return std::make_unique<File>(*this, std::move(file), mode == Mode::ReadWrite);
+    }
+
+private:
+    class File final : public duskvale::OpenFile {
+    public:
+        File(FaultyFiles& owner, std::unique_ptr<OpenFile> inner, bool writing)
+            : owner_(owner), inner_(std::move(inner)), writing_(writing) {}
+        bool status(duskvale::FileStatus& out) override { return inner_->status(out); }
+        qint64 readAt(qint64 offset, char* data, qint64 size) override {
+            return inner_->readAt(offset, data, size);
+        }
+        bool writeAt(qint64 offset, const char* data, qint64 size) override {
+            if (owner_.writes++ == owner_.failWrite) return fail(QStringLiteral("Input/output error"));
+            return inner_->writeAt(offset, data, size);
+        }
+        bool sync() override {
+            if (owner_.failSync) return fail(QStringLiteral("No space left on device"));
+            return inner_->sync();
+        }
+        bool close() override {
+            const bool closed = inner_->close();
+            if (writing_ && owner_.failClose) return fail(QStringLiteral("Disk quota exceeded"));
+            return closed;
+        }
+        QString errorString() const override {
+            return error_.isEmpty() ? inner_->errorString() : error_;
+        }
+
+    private:
+        bool fail(const QString& reason) {
+            error_ = reason;
+            return false;
+        }
+        FaultyFiles& owner_;
+        std::unique_ptr<OpenFile> inner_;
+        bool writing_;
+        QString error_;
+    };
+};
+
+}  // namespace
+
+class TestProcess : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    FakeView view_;
+    FaultyFiles files_;
+    std::unique_ptr<Process> process_;
+
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    QString writeState(const QString& name, const QByteArray& state) {
+        const QString file = path(name);
+        [&] { QVERIFY(WriteFile(file, state)); }();
+        return file;
+    }
+    // A window that shows a good file's values, so that a refused load can be seen to change
+    // nothing.
+    QString loadDefault() {
+        const QString file = writeState(QStringLiteral("default.zst"), MakeState());
+        [&] {
+            QVERIFY(process_->LoadState(file));
+            QVERIFY(view_.problems.isEmpty());
+        }();
+        return file;
+    }
+
+private Q_SLOTS:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        view_ = FakeView();
+        files_ = FaultyFiles();
+        process_ = std::make_unique<Process>(view_, files_);
+        view_.process = process_.get();
+    }
+
+    void clampText_data();
+    void clampText();
+    void typingKeepsLimits();
+    void healthBarFollowsHealth_data();
+    void healthBarFollowsHealth();
+
+    void loadShowsTheFile_data();
+    void loadShowsTheFile();
+    void loadAcceptsOldHeaderAndLargeFiles();
+    void loadWithEmptyNameDoesNothing();
+    void loadRefuses_data();
+    void loadRefuses();
+    void loadShowsUnknownListValuesAsNoSelection();
+
+    void saveWithEmptyNameDoesNothing();
+    void loadThenSaveChangesOnlyWhatTheLimitsChanged();
+    void saveWritesEachField_data();
+    void saveWritesEachField();
+    void saveRefusesFieldsWithoutByte_data();
+    void saveRefusesFieldsWithoutByte();
+    void saveKeepsUnknownListBytes();
+    void saveRefusesFileNoLongerAState_data();
+    void saveRefusesFileNoLongerAState();
+    void saveAsksWhenFileChanged_data();
+    void saveAsksWhenFileChanged();
+    void saveReportsFailingSteps_data();
+    void saveReportsFailingSteps();
+    void saveReportsRealWriteFailure();
+    void saveKeepsFileIdentity();
+    void editsAndChangesOnDisk();
+};
+
+void TestProcess::clampText_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    const int lives = int(Field::Lives), health = int(Field::Health);
+    QTest::newRow("51 -> 50") << lives << QStringLiteral("51") << QStringLiteral("50");
+    QTest::newRow("50 stays") << lives << QStringLiteral("50") << QStringLiteral("50");
+    QTest::newRow("50.0 stays") << lives << QStringLiteral("50.0") << QStringLiteral("50.0");
+    QTest::newRow("50.5 -> 50") << lives << QStringLiteral("50.5") << QStringLiteral("50");
+    QTest::newRow("1e3 -> 50") << lives << QStringLiteral("1e3") << QStringLiteral("50");
+    QTest::newRow("1e999 -> 50") << lives << QStringLiteral("1e999") << QStringLiteral("50");
+    QTest::newRow("-1 -> 0") << lives << QStringLiteral("-1") << QStringLiteral("0");
+    QTest::newRow("-0.5 -> 0") << lives << QStringLiteral("-0.5") << QStringLiteral("0");
+    QTest::newRow("-1e999 -> 0") << lives << QStringLiteral("-1e999") << QStringLiteral("0");
+    QTest::newRow("-0 stays") << lives << QStringLiteral("-0") << QStringLiteral("-0");
+    QTest::newRow("abc stays") << lives << QStringLiteral("abc") << QStringLiteral("abc");
+    QTest::newRow("x7 stays") << lives << QStringLiteral("x7") << QStringLiteral("x7");
+    QTest::newRow("nan stays") << lives << QStringLiteral("nan") << QStringLiteral("nan");
+    QTest::newRow("12abc stays") << health << QStringLiteral("12abc") << QStringLiteral("12abc");
+    QTest::newRow("17abc -> 16") << health << QStringLiteral("17abc") << QStringLiteral("16");
+    QTest::newRow("1 2 3 -> 16") << health << QStringLiteral("1 2 3") << QStringLiteral("16");
+}
+
+void TestProcess::clampText() {
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    const Field f = Field(field);
+    view_.setText(f, typed);
+    QCOMPARE(view_.text(f), shown);
+    // A replaced text raises exactly one more change event, and no third.
+    QCOMPARE(view_.changeEvents[Index(f)], typed == shown ? 1 : 2);
+    // The limit holds whatever the field's own limit is.
+    process_->ClampText(f, 10);
+    QVERIFY(duskvale::ReadNumber(view_.text(f)) <= 10);
+}
+
+void TestProcess::typingKeepsLimits() {
+    view_.type(Field::Stage, QStringLiteral("300"));
+    QCOMPARE(view_.text(Field::Stage), QStringLiteral("67"));
+
+    view_.type(Field::Lives, QStringLiteral("30"));
+    QCOMPARE(view_.text(Field::Lives), QStringLiteral("30"));
+    view_.type(Field::Lives, QStringLiteral("0"));
+    QCOMPARE(view_.text(Field::Lives), QStringLiteral("50"));
+
+    view_.type(Field::Hearts, QStringLiteral("2554"));
+    QCOMPARE(view_.text(Field::Hearts), QStringLiteral("255"));
+    view_.setText(Field::Hearts, QString());
+    view_.type(Field::Hearts, QStringLiteral("999"));
+    QCOMPARE(view_.text(Field::Hearts), QStringLiteral("255"));
+}
+
+void TestProcess::healthBarFollowsHealth_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("bar");
+    QTest::newRow("15.5") << QStringLiteral("15.5") << QStringLiteral("15.5") << 16;
+    QTest::newRow("14.5") << QStringLiteral("14.5") << QStringLiteral("14.5") << 14;
+    QTest::newRow("abc") << QStringLiteral("abc") << QStringLiteral("abc") << 0;
+    QTest::newRow("-3") << QStringLiteral("-3") << QStringLiteral("0") << 0;
+    QTest::newRow("1e999") << QStringLiteral("1e999") << QStringLiteral("16") << 16;
+}
+
+void TestProcess::healthBarFollowsHealth() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, bar);
+    view_.type(Field::Health, typed);
+    QCOMPARE(view_.text(Field::Health), shown);
+    QCOMPARE(view_.bar(), bar);
+
+    view_.setText(Field::Health, QString());
+    QCOMPARE(view_.bar(), 0);
+    view_.barValues.clear();
+    view_.type(Field::Health, QStringLiteral("20"));
+    // After the 2 the bar shows 2; the 0 makes 16, set by the nested event and then the outer.
+    QCOMPARE(view_.barValues, (std::vector<int>{2, 16, 16}));
+    QCOMPARE(view_.text(Field::Health), QStringLiteral("16"));
+}
+
+void TestProcess::loadShowsTheFile_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<QString>("shown");  // for a list, the selected index
+    QTest::newRow("lives 2 shows 3") << int(Field::Lives) << 2 << QStringLiteral("3");
+    QTest::newRow("lives 0 shows 1") << int(Field::Lives) << 0 << QStringLiteral("1");
+    QTest::newRow("lives 60 held at 50") << int(Field::Lives) << 60 << QStringLiteral("50");
+    QTest::newRow("hearts 99") << int(Field::Hearts) << 99 << QStringLiteral("99");
+    QTest::newRow("hearts 150 in full") << int(Field::Hearts) << 150 << QStringLiteral("150");
+    QTest::newRow("hearts 255 in full") << int(Field::Hearts) << 255 << QStringLiteral("255");
+    QTest::newRow("health 20 held at 16") << int(Field::Health) << 20 << QStringLiteral("16");
+    QTest::newRow("stage 0") << int(Field::Stage) << 0 << QStringLiteral("0");
+    QTest::newRow("stage 67") << int(Field::Stage) << 67 << QStringLiteral("67");
+    QTest::newRow("stage 68 held at 67") << int(Field::Stage) << 68 << QStringLiteral("67");
+    QTest::newRow("stage 255 held at 67") << int(Field::Stage) << 255 << QStringLiteral("67");
+    QTest::newRow("weapon 5") << int(Field::Weapon) << 5 << QStringLiteral("5");
+    QTest::newRow("enemy 0") << int(Field::Enemy) << 0 << QStringLiteral("0");
+}
+
+void TestProcess::loadShowsTheFile() {
+    QFETCH(int, field);
+    QFETCH(int, byte);
+    QFETCH(QString, shown);
+    const QString file = writeState(QStringLiteral("state.zst"), MakeState({{Field(field), byte}}));
+    const QByteArray before = Hash(file);
+
+    QVERIFY(process_->LoadState(file));
+    const Field f = Field(field);
+    QCOMPARE(duskvale::Spec(f).kind == duskvale::FieldKind::Text ? view_.text(f)
+                                                                : QString::number(view_.selectedIndex(f)),
+             shown);
+    // The other fields hold the fixture's values.
+    if (f != Field::Weapon) QCOMPARE(view_.selectedIndex(Field::Weapon), 3);
+    if (f != Field::Stage) QCOMPARE(view_.text(Field::Stage), QStringLiteral("14"));
+    QCOMPARE(view_.bar(), f == Field::Health ? 16 : 11);
+    QVERIFY(view_.problems.isEmpty());
+    QCOMPARE(view_.busyDepth, 0);
+    QVERIFY(view_.busyCalls >= 2);
+    QCOMPARE(Hash(file), before);
+
+    const auto once = view_.texts;
+    QVERIFY(process_->LoadState(file));
+    QCOMPARE(view_.texts, once);
+}
+
+void TestProcess::loadAcceptsOldHeaderAndLargeFiles() {
+    const QString old = writeState(QStringLiteral("old.zs1"),
+                                   MakeState({{Field::Stage, 9}}, 8200, "ZSNES Save State File V0.6"));
+    QVERIFY(process_->LoadState(old));
+    QCOMPARE(view_.text(Field::Stage), QStringLiteral("9"));
+
+    // A sparse gibibyte: only the head is read, so this is as quick as any other load.
+    const QString large = writeState(QStringLiteral("large.zs2"), MakeState({{Field::Stage, 33}}));
+    QFile file(large);
+    QVERIFY(file.resize(qint64(1) << 30));
+    QVERIFY(process_->LoadState(large));
+    QCOMPARE(view_.text(Field::Stage), QStringLiteral("33"));
+    QVERIFY(view_.problems.isEmpty());
+}
+
+void TestProcess::loadWithEmptyNameDoesNothing() {
+    QVERIFY(!process_->LoadState(QString()));
+    QCOMPARE(view_.busyCalls, 0);
+    QVERIFY(view_.problems.isEmpty());
+    QCOMPARE(view_.changeEvents, (std::array<int, 8>{}));
+}
+
+void TestProcess::loadRefuses_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("No such file");
+    QTest::newRow("directory") << QStringLiteral("directory") << QStringLiteral("folder");
+    QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("holds 0 bytes");
+    QTest::newRow("one byte short") << QStringLiteral("short") << QStringLiteral("holds 8199 bytes");
+    QTest::newRow("png") << QStringLiteral("png") << QStringLiteral("not a ZSNES save state");
+    QTest::newRow("snes9x") << QStringLiteral("snes9x") << QStringLiteral("not a ZSNES save state");
+    QTest::newRow("signature cut") << QStringLiteral("cut") << QStringLiteral("not a ZSNES save state");
+#ifdef Q_OS_UNIX
+    QTest::newRow("fifo") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
+    QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("not a regular file");
+    QTest::newRow("unreadable") << QStringLiteral("unreadable") << QStringLiteral("Permission denied");
+#endif
+}
+
+void TestProcess::loadRefuses() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    loadDefault();
+    const auto texts = view_.texts;
+    const auto indices = view_.indices;
+    const auto events = view_.changeEvents;
+
+    QString file = path(kind + QStringLiteral(".zst"));
+    if (kind == u"directory") {
+        QVERIFY(QDir(dir_->path()).mkdir(kind + QStringLiteral(".zst")));
+    } else if (kind == u"empty") {
+        QVERIFY(WriteFile(file, {}));
+    } else if (kind == u"short") {
+        QVERIFY(WriteFile(file, MakeState({}, 8199)));
+    } else if (kind == u"png") {
+        QVERIFY(WriteFile(file, QByteArray("\x89PNG\r\n\x1a\n") + MakeState().mid(8)));
+    } else if (kind == u"snes9x") {
+        QVERIFY(WriteFile(file, MakeState({}, kStateSize, "#!s9xsnp:0011")));
+    } else if (kind == u"cut") {
+        QVERIFY(WriteFile(file, MakeState({}, kStateSize, "ZSNES Save State Fil")));
+    }
+#ifdef Q_OS_UNIX
+    else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (kind == u"device") {
+        file = QStringLiteral("/dev/zero");
+    } else if (kind == u"unreadable") {
+        if (::geteuid() == 0) QSKIP("root reads every file; see the failing-step rows");
+        QVERIFY(WriteFile(file, MakeState()));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+    }
+#endif
+    const bool regular = QFileInfo(file).isFile();
+    const QByteArray before = regular ? Hash(file) : QByteArray();
+
+    QVERIFY(!process_->LoadState(file));
+    QCOMPARE(view_.problems.size(), 1);
+    QVERIFY2(view_.problems[0].contains(QDir::toNativeSeparators(file)), qPrintable(view_.problems[0]));
+    QVERIFY2(view_.problems[0].contains(reason), qPrintable(view_.problems[0]));
+    QVERIFY(!view_.busyDuringMessage);
+    QCOMPARE(view_.busyDepth, 0);
+    QCOMPARE(view_.texts, texts);
+    QCOMPARE(view_.indices, indices);
+    QCOMPARE(view_.changeEvents, events);
+    if (kind == u"missing") QVERIFY(!QFileInfo::exists(file));
+    if (regular) QCOMPARE(Hash(file), before);
+
+    // A refused file is not the loaded one: a save into it is refused too.
+    QVERIFY(!process_->LoadState(file, Notice::Quiet));
+    QCOMPARE(view_.problems.size(), 1);
+}
+
+void TestProcess::loadShowsUnknownListValuesAsNoSelection() {
+    loadDefault();
+    view_.setSelectedIndex(Field::Weapon, 2);
+    const QString file = writeState(QStringLiteral("odd.zst"),
+                                    MakeState({{Field::Weapon, 9}, {Field::Enemy, 200}, {Field::Stage, 5}}));
+    QVERIFY(process_->LoadState(file));
+    QCOMPARE(view_.selectedIndex(Field::Weapon), -1);
+    QCOMPARE(view_.selectedIndex(Field::Enemy), -1);
+    QCOMPARE(view_.selectedIndex(Field::Throw), 1);
+    QCOMPARE(view_.text(Field::Stage), QStringLiteral("5"));
+    QCOMPARE(view_.problems.size(), 1);
+    QVERIFY(view_.problems[0].contains(QStringLiteral("Weapon: 9")));
+    QVERIFY(view_.problems[0].contains(QStringLiteral("Enemy Health: 200")));
+    QVERIFY(!view_.problems[0].contains(QStringLiteral("Can throw")));
+}
+
+void TestProcess::saveWithEmptyNameDoesNothing() {
+    QVERIFY(!process_->SaveState(QString()));
+    QCOMPARE(view_.busyCalls, 0);
+    QVERIFY(view_.problems.isEmpty());
+}
+
+void TestProcess::loadThenSaveChangesOnlyWhatTheLimitsChanged() {
+    const QByteArray original = MakeState({{Field::Health, 20}, {Field::Stage, 70}, {Field::Lives, 0}});
+    const QString file = writeState(QStringLiteral("limits.zst"), original);
+    QVERIFY(process_->LoadState(file));
+    QVERIFY(process_->SaveState(file));
+    QVERIFY(view_.problems.isEmpty());
+
+    QByteArray expected = original;
+    expected[duskvale::Spec(Field::Health).position - 1] = char(16);
+    expected[duskvale::Spec(Field::Stage).position - 1] = char(67);
+    QCOMPARE(ReadFile(file), expected);
+
+    const QString clean = writeState(QStringLiteral("clean.zst"), MakeState({{Field::Hearts, 255}}));
+    QVERIFY(process_->LoadState(clean));
+    QVERIFY(process_->SaveState(clean));
+    QCOMPARE(ReadFile(clean), MakeState({{Field::Hearts, 255}}));
+    QCOMPARE(view_.busyDepth, 0);
+}
+
+void TestProcess::saveWritesEachField_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("value");  // text, or the index to select
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("health 15.5") << int(Field::Health) << QStringLiteral("15.5") << 16 << QStringLiteral("16");
+    QTest::newRow("stage 2.5") << int(Field::Stage) << QStringLiteral("2.5") << 2 << QStringLiteral("2");
+    QTest::newRow("hearts ab") << int(Field::Hearts) << QStringLiteral("ab") << 0 << QStringLiteral("0");
+    QTest::newRow("hearts 200") << int(Field::Hearts) << QStringLiteral("200") << 200 << QStringLiteral("200");
+    QTest::newRow("hearts empty") << int(Field::Hearts) << QString() << 0 << QStringLiteral("0");
+    QTest::newRow("lives 5") << int(Field::Lives) << QStringLiteral("5") << 4 << QStringLiteral("5");
+    QTest::newRow("lives 50") << int(Field::Lives) << QStringLiteral("50") << 49 << QStringLiteral("50");
+    QTest::newRow("weapon holy water") << int(Field::Weapon) << QStringLiteral("3") << 3 << QStringLiteral("3");
+    QTest::newRow("whip normal") << int(Field::Whip) << QStringLiteral("0") << 0 << QStringLiteral("0");
+    QTest::newRow("enemy full") << int(Field::Enemy) << QStringLiteral("4") << 4 << QStringLiteral("4");
+}
+
+void TestProcess::saveWritesEachField() {
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    QFETCH(int, byte);
+    QFETCH(QString, shown);
+    const Field f = Field(field);
+    const bool isText = duskvale::Spec(f).kind == duskvale::FieldKind::Text;
+    const QByteArray original = MakeState({{Field::Weapon, 1}, {Field::Whip, 2}, {Field::Enemy, 1}});
+    const QString file = writeState(QStringLiteral("edit.zst"), original);
+    QVERIFY(process_->LoadState(file));
+    if (isText) {
+        view_.setText(f, value);
+    } else {
+        QVERIFY(view_.setSelectedIndex(f, value.toInt()));
+    }
+    QVERIFY(process_->HasEdits() || ByteOf(original, f) == byte);
+
+    QVERIFY(process_->SaveState(file));
+    QVERIFY(view_.problems.isEmpty());
+    QByteArray expected = original;
+    expected[duskvale::Spec(f).position - 1] = char(byte);
+    QCOMPARE(ReadFile(file), expected);
+    QCOMPARE(isText ? view_.text(f) : QString::number(view_.selectedIndex(f)), shown);
+    QVERIFY(!process_->HasEdits());
+    QCOMPARE(view_.busyDepth, 0);
+}
+
+void TestProcess::saveRefusesFieldsWithoutByte_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("lives 0") << int(Field::Lives) << QStringLiteral("0")
+                             << QStringLiteral("Lives cannot be saved as \u201C0\u201D: it takes numbers from 1 to 50");
+    QTest::newRow("lives 0.4") << int(Field::Lives) << QStringLiteral("0.4") << QStringLiteral("from 1 to 50");
+    QTest::newRow("lives empty") << int(Field::Lives) << QString() << QStringLiteral("from 1 to 50");
+    QTest::newRow("weapon none") << int(Field::Weapon) << QStringLiteral("-1")
+                                 << QStringLiteral("Choose an entry for Weapon (0-Nothing to 5-Clock)");
+}
+
+void TestProcess::saveRefusesFieldsWithoutByte() {
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    const Field f = Field(field);
+    const QString file = loadDefault();
+    view_.setText(Field::Hearts, QStringLiteral("99"));
+    if (duskvale::Spec(f).kind == duskvale::FieldKind::Text) {
+        view_.setText(f, value);
+    } else {
+        view_.setSelectedIndex(f, value.toInt());
+    }
+    const QByteArray before = Hash(file);
+    QVERIFY(!process_->SaveState(file));
+    QCOMPARE(view_.problems.size(), 1);
+    QVERIFY2(view_.problems[0].contains(message), qPrintable(view_.problems[0]));
+    QVERIFY(view_.problems[0].contains(QStringLiteral("Nothing was written")));
+    QCOMPARE(Hash(file), before);
+    QCOMPARE(view_.text(Field::Hearts), QStringLiteral("99"));
+    QCOMPARE(view_.busyDepth, 0);
+}
+
+void TestProcess::saveKeepsUnknownListBytes() {
+    const QByteArray original = MakeState({{Field::Weapon, 9}, {Field::Throw, 7}});
+    const QString file = writeState(QStringLiteral("unknown.zst"), original);
+    QVERIFY(process_->LoadState(file));
+    view_.setText(Field::Stage, QStringLiteral("20"));
+    view_.setSelectedIndex(Field::Throw, 2);
+    QVERIFY(process_->SaveState(file));
+    const QByteArray saved = ReadFile(file);
+    QCOMPARE(ByteOf(saved, Field::Weapon), 9);
+    QCOMPARE(ByteOf(saved, Field::Throw), 2);
+    QCOMPARE(ByteOf(saved, Field::Stage), 20);
+    QCOMPARE(view_.selectedIndex(Field::Weapon), -1);
+}
+
+void TestProcess::saveRefusesFileNoLongerAState_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("deleted") << QStringLiteral("deleted") << QStringLiteral("No such file");
+    QTest::newRow("directory in its place") << QStringLiteral("directory") << QStringLiteral("folder");
+    QTest::newRow("truncated") << QStringLiteral("truncated") << QStringLiteral("holds 100 bytes");
+    QTest::newRow("emptied") << QStringLiteral("emptied") << QStringLiteral("holds 0 bytes");
+    QTest::newRow("another kind of file") << QStringLiteral("other") << QStringLiteral("not a ZSNES save state");
+}
+
+void TestProcess::saveRefusesFileNoLongerAState() {
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+    const QString file = loadDefault();
+    view_.setText(Field::Stage, QStringLiteral("30"));
+    if (change == u"deleted") {
+        QVERIFY(QFile::remove(file));
+    } else if (change == u"directory") {
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkdir(file));
+    } else if (change == u"truncated") {
+        QVERIFY(QFile::resize(file, 100));
+    } else if (change == u"emptied") {
+        QVERIFY(QFile::resize(file, 0));
+    } else {
+        QVERIFY(WriteFile(file, MakeState({}, kStateSize, "#!s9xsnp:0011")));
+    }
+    const QFileInfo info(file);
+    const QByteArray before = info.isFile() ? Hash(file) : QByteArray();
+    const qint64 size = info.isFile() ? info.size() : -1;
+
+    QVERIFY(!process_->SaveState(file));
+    QCOMPARE(view_.problems.size(), 1);
+    QVERIFY2(view_.problems[0].contains(reason), qPrintable(view_.problems[0]));
+    QVERIFY(view_.problems[0].contains(QDir::toNativeSeparators(file)));
+    QVERIFY(view_.questions.isEmpty());
+    QCOMPARE(QFileInfo(file).isFile(), info.isFile());
+    if (info.isFile()) {
+        QCOMPARE(Hash(file), before);
+        QCOMPARE(QFileInfo(file).size(), size);
+    }
+    QCOMPARE(view_.text(Field::Stage), QStringLiteral("30"));
+    QCOMPARE(view_.busyDepth, 0);
+}
+
+void TestProcess::saveAsksWhenFileChanged_data() {
+    QTest::addColumn<bool>("replaced");  // a new file in its place, or the same file rewritten
+    QTest::addColumn<int>("answer");
+    QTest::newRow("replaced, cancel") << true << int(ChangedFileChoice::Cancel);
+    QTest::newRow("replaced, reload") << true << int(ChangedFileChoice::Reload);
+    QTest::newRow("replaced, save anyway") << true << int(ChangedFileChoice::SaveAnyway);
+    QTest::newRow("rewritten, cancel") << false << int(ChangedFileChoice::Cancel);
+    QTest::newRow("rewritten, save anyway") << false << int(ChangedFileChoice::SaveAnyway);
+}
+
+void TestProcess::saveAsksWhenFileChanged() {
+    QFETCH(bool, replaced);
+    QFETCH(int, answer);
+    const QString file = loadDefault();
+    view_.setText(Field::Stage, QStringLiteral("30"));
+
+    // The emulator saves a new state into the same slot.
+    QByteArray fresh = MakeState({{Field::Stage, 50}, {Field::Hearts, 77}});
+    fresh[20000] = 'N';
+    if (replaced) {
+        const QString next = path(QStringLiteral("next.zst"));
+        QVERIFY(WriteFile(next, fresh));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::rename(next, file));
+    } else {
+        QVERIFY(WriteFile(file, fresh));
+    }
+    QVERIFY(process_->ChangedOnDisk(file));
+    view_.answer = ChangedFileChoice(answer);
+
+    const bool saved = process_->SaveState(file);
+    QCOMPARE(view_.questions.size(), 1);
+    QVERIFY(view_.questions[0].contains(QDir::toNativeSeparators(file)));
+    QVERIFY(!view_.busyDuringMessage);
+    QCOMPARE(view_.busyDepth, 0);
+    switch (ChangedFileChoice(answer)) {
+        case ChangedFileChoice::Cancel:
+            QVERIFY(!saved);
+            QCOMPARE(ReadFile(file), fresh);
+            QCOMPARE(view_.text(Field::Stage), QStringLiteral("30"));
+            break;
+        case ChangedFileChoice::Reload:
+            QVERIFY(!saved);
+            QCOMPARE(ReadFile(file), fresh);
+            QCOMPARE(view_.text(Field::Stage), QStringLiteral("50"));
+            QCOMPARE(view_.text(Field::Hearts), QStringLiteral("77"));
+            break;
+        case ChangedFileChoice::SaveAnyway: {
+            QVERIFY(saved);
+            // The window's eight values go into the new file; all its other bytes stay.
+            QByteArray expected = fresh;
+            for (const auto& spec : duskvale::kFields) {
+                const auto defaults = MakeState({{Field::Stage, 30}});
+                expected[spec.position - 1] = defaults[spec.position - 1];
+            }
+            QCOMPARE(ReadFile(file), expected);
+            QVERIFY(!process_->ChangedOnDisk(file));
+            break;
+        }
+    }
+}
+
+void TestProcess::saveReportsFailingSteps_data() {
+    QTest::addColumn<int>("failWrite");
+    QTest::addColumn<bool>("failSync");
+    QTest::addColumn<bool>("failClose");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("unchanged");
+    QTest::newRow("first write") << 0 << false << false << QStringLiteral("Input/output error") << true;
+    QTest::newRow("fourth write") << 3 << false << false << QStringLiteral("Input/output error") << true;
+    QTest::newRow("last write") << 7 << false << false << QStringLiteral("Input/output error") << true;
+    QTest::newRow("sync") << -1 << true << false << QStringLiteral("No space left on device") << false;
+    QTest::newRow("close") << -1 << false << true << QStringLiteral("Disk quota exceeded") << false;
+}
+
+void TestProcess::saveReportsFailingSteps() {
+    QFETCH(int, failWrite);
+    QFETCH(bool, failSync);
+    QFETCH(bool, failClose);
+    QFETCH(QString, reason);
+    QFETCH(bool, unchanged);
+    const QString file = loadDefault();
+    for (const auto& spec : duskvale::kFields) {
+        if (spec.kind == duskvale::FieldKind::Text) view_.setText(spec.field, QStringLiteral("9"));
+        else view_.setSelectedIndex(spec.field, 0);
+    }
+    const auto edits = view_.texts;
+    const QByteArray before = Hash(file);
+    files_.failWrite = failWrite;
+    files_.failSync = failSync;
+    files_.failClose = failClose;
+
+    QVERIFY(!process_->SaveState(file));
+    QCOMPARE(view_.problems.size(), 1);
+    QVERIFY2(view_.problems[0].contains(reason), qPrintable(view_.problems[0]));
+    QVERIFY(view_.problems[0].contains(QDir::toNativeSeparators(file)));
+    QCOMPARE(view_.texts, edits);
+    QCOMPARE(view_.busyDepth, 0);
+    if (unchanged) {
+        // The bytes written before the failure were put back.
+        QCOMPARE(Hash(file), before);
+        QVERIFY(view_.problems[0].contains(QStringLiteral("left as it was")));
+    }
+    if (failSync) {
+        QCOMPARE(Hash(file), before);
+    }
+}
+
+void TestProcess::saveReportsRealWriteFailure() {
+#ifdef Q_OS_UNIX
+    // A file-size limit below the fields' positions makes every write fail with EFBIG.
+    const QString file = loadDefault();
+    view_.setText(Field::Stage, QStringLiteral("40"));
+    const QByteArray before = Hash(file);
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = process_->SaveState(file);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(!ok);
+    QCOMPARE(view_.problems.size(), 1);
+    QVERIFY2(view_.problems[0].contains(QStringLiteral("File too large")), qPrintable(view_.problems[0]));
+    QCOMPARE(Hash(file), before);
+    QCOMPARE(view_.text(Field::Stage), QStringLiteral("40"));
+#else
+    QSKIP("file-size limits are a POSIX facility");
+#endif
+}
+
+void TestProcess::saveKeepsFileIdentity() {
+#ifdef Q_OS_UNIX
+    const QString file = loadDefault();
+    const QString link = path(QStringLiteral("link.zst"));
+    QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup));
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+
+    QVERIFY(process_->LoadState(link));
+    view_.setText(Field::Stage, QStringLiteral("12"));
+    QVERIFY(process_->SaveState(link));
+
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_nlink, nlink_t(2));
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(ByteOf(ReadFile(file), Field::Stage), 12);
+#else
+    QSKIP("inodes and hard links are POSIX facilities");
+#endif
+}
+
+void TestProcess::editsAndChangesOnDisk() {
+    QVERIFY(!process_->HasEdits());
+    const QString file = loadDefault();
+    QVERIFY(!process_->HasEdits());
+    QVERIFY(!process_->ChangedOnDisk(file));
+    view_.setText(Field::Lives, QStringLiteral("7"));
+    QVERIFY(process_->HasEdits());
+    view_.setText(Field::Lives, QStringLiteral("3"));
+    QVERIFY(!process_->HasEdits());
+    view_.setSelectedIndex(Field::Enemy, 0);
+    QVERIFY(process_->HasEdits());
+
+    QVERIFY(process_->ChangedOnDisk(path(QStringLiteral("other.zst"))));
+    QByteArray touched = ReadFile(file);
+    touched[50000] = char(touched[50000] ^ 1);
+    QVERIFY(WriteFile(file, touched));
+    // Outside the head that the load reads, so only the file's status tells.
+    QVERIFY(process_->ChangedOnDisk(file));
+}
+
+QTEST_GUILESS_MAIN(TestProcess)
+#include "test_process.moc"
