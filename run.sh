@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Builds the editor when needed and starts it; arguments go to the editor.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+"$root/tools/setup.sh" >&2
+exec "$root/build/duskvale-editor" "$@"

@@ -1,0 +1,486 @@
+// The editor window on the offscreen platform: its layout, names, menu, shortcuts and Tab ring,
+// typing into the fields, and the Load, Save and About commands with their dialogs and message
+// boxes, which a watcher answers as a user would. Files are ones the tests write.
+#include "editor/about.h"
+#include "editor/frmeditor.h"
+#include "statefile.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+using duskvale::Field;
+using namespace testing;
+
+namespace {
+
+// Answers every modal dialog that opens: message boxes by the button whose text contains
+// `button` (or their escape button), file dialogs by picking `pick` (or cancelling).
+class ModalAnswerer : public QObject {
+public:
+    struct Seen {
+        QString kind, title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QStringList buttons, filters;
+    };
+    QList<Seen> seen;
+    QString button;
+    QString pick;
+
+    ModalAnswerer() {
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, &ModalAnswerer::answer);
+        timer_.start();
+    }
+
+private:
+    void answer() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            Seen s{QStringLiteral("message"), box->windowTitle(), box->text(), box->icon(), {}, {}};
+            QAbstractButton* chosen = box->escapeButton();
+            for (QAbstractButton* b : box->buttons()) {
+                s.buttons << b->text();
+                if (!button.isEmpty() && b->text().contains(button)) chosen = b;
+            }
+            seen << s;
+            if (!chosen && !box->buttons().isEmpty()) chosen = box->buttons().first();
+            chosen->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            Seen s{QStringLiteral("file"), dialog->windowTitle(), {}, {}, {}, dialog->nameFilters()};
+            seen << s;
+            if (pick.isEmpty()) {
+                dialog->reject();
+            } else {
+                // The dialog's own list fills in the background; type the name as a user would.
+                dialog->setDirectory(QFileInfo(pick).absolutePath());
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(pick).fileName());
+                static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+            }
+        }
+    }
+    QTimer timer_;
+};
+
+template <typename T>
+T* Child(QWidget* window, const char* name) {
+    return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+class TestEditor : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<frmEditor> window_;
+
+    QString writeState(const QString& name, const QByteArray& state) {
+        const QString file = dir_->filePath(name);
+        [&] { QVERIFY(WriteFile(file, state)); }();
+        return file;
+    }
+    QLineEdit* edit(const char* name) { return Child<QLineEdit>(window_.get(), name); }
+    QComboBox* combo(const char* name) { return Child<QComboBox>(window_.get(), name); }
+    QProgressBar* bar() { return Child<QProgressBar>(window_.get(), "pbHealth"); }
+
+private Q_SLOTS:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        window_ = std::make_unique<frmEditor>();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+    void cleanup() {
+        window_.reset();
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void windowFrame();
+    void controlsStandWhereTheyShould();
+    void startsEmptyWithFocusInLives();
+    void menu();
+    void tabRing();
+    void typingHoldsLimits();
+    void shortcutsWorkFromAnyField();
+    void loadThroughDialog();
+    void cancelledDialogChangesNothing();
+    void refusedLoadKeepsWindowAndCurrentFile();
+    void saveWritesCurrentFileWithoutDialog();
+    void aboutBox();
+    void exitCloses();
+    void reloadsWhenFileChangesOnDisk();
+    void keepsEditsWhenFileChangesOnDisk();
+};
+
+void TestEditor::windowFrame() {
+    QCOMPARE(window_->objectName(), QStringLiteral("frmEditor"));
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Duskvale Save State Editor v1.0"));
+    QCOMPARE(window_->centralWidget()->geometry().size(), QSize(315, 137));
+    QCOMPARE(window_->centralWidget()->geometry().top(), window_->menuBar()->geometry().bottom() + 1);
+    QCOMPARE(window_->minimumSize(), window_->maximumSize());
+    const Qt::WindowFlags flags = window_->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    // Centred as far as the frame, which the platform adds around the window, lets it be known.
+    const QPoint centre = window_->screen()->availableGeometry().center();
+    const QRect frame = window_->frameGeometry(), inner = window_->geometry();
+    const QPoint off = frame.center() - centre;
+    QVERIFY2(std::abs(off.x()) <= (frame.width() - inner.width()) / 2 + 1 &&
+                 std::abs(off.y()) <= (frame.height() - inner.height()) / 2 + 1,
+             qPrintable(QStringLiteral("off centre by %1,%2").arg(off.x()).arg(off.y())));
+
+    const QImage shot = window_->centralWidget()->grab().toImage();
+    QCOMPARE(shot.pixelColor(2, 2), QColor(Qt::black));
+}
+
+void TestEditor::controlsStandWhereTheyShould() {
+    const struct {
+        const char* name;
+        QRect place;
+        const char* accessible;
+    } fields[] = {
+        {"txtLives", {48, 16, 25, 17}, "Lives"},        {"cboWeapon", {232, 16, 73, 22}, "Weapon"},
+        {"cboThrow", {248, 48, 57, 22}, "Can throw"},   {"cboWhip", {248, 80, 57, 22}, "Whip Type"},
+        {"cboEnemy", {88, 80, 73, 22}, "Enemy Health"}, {"txtHealth", {144, 48, 25, 17}, "Health"},
+        {"txtHearts", {136, 16, 25, 17}, "Hearts"},     {"txtStage", {88, 112, 33, 17}, "Current Stage"},
+        {"pbHealth", {48, 48, 89, 17}, "Health bar"},
+    };
+    QList<QRect> taken;
+    for (const auto& f : fields) {
+        auto* w = Child<QWidget>(window_.get(), f.name);
+        QVERIFY2(w, f.name);
+        QCOMPARE(w->geometry(), f.place);
+        QCOMPARE(w->accessibleName(), QString::fromLatin1(f.accessible));
+        taken << w->geometry();
+    }
+
+    const struct {
+        const char* caption;
+        QPoint at;
+    } captions[] = {{"Lives:", {8, 16}},     {"Weapon:", {184, 16}},      {"Can throw:", {184, 48}},
+                    {"Whip Type:", {184, 80}}, {"Health:", {8, 48}},        {"Enemy Health:", {8, 80}},
+                    {"Hearts:", {88, 16}},    {"Current Stage:", {8, 112}}};
+    QList<QLabel*> labels = window_->findChildren<QLabel*>(QStringLiteral("Label1"));
+    QCOMPARE(labels.size(), 8);
+    for (QLabel* label : labels) {
+        const int index = label->property("index").toInt();
+        QCOMPARE(label->text(), QString::fromLatin1(captions[index].caption));
+        QCOMPARE(label->pos(), captions[index].at);
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QVERIFY(!label->autoFillBackground());
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(label->size(), label->sizeHint());
+        QCOMPARE(label->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(label->font().pointSizeF(), 8.25);
+        taken << label->geometry();
+    }
+    for (int i = 0; i < taken.size(); ++i) {
+        QVERIFY(window_->centralWidget()->rect().contains(taken[i]));
+        for (int j = i + 1; j < taken.size(); ++j) QVERIFY2(!taken[i].intersects(taken[j]), qPrintable(QString::number(j)));
+    }
+
+    const QStringList weapons = {QStringLiteral("0-Nothing"), QStringLiteral("1-Knife"),
+                                 QStringLiteral("2-Axe"), QStringLiteral("3-Holy Water"),
+                                 QStringLiteral("4-Cross"), QStringLiteral("5-Clock")};
+    QStringList entries;
+    for (int i = 0; i < combo("cboWeapon")->count(); ++i) entries << combo("cboWeapon")->itemText(i);
+    QCOMPARE(entries, weapons);
+    QCOMPARE(combo("cboThrow")->itemText(2), QStringLiteral("2-Three"));
+    QCOMPARE(combo("cboWhip")->itemText(1), QStringLiteral("1-Chain S"));
+    QCOMPARE(combo("cboEnemy")->count(), 5);
+    QCOMPARE(combo("cboEnemy")->itemText(3), QStringLiteral("3-12 bars left"));
+    for (const char* name : {"cboWeapon", "cboThrow", "cboWhip", "cboEnemy"}) QVERIFY(!combo(name)->isEditable());
+
+    QCOMPARE(edit("txtHearts")->maxLength(), 3);
+    QCOMPARE(edit("txtLives")->maxLength(), 32767);
+    QCOMPARE(bar()->maximum(), 16);
+    QCOMPARE(bar()->minimum(), 0);
+    QVERIFY(!bar()->isTextVisible());
+
+    auto* dialog = Child<QFileDialog>(window_.get(), "OSdlg");
+    QVERIFY(dialog);
+    QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Zsnes Savestates(*.zs*)")});
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+}
+
+void TestEditor::startsEmptyWithFocusInLives() {
+    for (const char* name : {"txtLives", "txtHearts", "txtHealth", "txtStage"}) QVERIFY(edit(name)->text().isEmpty());
+    for (const char* name : {"cboWeapon", "cboThrow", "cboWhip", "cboEnemy"}) QCOMPARE(combo(name)->currentIndex(), -1);
+    QCOMPARE(bar()->value(), 0);
+    QCOMPARE(QApplication::focusWidget(), edit("txtLives"));
+    QVERIFY(window_->currentFile().isEmpty());
+}
+
+void TestEditor::menu() {
+    QMenuBar* menuBar = window_->menuBar();
+    const QList<QAction*> top = menuBar->actions();
+    QCOMPARE(top.size(), 2);
+    QCOMPARE(top[0]->text(), QStringLiteral("&File"));
+    QVERIFY(top[0]->menu());
+    QCOMPARE(top[1]->text(), QStringLiteral("&About"));
+    QCOMPARE(top[1]->objectName(), QStringLiteral("mnuFileAbout"));
+    QVERIFY(!top[1]->menu());
+
+    auto* file = Child<QMenu>(window_.get(), "mnuFile");
+    QCOMPARE(file, top[0]->menu());
+    const QList<QAction*> items = file->actions();
+    QCOMPARE(items.size(), 4);
+    QCOMPARE(items[0]->objectName(), QStringLiteral("mnuFileLoad"));
+    QCOMPARE(items[0]->text(), QStringLiteral("&Load"));
+    QCOMPARE(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(items[1]->objectName(), QStringLiteral("mnuFileSave"));
+    QCOMPARE(items[1]->text(), QStringLiteral("&Save"));
+    QCOMPARE(items[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QVERIFY(items[2]->isSeparator());
+    QCOMPARE(items[2]->objectName(), QStringLiteral("mnuFileSep"));
+    QCOMPARE(items[3]->objectName(), QStringLiteral("mnuFileExit"));
+    QCOMPARE(items[3]->text(), QStringLiteral("&Exit"));
+    QVERIFY(items[3]->shortcut().isEmpty());
+}
+
+void TestEditor::tabRing() {
+    const QStringList ring = {QStringLiteral("cboWeapon"), QStringLiteral("cboThrow"),
+                              QStringLiteral("cboWhip"),   QStringLiteral("cboEnemy"),
+                              QStringLiteral("txtHealth"), QStringLiteral("txtHearts"),
+                              QStringLiteral("txtStage"),  QStringLiteral("txtLives")};
+    QStringList visited;
+    for (int i = 0; i < ring.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, ring);
+}
+
+void TestEditor::typingHoldsLimits() {
+    QTest::keyClicks(edit("txtHealth"), QStringLiteral("2"));
+    QCOMPARE(bar()->value(), 2);
+    QTest::keyClicks(edit("txtHealth"), QStringLiteral("0"));
+    QCOMPARE(edit("txtHealth")->text(), QStringLiteral("16"));
+    QCOMPARE(bar()->value(), 16);
+    edit("txtHealth")->clear();
+    QCOMPARE(bar()->value(), 0);
+    QTest::keyClicks(edit("txtHealth"), QStringLiteral("15.5"));
+    QCOMPARE(edit("txtHealth")->text(), QStringLiteral("15.5"));
+    QCOMPARE(bar()->value(), 16);
+
+    QTest::keyClicks(edit("txtLives"), QStringLiteral("30"));
+    QCOMPARE(edit("txtLives")->text(), QStringLiteral("30"));
+    QTest::keyClicks(edit("txtLives"), QStringLiteral("0"));
+    QCOMPARE(edit("txtLives")->text(), QStringLiteral("50"));
+    QTest::keyClicks(edit("txtStage"), QStringLiteral("300"));
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("67"));
+    QTest::keyClicks(edit("txtStage"), QStringLiteral("-"));
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("67-"));
+    edit("txtStage")->clear();
+    QTest::keyClicks(edit("txtStage"), QStringLiteral("-3"));
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("0"));
+
+    QTest::keyClicks(edit("txtHearts"), QStringLiteral("1234"));
+    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("123"));
+
+    // A very long text is taken without trouble, and held by the limit.
+    edit("txtLives")->setText(QString(100000, u'7'));
+    QCOMPARE(edit("txtLives")->text(), QStringLiteral("50"));
+}
+
+void TestEditor::shortcutsWorkFromAnyField() {
+    const QString file = writeState(QStringLiteral("keys.zst"), MakeState());
+    ModalAnswerer answerer;
+    answerer.pick = file;
+    edit("txtStage")->setFocus();
+    QTest::keyClick(edit("txtStage"), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].kind, QStringLiteral("file"));
+    QCOMPARE(answerer.seen[0].filters, QStringList{QStringLiteral("Zsnes Savestates(*.zs*)")});
+    QCOMPARE(window_->currentFile(), file);
+
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    combo("cboWhip")->setFocus();
+    combo("cboWhip")->setCurrentIndex(0);
+    edit("txtStage")->setText(QStringLiteral("21"));
+    QTest::keyClick(combo("cboWhip"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(answerer.seen.size(), 1);
+    const QByteArray saved = ReadFile(file);
+    QCOMPARE(ByteOf(saved, Field::Whip), 0);
+    QCOMPARE(ByteOf(saved, Field::Stage), 21);
+}
+
+void TestEditor::loadThroughDialog() {
+    const QString file = writeState(QStringLiteral("pick.zs3"),
+                                    MakeState({{Field::Lives, 4}, {Field::Hearts, 150}, {Field::Health, 20},
+                                               {Field::Weapon, 5}, {Field::Enemy, 9}}));
+    ModalAnswerer answerer;
+    answerer.pick = file;
+    window_->findChild<QAction*>(QStringLiteral("mnuFileLoad"))->trigger();
+    QCOMPARE(window_->currentFile(), file);
+    QCOMPARE(edit("txtLives")->text(), QStringLiteral("5"));
+    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("150"));
+    QCOMPARE(edit("txtHealth")->text(), QStringLiteral("16"));
+    QCOMPARE(bar()->value(), 16);
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("14"));
+    QCOMPARE(combo("cboWeapon")->currentText(), QStringLiteral("5-Clock"));
+    QCOMPARE(combo("cboThrow")->currentText(), QStringLiteral("1-Two"));
+    QCOMPARE(combo("cboWhip")->currentText(), QStringLiteral("2-Chain L"));
+    QCOMPARE(combo("cboEnemy")->currentIndex(), -1);
+    // The unknown Enemy Health byte is told in a warning, after the file dialog.
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen[1].icon, QMessageBox::Warning);
+    QVERIFY(answerer.seen[1].text.contains(QStringLiteral("Enemy Health: 9")));
+}
+
+void TestEditor::cancelledDialogChangesNothing() {
+    const QString file = writeState(QStringLiteral("first.zst"), MakeState());
+    QVERIFY(window_->openFile(file));
+    edit("txtStage")->setText(QStringLiteral("40"));
+    ModalAnswerer answerer;
+    window_->findChild<QAction*>(QStringLiteral("mnuFileLoad"))->trigger();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(window_->currentFile(), file);
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("40"));
+}
+
+void TestEditor::refusedLoadKeepsWindowAndCurrentFile() {
+    const QString good = writeState(QStringLiteral("good.zst"), MakeState());
+    QVERIFY(window_->openFile(good));
+    const QString bad = writeState(QStringLiteral("bad.zst"), MakeState({}, 5000));
+    const QByteArray before = Hash(bad);
+    ModalAnswerer answerer;
+    QVERIFY(!window_->openFile(bad));
+    QVERIFY(!window_->openFile(dir_->filePath(QStringLiteral("none.zst"))));
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
+    QVERIFY(answerer.seen[0].text.contains(QDir::toNativeSeparators(bad)));
+    QVERIFY(answerer.seen[0].text.contains(QStringLiteral("5000 bytes")));
+    QVERIFY(answerer.seen[1].text.contains(QStringLiteral("No such file or directory")));
+    QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("none.zst"))));
+    QCOMPARE(Hash(bad), before);
+    QCOMPARE(window_->currentFile(), good);
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("14"));
+}
+
+void TestEditor::saveWritesCurrentFileWithoutDialog() {
+    ModalAnswerer answerer;
+    QAction* save = window_->findChild<QAction*>(QStringLiteral("mnuFileSave"));
+    save->trigger();  // no file yet: nothing at all
+    QVERIFY(answerer.seen.isEmpty());
+
+    const QString file = writeState(QStringLiteral("save.zst"), MakeState({{Field::Stage, 70}}));
+    QVERIFY(window_->openFile(file));
+    edit("txtHealth")->setText(QStringLiteral("15.5"));
+    combo("cboWeapon")->setCurrentIndex(3);
+    save->trigger();
+    QVERIFY(answerer.seen.isEmpty());
+    const QByteArray saved = ReadFile(file);
+    QCOMPARE(ByteOf(saved, Field::Health), 16);
+    QCOMPARE(ByteOf(saved, Field::Weapon), 3);
+    QCOMPARE(ByteOf(saved, Field::Stage), 67);
+    QCOMPARE(ByteOf(saved, Field::Lives), 2);
+    QCOMPARE(edit("txtHealth")->text(), QStringLiteral("16"));
+}
+
+void TestEditor::aboutBox() {
+    const QString text = duskvale::AboutText();
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 9);
+    QVERIFY(lines[0].startsWith(QStringLiteral("Offsets: ")));
+    QVERIFY(lines[1].startsWith(QStringLiteral("Bugtest: ")));
+    QVERIFY(lines[2].isEmpty());
+    QCOMPARE(lines[3], QStringLiteral("Check our site for the source code "));
+    QCOMPARE(lines[4], QStringLiteral("of this program as well as more editors"));
+    QCOMPARE(lines[5], QStringLiteral("tutorials, utilities and code."));
+    QVERIFY(lines[6].isEmpty());
+    QVERIFY(lines[7].contains(u'@'));
+    QVERIFY(!lines[8].isEmpty());
+    QVERIFY(!text.endsWith(u'\n'));
+
+    const QString file = writeState(QStringLiteral("about.zst"), MakeState());
+    QVERIFY(window_->openFile(file));
+    edit("txtStage")->setText(QStringLiteral("33"));
+    ModalAnswerer answerer;
+    window_->findChild<QAction*>(QStringLiteral("mnuFileAbout"))->trigger();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("About Duskvale Tarn"));
+    QCOMPARE(answerer.seen[0].text, text);
+    QCOMPARE(answerer.seen[0].icon, QMessageBox::Information);
+    QCOMPARE(answerer.seen[0].buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("33"));
+    QCOMPARE(window_->currentFile(), file);
+}
+
+void TestEditor::exitCloses() {
+    const QString file = writeState(QStringLiteral("exit.zst"), MakeState());
+    QVERIFY(window_->openFile(file));
+    edit("txtStage")->setText(QStringLiteral("33"));
+    ModalAnswerer answerer;
+    window_->findChild<QAction*>(QStringLiteral("mnuFileExit"))->trigger();
+    QVERIFY(!window_->isVisible());
+    QVERIFY(answerer.seen.isEmpty());
+    QCOMPARE(ReadFile(file), MakeState());
+}
+
+void TestEditor::reloadsWhenFileChangesOnDisk() {
+    const QString file = writeState(QStringLiteral("watch.zst"), MakeState());
+    QVERIFY(window_->openFile(file));
+    ModalAnswerer answerer;
+
+    // The emulator truncates the slot and writes it anew; the window waits for the whole file.
+    QFile slot(file);
+    QVERIFY(slot.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(slot.flush());
+    QTest::qWait(frmEditor::kSettleMs * 2);
+    const QByteArray next = MakeState({{Field::Stage, 42}});
+    QCOMPARE(slot.write(next), next.size());
+    slot.close();
+    QTRY_COMPARE_WITH_TIMEOUT(edit("txtStage")->text(), QStringLiteral("42"), 5000);
+    QVERIFY(answerer.seen.isEmpty());
+
+    // Replaced by a new file under the same name: still followed.
+    const QString other = writeState(QStringLiteral("other.zst"), MakeState({{Field::Stage, 43}}));
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::rename(other, file));
+    QTRY_COMPARE_WITH_TIMEOUT(edit("txtStage")->text(), QStringLiteral("43"), 5000);
+
+    // A file that stays unusable is told once.
+    QVERIFY(QFile::resize(file, 10));
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, frmEditor::kSettleMs * frmEditor::kSettleTries * 3);
+    QVERIFY(answerer.seen[0].text.contains(QStringLiteral("holds 10 bytes")));
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("43"));
+}
+
+void TestEditor::keepsEditsWhenFileChangesOnDisk() {
+    const QString file = writeState(QStringLiteral("edits.zst"), MakeState());
+    QVERIFY(window_->openFile(file));
+    edit("txtStage")->setText(QStringLiteral("30"));
+    QVERIFY(WriteFile(file, MakeState({{Field::Stage, 44}, {Field::Hearts, 8}})));
+    QTest::qWait(frmEditor::kSettleMs * 3);
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("30"));
+
+    ModalAnswerer answerer;
+    answerer.button = QStringLiteral("Save Anyway");
+    window_->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].icon, QMessageBox::Question);
+    const QByteArray saved = ReadFile(file);
+    QCOMPARE(ByteOf(saved, Field::Stage), 30);
+    QCOMPARE(ByteOf(saved, Field::Hearts), 27);
+    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("27"));
+}
+
+QTEST_MAIN(TestEditor)
+#include "test_editor.moc"
