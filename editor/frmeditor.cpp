@@ -8,12 +8,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
@@ -97,6 +99,14 @@ constexpr std::array<Field, 8> kTabOrder = {Field::Lives, Field::Weapon, Field::
                                             Field::Whip,  Field::Enemy,  Field::Health,
                                             Field::Hearts, Field::Stage};
 
+// The one local file a drag carries, or nothing.
+QString DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
+    return urls.first().toLocalFile();
+}
+
 QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
@@ -107,6 +117,8 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
     : QMainWindow(parent), process_(*this, files) {
     setObjectName(QStringLiteral("frmEditor"));
     setWindowTitle(QStringLiteral("Duskvale Save State Editor v1.0"));
+    setWindowIcon(icon());
+    setAcceptDrops(true);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -143,6 +155,8 @@ void frmEditor::buildControls() {
     const auto makeLineEdit = [&](Field field) {
         auto* edit = new QLineEdit(client);
         if (const int length = Spec(field).maxLength; length > 0) edit->setMaxLength(length);
+        // A file dragged over a field is meant for the window, not as text for the field.
+        edit->setAcceptDrops(false);
         connect(edit, &QLineEdit::textChanged, this, [this, field] { process_.TextChanged(field); });
         return edit;
     };
@@ -230,6 +244,29 @@ void frmEditor::buildMenu() {
     mnuFileAbout = bar->addAction(QStringLiteral("&About"));
     mnuFileAbout->setObjectName(QStringLiteral("mnuFileAbout"));
     connect(mnuFileAbout, &QAction::triggered, this, &frmEditor::mnuFileAbout_Click);
+}
+
+QIcon frmEditor::icon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 256}) {
+        icon.addFile(QStringLiteral(":/icons/%1x%1/org.example.DuskvaleEditor.png").arg(size));
+    }
+    return icon;
+}
+
+void frmEditor::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void frmEditor::dragMoveEvent(QDragMoveEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void frmEditor::dropEvent(QDropEvent* event) {
+    const QString file = DroppedFile(event->mimeData());
+    if (file.isEmpty()) return;
+    event->acceptProposedAction();
+    openFile(file);
 }
 
 bool frmEditor::openFile(const QString& fileName) {

@@ -8,6 +8,7 @@
 #include "state/process.h"
 
 #include <QFileSystemWatcher>
+#include <QIcon>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -34,10 +35,19 @@ public:
     bool openFile(const QString& fileName);
     QString currentFile() const { return currentFile_; }
 
+    // The window's and the application's icon.
+    static QIcon icon();
+
     // How long a file that changed on disk is left to settle before it is read, and how often
     // an unusable one is tried again before the user is told.
     static constexpr int kSettleMs = 250;
     static constexpr int kSettleTries = 12;
+
+protected:
+    // One local file dropped on the window is loaded; anything else is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private Q_SLOTS:
     void mnuFileLoad_Click();

@@ -3,6 +3,7 @@
 // boxes, which a watcher answers as a user would. Files are ones the tests write.
 #include "editor/about.h"
 #include "editor/frmeditor.h"
+#include "editor/startup.h"
 #include "statefile.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -121,6 +123,10 @@ private Q_SLOTS:
     void saveWritesCurrentFileWithoutDialog();
     void aboutBox();
     void exitCloses();
+    void commandLineStart_data();
+    void commandLineStart();
+    void dropLoadsOneLocalFile();
+    void icons();
     void reloadsWhenFileChangesOnDisk();
     void keepsEditsWhenFileChangesOnDisk();
 };
@@ -432,6 +438,107 @@ void TestEditor::exitCloses() {
     QVERIFY(!window_->isVisible());
     QVERIFY(answerer.seen.isEmpty());
     QCOMPARE(ReadFile(file), MakeState());
+}
+
+void TestEditor::commandLineStart_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("good file") << QStringLiteral("good");
+    QTest::newRow("missing file") << QStringLiteral("missing");
+    QTest::newRow("refused file") << QStringLiteral("refused");
+    QTest::newRow("no file") << QStringLiteral("none");
+}
+
+void TestEditor::commandLineStart() {
+    QFETCH(QString, kind);
+    window_.reset();
+    const QString file = dir_->filePath(QStringLiteral("cli.zs5"));
+    if (kind == u"good") QVERIFY(WriteFile(file, MakeState({{Field::Stage, 61}})));
+    if (kind == u"refused") QVERIFY(WriteFile(file, QByteArray("\x28\xb5\x2f\xfd") + QByteArray(9000, 'z')));
+    const QByteArray before = kind == u"refused" ? Hash(file) : QByteArray();
+
+    // A relative name, as typed in a terminal.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir_->path());
+    QCommandLineParser parser;
+    duskvale::DescribeCommandLine(parser);
+    QStringList arguments{QStringLiteral("duskvale-editor")};
+    if (kind != u"none") arguments << QStringLiteral("cli.zs5");
+    QVERIFY(parser.parse(arguments));
+    ModalAnswerer answerer;
+    window_ = std::make_unique<frmEditor>();
+    duskvale::StartEditor(*window_, parser);
+    QDir::setCurrent(previous);
+
+    QVERIFY(window_->isVisible());
+    if (kind == u"good") {
+        QVERIFY(answerer.seen.isEmpty());
+        QCOMPARE(window_->currentFile(), file);
+        QCOMPARE(edit("txtStage")->text(), QStringLiteral("61"));
+        return;
+    }
+    QCOMPARE(answerer.seen.size(), kind == u"none" ? 0 : 1);
+    QVERIFY(window_->currentFile().isEmpty());
+    QVERIFY(edit("txtStage")->text().isEmpty());
+    if (kind == u"missing") {
+        QVERIFY(answerer.seen[0].text.contains(QDir::toNativeSeparators(file)));
+        QVERIFY(!QFileInfo::exists(file));
+    }
+    if (kind == u"refused") {
+        QVERIFY(answerer.seen[0].text.contains(QStringLiteral("not a ZSNES save state")));
+        QCOMPARE(Hash(file), before);
+    }
+}
+
+void TestEditor::dropLoadsOneLocalFile() {
+    const QString file = writeState(QStringLiteral("drop.zs9"), MakeState({{Field::Stage, 19}}));
+    const QString other = writeState(QStringLiteral("other.zs9"), MakeState());
+    const auto drag = [&](QMimeData* data) {
+        QDragEnterEvent enter(QPoint(100, 60), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window_.get(), &enter);
+        return enter.isAccepted();
+    };
+    const auto drop = [&](QMimeData* data) {
+        QDropEvent event(QPointF(100, 60), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window_.get(), &event);
+        return event.isAccepted();
+    };
+
+    QMimeData two;
+    two.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(other)});
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.org/drop.zs9"))});
+    QMimeData text;
+    text.setText(file);
+    for (QMimeData* refused : {&two, &remote, &text}) {
+        QVERIFY(!drag(refused));
+        QVERIFY(!drop(refused));
+    }
+    QVERIFY(window_->currentFile().isEmpty());
+
+    QMimeData one;
+    one.setUrls({QUrl::fromLocalFile(file)});
+    QVERIFY(drag(&one));
+    QVERIFY(drop(&one));
+    QCOMPARE(window_->currentFile(), file);
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("19"));
+    QVERIFY(!edit("txtStage")->acceptDrops());
+}
+
+void TestEditor::icons() {
+    QVERIFY(!window_->windowIcon().isNull());
+    QVERIFY(window_->windowIcon().availableSizes().contains(QSize(32, 32)));
+
+    // The Windows icon: one 32 x 32 image, 8 bits per pixel, 256 colours, with a mask.
+    const QByteArray ico = ReadFile(QStringLiteral(DUSKVALE_SOURCE_DIR "/data/icons/duskvale-editor.ico"));
+    QCOMPARE(ico.size(), 22 + 40 + 256 * 4 + 32 * 32 + 32 * 4);
+    const auto u16 = [&](int at) { return int(quint8(ico[at])) | int(quint8(ico[at + 1])) << 8; };
+    QCOMPARE(u16(2), 1);  // an icon
+    QCOMPARE(u16(4), 1);  // one image
+    QCOMPARE(int(quint8(ico[6])), 32);
+    QCOMPARE(int(quint8(ico[7])), 32);
+    QCOMPARE(u16(12), 8);
+    QCOMPARE(u16(22 + 14), 8);
+    QCOMPARE(u16(22 + 32), 256);
 }
 
 void TestEditor::reloadsWhenFileChangesOnDisk() {

@@ -5,7 +5,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation xvfb xauth locales "$@")
+packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation
+          xvfb xauth x11-utils locales desktop-file-utils appstream libglib2.0-bin zstd dpkg-dev "$@")
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -26,9 +27,10 @@ if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
     as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 
-werror=OFF
-[ -n "${CI:-}" ] && werror=ON
+# CI also treats warnings as errors and tries the Debian package on its machine.
+ci=OFF
+[ -n "${CI:-}" ] && ci=ON
 if [ ! -f "$root/build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$root/build" -G Ninja -DDUSKVALE_WERROR="$werror"
+    cmake -S "$root" -B "$root/build" -G Ninja -DDUSKVALE_WERROR="$ci" -DDUSKVALE_PACKAGE_TEST="$ci"
 fi
 cmake --build "$root/build"

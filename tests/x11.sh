@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Starts the editor on a real X server (its own Xvfb) and reads what it tells the window
+# manager: the exact title, a fixed size (minimum = maximum) and no maximize button in the
+# Motif hints. Usage: x11.sh EDITOR
+set -euo pipefail
+editor=$1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+scratch=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+xvfb=$!
+editor_pid=
+trap 'kill $editor_pid $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$scratch/display")"
+unset QT_QPA_PLATFORM
+
+"$editor" &
+editor_pid=$!
+title="Duskvale Save State Editor v1.0"
+window=
+for _ in $(seq 100); do
+    window=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1}' | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no window titled \"$title\""
+props=$(xprop -id "$window")
+[ -n "${X11_VERBOSE:-}" ] && echo "$props" >&2
+grep -qF "_NET_WM_NAME(UTF8_STRING) = \"$title\"" <<<"$props" || fail "title: $(grep WM_NAME <<<"$props")"
+min=$(sed -n 's/.*program specified minimum size: //p' <<<"$props")
+max=$(sed -n 's/.*program specified maximum size: //p' <<<"$props")
+[ -n "$min" ] && [ "$min" = "$max" ] || fail "resizable: minimum '$min', maximum '$max'"
+case "$min" in "315 by "*) ;; *) fail "width: $min" ;; esac
+# _MOTIF_WM_HINTS: flags, functions, decorations; the maximize function is 0x10, its button 0x40.
+motif=$(sed -n 's/^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = //p' <<<"$props")
+[ -n "$motif" ] || fail "no Motif hints"
+functions=$(cut -d, -f2 <<<"$motif" | tr -d ' ')
+decorations=$(cut -d, -f3 <<<"$motif" | tr -d ' ')
+(( (functions & 0x10) == 0 && (decorations & 0x40) == 0 )) || fail "maximizable: $motif"
+(( (functions & 0x08) != 0 )) || fail "not minimizable: $motif"
+echo "x11 window: 1 passed, 0 failed"
