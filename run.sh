@@ -3,4 +3,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/tools/setup.sh" >&2
+"$root/tools/build.sh" "$root/build" -- duskvale-editor >&2
 exec "$root/build/duskvale-editor" "$@"

@@ -1,7 +1,31 @@
 #!/usr/bin/env bash
-# Builds the editor and its tests when needed and runs every test.
+# Builds the editor and its tests when needed and runs every test three ways: the normal build
+# (GCC), the same suite built with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer,
+# and the two libFuzzer targets (clang) for FUZZ_SECONDS each (60 unless set).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-"$root/tools/setup.sh"
-cd "$root/build"
-ctest --output-on-failure -j "$(nproc)"
+"$root/tools/setup.sh" xvfb xauth x11-utils locales desktop-file-utils appstream libglib2.0-bin \
+    zstd dpkg-dev clang libclang-rt-14-dev util-linux
+
+# CI also treats warnings as errors and tries the Debian package on its machine.
+ci=OFF
+[ -n "${CI:-}" ] && ci=ON
+jobs=$(nproc)
+
+echo "== tests"
+"$root/tools/build.sh" "$root/build" -DDUSKVALE_WERROR="$ci" -DDUSKVALE_PACKAGE_TEST="$ci"
+(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+
+echo "== tests with sanitizers"
+"$root/tools/build.sh" "$root/build-asan" -DDUSKVALE_WERROR="$ci" \
+    "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+(cd "$root/build-asan" &&
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --output-on-failure -j "$jobs")
+
+echo "== fuzzing"
+"$root/tools/build.sh" "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DDUSKVALE_FUZZ=ON \
+    -DDUSKVALE_WERROR="$ci" \
+    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+    -- fuzz_number fuzz_load
+bash "$root/tests/fuzz/run.sh" "$root/build-fuzz" "${FUZZ_SECONDS:-60}" "$root/build-fuzz/findings"

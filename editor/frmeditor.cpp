@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <limits>
+
 using duskvale::Field;
 using duskvale::FieldKind;
 using duskvale::Spec;
@@ -154,7 +156,8 @@ void frmEditor::buildControls() {
 
     const auto makeLineEdit = [&](Field field) {
         auto* edit = new QLineEdit(client);
-        if (const int length = Spec(field).maxLength; length > 0) edit->setMaxLength(length);
+        const int length = Spec(field).maxLength;
+        edit->setMaxLength(length > 0 ? length : std::numeric_limits<int>::max());
         // A file dragged over a field is meant for the window, not as text for the field.
         edit->setAcceptDrops(false);
         connect(edit, &QLineEdit::textChanged, this, [this, field] { process_.TextChanged(field); });

@@ -112,6 +112,8 @@ bool Process::LoadState(const QString& fileName, Notice notice) {
     if (fileName.isEmpty()) return false;
 
     QString problem;
+    // The note on unknown list values is given once, not again for each reload of the same file.
+    const QString toldBefore = loaded_ && loaded_->path == fileName ? unknownValuesText(*loaded_) : QString();
     {
         BusyPointer busy(view_);
         Opened opened = openState(fileName, FileAccess::Mode::Read);
@@ -143,7 +145,7 @@ bool Process::LoadState(const QString& fileName, Notice notice) {
         return false;
     }
     const QString unknown = unknownValuesText(*loaded_);
-    if (!unknown.isEmpty()) view_.showProblem(QStringLiteral("Load"), unknown);
+    if (!unknown.isEmpty() && unknown != toldBefore) view_.showProblem(QStringLiteral("Load"), unknown);
     return true;
 }
 

@@ -22,6 +22,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <cstring>
+
 using duskvale::Field;
 using namespace testing;
 
@@ -116,6 +121,8 @@ private Q_SLOTS:
     void menu();
     void tabRing();
     void typingHoldsLimits();
+    void anyTypedTextIsTaken_data();
+    void anyTypedTextIsTaken();
     void shortcutsWorkFromAnyField();
     void loadThroughDialog();
     void cancelledDialogChangesNothing();
@@ -213,7 +220,8 @@ void TestEditor::controlsStandWhereTheyShould() {
     for (const char* name : {"cboWeapon", "cboThrow", "cboWhip", "cboEnemy"}) QVERIFY(!combo(name)->isEditable());
 
     QCOMPARE(edit("txtHearts")->maxLength(), 3);
-    QCOMPARE(edit("txtLives")->maxLength(), 32767);
+    for (const char* name : {"txtLives", "txtHealth", "txtStage"})
+        QCOMPARE(edit(name)->maxLength(), std::numeric_limits<int>::max());
     QCOMPARE(bar()->maximum(), 16);
     QCOMPARE(bar()->minimum(), 0);
     QVERIFY(!bar()->isTextVisible());
@@ -304,6 +312,48 @@ void TestEditor::typingHoldsLimits() {
     QCOMPARE(edit("txtLives")->text(), QStringLiteral("50"));
 }
 
+void TestEditor::anyTypedTextIsTaken_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stage");   // what Current Stage (limit 67) then shows
+    QTest::addColumn<QString>("hearts");  // what Hearts (three characters, limit 255) shows
+    QTest::newRow("100 000 digits") << QString(100000, u'1') << QStringLiteral("67") << QStringLiteral("111");
+    QTest::newRow("100 000 letters") << QString(100000, u'x') << QString(100000, u'x') << QStringLiteral("xxx");
+    QTest::newRow("control characters") << QStringLiteral("\x01\x1b\x7f") << QStringLiteral("\x01\x1b\x7f")
+                                        << QStringLiteral("\x01\x1b\x7f");
+    QTest::newRow("arabic-indic digits") << QStringLiteral("\u0663\u0669") << QStringLiteral("\u0663\u0669")
+                                         << QStringLiteral("\u0663\u0669");
+    QTest::newRow("1e999") << QStringLiteral("1e999") << QStringLiteral("67") << QStringLiteral("255");
+    QTest::newRow("-1e999") << QStringLiteral("-1e999") << QStringLiteral("0") << QStringLiteral("0");
+    QTest::newRow("nan") << QStringLiteral("nan") << QStringLiteral("nan") << QStringLiteral("nan");
+    QTest::newRow("+.5e-3") << QStringLiteral("+.5e-3") << QStringLiteral("+.5e-3") << QStringLiteral("+.5");
+    QTest::newRow("1 2") << QStringLiteral("1 2") << QStringLiteral("1 2") << QStringLiteral("1 2");
+    QTest::newRow("6 8 is 68") << QStringLiteral("6 8") << QStringLiteral("67") << QStringLiteral("6 8");
+    QTest::newRow("&H10") << QStringLiteral("&H10") << QStringLiteral("&H10") << QStringLiteral("&H1");
+    QTest::newRow("emoji") << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F600")
+                           << QStringLiteral("\U0001F600");
+}
+
+void TestEditor::anyTypedTextIsTaken() {
+    QFETCH(QString, text);
+    QFETCH(QString, stage);
+    QFETCH(QString, hearts);
+    edit("txtStage")->setText(text);
+    QCOMPARE(edit("txtStage")->text(), stage);
+    edit("txtHearts")->setText(text);
+    QCOMPARE(edit("txtHearts")->text(), hearts);
+    edit("txtHealth")->setText(text);
+    QVERIFY(bar()->value() >= 0 && bar()->value() <= 16);
+    edit("txtLives")->setText(text);
+    const bool typeable = text.size() <= 20 && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    });
+    if (typeable) {
+        edit("txtLives")->clear();
+        QTest::keyClicks(edit("txtLives"), text);
+    }
+    QVERIFY(window_->isVisible());
+}
+
 void TestEditor::shortcutsWorkFromAnyField() {
     const QString file = writeState(QStringLiteral("keys.zst"), MakeState());
     ModalAnswerer answerer;
@@ -373,7 +423,7 @@ void TestEditor::refusedLoadKeepsWindowAndCurrentFile() {
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
     QVERIFY(answerer.seen[0].text.contains(QDir::toNativeSeparators(bad)));
     QVERIFY(answerer.seen[0].text.contains(QStringLiteral("5000 bytes")));
-    QVERIFY(answerer.seen[1].text.contains(QStringLiteral("No such file or directory")));
+    QVERIFY(answerer.seen[1].text.contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
     QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("none.zst"))));
     QCOMPARE(Hash(bad), before);
     QCOMPARE(window_->currentFile(), good);

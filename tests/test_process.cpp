@@ -4,12 +4,16 @@
 // refusal and failure leaving the file byte-identical.
 #include "state/number.h"
 #include "state/process.h"
+#include "fakeview.h"
 #include "statefile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -27,60 +31,8 @@ using namespace testing;
 
 namespace {
 
-class FakeView final : public duskvale::EditorView {
-public:
-    Process* process = nullptr;
-    std::array<QString, 8> texts;
-    std::array<int, 8> indices{-1, -1, -1, -1, -1, -1, -1, -1};
-    std::array<int, 8> changeEvents{};
-    std::vector<int> barValues;
-    int busyDepth = 0;
-    int busyCalls = 0;
-    bool busyDuringMessage = false;
-    QStringList problems;
-    QStringList questions;
-    ChangedFileChoice answer = ChangedFileChoice::Cancel;
-
-    QString text(Field field) const override { return texts[Index(field)]; }
-    void setText(Field field, const QString& text) override {
-        QString value = text;
-        if (const int length = duskvale::Spec(field).maxLength; length > 0) value.truncate(length);
-        if (value == texts[Index(field)]) return;
-        texts[Index(field)] = value;
-        ++changeEvents[Index(field)];
-        process->TextChanged(field);
-    }
-    int selectedIndex(Field field) const override { return indices[Index(field)]; }
-    bool setSelectedIndex(Field field, int index) override {
-        if (index < -1 || index >= int(duskvale::Spec(field).entries.size())) return false;
-        indices[Index(field)] = index;
-        return true;
-    }
-    void setHealthBar(int value) override { barValues.push_back(value); }
-    void setBusy(bool busy) override {
-        busyDepth += busy ? 1 : -1;
-        ++busyCalls;
-    }
-    void showProblem(const QString&, const QString& text) override {
-        busyDuringMessage = busyDuringMessage || busyDepth != 0;
-        problems << text;
-    }
-    ChangedFileChoice askFileChanged(const QString& text) override {
-        busyDuringMessage = busyDuringMessage || busyDepth != 0;
-        questions << text;
-        return answer;
-    }
-
-    // Types text key by key at the end of the field, as the user would.
-    void type(Field field, const QString& keys) {
-        for (QChar key : keys) {
-            const int length = duskvale::Spec(field).maxLength;
-            if (length > 0 && texts[Index(field)].size() >= length) return;
-            setText(field, texts[Index(field)] + key);
-        }
-    }
-    int bar() const { return barValues.empty() ? 0 : barValues.back(); }
-};
+// The system's words for an error, in the user's language, as the messages give them.
+QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Native files, with one chosen step made to fail.
 class FaultyFiles final : public duskvale::FileAccess {
@@ -197,6 +149,7 @@ private Q_SLOTS:
     void saveKeepsUnknownListBytes();
     void saveRefusesFileNoLongerAState_data();
     void saveRefusesFileNoLongerAState();
+    void saveRefusesUnwritableFile();
     void saveAsksWhenFileChanged_data();
     void saveAsksWhenFileChanged();
     void saveReportsFailingSteps_data();
@@ -357,7 +310,7 @@ void TestProcess::loadWithEmptyNameDoesNothing() {
 void TestProcess::loadRefuses_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("No such file");
+    QTest::newRow("missing") << QStringLiteral("missing") << Reason(ENOENT);
     QTest::newRow("directory") << QStringLiteral("directory") << QStringLiteral("folder");
     QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("holds 0 bytes");
     QTest::newRow("one byte short") << QStringLiteral("short") << QStringLiteral("holds 8199 bytes");
@@ -367,7 +320,7 @@ void TestProcess::loadRefuses_data() {
 #ifdef Q_OS_UNIX
     QTest::newRow("fifo") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
     QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("not a regular file");
-    QTest::newRow("unreadable") << QStringLiteral("unreadable") << QStringLiteral("Permission denied");
+    QTest::newRow("unreadable") << QStringLiteral("unreadable") << Reason(EACCES);
 #endif
 }
 
@@ -438,6 +391,15 @@ void TestProcess::loadShowsUnknownListValuesAsNoSelection() {
     QVERIFY(view_.problems[0].contains(QStringLiteral("Weapon: 9")));
     QVERIFY(view_.problems[0].contains(QStringLiteral("Enemy Health: 200")));
     QVERIFY(!view_.problems[0].contains(QStringLiteral("Can throw")));
+
+    // Told once: not again when the same file is loaded again or refreshed by a save.
+    QVERIFY(process_->LoadState(file));
+    QVERIFY(process_->SaveState(file));
+    QCOMPARE(view_.problems.size(), 1);
+    QVERIFY(WriteFile(file, MakeState({{Field::Weapon, 7}})));
+    QVERIFY(process_->LoadState(file));
+    QCOMPARE(view_.problems.size(), 2);
+    QVERIFY(view_.problems[1].contains(QStringLiteral("Weapon: 7")));
 }
 
 void TestProcess::saveWithEmptyNameDoesNothing() {
@@ -560,11 +522,14 @@ void TestProcess::saveKeepsUnknownListBytes() {
 void TestProcess::saveRefusesFileNoLongerAState_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("deleted") << QStringLiteral("deleted") << QStringLiteral("No such file");
+    QTest::newRow("deleted") << QStringLiteral("deleted") << Reason(ENOENT);
     QTest::newRow("directory in its place") << QStringLiteral("directory") << QStringLiteral("folder");
     QTest::newRow("truncated") << QStringLiteral("truncated") << QStringLiteral("holds 100 bytes");
     QTest::newRow("emptied") << QStringLiteral("emptied") << QStringLiteral("holds 0 bytes");
     QTest::newRow("another kind of file") << QStringLiteral("other") << QStringLiteral("not a ZSNES save state");
+#ifdef Q_OS_UNIX
+    QTest::newRow("fifo in its place") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
+#endif
 }
 
 void TestProcess::saveRefusesFileNoLongerAState() {
@@ -581,6 +546,11 @@ void TestProcess::saveRefusesFileNoLongerAState() {
         QVERIFY(QFile::resize(file, 100));
     } else if (change == u"emptied") {
         QVERIFY(QFile::resize(file, 0));
+    } else if (change == u"fifo") {
+        QVERIFY(QFile::remove(file));
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#endif
     } else {
         QVERIFY(WriteFile(file, MakeState({}, kStateSize, "#!s9xsnp:0011")));
     }
@@ -600,6 +570,21 @@ void TestProcess::saveRefusesFileNoLongerAState() {
     }
     QCOMPARE(view_.text(Field::Stage), QStringLiteral("30"));
     QCOMPARE(view_.busyDepth, 0);
+}
+
+void TestProcess::saveRefusesUnwritableFile() {
+#ifdef Q_OS_UNIX
+    if (::geteuid() == 0) QSKIP("root writes every file; the unprivileged run tries this");
+#endif
+    const QString file = loadDefault();
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    view_.setText(Field::Stage, QStringLiteral("30"));
+    const QByteArray before = Hash(file);
+    QVERIFY(!process_->SaveState(file));
+    QCOMPARE(view_.problems.size(), 1);
+    QVERIFY2(view_.problems[0].contains(Reason(EACCES)), qPrintable(view_.problems[0]));
+    QCOMPARE(Hash(file), before);
+    QCOMPARE(view_.text(Field::Stage), QStringLiteral("30"));
 }
 
 void TestProcess::saveAsksWhenFileChanged_data() {
@@ -728,7 +713,7 @@ void TestProcess::saveReportsRealWriteFailure() {
 
     QVERIFY(!ok);
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].contains(QStringLiteral("File too large")), qPrintable(view_.problems[0]));
+    QVERIFY2(view_.problems[0].contains(Reason(EFBIG)), qPrintable(view_.problems[0]));
     QCOMPARE(Hash(file), before);
     QCOMPARE(view_.text(Field::Stage), QStringLiteral("40"));
 #else

@@ -1,0 +1,75 @@
+// A stand-in for the editor window that behaves as the real one does where Process can tell:
+// setting a text runs the change event at once (and only when the text changes), Hearts keeps
+// three characters, a list refuses an index that is no entry's. It counts what happens.
+#pragma once
+
+#include "state/editorview.h"
+#include "state/process.h"
+
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace testing {
+
+using duskvale::ChangedFileChoice;
+using duskvale::Field;
+using duskvale::Index;
+
+class FakeView final : public duskvale::EditorView {
+public:
+    duskvale::Process* process = nullptr;
+    std::array<QString, 8> texts;
+    std::array<int, 8> indices{-1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<int, 8> changeEvents{};
+    std::vector<int> barValues;
+    int busyDepth = 0;
+    int busyCalls = 0;
+    bool busyDuringMessage = false;
+    QStringList problems;
+    QStringList questions;
+    ChangedFileChoice answer = ChangedFileChoice::Cancel;
+
+    QString text(Field field) const override { return texts[Index(field)]; }
+    void setText(Field field, const QString& text) override {
+        QString value = text;
+        if (const int length = duskvale::Spec(field).maxLength; length > 0) value.truncate(length);
+        if (value == texts[Index(field)]) return;
+        texts[Index(field)] = value;
+        ++changeEvents[Index(field)];
+        process->TextChanged(field);
+    }
+    int selectedIndex(Field field) const override { return indices[Index(field)]; }
+    bool setSelectedIndex(Field field, int index) override {
+        if (index < -1 || index >= int(duskvale::Spec(field).entries.size())) return false;
+        indices[Index(field)] = index;
+        return true;
+    }
+    void setHealthBar(int value) override { barValues.push_back(value); }
+    void setBusy(bool busy) override {
+        busyDepth += busy ? 1 : -1;
+        ++busyCalls;
+    }
+    void showProblem(const QString&, const QString& text) override {
+        busyDuringMessage = busyDuringMessage || busyDepth != 0;
+        problems << text;
+    }
+    ChangedFileChoice askFileChanged(const QString& text) override {
+        busyDuringMessage = busyDuringMessage || busyDepth != 0;
+        questions << text;
+        return answer;
+    }
+
+    // Types text key by key at the end of the field, as the user would.
+    void type(Field field, const QString& keys) {
+        for (QChar key : keys) {
+            const int length = duskvale::Spec(field).maxLength;
+            if (length > 0 && texts[Index(field)].size() >= length) return;
+            setText(field, texts[Index(field)] + key);
+        }
+    }
+    int bar() const { return barValues.empty() ? 0 : barValues.back(); }
+};
+
+}  // namespace testing
