@@ -147,6 +147,9 @@ void frmEditor::buildControls() {
     auto* client = new Backdrop(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(kClientSize);
+    // Where Arial is missing, its metric-compatible stand-ins, without asking fontconfig to
+    // search for one.
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(8.25);
     font.setWeight(QFont::Normal);
@@ -214,12 +217,19 @@ void frmEditor::buildControls() {
     for (std::size_t i = 0; i + 1 < kTabOrder.size(); ++i) {
         setTabOrder(control(kTabOrder[i]), control(kTabOrder[i + 1]));
     }
+}
 
-    OSdlg = new QFileDialog(this);
-    OSdlg->setObjectName(QStringLiteral("OSdlg"));
-    OSdlg->setNameFilter(QStringLiteral("Zsnes Savestates(*.zs*)"));
-    OSdlg->setFileMode(QFileDialog::ExistingFile);
-    OSdlg->setAcceptMode(QFileDialog::AcceptOpen);
+QFileDialog* frmEditor::fileDialog() {
+    // Made at the first Load, not at start: building a file dialog costs as much as the rest of
+    // the window.
+    if (!OSdlg) {
+        OSdlg = new QFileDialog(this);
+        OSdlg->setObjectName(QStringLiteral("OSdlg"));
+        OSdlg->setNameFilter(QStringLiteral("Zsnes Savestates(*.zs*)"));
+        OSdlg->setFileMode(QFileDialog::ExistingFile);
+        OSdlg->setAcceptMode(QFileDialog::AcceptOpen);
+    }
+    return OSdlg;
 }
 
 void frmEditor::buildMenu() {
@@ -250,10 +260,8 @@ void frmEditor::buildMenu() {
 }
 
 QIcon frmEditor::icon() {
-    QIcon icon;
-    for (int size : {16, 32, 48, 256}) {
-        icon.addFile(QStringLiteral(":/icons/%1x%1/org.example.DuskvaleEditor.png").arg(size));
-    }
+    // One picture of 32 x 32; the installed icon theme has the other sizes.
+    static const QIcon icon(QStringLiteral(":/icons/32x32/org.example.DuskvaleEditor.png"));
     return icon;
 }
 
@@ -287,8 +295,9 @@ void frmEditor::watch(const QString& fileName) {
 }
 
 void frmEditor::mnuFileLoad_Click() {
-    if (OSdlg->exec() != QDialog::Accepted) return;
-    const QStringList picked = OSdlg->selectedFiles();
+    QFileDialog* dialog = fileDialog();
+    if (dialog->exec() != QDialog::Accepted) return;
+    const QStringList picked = dialog->selectedFiles();
     if (!picked.isEmpty()) openFile(picked.first());
 }
 

@@ -35,6 +35,9 @@ public:
     bool openFile(const QString& fileName);
     QString currentFile() const { return currentFile_; }
 
+    // The open-file dialog of Load, made when it is first needed.
+    QFileDialog* fileDialog();
+
     // The window's and the application's icon.
     static QIcon icon();
 

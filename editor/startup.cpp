@@ -4,7 +4,10 @@
 
 #include "frmeditor.h"
 
+#include <QApplication>
 #include <QFileInfo>
+
+#include <cstdio>
 
 namespace duskvale {
 
@@ -21,6 +24,27 @@ void StartEditor(frmEditor& window, const QCommandLineParser& parser) {
     window.show();
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty()) window.openFile(QFileInfo(files.first()).absoluteFilePath());
+}
+
+int RunEditor(int argc, char* argv[], const std::function<void(QApplication&, frmEditor&)>& started) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("duskvale-editor"));
+    QApplication::setApplicationVersion(QStringLiteral(DUSKVALE_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("org.example.DuskvaleEditor"));
+    QApplication::setWindowIcon(frmEditor::icon());
+
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    parser.process(app);
+    if (parser.positionalArguments().size() > 1) {
+        std::fputs(qPrintable(QStringLiteral("Give at most one FILE.\n\n") + parser.helpText()), stderr);
+        return 2;
+    }
+
+    frmEditor window;
+    StartEditor(window, parser);
+    if (started) started(app, window);
+    return app.exec();
 }
 
 }  // namespace duskvale

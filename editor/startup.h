@@ -4,6 +4,9 @@
 
 #include <QCommandLineParser>
 
+#include <functional>
+
+class QApplication;
 class frmEditor;
 
 namespace duskvale {
@@ -13,5 +16,10 @@ void DescribeCommandLine(QCommandLineParser& parser);
 // Shows the window; a FILE given on the command line is loaded as if it had been picked in the
 // Load dialog.
 void StartEditor(frmEditor& window, const QCommandLineParser& parser);
+
+// The whole run: the application, the command line, the window, the event loop. `started`,
+// when given, is called once the window is shown (the start-up benchmark uses it).
+int RunEditor(int argc, char* argv[],
+              const std::function<void(QApplication&, frmEditor&)>& started = {});
 
 }  // namespace duskvale

@@ -26,6 +26,19 @@ namespace {
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+#ifndef _WIN32
+// A load asks for the status of a name and then opens it: the name is encoded once for both.
+const QByteArray& Encoded(const QString& path) {
+    thread_local QString lastPath;
+    thread_local QByteArray lastEncoded;
+    if (path != lastPath) {
+        lastPath = path;
+        lastEncoded = QFile::encodeName(path);
+    }
+    return lastEncoded;
+}
+#endif
+
 #ifdef _WIN32
 using NativeStat = struct _stat64;
 int StatPath(const QString& path, NativeStat& st) {
@@ -38,7 +51,7 @@ bool IsDirectory(const NativeStat& st) { return (st.st_mode & _S_IFMT) == _S_IFD
 #else
 using NativeStat = struct stat;
 int StatPath(const QString& path, NativeStat& st) {
-    return ::stat(QFile::encodeName(path).constData(), &st);
+    return ::stat(Encoded(path).constData(), &st);
 }
 int StatFd(int fd, NativeStat& st) { return ::fstat(fd, &st); }
 qint64 ModifiedNs(const NativeStat& st) {
@@ -183,7 +196,7 @@ public:
         const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (mode == Mode::Read ? O_RDONLY : O_RDWR);
         int fd;
         do {
-            fd = ::open(QFile::encodeName(path).constData(), flags);
+            fd = ::open(Encoded(path).constData(), flags);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
             error = SystemReason(errno);

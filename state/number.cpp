@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -127,7 +128,13 @@ std::optional<std::uint8_t> NumberToByte(double value) {
 }
 
 QString ByteToText(Field field, std::uint8_t byte) {
-    return QString::number(field == Field::Lives ? int(byte) + 1 : int(byte));
+    // Every text a byte can show, made once and shared.
+    static const std::array<QString, 257> kTexts = [] {
+        std::array<QString, 257> texts;
+        for (int i = 0; i < 257; ++i) texts[std::size_t(i)] = QString::number(i);
+        return texts;
+    }();
+    return kTexts[field == Field::Lives ? std::size_t(byte) + 1 : std::size_t(byte)];
 }
 
 std::optional<std::uint8_t> TextToByte(Field field, QStringView text) {

@@ -76,7 +76,11 @@ Process::Opened Process::openState(const QString& fileName, FileAccess::Mode mod
         opened.problem = reason;
         return opened;
     }
-    if (!opened.file->status(opened.status)) {
+    // A save checks the opened file itself, which it is about to write. A load, which only
+    // reads, takes the status of the name: a file swapped in between fails the read or the
+    // comparison that a later save makes.
+    opened.status = status;
+    if (mode == FileAccess::Mode::ReadWrite && !opened.file->status(opened.status)) {
         opened.problem = opened.file->errorString();
     } else if (!opened.status.regular) {
         opened.problem = QStringLiteral("It is not a regular file.");
@@ -85,7 +89,7 @@ Process::Opened Process::openState(const QString& fileName, FileAccess::Mode mod
                              .arg(opened.status.size)
                              .arg(kStatePrefixSize);
     } else {
-        opened.prefix.resize(kStatePrefixSize);
+        opened.prefix = QByteArray(kStatePrefixSize, Qt::Uninitialized);
         const qint64 got = opened.file->readAt(0, opened.prefix.data(), kStatePrefixSize);
         if (got < 0) {
             opened.problem = opened.file->errorString();
@@ -113,16 +117,17 @@ bool Process::LoadState(const QString& fileName, Notice notice) {
 
     QString problem;
     // The note on unknown list values is given once, not again for each reload of the same file.
-    const QString toldBefore = loaded_ && loaded_->path == fileName ? unknownValuesText(*loaded_) : QString();
+    std::optional<UnknownBytes> toldBefore;
+    if (loaded_ && loaded_->path == fileName) toldBefore = unknownBytes(*loaded_);
     {
         BusyPointer busy(view_);
         Opened opened = openState(fileName, FileAccess::Mode::Read);
         problem = opened.problem;
         if (problem.isEmpty()) {
             opened.file->close();
-            Loaded loaded{fileName, opened.status, opened.prefix, {}, {}};
+            Loaded loaded{fileName, opened.status, std::move(opened.prefix), {}, {}};
             for (const FieldSpec& spec : kFields) {
-                const std::uint8_t byte = ByteAt(opened.prefix, spec.field);
+                const std::uint8_t byte = ByteAt(loaded.prefix, spec.field);
                 if (spec.kind == FieldKind::Text) {
                     view_.setText(spec.field, ByteToText(spec.field, byte));
                 } else if (byte < spec.entries.size()) {
@@ -144,9 +149,19 @@ bool Process::LoadState(const QString& fileName, Notice notice) {
         }
         return false;
     }
-    const QString unknown = unknownValuesText(*loaded_);
-    if (!unknown.isEmpty() && unknown != toldBefore) view_.showProblem(QStringLiteral("Load"), unknown);
+    if (toldBefore != unknownBytes(*loaded_)) {
+        const QString unknown = unknownValuesText(*loaded_);
+        if (!unknown.isEmpty()) view_.showProblem(QStringLiteral("Load"), unknown);
+    }
     return true;
+}
+
+Process::UnknownBytes Process::unknownBytes(const Loaded& loaded) {
+    UnknownBytes bytes;
+    for (const FieldSpec& spec : kFields) {
+        bytes[Index(spec.field)] = loaded.unknown[Index(spec.field)] ? ByteAt(loaded.prefix, spec.field) : -1;
+    }
+    return bytes;
 }
 
 QString Process::unknownValuesText(const Loaded& loaded) const {
@@ -295,12 +310,14 @@ void Process::TextChanged(Field field) {
     }
 }
 
-std::array<QString, kFields.size()> Process::shownValues() const {
-    std::array<QString, kFields.size()> shown;
+Process::Shown Process::shownValues() const {
+    Shown shown;
     for (const FieldSpec& spec : kFields) {
-        shown[Index(spec.field)] = spec.kind == FieldKind::Text
-                                       ? view_.text(spec.field)
-                                       : QString::number(view_.selectedIndex(spec.field));
+        if (spec.kind == FieldKind::Text) {
+            shown.texts[Index(spec.field)] = view_.text(spec.field);
+        } else {
+            shown.indices[Index(spec.field)] = view_.selectedIndex(spec.field);
+        }
     }
     return shown;
 }

@@ -45,16 +45,25 @@ public:
 
 private:
     struct Opened;
+    // What the window shows: the texts of the text fields and the selections of the lists.
+    struct Shown {
+        std::array<QString, kFields.size()> texts;
+        std::array<int, kFields.size()> indices{};
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
     struct Loaded {
         QString path;
         FileStatus status;
         QByteArray prefix;
-        std::array<QString, kFields.size()> shown;
+        Shown shown;
         std::array<bool, kFields.size()> unknown{};
     };
 
     Opened openState(const QString& fileName, FileAccess::Mode mode) const;
-    std::array<QString, kFields.size()> shownValues() const;
+    Shown shownValues() const;
+    // The stored bytes of the lists that have no entry for them, -1 for the others.
+    using UnknownBytes = std::array<int, kFields.size()>;
+    static UnknownBytes unknownBytes(const Loaded& loaded);
     QString unknownValuesText(const Loaded& loaded) const;
     bool writeBytes(Opened& opened, const std::array<std::optional<std::uint8_t>, kFields.size()>& bytes,
                     QString& problem) const;

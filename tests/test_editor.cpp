@@ -226,8 +226,9 @@ void TestEditor::controlsStandWhereTheyShould() {
     QCOMPARE(bar()->minimum(), 0);
     QVERIFY(!bar()->isTextVisible());
 
-    auto* dialog = Child<QFileDialog>(window_.get(), "OSdlg");
-    QVERIFY(dialog);
+    QVERIFY(!Child<QFileDialog>(window_.get(), "OSdlg"));
+    QFileDialog* dialog = window_->fileDialog();
+    QCOMPARE(Child<QFileDialog>(window_.get(), "OSdlg"), dialog);
     QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Zsnes Savestates(*.zs*)")});
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
 }
@@ -365,8 +366,9 @@ void TestEditor::shortcutsWorkFromAnyField() {
     QCOMPARE(answerer.seen[0].filters, QStringList{QStringLiteral("Zsnes Savestates(*.zs*)")});
     QCOMPARE(window_->currentFile(), file);
 
+    // The offscreen platform leaves the closed dialog active; a desktop gives the window back.
     window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTRY_COMPARE(QApplication::activeWindow(), window_.get());
     combo("cboWhip")->setFocus();
     combo("cboWhip")->setCurrentIndex(0);
     edit("txtStage")->setText(QStringLiteral("21"));

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the benchmarks when needed and runs them: file work (Google Benchmark, then the ratios
+# to a bare POSIX baseline) and whole-process start-up against a minimal Qt program, offscreen
+# and under Xvfb. Nothing here is a test; it measures and prints.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+"$root/tools/setup.sh" libbenchmark-dev xvfb xauth >&2
+"$root/tools/build.sh" "$root/build" -- bench_filework bench_startup editor_startup minimal_startup >&2
+# A build configured before Google Benchmark was installed learns of it here.
+[ -x "$root/build/bench/bench_filework" ] || { cmake "$root/build" >/dev/null; cmake --build "$root/build" --target bench_filework >&2; }
+cd "$root/build"
+./bench/bench_filework --benchmark_color=false
+echo
+./bench/bench_startup ./bench/editor_startup ./bench/minimal_startup "${STARTUP_RUNS:-31}"

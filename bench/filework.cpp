@@ -1,0 +1,215 @@
+// File-work benchmark: Load and Save of a ZSNES-sized state through Process (no window) against
+// a bare POSIX baseline that does the least a sound load or save needs, measured in the same run;
+// a load of a sparse gibibyte, with the number of opens and reads it takes; and Load and Save
+// through the real window (fields, change events, bar) on the offscreen platform. After the
+// table it prints each ratio to its baseline, from rounds that alternate between the two.
+#include "../tests/fakeview.h"
+#include "../tests/statefile.h"
+#include "editor/frmeditor.h"
+#include "state/process.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+QTemporaryDir* gDir = nullptr;
+QString gState, gSparse, gBareSaved;
+
+QString MakeFile(const QString& name, qint64 size) {
+    const QString path = gDir->filePath(name);
+    testing::WriteFile(path, testing::MakeState());
+    QFile(path).resize(size);
+    return path;
+}
+
+// Native files, counting the calls that reach the system.
+class CountingFiles final : public duskvale::FileAccess {
+public:
+    long opens = 0, reads = 0;
+    bool statusOf(const QString& path, duskvale::FileStatus& out, QString& error) override {
+        return duskvale::NativeFiles().statusOf(path, out, error);
+    }
+    std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode, QString& error) override {
+        ++opens;
+        auto inner = duskvale::NativeFiles().open(path, mode, error);
+        return inner ? std::make_unique<File>(*this, std::move(inner)) : nullptr;
+    }
+
+private:
+    class File final : public duskvale::OpenFile {
+    public:
+        File(CountingFiles& owner, std::unique_ptr<OpenFile> inner) : owner_(owner), inner_(std::move(inner)) {}
+        bool status(duskvale::FileStatus& out) override { return inner_->status(out); }
+        qint64 readAt(qint64 offset, char* data, qint64 size) override {
+            ++owner_.reads;
+            return inner_->readAt(offset, data, size);
+        }
+        bool writeAt(qint64 offset, const char* data, qint64 size) override {
+            return inner_->writeAt(offset, data, size);
+        }
+        bool sync() override { return inner_->sync(); }
+        bool close() override { return inner_->close(); }
+        QString errorString() const override { return inner_->errorString(); }
+
+    private:
+        CountingFiles& owner_;
+        std::unique_ptr<OpenFile> inner_;
+    };
+};
+
+// The least a sound load does: open, one read of the head, the signature check, close.
+bool BareLoad(const QByteArray& name) {
+    char head[duskvale::kStatePrefixSize];
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    ::close(fd);
+    return got == ssize_t(sizeof head) &&
+           std::memcmp(head, duskvale::kStateSignature.data(), duskvale::kStateSignature.size()) == 0;
+}
+
+// The bare load with the one call the editor adds: the status of the name before it is
+// opened, so that a device or FIFO is never opened.
+bool BareLoadWithStat(const QByteArray& name) {
+    struct stat st {};
+    return ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && BareLoad(name);
+}
+
+// The least a sound save does: open, one read for the checks, eight writes, sync, close.
+bool BareSave(const QByteArray& name) {
+    char head[duskvale::kStatePrefixSize];
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    bool ok = ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head);
+    for (const duskvale::FieldSpec& spec : duskvale::kFields) {
+        ok = ::pwrite(fd, head + spec.position - 1, 1, spec.position - 1) == 1 && ok;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    return ::close(fd) == 0 && ok;
+}
+
+void BaselineLoad(benchmark::State& state) {
+    const QByteArray name = QFile::encodeName(gState);
+    for (auto _ : state) benchmark::DoNotOptimize(BareLoad(name));
+}
+
+void BaselineSave(benchmark::State& state) {
+    const QByteArray name = QFile::encodeName(gBareSaved);
+    for (auto _ : state) benchmark::DoNotOptimize(BareSave(name));
+}
+
+void ProcessLoad(benchmark::State& state, const QString& path) {
+    testing::FakeView view;
+    duskvale::Process process(view, duskvale::NativeFiles());
+    view.process = &process;
+    for (auto _ : state) benchmark::DoNotOptimize(process.LoadState(path));
+
+    // Counted apart from the timed loop, so that the counting costs nothing there.
+    CountingFiles files;
+    testing::FakeView counted;
+    duskvale::Process countedProcess(counted, files);
+    counted.process = &countedProcess;
+    countedProcess.LoadState(path);
+    state.counters["opens/op"] = double(files.opens);
+    state.counters["reads/op"] = double(files.reads);
+}
+
+void ProcessLoadState(benchmark::State& state) { ProcessLoad(state, gState); }
+void ProcessLoadSparse(benchmark::State& state) { ProcessLoad(state, gSparse); }
+
+void ProcessSave(benchmark::State& state) {
+    testing::FakeView view;
+    duskvale::Process process(view, duskvale::NativeFiles());
+    view.process = &process;
+    process.LoadState(gState);
+    for (auto _ : state) benchmark::DoNotOptimize(process.SaveState(gState));
+}
+
+void WindowLoad(benchmark::State& state) {
+    frmEditor window;
+    window.show();
+    for (auto _ : state) benchmark::DoNotOptimize(window.openFile(gState));
+}
+
+void WindowSave(benchmark::State& state) {
+    frmEditor window;
+    window.show();
+    window.openFile(gState);
+    QAction* save = window.findChild<QAction*>(QStringLiteral("mnuFileSave"));
+    for (auto _ : state) save->trigger();
+}
+
+// The ratio that the summary prints: rounds that alternate between the baseline and the
+// measured operation, so that both see the same state of the machine; medians of the rounds.
+template <typename Baseline, typename Measured>
+void Interleaved(const char* what, int rounds, int perRound, Baseline baseline, Measured measured) {
+    std::vector<double> b, m;
+    const auto time = [&](auto&& op) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < perRound; ++i) op();
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / perRound;
+    };
+    for (int r = 0; r < rounds; ++r) {
+        b.push_back(time(baseline));
+        m.push_back(time(measured));
+    }
+    std::sort(b.begin(), b.end());
+    std::sort(m.begin(), m.end());
+    const double bm = b[b.size() / 2], mm = m[m.size() / 2];
+    std::printf("ratio %-30s %.3f  (%.2f us against %.2f us, medians of %d interleaved rounds)\n", what, mm / bm, mm,
+                bm, rounds);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir(QStringLiteral("bench-XXXXXX"));
+    gDir = &dir;
+    gState = MakeFile(QStringLiteral("slot.zst"), testing::kStateSize);
+    gSparse = MakeFile(QStringLiteral("sparse.zst"), qint64(1) << 30);
+    gBareSaved = MakeFile(QStringLiteral("bare.zst"), testing::kStateSize);
+
+    const auto add = [](const char* name, void (*fn)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, fn)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    };
+    add("load/baseline", BaselineLoad);
+    add("load/process", ProcessLoadState);
+    add("load/process_sparse_1GiB", ProcessLoadSparse);
+    add("save/baseline", BaselineSave);
+    add("save/process", ProcessSave);
+    add("window/load", WindowLoad);
+    add("window/save", WindowSave);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    testing::FakeView view;
+    duskvale::Process process(view, duskvale::NativeFiles());
+    view.process = &process;
+    const QByteArray state = QFile::encodeName(gState), sparse = QFile::encodeName(gSparse);
+    std::printf("\n%ld cores; file work only, no window\n", sysconf(_SC_NPROCESSORS_ONLN));
+    Interleaved("load / bare load", 31, 2000, [&] { BareLoad(state); }, [&] { process.LoadState(gState); });
+    Interleaved("load / bare load with stat", 31, 2000, [&] { BareLoadWithStat(state); },
+                [&] { process.LoadState(gState); });
+    Interleaved("load 1 GiB sparse / bare load", 31, 2000, [&] { BareLoad(sparse); },
+                [&] { process.LoadState(gSparse); });
+    process.LoadState(gState);
+    // The bare save writes a file of its own: a save must not find its file changed under it.
+    const QByteArray bareSaved = QFile::encodeName(gBareSaved);
+    Interleaved("save / bare save", 31, 40, [&] { BareSave(bareSaved); }, [&] { process.SaveState(gState); });
+    return 0;
+}
