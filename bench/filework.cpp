@@ -100,6 +100,18 @@ bool BareSave(const QByteArray& name) {
     return ::close(fd) == 0 && ok;
 }
 
+// The bare save with the status calls the editor adds: of the name before it is opened and of
+// the opened file. Asking for a file's times makes the kernel keep them fine-grained, so the
+// sync then has the new modification time to write as well.
+bool BareSaveWithStat(const QByteArray& name) {
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular && BareSave(name);
+}
+
 void BaselineLoad(benchmark::State& state) {
     const QByteArray name = QFile::encodeName(gState);
     for (auto _ : state) benchmark::DoNotOptimize(BareLoad(name));
@@ -207,9 +219,15 @@ int main(int argc, char* argv[]) {
                 [&] { process.LoadState(gState); });
     Interleaved("load 1 GiB sparse / bare load", 31, 2000, [&] { BareLoad(sparse); },
                 [&] { process.LoadState(gSparse); });
-    process.LoadState(gState);
-    // The bare save writes a file of its own: a save must not find its file changed under it.
+    // The bare save writes a file of its own, since a save must not find its file changed under
+    // it; the two files then swap, as a sync costs more on one file than on another.
     const QByteArray bareSaved = QFile::encodeName(gBareSaved);
+    process.LoadState(gState);
     Interleaved("save / bare save", 31, 40, [&] { BareSave(bareSaved); }, [&] { process.SaveState(gState); });
+    process.LoadState(gBareSaved);
+    Interleaved("save / bare save, files swapped", 31, 40, [&] { BareSave(state); },
+                [&] { process.SaveState(gBareSaved); });
+    Interleaved("save / bare save with stat", 31, 40, [&] { BareSaveWithStat(state); },
+                [&] { process.SaveState(gBareSaved); });
     return 0;
 }

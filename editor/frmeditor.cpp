@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +102,15 @@ constexpr std::array<Field, 8> kTabOrder = {Field::Lives, Field::Weapon, Field::
                                             Field::Whip,  Field::Enemy,  Field::Health,
                                             Field::Hearts, Field::Stage};
 
+// Arial, or where it is missing one of its metric-compatible stand-ins, named outright so that
+// the font system is not asked to search for a substitute.
+QString WindowFontFamily() {
+    for (const QString& family : {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")}) {
+        if (QFontDatabase::hasFamily(family)) return family;
+    }
+    return QStringLiteral("Arial");
+}
+
 // The one local file a drag carries, or nothing.
 QString DroppedFile(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
@@ -147,10 +157,7 @@ void frmEditor::buildControls() {
     auto* client = new Backdrop(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(kClientSize);
-    // Where Arial is missing, its metric-compatible stand-ins, without asking fontconfig to
-    // search for one.
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
-    QFont font(QStringLiteral("Arial"));
+    QFont font(WindowFontFamily());
     font.setPointSizeF(8.25);
     font.setWeight(QFont::Normal);
     font.setStyleHint(QFont::SansSerif);

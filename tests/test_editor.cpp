@@ -198,7 +198,8 @@ void TestEditor::controlsStandWhereTheyShould() {
         QVERIFY(!label->autoFillBackground());
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
         QCOMPARE(label->size(), label->sizeHint());
-        QCOMPARE(label->font().family(), QStringLiteral("Arial"));
+        QVERIFY(QStringList({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")})
+                    .contains(label->font().family()));
         QCOMPARE(label->font().pointSizeF(), 8.25);
         taken << label->geometry();
     }
