@@ -4,5 +4,6 @@
 #include "quitwhenshown.h"
 
 int main(int argc, char* argv[]) {
-    return duskvale::RunEditor(argc, argv, [](QApplication&, frmEditor& window) { new QuitWhenShown(window); });
+    return duskvale::RunEditor(argc, argv,
+                               [](QApplication&, frmEditor& window) { new QuitWhenShown(window); });
 }

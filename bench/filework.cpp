@@ -18,10 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -43,7 +43,8 @@ public:
     bool statusOf(const QString& path, duskvale::FileStatus& out, QString& error) override {
         return duskvale::NativeFiles().statusOf(path, out, error);
     }
-    std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode, QString& error) override {
+    std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode,
+                                             QString& error) override {
         ++opens;
         auto inner = duskvale::NativeFiles().open(path, mode, error);
         return inner ? std::make_unique<File>(*this, std::move(inner)) : nullptr;
@@ -52,7 +53,8 @@ public:
 private:
     class File final : public duskvale::OpenFile {
     public:
-        File(CountingFiles& owner, std::unique_ptr<OpenFile> inner) : owner_(owner), inner_(std::move(inner)) {}
+        File(CountingFiles& owner, std::unique_ptr<OpenFile> inner)
+            : owner_(owner), inner_(std::move(inner)) {}
         bool status(duskvale::FileStatus& out) override { return inner_->status(out); }
         qint64 readAt(qint64 offset, char* data, qint64 size) override {
             ++owner_.reads;
@@ -77,8 +79,8 @@ bool BareLoad(const QByteArray& name) {
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     const ssize_t got = ::pread(fd, head, sizeof head, 0);
     ::close(fd);
-    return got == ssize_t(sizeof head) &&
-           std::memcmp(head, duskvale::kStateSignature.data(), duskvale::kStateSignature.size()) == 0;
+    return got == ssize_t(sizeof head) && std::memcmp(head, duskvale::kStateSignature.data(),
+                                                      duskvale::kStateSignature.size()) == 0;
 }
 
 // The bare load with the one call the editor adds: the status of the name before it is
@@ -171,7 +173,9 @@ void Interleaved(const char* what, int rounds, int perRound, Baseline baseline, 
     const auto time = [&](auto&& op) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < perRound; ++i) op();
-        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / perRound;
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                   .count() /
+               perRound;
     };
     for (int r = 0; r < rounds; ++r) {
         b.push_back(time(baseline));
@@ -180,8 +184,8 @@ void Interleaved(const char* what, int rounds, int perRound, Baseline baseline, 
     std::sort(b.begin(), b.end());
     std::sort(m.begin(), m.end());
     const double bm = b[b.size() / 2], mm = m[m.size() / 2];
-    std::printf("ratio %-30s %.3f  (%.2f us against %.2f us, medians of %d interleaved rounds)\n", what, mm / bm, mm,
-                bm, rounds);
+    std::printf("ratio %-30s %.3f  (%.2f us against %.2f us, medians of %d interleaved rounds)\n",
+                what, mm / bm, mm, bm, rounds);
 }
 
 }  // namespace
@@ -196,7 +200,8 @@ int main(int argc, char* argv[]) {
     gBareSaved = MakeFile(QStringLiteral("bare.zst"), testing::kStateSize);
 
     const auto add = [](const char* name, void (*fn)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(name, fn)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(name, fn)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(
+            benchmark::kMicrosecond);
     };
     add("load/baseline", BaselineLoad);
     add("load/process", ProcessLoadState);
@@ -214,20 +219,27 @@ int main(int argc, char* argv[]) {
     view.process = &process;
     const QByteArray state = QFile::encodeName(gState), sparse = QFile::encodeName(gSparse);
     std::printf("\n%ld cores; file work only, no window\n", sysconf(_SC_NPROCESSORS_ONLN));
-    Interleaved("load / bare load", 31, 2000, [&] { BareLoad(state); }, [&] { process.LoadState(gState); });
-    Interleaved("load / bare load with stat", 31, 2000, [&] { BareLoadWithStat(state); },
-                [&] { process.LoadState(gState); });
-    Interleaved("load 1 GiB sparse / bare load", 31, 2000, [&] { BareLoad(sparse); },
-                [&] { process.LoadState(gSparse); });
+    Interleaved(
+        "load / bare load", 31, 2000, [&] { BareLoad(state); }, [&] { process.LoadState(gState); });
+    Interleaved(
+        "load / bare load with stat", 31, 2000, [&] { BareLoadWithStat(state); },
+        [&] { process.LoadState(gState); });
+    Interleaved(
+        "load 1 GiB sparse / bare load", 31, 2000, [&] { BareLoad(sparse); },
+        [&] { process.LoadState(gSparse); });
     // The bare save writes a file of its own, since a save must not find its file changed under
     // it; the two files then swap, as a sync costs more on one file than on another.
     const QByteArray bareSaved = QFile::encodeName(gBareSaved);
     process.LoadState(gState);
-    Interleaved("save / bare save", 31, 40, [&] { BareSave(bareSaved); }, [&] { process.SaveState(gState); });
+    Interleaved(
+        "save / bare save", 31, 40, [&] { BareSave(bareSaved); },
+        [&] { process.SaveState(gState); });
     process.LoadState(gBareSaved);
-    Interleaved("save / bare save, files swapped", 31, 40, [&] { BareSave(state); },
-                [&] { process.SaveState(gBareSaved); });
-    Interleaved("save / bare save with stat", 31, 40, [&] { BareSaveWithStat(state); },
-                [&] { process.SaveState(gBareSaved); });
+    Interleaved(
+        "save / bare save, files swapped", 31, 40, [&] { BareSave(state); },
+        [&] { process.SaveState(gBareSaved); });
+    Interleaved(
+        "save / bare save with stat", 31, 40, [&] { BareSaveWithStat(state); },
+        [&] { process.SaveState(gBareSaved); });
     return 0;
 }

@@ -64,7 +64,8 @@ void Compare(const char* platform, const char* editor, const char* minimal, int 
     }
     const double em = Median(editorMs), mm = Median(minimalMs);
     const long ek = Median(editorKb), mk = Median(minimalKb);
-    std::printf("%-10s start-up  editor %7.1f ms  minimal %7.1f ms  ratio %.3f\n", platform, em, mm, em / mm);
+    std::printf("%-10s start-up  editor %7.1f ms  minimal %7.1f ms  ratio %.3f\n", platform, em, mm,
+                em / mm);
     std::printf("%-10s max RSS   editor %7ld KiB minimal %7ld KiB ratio %.3f\n", platform, ek, mk,
                 double(ek) / double(mk));
 }
@@ -77,7 +78,8 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const int runs = argc > 3 ? std::atoi(argv[3]) : 21;
-    std::printf("medians of %d interleaved runs each, %ld cores\n", runs, sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("medians of %d interleaved runs each, %ld cores\n", runs,
+                sysconf(_SC_NPROCESSORS_ONLN));
 
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     Compare("offscreen", argv[1], argv[2], runs);
@@ -90,8 +92,8 @@ int main(int argc, char* argv[]) {
         const std::string fd = std::to_string(fds[1]);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

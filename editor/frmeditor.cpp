@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -83,14 +83,22 @@ constexpr std::array<CaptionPlace, 8> kCaptions = {{
 
 constexpr Place PlaceOf(Field field) {
     switch (field) {
-        case Field::Lives: return {48, 16, 25, 17};
-        case Field::Hearts: return {136, 16, 25, 17};
-        case Field::Weapon: return {232, 16, 73, 22};
-        case Field::Health: return {144, 48, 25, 17};
-        case Field::Throw: return {248, 48, 57, 22};
-        case Field::Whip: return {248, 80, 57, 22};
-        case Field::Stage: return {88, 112, 33, 17};
-        case Field::Enemy: return {88, 80, 73, 22};
+        case Field::Lives:
+            return {48, 16, 25, 17};
+        case Field::Hearts:
+            return {136, 16, 25, 17};
+        case Field::Weapon:
+            return {232, 16, 73, 22};
+        case Field::Health:
+            return {144, 48, 25, 17};
+        case Field::Throw:
+            return {248, 48, 57, 22};
+        case Field::Whip:
+            return {248, 80, 57, 22};
+        case Field::Stage:
+            return {88, 112, 33, 17};
+        case Field::Enemy:
+            return {88, 80, 73, 22};
     }
     return {};
 }
@@ -98,14 +106,15 @@ constexpr Place PlaceOf(Field field) {
 constexpr Place kBarPlace{48, 48, 89, 17};
 
 // The Tab key's ring through the fields.
-constexpr std::array<Field, 8> kTabOrder = {Field::Lives, Field::Weapon, Field::Throw,
-                                            Field::Whip,  Field::Enemy,  Field::Health,
+constexpr std::array<Field, 8> kTabOrder = {Field::Lives,  Field::Weapon, Field::Throw,
+                                            Field::Whip,   Field::Enemy,  Field::Health,
                                             Field::Hearts, Field::Stage};
 
 // Arial, or where it is missing one of its metric-compatible stand-ins, named outright so that
 // the font system is not asked to search for a substitute.
 QString WindowFontFamily() {
-    for (const QString& family : {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")}) {
+    for (const QString& family :
+         {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")}) {
         if (QFontDatabase::hasFamily(family)) return family;
     }
     return QStringLiteral("Arial");
@@ -170,7 +179,8 @@ void frmEditor::buildControls() {
         edit->setMaxLength(length > 0 ? length : std::numeric_limits<int>::max());
         // A file dragged over a field is meant for the window, not as text for the field.
         edit->setAcceptDrops(false);
-        connect(edit, &QLineEdit::textChanged, this, [this, field] { process_.TextChanged(field); });
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, field] { process_.TextChanged(field); });
         return edit;
     };
     txtLives = makeLineEdit(Field::Lives);
@@ -342,21 +352,31 @@ void frmEditor::fileChangedOnDisk() {
 
 QLineEdit* frmEditor::lineEdit(Field field) const {
     switch (field) {
-        case Field::Lives: return txtLives;
-        case Field::Hearts: return txtHearts;
-        case Field::Health: return txtHealth;
-        case Field::Stage: return txtStage;
-        default: return nullptr;
+        case Field::Lives:
+            return txtLives;
+        case Field::Hearts:
+            return txtHearts;
+        case Field::Health:
+            return txtHealth;
+        case Field::Stage:
+            return txtStage;
+        default:
+            return nullptr;
     }
 }
 
 QComboBox* frmEditor::comboBox(Field field) const {
     switch (field) {
-        case Field::Weapon: return cboWeapon;
-        case Field::Throw: return cboThrow;
-        case Field::Whip: return cboWhip;
-        case Field::Enemy: return cboEnemy;
-        default: return nullptr;
+        case Field::Weapon:
+            return cboWeapon;
+        case Field::Throw:
+            return cboThrow;
+        case Field::Whip:
+            return cboWhip;
+        case Field::Enemy:
+            return cboEnemy;
+        default:
+            return nullptr;
     }
 }
 
@@ -393,7 +413,8 @@ void frmEditor::showProblem(const QString& title, const QString& text) {
 }
 
 duskvale::ChangedFileChoice frmEditor::askFileChanged(const QString& text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Save"), text, QMessageBox::NoButton, this);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save"), text, QMessageBox::NoButton,
+                    this);
     QPushButton* reload = box.addButton(QStringLiteral("&Reload"), QMessageBox::DestructiveRole);
     QPushButton* anyway = box.addButton(QStringLiteral("&Save Anyway"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);

@@ -15,9 +15,10 @@ void DescribeCommandLine(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral("Edits Duskvale save states of ZSNES."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("A save state (.zst, .zs1 to .zs9) to load at start."),
-                                 QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QStringLiteral("A save state (.zst, .zs1 to .zs9) to load at start."),
+        QStringLiteral("[FILE]"));
 }
 
 void StartEditor(frmEditor& window, const QCommandLineParser& parser) {
@@ -26,7 +27,8 @@ void StartEditor(frmEditor& window, const QCommandLineParser& parser) {
     if (!files.isEmpty()) window.openFile(QFileInfo(files.first()).absoluteFilePath());
 }
 
-int RunEditor(int argc, char* argv[], const std::function<void(QApplication&, frmEditor&)>& started) {
+int RunEditor(int argc, char* argv[],
+              const std::function<void(QApplication&, frmEditor&)>& started) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("duskvale-editor"));
     QApplication::setApplicationVersion(QStringLiteral(DUSKVALE_VERSION));
@@ -37,7 +39,8 @@ int RunEditor(int argc, char* argv[], const std::function<void(QApplication&, fr
     DescribeCommandLine(parser);
     parser.process(app);
     if (parser.positionalArguments().size() > 1) {
-        std::fputs(qPrintable(QStringLiteral("Give at most one FILE.\n\n") + parser.helpText()), stderr);
+        std::fputs(qPrintable(QStringLiteral("Give at most one FILE.\n\n") + parser.helpText()),
+                   stderr);
         return 2;
     }
 

@@ -20,7 +20,7 @@ struct FieldSpec {
     FieldKind kind;
     int position;  // 1-based byte position in the file
     std::int16_t limit;
-    int maxLength;                             // text fields only; 0 means no limit
+    int maxLength;                              // text fields only; 0 means no limit
     std::span<const std::string_view> entries;  // list fields only; index == stored byte
 };
 
@@ -54,7 +54,8 @@ inline constexpr std::string_view kStateSignature = "ZSNES Save State File";
 // A file must reach the furthest field to be loaded or saved.
 inline constexpr int kStatePrefixSize = [] {
     int furthest = 0;
-    for (const FieldSpec& spec : kFields) furthest = spec.position > furthest ? spec.position : furthest;
+    for (const FieldSpec& spec : kFields)
+        furthest = spec.position > furthest ? spec.position : furthest;
     return furthest;
 }();
 

@@ -50,9 +50,7 @@ bool IsRegular(const NativeStat& st) { return (st.st_mode & _S_IFMT) == _S_IFREG
 bool IsDirectory(const NativeStat& st) { return (st.st_mode & _S_IFMT) == _S_IFDIR; }
 #else
 using NativeStat = struct stat;
-int StatPath(const QString& path, NativeStat& st) {
-    return ::stat(Encoded(path).constData(), &st);
-}
+int StatPath(const QString& path, NativeStat& st) { return ::stat(Encoded(path).constData(), &st); }
 int StatFd(int fd, NativeStat& st) { return ::fstat(fd, &st); }
 qint64 ModifiedNs(const NativeStat& st) {
 #ifdef __APPLE__
@@ -98,16 +96,18 @@ public:
                 fail();
                 return -1;
             }
-            const int chunk = _read(fd_, data + done, unsigned(std::min<qint64>(size - done, 1 << 30)));
+            const int chunk =
+                _read(fd_, data + done, unsigned(std::min<qint64>(size - done, 1 << 30)));
 #else
-            const ssize_t chunk = ::pread(fd_, data + done, size_t(size - done), off_t(offset + done));
+            const ssize_t chunk =
+                ::pread(fd_, data + done, size_t(size - done), off_t(offset + done));
 #endif
             if (chunk < 0) {
                 if (errno == EINTR) continue;
                 {
-                fail();
-                return -1;
-            }
+                    fail();
+                    return -1;
+                }
             }
             if (chunk == 0) break;
             done += chunk;
@@ -122,7 +122,8 @@ public:
             if (_lseeki64(fd_, offset + done, SEEK_SET) < 0) return fail();
             const int chunk = _write(fd_, data + done, unsigned(size - done));
 #else
-            const ssize_t chunk = ::pwrite(fd_, data + done, size_t(size - done), off_t(offset + done));
+            const ssize_t chunk =
+                ::pwrite(fd_, data + done, size_t(size - done), off_t(offset + done));
 #endif
             if (chunk < 0) {
                 if (errno == EINTR) continue;
@@ -193,7 +194,8 @@ public:
             return nullptr;
         }
 #else
-        const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (mode == Mode::Read ? O_RDONLY : O_RDWR);
+        const int flags =
+            O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (mode == Mode::Read ? O_RDONLY : O_RDWR);
         int fd;
         do {
             fd = ::open(Encoded(path).constData(), flags);

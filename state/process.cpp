@@ -97,10 +97,11 @@ Process::Opened Process::openState(const QString& fileName, FileAccess::Mode mod
             opened.problem = QStringLiteral("It holds %1 bytes; a save state holds at least %2.")
                                  .arg(got)
                                  .arg(kStatePrefixSize);
-        } else if (!opened.prefix.startsWith(QByteArrayView(kStateSignature.data(),
-                                                            qsizetype(kStateSignature.size())))) {
-            opened.problem = QStringLiteral("It is not a ZSNES save state: it does not begin with "
-                                            "\u201C%1\u201D.")
+        } else if (!opened.prefix.startsWith(
+                       QByteArrayView(kStateSignature.data(), qsizetype(kStateSignature.size())))) {
+            opened.problem = QStringLiteral(
+                                 "It is not a ZSNES save state: it does not begin with "
+                                 "\u201C%1\u201D.")
                                  .arg(QLatin1StringView(kStateSignature.data(),
                                                         qsizetype(kStateSignature.size())));
         }
@@ -144,8 +145,9 @@ bool Process::LoadState(const QString& fileName, Notice notice) {
 
     if (!problem.isEmpty()) {
         if (notice == Notice::Show) {
-            view_.showProblem(QStringLiteral("Load"),
-                              QStringLiteral("Could not load %1.\n\n%2").arg(Quoted(fileName), problem));
+            view_.showProblem(
+                QStringLiteral("Load"),
+                QStringLiteral("Could not load %1.\n\n%2").arg(Quoted(fileName), problem));
         }
         return false;
     }
@@ -159,7 +161,8 @@ bool Process::LoadState(const QString& fileName, Notice notice) {
 Process::UnknownBytes Process::unknownBytes(const Loaded& loaded) {
     UnknownBytes bytes;
     for (const FieldSpec& spec : kFields) {
-        bytes[Index(spec.field)] = loaded.unknown[Index(spec.field)] ? ByteAt(loaded.prefix, spec.field) : -1;
+        bytes[Index(spec.field)] =
+            loaded.unknown[Index(spec.field)] ? ByteAt(loaded.prefix, spec.field) : -1;
     }
     return bytes;
 }
@@ -174,9 +177,10 @@ QString Process::unknownValuesText(const Loaded& loaded) const {
                      .arg(spec.entries.size() - 1);
     }
     if (lines.isEmpty()) return {};
-    return QStringLiteral("%1 holds values that this editor has no entry for:\n\n%2\n\n"
-                          "These lists show no selection. Save keeps their bytes as stored "
-                          "unless you choose an entry.")
+    return QStringLiteral(
+               "%1 holds values that this editor has no entry for:\n\n%2\n\n"
+               "These lists show no selection. Save keeps their bytes as stored "
+               "unless you choose an entry.")
         .arg(Quoted(loaded.path), lines.join(u'\n'));
 }
 
@@ -207,10 +211,10 @@ bool Process::SaveState(const QString& fileName) {
         if (index >= 0 && std::size_t(index) < spec.entries.size()) {
             byte = std::uint8_t(index);
         } else if (!(index == -1 && keepsUnknown && loaded_->unknown[Index(spec.field)])) {
-            return report(QStringLiteral("Choose an entry for %1 (%2 to %3).\n\nNothing was written.")
-                              .arg(Name(spec.field),
-                                   QString::fromLatin1(spec.entries.front()),
-                                   QString::fromLatin1(spec.entries.back())));
+            return report(
+                QStringLiteral("Choose an entry for %1 (%2 to %3).\n\nNothing was written.")
+                    .arg(Name(spec.field), QString::fromLatin1(spec.entries.front()),
+                         QString::fromLatin1(spec.entries.back())));
         }
     }
 
@@ -224,8 +228,9 @@ bool Process::SaveState(const QString& fileName) {
                           .arg(Quoted(fileName), opened.problem);
             break;
         }
-        if (checkChanged && (loaded_->path != fileName || !SameFile(loaded_->status, opened.status) ||
-                             loaded_->prefix != opened.prefix)) {
+        if (checkChanged &&
+            (loaded_->path != fileName || !SameFile(loaded_->status, opened.status) ||
+             loaded_->prefix != opened.prefix)) {
             opened.file->close();
             busy.reset();
             const ChangedFileChoice choice = view_.askFileChanged(
@@ -275,7 +280,8 @@ bool Process::writeBytes(Opened& opened,
         const char value = char(*byte);
         if (!file.writeAt(spec.position - 1, &value, 1)) {
             const QString reason = file.errorString();
-            problem = QStringLiteral("Writing %1 failed: %2\n\n%3").arg(Name(spec.field), reason, putBack());
+            problem = QStringLiteral("Writing %1 failed: %2\n\n%3")
+                          .arg(Name(spec.field), reason, putBack());
             file.close();
             return false;
         }
@@ -289,8 +295,9 @@ bool Process::writeBytes(Opened& opened,
         return false;
     }
     if (!file.close()) {
-        problem = QStringLiteral("Closing the file failed: %1\n\nThe eight values may not have "
-                                 "been written.")
+        problem = QStringLiteral(
+                      "Closing the file failed: %1\n\nThe eight values may not have "
+                      "been written.")
                       .arg(file.errorString());
         return false;
     }

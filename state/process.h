@@ -65,7 +65,8 @@ private:
     using UnknownBytes = std::array<int, kFields.size()>;
     static UnknownBytes unknownBytes(const Loaded& loaded);
     QString unknownValuesText(const Loaded& loaded) const;
-    bool writeBytes(Opened& opened, const std::array<std::optional<std::uint8_t>, kFields.size()>& bytes,
+    bool writeBytes(Opened& opened,
+                    const std::array<std::optional<std::uint8_t>, kFields.size()>& bytes,
                     QString& problem) const;
 
     EditorView& view_;

@@ -30,7 +30,8 @@ inline QByteArray MakeState(std::initializer_list<std::pair<Field, int>> bytes =
         {Field::Lives, 2}, {Field::Hearts, 27}, {Field::Weapon, 3}, {Field::Health, 11},
         {Field::Throw, 1}, {Field::Whip, 2},    {Field::Stage, 14}, {Field::Enemy, 4}};
     for (const auto& [field, byte] : defaults) {
-        if (duskvale::Spec(field).position <= size) state[duskvale::Spec(field).position - 1] = char(byte);
+        if (duskvale::Spec(field).position <= size)
+            state[duskvale::Spec(field).position - 1] = char(byte);
     }
     for (const auto& [field, byte] : bytes) state[duskvale::Spec(field).position - 1] = char(byte);
     return state;
@@ -38,8 +39,8 @@ inline QByteArray MakeState(std::initializer_list<std::pair<Field, int>> bytes =
 
 inline bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() &&
-           file.flush();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size() && file.flush();
 }
 
 inline QByteArray ReadFile(const QString& path) {

@@ -13,9 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -24,8 +24,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <cstring>
+#include <limits>
 
 using duskvale::Field;
 using namespace testing;
@@ -65,14 +65,16 @@ private:
             if (!chosen && !box->buttons().isEmpty()) chosen = box->buttons().first();
             chosen->click();
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            Seen s{QStringLiteral("file"), dialog->windowTitle(), {}, {}, {}, dialog->nameFilters()};
+            Seen s{QStringLiteral("file"), dialog->windowTitle(), {}, {}, {},
+                   dialog->nameFilters()};
             seen << s;
             if (pick.isEmpty()) {
                 dialog->reject();
             } else {
                 // The dialog's own list fills in the background; type the name as a user would.
                 dialog->setDirectory(QFileInfo(pick).absolutePath());
-                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(pick).fileName());
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                    ->setText(QFileInfo(pick).fileName());
                 static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
             }
         }
@@ -142,7 +144,8 @@ void TestEditor::windowFrame() {
     QCOMPARE(window_->objectName(), QStringLiteral("frmEditor"));
     QCOMPARE(window_->windowTitle(), QStringLiteral("Duskvale Save State Editor v1.0"));
     QCOMPARE(window_->centralWidget()->geometry().size(), QSize(315, 137));
-    QCOMPARE(window_->centralWidget()->geometry().top(), window_->menuBar()->geometry().bottom() + 1);
+    QCOMPARE(window_->centralWidget()->geometry().top(),
+             window_->menuBar()->geometry().bottom() + 1);
     QCOMPARE(window_->minimumSize(), window_->maximumSize());
     const Qt::WindowFlags flags = window_->windowFlags();
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
@@ -167,10 +170,14 @@ void TestEditor::controlsStandWhereTheyShould() {
         QRect place;
         const char* accessible;
     } fields[] = {
-        {"txtLives", {48, 16, 25, 17}, "Lives"},        {"cboWeapon", {232, 16, 73, 22}, "Weapon"},
-        {"cboThrow", {248, 48, 57, 22}, "Can throw"},   {"cboWhip", {248, 80, 57, 22}, "Whip Type"},
-        {"cboEnemy", {88, 80, 73, 22}, "Enemy Health"}, {"txtHealth", {144, 48, 25, 17}, "Health"},
-        {"txtHearts", {136, 16, 25, 17}, "Hearts"},     {"txtStage", {88, 112, 33, 17}, "Current Stage"},
+        {"txtLives", {48, 16, 25, 17}, "Lives"},
+        {"cboWeapon", {232, 16, 73, 22}, "Weapon"},
+        {"cboThrow", {248, 48, 57, 22}, "Can throw"},
+        {"cboWhip", {248, 80, 57, 22}, "Whip Type"},
+        {"cboEnemy", {88, 80, 73, 22}, "Enemy Health"},
+        {"txtHealth", {144, 48, 25, 17}, "Health"},
+        {"txtHearts", {136, 16, 25, 17}, "Hearts"},
+        {"txtStage", {88, 112, 33, 17}, "Current Stage"},
         {"pbHealth", {48, 48, 89, 17}, "Health bar"},
     };
     QList<QRect> taken;
@@ -185,9 +192,10 @@ void TestEditor::controlsStandWhereTheyShould() {
     const struct {
         const char* caption;
         QPoint at;
-    } captions[] = {{"Lives:", {8, 16}},     {"Weapon:", {184, 16}},      {"Can throw:", {184, 48}},
-                    {"Whip Type:", {184, 80}}, {"Health:", {8, 48}},        {"Enemy Health:", {8, 80}},
-                    {"Hearts:", {88, 16}},    {"Current Stage:", {8, 112}}};
+    } captions[] = {{"Lives:", {8, 16}},       {"Weapon:", {184, 16}},
+                    {"Can throw:", {184, 48}}, {"Whip Type:", {184, 80}},
+                    {"Health:", {8, 48}},      {"Enemy Health:", {8, 80}},
+                    {"Hearts:", {88, 16}},     {"Current Stage:", {8, 112}}};
     QList<QLabel*> labels = window_->findChildren<QLabel*>(QStringLiteral("Label1"));
     QCOMPARE(labels.size(), 8);
     for (QLabel* label : labels) {
@@ -198,27 +206,31 @@ void TestEditor::controlsStandWhereTheyShould() {
         QVERIFY(!label->autoFillBackground());
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
         QCOMPARE(label->size(), label->sizeHint());
-        QVERIFY(QStringList({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")})
+        QVERIFY(QStringList({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                             QStringLiteral("Arimo")})
                     .contains(label->font().family()));
         QCOMPARE(label->font().pointSizeF(), 8.25);
         taken << label->geometry();
     }
     for (int i = 0; i < taken.size(); ++i) {
         QVERIFY(window_->centralWidget()->rect().contains(taken[i]));
-        for (int j = i + 1; j < taken.size(); ++j) QVERIFY2(!taken[i].intersects(taken[j]), qPrintable(QString::number(j)));
+        for (int j = i + 1; j < taken.size(); ++j)
+            QVERIFY2(!taken[i].intersects(taken[j]), qPrintable(QString::number(j)));
     }
 
     const QStringList weapons = {QStringLiteral("0-Nothing"), QStringLiteral("1-Knife"),
-                                 QStringLiteral("2-Axe"), QStringLiteral("3-Holy Water"),
-                                 QStringLiteral("4-Cross"), QStringLiteral("5-Clock")};
+                                 QStringLiteral("2-Axe"),     QStringLiteral("3-Holy Water"),
+                                 QStringLiteral("4-Cross"),   QStringLiteral("5-Clock")};
     QStringList entries;
-    for (int i = 0; i < combo("cboWeapon")->count(); ++i) entries << combo("cboWeapon")->itemText(i);
+    for (int i = 0; i < combo("cboWeapon")->count(); ++i)
+        entries << combo("cboWeapon")->itemText(i);
     QCOMPARE(entries, weapons);
     QCOMPARE(combo("cboThrow")->itemText(2), QStringLiteral("2-Three"));
     QCOMPARE(combo("cboWhip")->itemText(1), QStringLiteral("1-Chain S"));
     QCOMPARE(combo("cboEnemy")->count(), 5);
     QCOMPARE(combo("cboEnemy")->itemText(3), QStringLiteral("3-12 bars left"));
-    for (const char* name : {"cboWeapon", "cboThrow", "cboWhip", "cboEnemy"}) QVERIFY(!combo(name)->isEditable());
+    for (const char* name : {"cboWeapon", "cboThrow", "cboWhip", "cboEnemy"})
+        QVERIFY(!combo(name)->isEditable());
 
     QCOMPARE(edit("txtHearts")->maxLength(), 3);
     for (const char* name : {"txtLives", "txtHealth", "txtStage"})
@@ -235,8 +247,10 @@ void TestEditor::controlsStandWhereTheyShould() {
 }
 
 void TestEditor::startsEmptyWithFocusInLives() {
-    for (const char* name : {"txtLives", "txtHearts", "txtHealth", "txtStage"}) QVERIFY(edit(name)->text().isEmpty());
-    for (const char* name : {"cboWeapon", "cboThrow", "cboWhip", "cboEnemy"}) QCOMPARE(combo(name)->currentIndex(), -1);
+    for (const char* name : {"txtLives", "txtHearts", "txtHealth", "txtStage"})
+        QVERIFY(edit(name)->text().isEmpty());
+    for (const char* name : {"cboWeapon", "cboThrow", "cboWhip", "cboEnemy"})
+        QCOMPARE(combo(name)->currentIndex(), -1);
     QCOMPARE(bar()->value(), 0);
     QCOMPARE(QApplication::focusWidget(), edit("txtLives"));
     QVERIFY(window_->currentFile().isEmpty());
@@ -318,19 +332,28 @@ void TestEditor::anyTypedTextIsTaken_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stage");   // what Current Stage (limit 67) then shows
     QTest::addColumn<QString>("hearts");  // what Hearts (three characters, limit 255) shows
-    QTest::newRow("100 000 digits") << QString(100000, u'1') << QStringLiteral("67") << QStringLiteral("111");
-    QTest::newRow("100 000 letters") << QString(100000, u'x') << QString(100000, u'x') << QStringLiteral("xxx");
-    QTest::newRow("control characters") << QStringLiteral("\x01\x1b\x7f") << QStringLiteral("\x01\x1b\x7f")
-                                        << QStringLiteral("\x01\x1b\x7f");
-    QTest::newRow("arabic-indic digits") << QStringLiteral("\u0663\u0669") << QStringLiteral("\u0663\u0669")
-                                         << QStringLiteral("\u0663\u0669");
-    QTest::newRow("1e999") << QStringLiteral("1e999") << QStringLiteral("67") << QStringLiteral("255");
-    QTest::newRow("-1e999") << QStringLiteral("-1e999") << QStringLiteral("0") << QStringLiteral("0");
+    QTest::newRow("100 000 digits")
+        << QString(100000, u'1') << QStringLiteral("67") << QStringLiteral("111");
+    QTest::newRow("100 000 letters")
+        << QString(100000, u'x') << QString(100000, u'x') << QStringLiteral("xxx");
+    QTest::newRow("control characters")
+        << QStringLiteral("\x01\x1b\x7f") << QStringLiteral("\x01\x1b\x7f")
+        << QStringLiteral("\x01\x1b\x7f");
+    QTest::newRow("arabic-indic digits")
+        << QStringLiteral("\u0663\u0669") << QStringLiteral("\u0663\u0669")
+        << QStringLiteral("\u0663\u0669");
+    QTest::newRow("1e999") << QStringLiteral("1e999") << QStringLiteral("67")
+                           << QStringLiteral("255");
+    QTest::newRow("-1e999") << QStringLiteral("-1e999") << QStringLiteral("0")
+                            << QStringLiteral("0");
     QTest::newRow("nan") << QStringLiteral("nan") << QStringLiteral("nan") << QStringLiteral("nan");
-    QTest::newRow("+.5e-3") << QStringLiteral("+.5e-3") << QStringLiteral("+.5e-3") << QStringLiteral("+.5");
+    QTest::newRow("+.5e-3") << QStringLiteral("+.5e-3") << QStringLiteral("+.5e-3")
+                            << QStringLiteral("+.5");
     QTest::newRow("1 2") << QStringLiteral("1 2") << QStringLiteral("1 2") << QStringLiteral("1 2");
-    QTest::newRow("6 8 is 68") << QStringLiteral("6 8") << QStringLiteral("67") << QStringLiteral("6 8");
-    QTest::newRow("&H10") << QStringLiteral("&H10") << QStringLiteral("&H10") << QStringLiteral("&H1");
+    QTest::newRow("6 8 is 68") << QStringLiteral("6 8") << QStringLiteral("67")
+                               << QStringLiteral("6 8");
+    QTest::newRow("&H10") << QStringLiteral("&H10") << QStringLiteral("&H10")
+                          << QStringLiteral("&H1");
     QTest::newRow("emoji") << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F600")
                            << QStringLiteral("\U0001F600");
 }
@@ -347,8 +370,8 @@ void TestEditor::anyTypedTextIsTaken() {
     QVERIFY(bar()->value() >= 0 && bar()->value() <= 16);
     edit("txtLives")->setText(text);
     const bool typeable = text.size() <= 20 && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() >= 0x20 && c.unicode() < 0x7f;
-    });
+                              return c.unicode() >= 0x20 && c.unicode() < 0x7f;
+                          });
     if (typeable) {
         edit("txtLives")->clear();
         QTest::keyClicks(edit("txtLives"), text);
@@ -381,9 +404,11 @@ void TestEditor::shortcutsWorkFromAnyField() {
 }
 
 void TestEditor::loadThroughDialog() {
-    const QString file = writeState(QStringLiteral("pick.zs3"),
-                                    MakeState({{Field::Lives, 4}, {Field::Hearts, 150}, {Field::Health, 20},
-                                               {Field::Weapon, 5}, {Field::Enemy, 9}}));
+    const QString file = writeState(QStringLiteral("pick.zs3"), MakeState({{Field::Lives, 4},
+                                                                           {Field::Hearts, 150},
+                                                                           {Field::Health, 20},
+                                                                           {Field::Weapon, 5},
+                                                                           {Field::Enemy, 9}}));
     ModalAnswerer answerer;
     answerer.pick = file;
     window_->findChild<QAction*>(QStringLiteral("mnuFileLoad"))->trigger();
@@ -506,7 +531,8 @@ void TestEditor::commandLineStart() {
     window_.reset();
     const QString file = dir_->filePath(QStringLiteral("cli.zs5"));
     if (kind == u"good") QVERIFY(WriteFile(file, MakeState({{Field::Stage, 61}})));
-    if (kind == u"refused") QVERIFY(WriteFile(file, QByteArray("\x28\xb5\x2f\xfd") + QByteArray(9000, 'z')));
+    if (kind == u"refused")
+        QVERIFY(WriteFile(file, QByteArray("\x28\xb5\x2f\xfd") + QByteArray(9000, 'z')));
     const QByteArray before = kind == u"refused" ? Hash(file) : QByteArray();
 
     // A relative name, as typed in a terminal.
@@ -546,7 +572,8 @@ void TestEditor::dropLoadsOneLocalFile() {
     const QString file = writeState(QStringLiteral("drop.zs9"), MakeState({{Field::Stage, 19}}));
     const QString other = writeState(QStringLiteral("other.zs9"), MakeState());
     const auto drag = [&](QMimeData* data) {
-        QDragEnterEvent enter(QPoint(100, 60), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(100, 60), Qt::CopyAction, data, Qt::LeftButton,
+                              Qt::NoModifier);
         QApplication::sendEvent(window_.get(), &enter);
         return enter.isAccepted();
     };
@@ -582,7 +609,8 @@ void TestEditor::icons() {
     QVERIFY(window_->windowIcon().availableSizes().contains(QSize(32, 32)));
 
     // The Windows icon: one 32 x 32 image, 8 bits per pixel, 256 colours, with a mask.
-    const QByteArray ico = ReadFile(QStringLiteral(DUSKVALE_SOURCE_DIR "/data/icons/duskvale-editor.ico"));
+    const QByteArray ico =
+        ReadFile(QStringLiteral(DUSKVALE_SOURCE_DIR "/data/icons/duskvale-editor.ico"));
     QCOMPARE(ico.size(), 22 + 40 + 256 * 4 + 32 * 32 + 32 * 4);
     const auto u16 = [&](int at) { return int(quint8(ico[at])) | int(quint8(ico[at + 1])) << 8; };
     QCOMPARE(u16(2), 1);  // an icon
@@ -618,7 +646,8 @@ void TestEditor::reloadsWhenFileChangesOnDisk() {
 
     // A file that stays unusable is told once.
     QVERIFY(QFile::resize(file, 10));
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, frmEditor::kSettleMs * frmEditor::kSettleTries * 3);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1,
+                              frmEditor::kSettleMs * frmEditor::kSettleTries * 3);
     QVERIFY(answerer.seen[0].text.contains(QStringLiteral("holds 10 bytes")));
     QCOMPARE(edit("txtStage")->text(), QStringLiteral("43"));
 }

@@ -70,14 +70,17 @@ void TestNumber::readNumber_data() {
     QTest::newRow("too large negative") << QStringLiteral("-1e999") << -kInf;
     QTest::newRow("huge exponent") << QStringLiteral("1e99999999999999999999") << kInf;
     QTest::newRow("too small") << QStringLiteral("1e-999") << 0.0;
-    QTest::newRow("largest double") << QStringLiteral("1.7976931348623157e308")
-                                    << std::numeric_limits<double>::max();
+    QTest::newRow("largest double")
+        << QStringLiteral("1.7976931348623157e308") << std::numeric_limits<double>::max();
     QTest::newRow("just past the largest") << QStringLiteral("1.8e308") << kInf;
     QTest::newRow("leading zeros") << QStringLiteral("007") << 7.0;
     QTest::newRow("zeros after point") << QStringLiteral("0.005") << 0.005;
     QTest::newRow("arabic-indic digits") << QStringLiteral("\u0661\u0662") << 0.0;
     QTest::newRow("fullwidth digits") << QStringLiteral("\uFF11") << 0.0;
-    QTest::newRow("control characters") << QStringLiteral("\x01\x02" "5") << 0.0;
+    QTest::newRow("control characters") << QStringLiteral(
+                                               "\x01\x02"
+                                               "5")
+                                        << 0.0;
     QTest::newRow("no-break space is not skipped") << QStringLiteral("\u00A07") << 0.0;
 }
 
@@ -96,7 +99,8 @@ void TestNumber::readNumberUnderCommaLocale() {
     QCOMPARE(duskvale::ReadNumber(u"+.5e-3"), 0.0005);
     std::setlocale(LC_ALL, "C");
     QLocale::setDefault(previous);
-    if (!cLocale) QSKIP("de_DE.UTF-8 is not generated on this machine; Qt's default locale was German");
+    if (!cLocale)
+        QSKIP("de_DE.UTF-8 is not generated on this machine; Qt's default locale was German");
 }
 
 void TestNumber::readNumberOfVeryLongText() {

@@ -2,9 +2,9 @@
 // event at once; Hearts keeps three characters) and against real files the tests write: the
 // limits and change events, loading good and refused files, and saving in place with every
 // refusal and failure leaving the file byte-identical.
+#include "fakeview.h"
 #include "state/number.h"
 #include "state/process.h"
-#include "fakeview.h"
 #include "statefile.h"
 
 #include <QDir>
@@ -16,10 +16,10 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 using duskvale::ChangedFileChoice;
@@ -45,7 +45,8 @@ public:
     bool statusOf(const QString& path, duskvale::FileStatus& out, QString& error) override {
         return duskvale::NativeFiles().statusOf(path, out, error);
     }
-    std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode, QString& error) override {
+    std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode,
+                                             QString& error) override {
         auto file = duskvale::NativeFiles().open(path, mode, error);
         if (!file) return file;
         return std::make_unique<File>(*this, std::move(file), mode == Mode::ReadWrite);
@@ -61,7 +62,8 @@ private:
             return inner_->readAt(offset, data, size);
         }
         bool writeAt(qint64 offset, const char* data, qint64 size) override {
-            if (owner_.writes++ == owner_.failWrite) return fail(QStringLiteral("Input/output error"));
+            if (owner_.writes++ == owner_.failWrite)
+                return fail(QStringLiteral("Input/output error"));
             return inner_->writeAt(offset, data, size);
         }
         bool sync() override {
@@ -268,8 +270,9 @@ void TestProcess::loadShowsTheFile() {
 
     QVERIFY(process_->LoadState(file));
     const Field f = Field(field);
-    QCOMPARE(duskvale::Spec(f).kind == duskvale::FieldKind::Text ? view_.text(f)
-                                                                : QString::number(view_.selectedIndex(f)),
+    QCOMPARE(duskvale::Spec(f).kind == duskvale::FieldKind::Text
+                 ? view_.text(f)
+                 : QString::number(view_.selectedIndex(f)),
              shown);
     // The other fields hold the fixture's values.
     if (f != Field::Weapon) QCOMPARE(view_.selectedIndex(Field::Weapon), 3);
@@ -286,8 +289,9 @@ void TestProcess::loadShowsTheFile() {
 }
 
 void TestProcess::loadAcceptsOldHeaderAndLargeFiles() {
-    const QString old = writeState(QStringLiteral("old.zs1"),
-                                   MakeState({{Field::Stage, 9}}, 8200, "ZSNES Save State File V0.6"));
+    const QString old =
+        writeState(QStringLiteral("old.zs1"),
+                   MakeState({{Field::Stage, 9}}, 8200, "ZSNES Save State File V0.6"));
     QVERIFY(process_->LoadState(old));
     QCOMPARE(view_.text(Field::Stage), QStringLiteral("9"));
 
@@ -313,10 +317,12 @@ void TestProcess::loadRefuses_data() {
     QTest::newRow("missing") << QStringLiteral("missing") << Reason(ENOENT);
     QTest::newRow("directory") << QStringLiteral("directory") << QStringLiteral("folder");
     QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("holds 0 bytes");
-    QTest::newRow("one byte short") << QStringLiteral("short") << QStringLiteral("holds 8199 bytes");
+    QTest::newRow("one byte short")
+        << QStringLiteral("short") << QStringLiteral("holds 8199 bytes");
     QTest::newRow("png") << QStringLiteral("png") << QStringLiteral("not a ZSNES save state");
     QTest::newRow("snes9x") << QStringLiteral("snes9x") << QStringLiteral("not a ZSNES save state");
-    QTest::newRow("signature cut") << QStringLiteral("cut") << QStringLiteral("not a ZSNES save state");
+    QTest::newRow("signature cut")
+        << QStringLiteral("cut") << QStringLiteral("not a ZSNES save state");
 #ifdef Q_OS_UNIX
     QTest::newRow("fifo") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
     QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("not a regular file");
@@ -362,7 +368,8 @@ void TestProcess::loadRefuses() {
 
     QVERIFY(!process_->LoadState(file));
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].contains(QDir::toNativeSeparators(file)), qPrintable(view_.problems[0]));
+    QVERIFY2(view_.problems[0].contains(QDir::toNativeSeparators(file)),
+             qPrintable(view_.problems[0]));
     QVERIFY2(view_.problems[0].contains(reason), qPrintable(view_.problems[0]));
     QVERIFY(!view_.busyDuringMessage);
     QCOMPARE(view_.busyDepth, 0);
@@ -380,8 +387,9 @@ void TestProcess::loadRefuses() {
 void TestProcess::loadShowsUnknownListValuesAsNoSelection() {
     loadDefault();
     view_.setSelectedIndex(Field::Weapon, 2);
-    const QString file = writeState(QStringLiteral("odd.zst"),
-                                    MakeState({{Field::Weapon, 9}, {Field::Enemy, 200}, {Field::Stage, 5}}));
+    const QString file =
+        writeState(QStringLiteral("odd.zst"),
+                   MakeState({{Field::Weapon, 9}, {Field::Enemy, 200}, {Field::Stage, 5}}));
     QVERIFY(process_->LoadState(file));
     QCOMPARE(view_.selectedIndex(Field::Weapon), -1);
     QCOMPARE(view_.selectedIndex(Field::Enemy), -1);
@@ -409,7 +417,8 @@ void TestProcess::saveWithEmptyNameDoesNothing() {
 }
 
 void TestProcess::loadThenSaveChangesOnlyWhatTheLimitsChanged() {
-    const QByteArray original = MakeState({{Field::Health, 20}, {Field::Stage, 70}, {Field::Lives, 0}});
+    const QByteArray original =
+        MakeState({{Field::Health, 20}, {Field::Stage, 70}, {Field::Lives, 0}});
     const QString file = writeState(QStringLiteral("limits.zst"), original);
     QVERIFY(process_->LoadState(file));
     QVERIFY(process_->SaveState(file));
@@ -420,7 +429,8 @@ void TestProcess::loadThenSaveChangesOnlyWhatTheLimitsChanged() {
     expected[duskvale::Spec(Field::Stage).position - 1] = char(67);
     QCOMPARE(ReadFile(file), expected);
 
-    const QString clean = writeState(QStringLiteral("clean.zst"), MakeState({{Field::Hearts, 255}}));
+    const QString clean =
+        writeState(QStringLiteral("clean.zst"), MakeState({{Field::Hearts, 255}}));
     QVERIFY(process_->LoadState(clean));
     QVERIFY(process_->SaveState(clean));
     QCOMPARE(ReadFile(clean), MakeState({{Field::Hearts, 255}}));
@@ -432,16 +442,25 @@ void TestProcess::saveWritesEachField_data() {
     QTest::addColumn<QString>("value");  // text, or the index to select
     QTest::addColumn<int>("byte");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("health 15.5") << int(Field::Health) << QStringLiteral("15.5") << 16 << QStringLiteral("16");
-    QTest::newRow("stage 2.5") << int(Field::Stage) << QStringLiteral("2.5") << 2 << QStringLiteral("2");
-    QTest::newRow("hearts ab") << int(Field::Hearts) << QStringLiteral("ab") << 0 << QStringLiteral("0");
-    QTest::newRow("hearts 200") << int(Field::Hearts) << QStringLiteral("200") << 200 << QStringLiteral("200");
+    QTest::newRow("health 15.5") << int(Field::Health) << QStringLiteral("15.5") << 16
+                                 << QStringLiteral("16");
+    QTest::newRow("stage 2.5") << int(Field::Stage) << QStringLiteral("2.5") << 2
+                               << QStringLiteral("2");
+    QTest::newRow("hearts ab") << int(Field::Hearts) << QStringLiteral("ab") << 0
+                               << QStringLiteral("0");
+    QTest::newRow("hearts 200") << int(Field::Hearts) << QStringLiteral("200") << 200
+                                << QStringLiteral("200");
     QTest::newRow("hearts empty") << int(Field::Hearts) << QString() << 0 << QStringLiteral("0");
-    QTest::newRow("lives 5") << int(Field::Lives) << QStringLiteral("5") << 4 << QStringLiteral("5");
-    QTest::newRow("lives 50") << int(Field::Lives) << QStringLiteral("50") << 49 << QStringLiteral("50");
-    QTest::newRow("weapon holy water") << int(Field::Weapon) << QStringLiteral("3") << 3 << QStringLiteral("3");
-    QTest::newRow("whip normal") << int(Field::Whip) << QStringLiteral("0") << 0 << QStringLiteral("0");
-    QTest::newRow("enemy full") << int(Field::Enemy) << QStringLiteral("4") << 4 << QStringLiteral("4");
+    QTest::newRow("lives 5") << int(Field::Lives) << QStringLiteral("5") << 4
+                             << QStringLiteral("5");
+    QTest::newRow("lives 50") << int(Field::Lives) << QStringLiteral("50") << 49
+                              << QStringLiteral("50");
+    QTest::newRow("weapon holy water")
+        << int(Field::Weapon) << QStringLiteral("3") << 3 << QStringLiteral("3");
+    QTest::newRow("whip normal") << int(Field::Whip) << QStringLiteral("0") << 0
+                                 << QStringLiteral("0");
+    QTest::newRow("enemy full") << int(Field::Enemy) << QStringLiteral("4") << 4
+                                << QStringLiteral("4");
 }
 
 void TestProcess::saveWritesEachField() {
@@ -451,7 +470,8 @@ void TestProcess::saveWritesEachField() {
     QFETCH(QString, shown);
     const Field f = Field(field);
     const bool isText = duskvale::Spec(f).kind == duskvale::FieldKind::Text;
-    const QByteArray original = MakeState({{Field::Weapon, 1}, {Field::Whip, 2}, {Field::Enemy, 1}});
+    const QByteArray original =
+        MakeState({{Field::Weapon, 1}, {Field::Whip, 2}, {Field::Enemy, 1}});
     const QString file = writeState(QStringLiteral("edit.zst"), original);
     QVERIFY(process_->LoadState(file));
     if (isText) {
@@ -475,12 +495,16 @@ void TestProcess::saveRefusesFieldsWithoutByte_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
-    QTest::newRow("lives 0") << int(Field::Lives) << QStringLiteral("0")
-                             << QStringLiteral("Lives cannot be saved as \u201C0\u201D: it takes numbers from 1 to 50");
-    QTest::newRow("lives 0.4") << int(Field::Lives) << QStringLiteral("0.4") << QStringLiteral("from 1 to 50");
-    QTest::newRow("lives empty") << int(Field::Lives) << QString() << QStringLiteral("from 1 to 50");
+    QTest::newRow("lives 0")
+        << int(Field::Lives) << QStringLiteral("0")
+        << QStringLiteral("Lives cannot be saved as \u201C0\u201D: it takes numbers from 1 to 50");
+    QTest::newRow("lives 0.4") << int(Field::Lives) << QStringLiteral("0.4")
+                               << QStringLiteral("from 1 to 50");
+    QTest::newRow("lives empty") << int(Field::Lives) << QString()
+                                 << QStringLiteral("from 1 to 50");
     QTest::newRow("weapon none") << int(Field::Weapon) << QStringLiteral("-1")
-                                 << QStringLiteral("Choose an entry for Weapon (0-Nothing to 5-Clock)");
+                                 << QStringLiteral(
+                                        "Choose an entry for Weapon (0-Nothing to 5-Clock)");
 }
 
 void TestProcess::saveRefusesFieldsWithoutByte() {
@@ -523,12 +547,15 @@ void TestProcess::saveRefusesFileNoLongerAState_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("reason");
     QTest::newRow("deleted") << QStringLiteral("deleted") << Reason(ENOENT);
-    QTest::newRow("directory in its place") << QStringLiteral("directory") << QStringLiteral("folder");
+    QTest::newRow("directory in its place")
+        << QStringLiteral("directory") << QStringLiteral("folder");
     QTest::newRow("truncated") << QStringLiteral("truncated") << QStringLiteral("holds 100 bytes");
     QTest::newRow("emptied") << QStringLiteral("emptied") << QStringLiteral("holds 0 bytes");
-    QTest::newRow("another kind of file") << QStringLiteral("other") << QStringLiteral("not a ZSNES save state");
+    QTest::newRow("another kind of file")
+        << QStringLiteral("other") << QStringLiteral("not a ZSNES save state");
 #ifdef Q_OS_UNIX
-    QTest::newRow("fifo in its place") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
+    QTest::newRow("fifo in its place")
+        << QStringLiteral("fifo") << QStringLiteral("not a regular file");
 #endif
 }
 
@@ -655,10 +682,14 @@ void TestProcess::saveReportsFailingSteps_data() {
     QTest::addColumn<bool>("failClose");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("unchanged");
-    QTest::newRow("first write") << 0 << false << false << QStringLiteral("Input/output error") << true;
-    QTest::newRow("fourth write") << 3 << false << false << QStringLiteral("Input/output error") << true;
-    QTest::newRow("last write") << 7 << false << false << QStringLiteral("Input/output error") << true;
-    QTest::newRow("sync") << -1 << true << false << QStringLiteral("No space left on device") << false;
+    QTest::newRow("first write") << 0 << false << false << QStringLiteral("Input/output error")
+                                 << true;
+    QTest::newRow("fourth write") << 3 << false << false << QStringLiteral("Input/output error")
+                                  << true;
+    QTest::newRow("last write") << 7 << false << false << QStringLiteral("Input/output error")
+                                << true;
+    QTest::newRow("sync") << -1 << true << false << QStringLiteral("No space left on device")
+                          << false;
     QTest::newRow("close") << -1 << false << true << QStringLiteral("Disk quota exceeded") << false;
 }
 
@@ -670,8 +701,10 @@ void TestProcess::saveReportsFailingSteps() {
     QFETCH(bool, unchanged);
     const QString file = loadDefault();
     for (const auto& spec : duskvale::kFields) {
-        if (spec.kind == duskvale::FieldKind::Text) view_.setText(spec.field, QStringLiteral("9"));
-        else view_.setSelectedIndex(spec.field, 0);
+        if (spec.kind == duskvale::FieldKind::Text)
+            view_.setText(spec.field, QStringLiteral("9"));
+        else
+            view_.setSelectedIndex(spec.field, 0);
     }
     const auto edits = view_.texts;
     const QByteArray before = Hash(file);
@@ -726,8 +759,8 @@ void TestProcess::saveKeepsFileIdentity() {
     const QString file = loadDefault();
     const QString link = path(QStringLiteral("link.zst"));
     QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
-    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                            QFileDevice::ReadGroup));
+    QVERIFY(QFile::setPermissions(
+        file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
     struct stat before {};
     QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
 

@@ -1,10 +1,10 @@
 // Turns a 32 x 32 PNG into the Windows icon the executable carries: one image of 8 bits per
 // pixel with a 256-entry palette, and a 1-bit mask for the transparent pixels.
 // Usage: makeico IN.png OUT.ico
-#include <QtEndian>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QtEndian>
 
 namespace {
 
@@ -22,14 +22,16 @@ void Put32(QByteArray& out, quint32 v) {
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     if (argc != 3) return 2;
-    const QImage source = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
+    const QImage source =
+        QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
     if (source.size() != QSize(32, 32)) return 1;
 
     QImage opaque(32, 32, QImage::Format_RGB32);
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) opaque.setPixel(x, y, source.pixel(x, y) | 0xFF000000u);
     }
-    QImage indexed = opaque.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::PreferDither);
+    QImage indexed =
+        opaque.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::PreferDither);
     QList<QRgb> palette = indexed.colorTable();
     palette.resize(256, qRgb(0, 0, 0));
 
@@ -55,9 +57,11 @@ int main(int argc, char* argv[]) {
     Put32(ico, 0);
     Put32(ico, 256);
     Put32(ico, 0);
-    for (QRgb c : palette) ico.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c))).append(char(0));
+    for (QRgb c : palette)
+        ico.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c))).append(char(0));
     for (int y = 31; y >= 0; --y) {
-        for (int x = 0; x < 32; ++x) ico.append(char(qAlpha(source.pixel(x, y)) < 128 ? 0 : indexed.pixelIndex(x, y)));
+        for (int x = 0; x < 32; ++x)
+            ico.append(char(qAlpha(source.pixel(x, y)) < 128 ? 0 : indexed.pixelIndex(x, y)));
     }
     for (int y = 31; y >= 0; --y) {
         for (int byte = 0; byte < 4; ++byte) {

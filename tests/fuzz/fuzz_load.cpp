@@ -53,9 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(view.selectedIndex(spec.field) == shown, "list shows its byte or nothing");
             continue;
         }
-        const int shownNumber = std::min(spec.field == Field::Lives ? byte + 1 : byte, int(spec.limit));
-        Check(view.text(spec.field) == QString::number(shownNumber), "text shows its byte, held by the limit");
-        expected[spec.position - 1] = char(spec.field == Field::Lives ? shownNumber - 1 : shownNumber);
+        const int shownNumber =
+            std::min(spec.field == Field::Lives ? byte + 1 : byte, int(spec.limit));
+        Check(view.text(spec.field) == QString::number(shownNumber),
+              "text shows its byte, held by the limit");
+        expected[spec.position - 1] =
+            char(spec.field == Field::Lives ? shownNumber - 1 : shownNumber);
     }
     Check(process.SaveState(files.name), "a loaded state saves");
     Check(files.content == expected, "a save changes only what the limits changed");

@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double got = duskvale::ReadNumber(text);
     const double want = Reference(text);
     if (!Same(got, want)) {
-        std::fprintf(stderr, "ReadNumber(\"%s\") = %.17g, reference %.17g\n", qPrintable(text), got, want);
+        std::fprintf(stderr, "ReadNumber(\"%s\") = %.17g, reference %.17g\n", qPrintable(text), got,
+                     want);
         std::abort();
     }
     if (std::isfinite(got)) {

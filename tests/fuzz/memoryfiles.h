@@ -46,7 +46,8 @@ private:
             return true;
         }
         qint64 readAt(qint64 offset, char* data, qint64 size) override {
-            const qint64 n = std::max<qint64>(0, std::min<qint64>(size, files_.content.size() - offset));
+            const qint64 n =
+                std::max<qint64>(0, std::min<qint64>(size, files_.content.size() - offset));
             std::copy_n(files_.content.constData() + offset, n, data);
             return n;
         }

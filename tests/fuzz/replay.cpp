@@ -25,7 +25,8 @@ int main(int argc, char* argv[]) {
             QFile in(file);
             if (!in.open(QIODevice::ReadOnly)) return 1;
             const QByteArray data = in.readAll();
-            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size()));
+            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                   std::size_t(data.size()));
             ++count;
         }
     }
