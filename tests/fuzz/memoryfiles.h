@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
+#include <memory>
+
 namespace testing {
 
 class MemoryFiles final : public duskvale::FileAccess {
