@@ -123,6 +123,7 @@ private Q_SLOTS:
     void menu();
     void tabRing();
     void typingHoldsLimits();
+    void healthBarDrawsItsValue();
     void anyTypedTextIsTaken_data();
     void anyTypedTextIsTaken();
     void shortcutsWorkFromAnyField();
@@ -377,6 +378,21 @@ void TestEditor::anyTypedTextIsTaken() {
         QTest::keyClicks(edit("txtLives"), text);
     }
     QVERIFY(window_->isVisible());
+}
+
+void TestEditor::healthBarDrawsItsValue() {
+    const auto drawn = [&] { return bar()->grab().toImage(); };
+    QImage image = drawn();
+    for (int x : {0, 44, 88}) QCOMPARE(image.pixelColor(x, 8), QColor(Qt::black));
+
+    edit("txtHealth")->setText(QStringLiteral("8"));
+    image = drawn();
+    QCOMPARE(image.pixelColor(0, 0), QColor(202, 49, 17));  // no border: filled to the edge
+    QCOMPARE(image.pixelColor(40, 16), QColor(202, 49, 17));
+    QCOMPARE(image.pixelColor(48, 8), QColor(Qt::black));
+
+    edit("txtHealth")->setText(QStringLiteral("16"));
+    QCOMPARE(drawn().pixelColor(88, 8), QColor(202, 49, 17));
 }
 
 void TestEditor::shortcutsWorkFromAnyField() {

@@ -41,6 +41,7 @@ public:
     bool failSync = false;
     bool failClose = false;
     int writes = 0;
+    qint64 bytesRead = 0;
 
     bool statusOf(const QString& path, duskvale::FileStatus& out, QString& error) override {
         return duskvale::NativeFiles().statusOf(path, out, error);
@@ -59,7 +60,9 @@ private:
             : owner_(owner), inner_(std::move(inner)), writing_(writing) {}
         bool status(duskvale::FileStatus& out) override { return inner_->status(out); }
         qint64 readAt(qint64 offset, char* data, qint64 size) override {
-            return inner_->readAt(offset, data, size);
+            const qint64 got = inner_->readAt(offset, data, size);
+            owner_.bytesRead += std::max<qint64>(got, 0);
+            return got;
         }
         bool writeAt(qint64 offset, const char* data, qint64 size) override {
             if (owner_.writes++ == owner_.failWrite)
@@ -299,7 +302,9 @@ void TestProcess::loadAcceptsOldHeaderAndLargeFiles() {
     const QString large = writeState(QStringLiteral("large.zs2"), MakeState({{Field::Stage, 33}}));
     QFile file(large);
     QVERIFY(file.resize(qint64(1) << 30));
+    files_.bytesRead = 0;
     QVERIFY(process_->LoadState(large));
+    QCOMPARE(files_.bytesRead, qint64(duskvale::kStatePrefixSize));
     QCOMPARE(view_.text(Field::Stage), QStringLiteral("33"));
     QVERIFY(view_.problems.isEmpty());
 }
