@@ -81,27 +81,17 @@ constexpr std::array<CaptionPlace, 8> kCaptions = {{
     {Field::Stage, 8, 112},
 }};
 
-constexpr Place PlaceOf(Field field) {
-    switch (field) {
-        case Field::Lives:
-            return {48, 16, 25, 17};
-        case Field::Hearts:
-            return {136, 16, 25, 17};
-        case Field::Weapon:
-            return {232, 16, 73, 22};
-        case Field::Health:
-            return {144, 48, 25, 17};
-        case Field::Throw:
-            return {248, 48, 57, 22};
-        case Field::Whip:
-            return {248, 80, 57, 22};
-        case Field::Stage:
-            return {88, 112, 33, 17};
-        case Field::Enemy:
-            return {88, 80, 73, 22};
-    }
-    return {};
-}
+// Where each field's control stands, in the field map's order.
+constexpr std::array<Place, 8> kPlaces = {{
+    {48, 16, 25, 17},   // txtLives
+    {136, 16, 25, 17},  // txtHearts
+    {232, 16, 73, 22},  // cboWeapon
+    {144, 48, 25, 17},  // txtHealth
+    {248, 48, 57, 22},  // cboThrow
+    {248, 80, 57, 22},  // cboWhip
+    {88, 112, 33, 17},  // txtStage
+    {88, 80, 73, 22},   // cboEnemy
+}};
 
 constexpr Place kBarPlace{48, 48, 89, 17};
 
@@ -198,10 +188,11 @@ void frmEditor::buildControls() {
     cboThrow = makeComboBox(Field::Throw);
     cboWhip = makeComboBox(Field::Whip);
     cboEnemy = makeComboBox(Field::Enemy);
+    controls_ = {txtLives, txtHearts, cboWeapon, txtHealth, cboThrow, cboWhip, txtStage, cboEnemy};
 
     for (const duskvale::FieldSpec& spec : duskvale::kFields) {
         QWidget* control = this->control(spec.field);
-        const Place place = PlaceOf(spec.field);
+        const Place place = kPlaces[duskvale::Index(spec.field)];
         control->setObjectName(Latin1(spec.control));
         control->setAccessibleName(Latin1(spec.name));
         control->setGeometry(place.x, place.y, place.w, place.h);
@@ -351,39 +342,14 @@ void frmEditor::fileChangedOnDisk() {
 }
 
 QLineEdit* frmEditor::lineEdit(Field field) const {
-    switch (field) {
-        case Field::Lives:
-            return txtLives;
-        case Field::Hearts:
-            return txtHearts;
-        case Field::Health:
-            return txtHealth;
-        case Field::Stage:
-            return txtStage;
-        default:
-            return nullptr;
-    }
+    return static_cast<QLineEdit*>(controls_[duskvale::Index(field)]);
 }
 
 QComboBox* frmEditor::comboBox(Field field) const {
-    switch (field) {
-        case Field::Weapon:
-            return cboWeapon;
-        case Field::Throw:
-            return cboThrow;
-        case Field::Whip:
-            return cboWhip;
-        case Field::Enemy:
-            return cboEnemy;
-        default:
-            return nullptr;
-    }
+    return static_cast<QComboBox*>(controls_[duskvale::Index(field)]);
 }
 
-QWidget* frmEditor::control(Field field) const {
-    if (Spec(field).kind == FieldKind::Text) return lineEdit(field);
-    return comboBox(field);
-}
+QWidget* frmEditor::control(Field field) const { return controls_[duskvale::Index(field)]; }
 
 QString frmEditor::text(Field field) const { return lineEdit(field)->text(); }
 

@@ -64,6 +64,7 @@ private:
     void buildMenu();
     void watch(const QString& fileName);
 
+    // The control of a field; lineEdit and comboBox only for fields of that kind.
     QLineEdit* lineEdit(duskvale::Field field) const;
     QComboBox* comboBox(duskvale::Field field) const;
     QWidget* control(duskvale::Field field) const;
@@ -94,6 +95,7 @@ private:
     QAction* mnuFileSep = nullptr;
     QAction* mnuFileExit = nullptr;
     QAction* mnuFileAbout = nullptr;
+    std::array<QWidget*, 8> controls_{};  // the eight fields' controls, in the field map's order
 
     duskvale::Process process_;
     QString currentFile_;
