@@ -1,0 +1,11 @@
+// The format and codec units that formats.cpp lists; each is defined in a file of its own.
+#pragma once
+
+#include "format.h"
+
+namespace duskvale {
+
+const Codec& PlainCodec();
+const Format& ZsnesFormat();
+
+}  // namespace duskvale
