@@ -18,8 +18,7 @@ public:
         content = raw.toByteArray();
         return true;
     }
-    bool encode(QByteArrayView, QByteArrayView content, QByteArray& raw,
-                QString&) const override {
+    bool encode(QByteArrayView, QByteArrayView content, QByteArray& raw, QString&) const override {
         raw = content.toByteArray();
         return true;
     }
@@ -33,7 +32,7 @@ const Codec& PlainCodec() {
 }
 
 std::span<const Codec* const> Codecs() {
-    static const std::array<const Codec*, 1> codecs = {&PlainCodec()};
+    static const std::array<const Codec*, 2> codecs = {&GzipCodec(), &PlainCodec()};
     return codecs;
 }
 

@@ -5,6 +5,7 @@
 
 namespace duskvale {
 
+const Codec& GzipCodec();
 const Codec& PlainCodec();
 const Format& ZsnesFormat();
 
