@@ -32,7 +32,7 @@ const Codec& PlainCodec() {
 }
 
 std::span<const Codec* const> Codecs() {
-    static const std::array<const Codec*, 2> codecs = {&GzipCodec(), &PlainCodec()};
+    static const std::array<const Codec*, 3> codecs = {&GzipCodec(), &RzipCodec(), &PlainCodec()};
     return codecs;
 }
 

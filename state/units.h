@@ -6,6 +6,7 @@
 namespace duskvale {
 
 const Codec& GzipCodec();
+const Codec& RzipCodec();
 const Codec& PlainCodec();
 const Format& ZsnesFormat();
 
