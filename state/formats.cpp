@@ -18,8 +18,7 @@ public:
         content = raw.toByteArray();
         return true;
     }
-    bool encode(QByteArrayView, QByteArrayView content, QByteArray& raw,
-                QString&) const override {
+    bool encode(QByteArrayView, QByteArrayView content, QByteArray& raw, QString&) const override {
         raw = content.toByteArray();
         return true;
     }
