@@ -129,7 +129,7 @@ Process::Read Process::readState(const QString& fileName, FileAccess::Mode mode)
                           ? QStringLiteral("It is not a save state this editor knows. It opens "
                                            "the save states of %1.")
                                 .arg(known)
-                          : QStringLiteral("It is a %1 file, but what it holds is not a save "
+                          : QStringLiteral("It is %1-compressed, but what it holds is not a save "
                                            "state this editor knows. It opens the save states "
                                            "of %2.")
                                 .arg(state.codec->name(), known));

@@ -4,6 +4,7 @@
 // refusal and failure leaving the file byte-identical.
 #include "fakeview.h"
 #include "forwardingfiles.h"
+#include "state/format.h"
 #include "state/number.h"
 #include "state/process.h"
 #include "statefile.h"
@@ -123,6 +124,18 @@ private:
     std::unique_ptr<Process> process_;
 
     QString path(const QString& name) const { return dir_->filePath(name); }
+    // A copy of one of the real states, writable by its owner.
+    QString copyRealState(const QString& name) {
+        const QString file = path(name);
+        [&] {
+            QVERIFY(QFile::copy(QStringLiteral(DUSKVALE_SOURCE_DIR "/tests/states/") + name, file));
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }();
+        return file;
+    }
+    QStringList filesInDir() const {
+        return QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden);
+    }
     QString writeState(const QString& name, const QByteArray& state) {
         const QString file = path(name);
         [&] { QVERIFY(WriteFile(file, state)); }();
@@ -184,6 +197,12 @@ private Q_SLOTS:
     void saveReportsRealWriteFailure();
     void saveKeepsFileIdentity();
     void editsAndChangesOnDisk();
+    void saveReplacesCompressedState_data();
+    void saveReplacesCompressedState();
+    void saveCompressedAsksFirst_data();
+    void saveCompressedAsksFirst();
+    void saveCompressedFailingSteps_data();
+    void saveCompressedFailingSteps();
 };
 
 void TestProcess::clampText_data() {
@@ -354,9 +373,7 @@ void TestProcess::realZsnesStates() {
     QFETCH(QString, name);
     QFETCH(qint64, wramOffset);
     QFETCH(QString, format);
-    const QString file = path(name);
-    QVERIFY(QFile::copy(QStringLiteral(DUSKVALE_SOURCE_DIR "/tests/states/") + name, file));
-    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString file = copyRealState(name);
     const QByteArray original = ReadFile(file);
 
     QVERIFY(process_->LoadState(file));
@@ -936,6 +953,162 @@ void TestProcess::editsAndChangesOnDisk() {
     touched[50000] = char(touched[50000] ^ 1);
     QVERIFY(WriteFile(file, touched));
     QVERIFY(process_->ChangedOnDisk(file));
+}
+
+namespace {
+
+QByteArray Decoded(const QByteArray& raw) {
+    QByteArray content;
+    QString problem;
+    return duskvale::CodecFor(raw).decode(raw, content, problem) ? content : QByteArray();
+}
+
+// The real compressed states with where their work RAM lies once decoded.
+void CompressedStates() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("wramOffset");
+    QTest::newRow("Snes9x, gzip") << QStringLiteral("snes9x.000") << qint64(68503);
+    QTest::newRow("RetroArch, RZIP")
+        << QStringLiteral("retroarch-snes9x-rzip.state") << qint64(68519);
+    QTest::newRow("Mednafen, gzip") << QStringLiteral("mednafen-snes_faust.mca") << qint64(249);
+}
+
+}  // namespace
+
+void TestProcess::saveReplacesCompressedState_data() { CompressedStates(); }
+
+void TestProcess::saveReplacesCompressedState() {
+    QFETCH(QString, name);
+    QFETCH(qint64, wramOffset);
+    const QString file = copyRealState(name);
+    QVERIFY(QFile::setPermissions(
+        file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    const QByteArray original = ReadFile(file);
+    const QByteArray content = Decoded(original);
+    QVERIFY(!content.isEmpty());
+
+    QVERIFY(process_->LoadState(file));
+    QVERIFY2(view_.problems.isEmpty(), qPrintable(view_.problems.join(u'\n')));
+    QCOMPARE(view_.text(Field::Hearts), QStringLiteral("99"));
+    QCOMPARE(view_.selectedIndex(Field::Weapon), 3);
+    view_.setText(Field::Hearts, QStringLiteral("7"));
+    view_.setText(Field::Stage, QStringLiteral("60"));
+    view_.setSelectedIndex(Field::Weapon, 5);
+    QVERIFY(process_->SaveState(file));
+    QVERIFY2(view_.problems.isEmpty(), qPrintable(view_.problems.join(u'\n')));
+    QVERIFY(view_.confirmations.isEmpty());
+
+    // The same container and compression, decoding to the old content but for the edits.
+    const QByteArray saved = ReadFile(file);
+    QCOMPARE(saved.left(2), original.left(2));
+    QCOMPARE(&duskvale::CodecFor(saved), &duskvale::CodecFor(original));
+    QByteArray expected = content;
+    expected[OffsetOf(Field::Hearts, wramOffset)] = char(7);
+    expected[OffsetOf(Field::Stage, wramOffset)] = char(60);
+    expected[OffsetOf(Field::Weapon, wramOffset)] = char(5);
+    QCOMPARE(Decoded(saved), expected);
+    QCOMPARE(QFileInfo(file).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                QFileDevice::ReadGroup);
+    QCOMPARE(filesInDir(), QStringList{name});
+    QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
+    QVERIFY(!process_->HasEdits());
+    QVERIFY(!process_->ChangedOnDisk(file));
+    QCOMPARE(view_.busyDepth, 0);
+}
+
+void TestProcess::saveCompressedAsksFirst_data() {
+    QTest::addColumn<bool>("linked");  // a second name, or an owner the new file cannot get
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("hard link, cancel") << true << false;
+    QTest::newRow("hard link, save") << true << true;
+    QTest::newRow("owner, cancel") << false << false;
+    QTest::newRow("owner, save") << false << true;
+}
+
+void TestProcess::saveCompressedAsksFirst() {
+    QFETCH(bool, linked);
+    QFETCH(bool, confirm);
+    const QString file = copyRealState(QStringLiteral("snes9x.000"));
+    const QString link = path(QStringLiteral("link.000"));
+    if (linked) {
+#ifdef Q_OS_UNIX
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()),
+                 0);
+#else
+        QSKIP("hard links are a POSIX facility here");
+#endif
+    } else {
+        files_.failOwner = true;
+    }
+    const QByteArray original = ReadFile(file);
+    QVERIFY(process_->LoadState(file));
+    view_.setText(Field::Health, QStringLiteral("3"));
+    view_.confirm = confirm;
+
+    QCOMPARE(process_->SaveState(file), confirm);
+    QCOMPARE(view_.confirmations.size(), 1);
+    QVERIFY2(view_.confirmations[0].contains(linked ? QStringLiteral("2 names") : Reason(EPERM)),
+             qPrintable(view_.confirmations[0]));
+    QVERIFY(!view_.busyDuringMessage);
+    QVERIFY(view_.problems.isEmpty());
+    QCOMPARE(view_.busyDepth, 0);
+    QStringList names{QStringLiteral("snes9x.000")};
+    if (linked) names.prepend(QStringLiteral("link.000"));
+    QCOMPARE(filesInDir(), names);
+    if (linked) QCOMPARE(ReadFile(link), original);
+    if (confirm) {
+        QCOMPARE(ByteOf(Decoded(ReadFile(file)), Field::Health, 68503), 3);
+    } else {
+        QCOMPARE(ReadFile(file), original);
+        QCOMPARE(view_.text(Field::Health), QStringLiteral("3"));
+    }
+}
+
+void TestProcess::saveCompressedFailingSteps_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("error");
+    QTest::newRow("make the new file") << QStringLiteral("create") << EROFS;
+    QTest::newRow("write it") << QStringLiteral("write") << EIO;
+    QTest::newRow("sync it") << QStringLiteral("sync") << ENOSPC;
+    QTest::newRow("close it") << QStringLiteral("close") << EDQUOT;
+    QTest::newRow("rename it") << QStringLiteral("replace") << EXDEV;
+    QTest::newRow("sync the folder") << QStringLiteral("folder") << EIO;
+}
+
+void TestProcess::saveCompressedFailingSteps() {
+    QFETCH(QString, step);
+    QFETCH(int, error);
+    const QString file = copyRealState(QStringLiteral("mednafen-snes_faust.mc0"));
+    const QByteArray original = ReadFile(file);
+    QVERIFY(process_->LoadState(file));
+    view_.setText(Field::Lives, QStringLiteral("9"));
+    files_.failCreate = step == u"create";
+    files_.failWrite = step == u"write" ? 0 : -1;
+    files_.failSync = step == u"sync";
+    files_.failClose = step == u"close";
+    files_.failReplace = step == u"replace";
+    files_.failFolderSync = step == u"folder";
+
+    const bool saved = process_->SaveState(file);
+    QCOMPARE(view_.problems.size(), 1);
+    QVERIFY2(view_.problems[0].contains(Reason(error)), qPrintable(view_.problems[0]));
+    QVERIFY(view_.problems[0].contains(QDir::toNativeSeparators(file)));
+    QCOMPARE(view_.busyDepth, 0);
+    QCOMPARE(filesInDir(), QStringList{QStringLiteral("mednafen-snes_faust.mc0")});
+    if (step == u"folder") {
+        // Renamed already: saved, with a warning that the disk may not have the folder yet.
+        QVERIFY(saved);
+        QVERIFY(view_.problems[0].contains(QStringLiteral("was saved")));
+        QCOMPARE(ByteOf(Decoded(ReadFile(file)), Field::Lives, 172281), 8);
+        return;
+    }
+    QVERIFY(!saved);
+    QVERIFY(view_.problems[0].contains(QStringLiteral("left as it was")) ||
+            view_.problems[0].contains(QStringLiteral("Nothing was written")));
+    QCOMPARE(ReadFile(file), original);
+    QCOMPARE(view_.text(Field::Lives), QStringLiteral("9"));
+    QVERIFY(!process_->ChangedOnDisk(file));
 }
 
 QTEST_GUILESS_MAIN(TestProcess)
