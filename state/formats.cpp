@@ -18,8 +18,7 @@ public:
         content = raw.toByteArray();
         return true;
     }
-    bool encode(QByteArrayView, QByteArrayView content, QByteArray& raw,
-                QString&) const override {
+    bool encode(QByteArrayView, QByteArrayView content, QByteArray& raw, QString&) const override {
         raw = content.toByteArray();
         return true;
     }
@@ -38,7 +37,7 @@ std::span<const Codec* const> Codecs() {
 }
 
 std::span<const Format* const> Formats() {
-    static const std::array<const Format*, 1> formats = {&ZsnesFormat()};
+    static const std::array<const Format*, 2> formats = {&ZsnesFormat(), &Snes9xFormat()};
     return formats;
 }
 

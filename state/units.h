@@ -7,5 +7,6 @@ namespace duskvale {
 
 const Codec& PlainCodec();
 const Format& ZsnesFormat();
+const Format& Snes9xFormat();
 
 }  // namespace duskvale
