@@ -37,7 +37,8 @@ std::span<const Codec* const> Codecs() {
 }
 
 std::span<const Format* const> Formats() {
-    static const std::array<const Format*, 2> formats = {&ZsnesFormat(), &Snes9xFormat()};
+    static const std::array<const Format*, 3> formats = {&ZsnesFormat(), &Snes9xFormat(),
+                                                         &BsnesFormat()};
     return formats;
 }
 

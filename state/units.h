@@ -8,5 +8,6 @@ namespace duskvale {
 const Codec& PlainCodec();
 const Format& ZsnesFormat();
 const Format& Snes9xFormat();
+const Format& BsnesFormat();
 
 }  // namespace duskvale
