@@ -9,5 +9,6 @@ const Codec& PlainCodec();
 const Format& ZsnesFormat();
 const Format& Snes9xFormat();
 const Format& BsnesFormat();
+const Format& RetroArchFormat();
 
 }  // namespace duskvale
