@@ -10,5 +10,6 @@ const Format& ZsnesFormat();
 const Format& Snes9xFormat();
 const Format& BsnesFormat();
 const Format& RetroArchFormat();
+const Format& MednafenFormat();
 
 }  // namespace duskvale
