@@ -24,8 +24,8 @@ inline constexpr qint64 kWramSize = 0x20000;
 inline constexpr qint64 kMaxStateBytes = qint64(16) << 20;
 
 struct Placement {
-    QString format;      // the emulator and version as the user knows them, e.g. "ZSNES 2.1"
-    qint64 wramOffset;   // byte offset of $7E0000 in the decoded content
+    QString format;     // the emulator and version as the user knows them, e.g. "ZSNES 2.1"
+    qint64 wramOffset;  // byte offset of $7E0000 in the decoded content
 };
 
 class Format {

@@ -87,8 +87,7 @@ public:
                     const qint64 length = V143Length(version, withSound, thumbnail);
                     lengths << Bytes(length);
                     if (switchKnown && withSound == sound && length == size)
-                        return Placement{QString::fromLatin1(version.name),
-                                         WramOffset(version)};
+                        return Placement{QString::fromLatin1(version.name), WramOffset(version)};
                 }
             }
             known << QStringLiteral("%1 (work RAM at byte %2; %3 bytes)")
