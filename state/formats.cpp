@@ -32,7 +32,7 @@ const Codec& PlainCodec() {
 }
 
 std::span<const Codec* const> Codecs() {
-    static const std::array<const Codec*, 1> codecs = {&PlainCodec()};
+    static const std::array<const Codec*, 3> codecs = {&GzipCodec(), &RzipCodec(), &PlainCodec()};
     return codecs;
 }
 

@@ -5,6 +5,8 @@
 
 namespace duskvale {
 
+const Codec& GzipCodec();
+const Codec& RzipCodec();
 const Codec& PlainCodec();
 const Format& ZsnesFormat();
 const Format& Snes9xFormat();
