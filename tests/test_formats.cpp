@@ -1,7 +1,7 @@
-// The format units against the real states in tests/states: each state, its gzip or RZIP undone
-// by zlib here, is claimed by its emulator's format and placed where manifest.json says, with the
-// eight values there; copies of them that are cut short or changed are refused with a reason
-// and claimed by no other format.
+// The format units against the real states in tests/states: each state, decoded by its codec, is
+// claimed by its emulator's format and placed where manifest.json says, with the eight values
+// there; copies of them that are cut short or changed are refused with a reason and claimed by no
+// other format.
 #include "state/format.h"
 
 #include <QFile>
@@ -11,10 +11,6 @@
 #include <QJsonObject>
 #include <QTest>
 #include <QtEndian>
-
-#include <zlib.h>
-
-#include <cstring>
 
 using duskvale::Format;
 using duskvale::Formats;
@@ -30,46 +26,6 @@ QString StatePath(const QString& file) {
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// One whole zlib or gzip stream, or empty when it does not inflate.
-QByteArray Inflate(QByteArrayView stream, int windowBits) {
-    z_stream z;
-    std::memset(&z, 0, sizeof z);
-    if (inflateInit2(&z, windowBits) != Z_OK) return {};
-    QByteArray out;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
-    z.avail_in = uInt(stream.size());
-    int status = Z_OK;
-    while (status == Z_OK) {
-        char buffer[65536];
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        status = inflate(&z, Z_NO_FLUSH);
-        out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
-    }
-    inflateEnd(&z);
-    return status == Z_STREAM_END ? out : QByteArray();
-}
-
-quint32 Le32(QByteArrayView bytes, qsizetype at) {
-    quint32 value;
-    std::memcpy(&value, bytes.data() + at, 4);
-    return qFromLittleEndian(value);
-}
-
-// The content as the emulator wrote it before compressing it: gzip, or RZIP's chunks of zlib
-// streams after a 20-byte header.
-QByteArray Decoded(const QByteArray& raw) {
-    if (raw.startsWith("\x1f\x8b")) return Inflate(raw, 16 + MAX_WBITS);
-    if (!raw.startsWith("#RZIPv\x01#")) return raw;
-    QByteArray content;
-    for (qsizetype at = 20; at + 4 <= raw.size();) {
-        const qsizetype size = Le32(raw, at);
-        content += Inflate(QByteArrayView(raw).sliced(at + 4, size), MAX_WBITS);
-        at += 4 + size;
-    }
-    return content;
 }
 
 QByteArray Put(QByteArray bytes, qsizetype at, QByteArrayView with) {
@@ -146,7 +102,10 @@ private Q_SLOTS:
         QVERIFY(!states.isEmpty());
         for (const QJsonValue& entry : states) {
             const QString file = entry[QLatin1String("file")].toString();
-            const QByteArray content = Decoded(ReadAll(StatePath(file)));
+            const QByteArray raw = ReadAll(StatePath(file));
+            QByteArray content;
+            QString problem;
+            QVERIFY2(duskvale::CodecFor(raw).decode(raw, content, problem), qPrintable(problem));
             QCOMPARE(content.size(), entry[QLatin1String("decoded_size")].toInteger());
             content_[file] = content;
         }
