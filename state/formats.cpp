@@ -37,7 +37,8 @@ std::span<const Codec* const> Codecs() {
 }
 
 std::span<const Format* const> Formats() {
-    static const std::array<const Format*, 1> formats = {&ZsnesFormat()};
+    static const std::array<const Format*, 5> formats = {
+        &ZsnesFormat(), &Snes9xFormat(), &BsnesFormat(), &RetroArchFormat(), &MednafenFormat()};
     return formats;
 }
 

@@ -9,5 +9,9 @@ const Codec& GzipCodec();
 const Codec& RzipCodec();
 const Codec& PlainCodec();
 const Format& ZsnesFormat();
+const Format& Snes9xFormat();
+const Format& BsnesFormat();
+const Format& RetroArchFormat();
+const Format& MednafenFormat();
 
 }  // namespace duskvale
