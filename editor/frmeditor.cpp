@@ -6,8 +6,10 @@
 
 #include "about.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -304,7 +306,13 @@ void frmEditor::watch(const QString& fileName) {
 
 void frmEditor::mnuFileLoad_Click() {
     QFileDialog* dialog = fileDialog();
-    if (dialog->exec() != QDialog::Accepted) return;
+    const int result = dialog->exec();
+    // Enter in the file name field closes the dialog while the name's completion list may still
+    // be open. The list is a window of its own, which would stay on screen and take the keys.
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+        if (QAbstractItemView* list = completer->popup()) list->hide();
+    }
+    if (result != QDialog::Accepted) return;
     const QStringList picked = dialog->selectedFiles();
     if (!picked.isEmpty()) openFile(picked.first());
 }
