@@ -120,6 +120,21 @@ QString DroppedFile(const QMimeData* data) {
     return urls.first().toLocalFile();
 }
 
+// Accepts a drag of one local file as a copy, or as a link where no copy is offered. The file
+// is only read: a move would tell the source to delete it.
+bool TakeDrop(QDropEvent& event) {
+    if (DroppedFile(event.mimeData()).isEmpty()) return false;
+    if (event.possibleActions() & Qt::CopyAction) {
+        event.setDropAction(Qt::CopyAction);
+    } else if (event.possibleActions() & Qt::LinkAction) {
+        event.setDropAction(Qt::LinkAction);
+    } else {
+        return false;
+    }
+    event.accept();
+    return true;
+}
+
 QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
@@ -275,19 +290,12 @@ QIcon frmEditor::icon() {
     return icon;
 }
 
-void frmEditor::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
+void frmEditor::dragEnterEvent(QDragEnterEvent* event) { TakeDrop(*event); }
 
-void frmEditor::dragMoveEvent(QDragMoveEvent* event) {
-    if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
+void frmEditor::dragMoveEvent(QDragMoveEvent* event) { TakeDrop(*event); }
 
 void frmEditor::dropEvent(QDropEvent* event) {
-    const QString file = DroppedFile(event->mimeData());
-    if (file.isEmpty()) return;
-    event->acceptProposedAction();
-    openFile(file);
+    if (TakeDrop(*event)) openFile(DroppedFile(event->mimeData()));
 }
 
 bool frmEditor::openFile(const QString& fileName) {

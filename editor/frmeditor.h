@@ -47,7 +47,8 @@ public:
     static constexpr int kSettleTries = 12;
 
 protected:
-    // One local file dropped on the window is loaded; anything else is refused.
+    // One local file dropped on the window is loaded, taken as a copy (or a link), never as a
+    // move; anything else is refused.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -136,6 +136,8 @@ private Q_SLOTS:
     void commandLineStart_data();
     void commandLineStart();
     void dropLoadsOneLocalFile();
+    void dropIsNeverAMove_data();
+    void dropIsNeverAMove();
     void icons();
     void reloadsWhenFileChangesOnDisk();
     void keepsEditsWhenFileChangesOnDisk();
@@ -618,6 +620,50 @@ void TestEditor::dropLoadsOneLocalFile() {
     QCOMPARE(window_->currentFile(), file);
     QCOMPARE(edit("txtStage")->text(), QStringLiteral("19"));
     QVERIFY(!edit("txtStage")->acceptDrops());
+}
+
+void TestEditor::dropIsNeverAMove_data() {
+    QTest::addColumn<Qt::DropActions>("offered");
+    QTest::addColumn<Qt::KeyboardModifiers>("keys");  // Shift asks for a move, Ctrl+Shift a link
+    QTest::addColumn<Qt::DropAction>("taken");        // IgnoreAction: refused
+    const Qt::DropActions all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QTest::newRow("all offered, move asked")
+        << all << Qt::KeyboardModifiers(Qt::ShiftModifier) << Qt::CopyAction;
+    QTest::newRow("all offered, link asked")
+        << all << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << Qt::CopyAction;
+    QTest::newRow("copy or move, move asked")
+        << (Qt::CopyAction | Qt::MoveAction) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+        << Qt::CopyAction;
+    QTest::newRow("move or link") << (Qt::MoveAction | Qt::LinkAction)
+                                  << Qt::KeyboardModifiers(Qt::ShiftModifier) << Qt::LinkAction;
+    QTest::newRow("move only") << Qt::DropActions(Qt::MoveAction)
+                               << Qt::KeyboardModifiers(Qt::ShiftModifier) << Qt::IgnoreAction;
+}
+
+void TestEditor::dropIsNeverAMove() {
+    QFETCH(Qt::DropActions, offered);
+    QFETCH(Qt::KeyboardModifiers, keys);
+    QFETCH(Qt::DropAction, taken);
+    const QString file = writeState(QStringLiteral("moved.zst"), MakeState({{Field::Stage, 23}}));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    const bool accepted = taken != Qt::IgnoreAction;
+
+    QDragEnterEvent enter(QPoint(100, 60), offered, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(window_.get(), &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    if (accepted) QCOMPARE(enter.dropAction(), taken);
+    QDragMoveEvent move(QPoint(110, 60), offered, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(window_.get(), &move);
+    QCOMPARE(move.isAccepted(), accepted);
+    if (accepted) QCOMPARE(move.dropAction(), taken);
+    QDropEvent drop(QPointF(110, 60), offered, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(window_.get(), &drop);
+    QCOMPARE(drop.isAccepted(), accepted);
+    if (accepted) QCOMPARE(drop.dropAction(), taken);
+    QCOMPARE(window_->currentFile(), accepted ? file : QString());
+    QCOMPARE(edit("txtStage")->text(), accepted ? QStringLiteral("23") : QString());
+    QVERIFY(QFileInfo::exists(file));
 }
 
 void TestEditor::icons() {
