@@ -1,7 +1,8 @@
 // Builds the window from fixed positions in pixels (96 dpi), connects the menu commands and the
 // text fields' change events to Process, and answers Process's calls on the fields. Changes of
 // the current file on disk are collected by a settle timer, so that a state the emulator is
-// still writing is read once it is whole.
+// still writing is read once it is whole; a timer that runs out during Load or Save is answered
+// once they are over.
 #include "frmeditor.h"
 
 #include "about.h"
@@ -169,6 +170,21 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
 
 frmEditor::~frmEditor() = default;
 
+class frmEditor::Command {
+public:
+    explicit Command(frmEditor& window) : window_(window) { ++window_.commands_; }
+    ~Command() {
+        if (--window_.commands_ > 0 || !window_.lookAgain_) return;
+        window_.lookAgain_ = false;
+        window_.settle_.start();
+    }
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
+private:
+    frmEditor& window_;
+};
+
 void frmEditor::buildControls() {
     auto* client = new Backdrop(this);
     client->setObjectName(QStringLiteral("client"));
@@ -299,20 +315,22 @@ void frmEditor::dropEvent(QDropEvent* event) {
 }
 
 bool frmEditor::openFile(const QString& fileName) {
+    const Command command(*this);
     if (!process_.LoadState(fileName)) return false;
     currentFile_ = fileName;
-    watch(fileName);
+    settle_.stop();
+    settleTries_ = 0;
+    rearm();
     return true;
 }
 
-void frmEditor::watch(const QString& fileName) {
-    settle_.stop();
-    settleTries_ = 0;
+void frmEditor::rearm() {
     if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
-    watcher_.addPath(fileName);
+    watcher_.addPath(currentFile_);
 }
 
 void frmEditor::mnuFileLoad_Click() {
+    const Command command(*this);
     QFileDialog* dialog = fileDialog();
     const int result = dialog->exec();
     // Enter in the file name field closes the dialog while the name's completion list may still
@@ -327,6 +345,7 @@ void frmEditor::mnuFileLoad_Click() {
 
 void frmEditor::mnuFileSave_Click() {
     if (currentFile_.isEmpty()) return;
+    const Command command(*this);
     process_.SaveState(currentFile_);
     if (!watcher_.files().contains(currentFile_)) watcher_.addPath(currentFile_);
 }
@@ -339,6 +358,11 @@ void frmEditor::mnuFileAbout_Click() {
 
 void frmEditor::fileChangedOnDisk() {
     if (currentFile_.isEmpty()) return;
+    if (commands_ > 0) {
+        lookAgain_ = true;
+        return;
+    }
+    const Command command(*this);
     // A file replaced by a new one drops out of the watch; take the new one in.
     if (!watcher_.files().contains(currentFile_)) watcher_.addPath(currentFile_);
     if (process_.HasEdits() || !process_.ChangedOnDisk(currentFile_)) {

@@ -1,7 +1,7 @@
 // frmEditor is the editor's one window. Its menu commands and the text fields' change events
 // hand the work to Process, which reads and sets the fields back through the EditorView side
 // of the window. The window keeps the current file and watches it on disk, reloading it by
-// itself while the user has no edits.
+// itself while the user has no edits and no command is running.
 #pragma once
 
 #include "state/editorview.h"
@@ -61,9 +61,15 @@ private Q_SLOTS:
     void fileChangedOnDisk();
 
 private:
+    // Load, Save and the look at a changed file are commands. Their dialogs and message boxes
+    // turn the event loop; a change on disk that comes up meanwhile is looked at once the last
+    // command is over, so that no reload replaces the window's values in the middle of one.
+    class Command;
+    friend class Command;
+
     void buildControls();
     void buildMenu();
-    void watch(const QString& fileName);
+    void rearm();
 
     // The control of a field; lineEdit and comboBox only for fields of that kind.
     QLineEdit* lineEdit(duskvale::Field field) const;
@@ -103,4 +109,6 @@ private:
     QFileSystemWatcher watcher_;
     QTimer settle_;
     int settleTries_ = 0;
+    int commands_ = 0;  // commands running, nested ones counted
+    bool lookAgain_ = false;
 };

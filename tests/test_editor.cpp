@@ -18,13 +18,16 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 using duskvale::Field;
@@ -44,6 +47,9 @@ public:
     QList<Seen> seen;
     QString button;
     QString pick;
+    // Runs while a message box is open, before it is answered; the box's event loop turns for
+    // as long as it waits.
+    std::function<void(QMessageBox*)> whileOpen;
 
     ModalAnswerer() {
         timer_.setInterval(10);
@@ -53,8 +59,13 @@ public:
 
 private:
     void answer() {
+        if (answering_) return;
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (whileOpen) {
+                const QScopedValueRollback<bool> busy(answering_, true);
+                whileOpen(box);
+            }
             Seen s{QStringLiteral("message"), box->windowTitle(), box->text(), box->icon(), {}, {}};
             QAbstractButton* chosen = box->escapeButton();
             for (QAbstractButton* b : box->buttons()) {
@@ -80,6 +91,7 @@ private:
         }
     }
     QTimer timer_;
+    bool answering_ = false;
 };
 
 template <typename T>
@@ -141,6 +153,8 @@ private Q_SLOTS:
     void icons();
     void reloadsWhenFileChangesOnDisk();
     void keepsEditsWhenFileChangesOnDisk();
+    void noReloadWhileSaveAsks();
+    void noReloadWhileLoadTells();
 };
 
 void TestEditor::windowFrame() {
@@ -731,6 +745,50 @@ void TestEditor::keepsEditsWhenFileChangesOnDisk() {
     QCOMPARE(ByteOf(saved, Field::Stage), 30);
     QCOMPARE(ByteOf(saved, Field::Hearts), 27);
     QCOMPARE(edit("txtHearts")->text(), QStringLiteral("27"));
+}
+
+void TestEditor::noReloadWhileSaveAsks() {
+    const QString file = writeState(QStringLiteral("asks.zst"), MakeState());
+    QVERIFY(window_->openFile(file));
+    QVERIFY(WriteFile(file, MakeState({{Field::Stage, 44}})));
+    ModalAnswerer answerer;
+    answerer.button = QStringLiteral("Cancel");
+    QString shownWhileAsked;
+    answerer.whileOpen = [&](QMessageBox*) {
+        QTest::qWait(frmEditor::kSettleMs * 3);
+        shownWhileAsked = edit("txtStage")->text();
+    };
+    window_->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].icon, QMessageBox::Question);
+    QCOMPARE(shownWhileAsked, QStringLiteral("14"));
+    // Once the question is answered, the change is looked at, and the window has no edits.
+    QTRY_COMPARE_WITH_TIMEOUT(edit("txtStage")->text(), QStringLiteral("44"), 5000);
+    QCOMPARE(ByteOf(ReadFile(file), Field::Stage), 44);
+}
+
+void TestEditor::noReloadWhileLoadTells() {
+    const QString first = writeState(QStringLiteral("first.zst"), MakeState());
+    const QString second = writeState(QStringLiteral("second.zst"),
+                                      MakeState({{Field::Stage, 19}, {Field::Enemy, 9}}));
+    QVERIFY(window_->openFile(first));
+    ModalAnswerer answerer;
+    answerer.pick = second;
+    QString shownWhileTold;
+    // The first file changes on disk while the second one's note on Enemy Health is open.
+    answerer.whileOpen = [&](QMessageBox*) {
+        QVERIFY(WriteFile(first, MakeState({{Field::Stage, 44}})));
+        QTest::qWait(frmEditor::kSettleMs * 3);
+        shownWhileTold = edit("txtStage")->text();
+    };
+    window_->findChild<QAction*>(QStringLiteral("mnuFileLoad"))->trigger();
+    QCOMPARE(answerer.seen.size(), 2);
+    QVERIFY(answerer.seen[1].text.contains(QStringLiteral("Enemy Health: 9")));
+    QCOMPARE(shownWhileTold, QStringLiteral("19"));
+    QCOMPARE(window_->currentFile(), second);
+    QTest::qWait(frmEditor::kSettleMs * 3);
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("19"));
+    QCOMPARE(answerer.seen.size(), 2);
 }
 
 QTEST_MAIN(TestEditor)
