@@ -13,6 +13,7 @@
 #include <QCompleter>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -165,6 +166,7 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &frmEditor::folderChanged);
     connect(&settle_, &QTimer::timeout, this, &frmEditor::fileChangedOnDisk);
 }
 
@@ -325,8 +327,17 @@ bool frmEditor::openFile(const QString& fileName) {
 }
 
 void frmEditor::rearm() {
-    if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
-    watcher_.addPath(currentFile_);
+    // Every change takes a new watch: after a replace by rename, the old one may still follow
+    // the old file, which another program holds open.
+    const QStringList watched = watcher_.files() + watcher_.directories();
+    if (!watched.isEmpty()) watcher_.removePaths(watched);
+    if (currentFile_.isEmpty() || watcher_.addPath(currentFile_)) return;
+    watcher_.addPath(QFileInfo(currentFile_).absolutePath());
+}
+
+void frmEditor::folderChanged() {
+    // Only the return of the missing file counts; other files of the folder are no news.
+    if (QFileInfo::exists(currentFile_)) settle_.start();
 }
 
 void frmEditor::mnuFileLoad_Click() {
@@ -347,7 +358,7 @@ void frmEditor::mnuFileSave_Click() {
     if (currentFile_.isEmpty()) return;
     const Command command(*this);
     process_.SaveState(currentFile_);
-    if (!watcher_.files().contains(currentFile_)) watcher_.addPath(currentFile_);
+    rearm();
 }
 
 void frmEditor::mnuFileExit_Click() { close(); }
@@ -363,8 +374,7 @@ void frmEditor::fileChangedOnDisk() {
         return;
     }
     const Command command(*this);
-    // A file replaced by a new one drops out of the watch; take the new one in.
-    if (!watcher_.files().contains(currentFile_)) watcher_.addPath(currentFile_);
+    rearm();
     if (process_.HasEdits() || !process_.ChangedOnDisk(currentFile_)) {
         settleTries_ = 0;
         return;

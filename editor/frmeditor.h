@@ -1,7 +1,7 @@
 // frmEditor is the editor's one window. Its menu commands and the text fields' change events
 // hand the work to Process, which reads and sets the fields back through the EditorView side
-// of the window. The window keeps the current file and watches it on disk, reloading it by
-// itself while the user has no edits and no command is running.
+// of the window. The window keeps the current file and watches it on disk (its folder while it
+// is missing), reloading it by itself while the user has no edits and no command is running.
 #pragma once
 
 #include "state/editorview.h"
@@ -65,11 +65,12 @@ private:
     // turn the event loop; a change on disk that comes up meanwhile is looked at once the last
     // command is over, so that no reload replaces the window's values in the middle of one.
     class Command;
-    friend class Command;
 
     void buildControls();
     void buildMenu();
+    // Watches the current file anew, or its folder while it is missing.
     void rearm();
+    void folderChanged();
 
     // The control of a field; lineEdit and comboBox only for fields of that kind.
     QLineEdit* lineEdit(duskvale::Field field) const;

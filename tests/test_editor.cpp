@@ -155,6 +155,8 @@ private Q_SLOTS:
     void keepsEditsWhenFileChangesOnDisk();
     void noReloadWhileSaveAsks();
     void noReloadWhileLoadTells();
+    void followsFileBackAfterLongAbsence();
+    void followsReplaceWhileOldFileIsHeld();
 };
 
 void TestEditor::windowFrame() {
@@ -789,6 +791,45 @@ void TestEditor::noReloadWhileLoadTells() {
     QTest::qWait(frmEditor::kSettleMs * 3);
     QCOMPARE(edit("txtStage")->text(), QStringLiteral("19"));
     QCOMPARE(answerer.seen.size(), 2);
+}
+
+void TestEditor::followsFileBackAfterLongAbsence() {
+    const QString file = writeState(QStringLiteral("away.zst"), MakeState());
+    QVERIFY(window_->openFile(file));
+    ModalAnswerer answerer;
+    QVERIFY(QFile::remove(file));
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1,
+                              frmEditor::kSettleMs * frmEditor::kSettleTries * 3);
+    QVERIFY(answerer.seen[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
+
+    // Other files coming and going in the folder tell nothing new.
+    writeState(QStringLiteral("other.zs1"), MakeState());
+    QTest::qWait(frmEditor::kSettleMs * 3);
+    QCOMPARE(answerer.seen.size(), 1);
+
+    writeState(QStringLiteral("away.zst"), MakeState({{Field::Stage, 47}}));
+    QTRY_COMPARE_WITH_TIMEOUT(edit("txtStage")->text(), QStringLiteral("47"), 5000);
+    QCOMPARE(answerer.seen.size(), 1);
+    // And it is followed on from there.
+    QVERIFY(WriteFile(file, MakeState({{Field::Stage, 48}})));
+    QTRY_COMPARE_WITH_TIMEOUT(edit("txtStage")->text(), QStringLiteral("48"), 5000);
+}
+
+void TestEditor::followsReplaceWhileOldFileIsHeld() {
+    const QString file = writeState(QStringLiteral("held.zst"), MakeState());
+    QVERIFY(window_->openFile(file));
+    ModalAnswerer answerer;
+    // Another program keeps the old file open while a new one is renamed over it.
+    QFile held(file);
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    const QString next = writeState(QStringLiteral("next.zst"), MakeState({{Field::Stage, 43}}));
+    QCOMPARE(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(file).constData()),
+             0);
+    QTRY_COMPARE_WITH_TIMEOUT(edit("txtStage")->text(), QStringLiteral("43"), 5000);
+    // The new file is the one followed from now on.
+    QVERIFY(WriteFile(file, MakeState({{Field::Stage, 45}})));
+    QTRY_COMPARE_WITH_TIMEOUT(edit("txtStage")->text(), QStringLiteral("45"), 5000);
+    QVERIFY(answerer.seen.isEmpty());
 }
 
 QTEST_MAIN(TestEditor)
