@@ -26,6 +26,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QTextBoundaryFinder>
 
 #include <limits>
 
@@ -61,6 +64,69 @@ protected:
         if (span <= 0 || value() <= minimum()) return;
         const int filled = int(qint64(width()) * (value() - minimum()) / span);
         painter.fillRect(QRect(0, 0, filled, height()), kBarColour);
+    }
+};
+
+// A closed list narrow for its entries: the style's face and frame, but a slim arrow and
+// little padding, so that as much of the entry shows as fits; the whole entry is its tooltip.
+class EntryList final : public QComboBox {
+public:
+    explicit EntryList(QWidget* parent) : QComboBox(parent) {
+        connect(this, &QComboBox::currentTextChanged, this, &QWidget::setToolTip);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+
+        QStyleOptionButton face;
+        face.QStyleOption::operator=(option);
+        face.state = option.state & (QStyle::State_Enabled | QStyle::State_HasFocus |
+                                     QStyle::State_MouseOver | QStyle::State_KeyboardFocusChange);
+        if (option.state & QStyle::State_On) {
+            face.state |= QStyle::State_Sunken;
+            face.state &= ~QStyle::State_MouseOver;
+        }
+        painter.drawPrimitive(QStyle::PE_PanelButtonCommand, face);
+
+        // The arrow in whole pixels: rows of 5, 3 and 1, which stay sharp at this size.
+        const int arrowLeft = width() - kArrowRight - kArrowWidth;
+        const int arrowTop = (height() - (kArrowWidth + 1) / 2) / 2;
+        QColor arrowColour = palette().color(QPalette::ButtonText);
+        arrowColour.setAlpha(isEnabled() ? 200 : 100);
+        for (int row = 0; 2 * row < kArrowWidth; ++row) {
+            painter.fillRect(arrowLeft + row, arrowTop + row, kArrowWidth - 2 * row, 1,
+                             arrowColour);
+        }
+
+        const QRect field(kTextLeft, 0, arrowLeft - kGap - kTextLeft, height());
+        painter.setClipRect(field);
+        painter.drawItemText(field, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
+                             fittingPart(currentText(), field.width()), QPalette::ButtonText);
+    }
+
+private:
+    // In pixels: the text and the arrow keep clear of the frame's outer line only, and of each
+    // other by one.
+    static constexpr int kTextLeft = 1;
+    static constexpr int kGap = 1;
+    static constexpr int kArrowWidth = 5;
+    static constexpr int kArrowRight = 1;
+
+    // The longest beginning of the text, in whole characters, whose ink fits the width.
+    QString fittingPart(const QString& text, int width) const {
+        const QFontMetrics metrics = fontMetrics();
+        if (metrics.tightBoundingRect(text).right() < width) return text;
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+        qsizetype fits = 0;
+        for (qsizetype end = characters.toNextBoundary(); end > 0;
+             end = characters.toNextBoundary()) {
+            if (metrics.tightBoundingRect(text.left(end)).right() >= width) break;
+            fits = end;
+        }
+        return text.left(fits);
     }
 };
 
@@ -214,7 +280,7 @@ void frmEditor::buildControls() {
     txtStage = makeLineEdit(Field::Stage);
 
     const auto makeComboBox = [&](Field field) {
-        auto* combo = new QComboBox(client);
+        auto* combo = new EntryList(client);
         for (std::string_view entry : Spec(field).entries) combo->addItem(Latin1(entry));
         combo->setCurrentIndex(-1);
         return combo;

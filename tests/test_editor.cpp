@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -99,6 +100,17 @@ T* Child(QWidget* window, const char* name) {
     return window->findChild<T*>(QString::fromLatin1(name));
 }
 
+// The dark pixels of an image: text and the list's arrow, not its frame or face.
+QList<QPoint> DarkPixels(const QImage& image) {
+    QList<QPoint> dark;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) dark << QPoint(x, y);
+        }
+    }
+    return dark;
+}
+
 }  // namespace
 
 class TestEditor : public QObject {
@@ -134,6 +146,7 @@ private Q_SLOTS:
     void startsEmptyWithFocusInLives();
     void menu();
     void tabRing();
+    void closedListsShowWholeEntries();
     void typingHoldsLimits();
     void healthBarDrawsItsValue();
     void anyTypedTextIsTaken_data();
@@ -313,6 +326,60 @@ void TestEditor::tabRing() {
         visited << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(visited, ring);
+}
+
+void TestEditor::closedListsShowWholeEntries() {
+    const QString family = combo("cboWeapon")->fontInfo().family();
+    if (!QStringList(
+             {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")})
+             .contains(family))
+        QSKIP("the entries are measured for Arial's widths");
+    for (const char* name : {"cboWeapon", "cboThrow", "cboWhip", "cboEnemy"}) {
+        QComboBox* list = combo(name);
+        for (int index = 0; index < list->count(); ++index) {
+            const QString entry = list->itemText(index);
+            list->setCurrentIndex(index);
+
+            // The entry drawn alone in the list's font, black on white...
+            QImage alone(list->fontMetrics().horizontalAdvance(entry) + 8, list->height(),
+                         QImage::Format_RGB32);
+            alone.fill(Qt::white);
+            QPainter painter(&alone);
+            painter.setFont(list->font());
+            painter.setPen(Qt::black);
+            painter.drawText(alone.rect(), Qt::AlignLeft | Qt::AlignVCenter, entry);
+            painter.end();
+            const QList<QPoint> glyphs = DarkPixels(alone);
+            QVERIFY(!glyphs.isEmpty());
+
+            // ... must be found whole in the closed list, with the arrow to its right.
+            const QImage shot = list->grab().toImage();
+            const QList<QPoint> drawn = DarkPixels(shot);
+            qsizetype best = 0;
+            QPoint at;
+            for (int dy = -4; dy <= 4; ++dy) {
+                for (int dx = 0; dx < list->width(); ++dx) {
+                    qsizetype found = 0;
+                    for (const QPoint& p : glyphs) found += drawn.contains(p + QPoint(dx, dy));
+                    if (found > best) best = found, at = QPoint(dx, dy);
+                }
+            }
+            QVERIFY2(best >= glyphs.size() * 95 / 100,
+                     qPrintable(QStringLiteral("%1: %2 of %3 pixels of \u201C%4\u201D shown")
+                                    .arg(QString::fromLatin1(name))
+                                    .arg(best)
+                                    .arg(glyphs.size())
+                                    .arg(entry)));
+            int textRight = 0;
+            for (const QPoint& p : glyphs) textRight = std::max(textRight, p.x() + at.x());
+            QVERIFY2(std::any_of(drawn.begin(), drawn.end(),
+                                 [&](const QPoint& p) { return p.x() > textRight + 1; }),
+                     qPrintable(entry));
+            QCOMPARE(list->toolTip(), entry);
+        }
+        list->setCurrentIndex(-1);
+        QVERIFY(list->toolTip().isEmpty());
+    }
 }
 
 void TestEditor::typingHoldsLimits() {
