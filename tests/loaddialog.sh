@@ -6,7 +6,7 @@
 # land in the file. Usage: loaddialog.sh EDITOR (X11_SHOT=FILE.png keeps the screen of a failure)
 set -euo pipefail
 editor=$1
-for tool in Xvfb openbox xdotool; do
+for tool in Xvfb openbox xdotool xprop; do
     command -v "$tool" >/dev/null || { echo "no $tool"; exit 77; }
 done
 fail() {
@@ -29,12 +29,10 @@ chmod 700 "$XDG_RUNTIME_DIR"
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 
-# A save state with Lives stored as 2 (shown as 3).
+# A real ZSNES 2.0 state, Lives stored as 2 (shown as 3) at byte 3216 (work RAM from 3091).
 state="$scratch/slot.zst"
-head -c 276315 /dev/zero >"$state"
-printf 'ZSNES Save State File V143' | dd of="$state" conv=notrunc status=none
-put() { printf "\\x$(printf %02x "$2")" | dd of="$state" bs=1 seek=$(($1 - 1)) conv=notrunc status=none; }
-put 3216 2; put 8198 27; put 3234 3; put 8200 11; put 3236 1; put 3238 2; put 3226 14; put 4507 4
+cp "$(dirname "${BASH_SOURCE[0]}")/states/zsnes-2.0.12.zst" "$state"
+chmod u+w "$state"
 lives() { od -An -tu1 -j 3215 -N1 "$state" | tr -d ' '; }
 
 # Waits up to five seconds for a shell condition.
@@ -46,6 +44,9 @@ visible() { xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | sort;
 count_visible() { visible | wc -l; }
 dialog_open() { xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Open$' >/dev/null 2>&1; }
 
+# The window manager first: a window mapped while it is still starting up may never be shown.
+until_true 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+    fail "the window manager did not start"
 "$editor" &
 editor_pid=$!
 until_true '[ "$(count_visible)" -ge 1 ]' || fail "no editor window"
