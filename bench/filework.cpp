@@ -4,6 +4,7 @@
 // through the real window (fields, change events, bar) on the offscreen platform. After the
 // table it prints each ratio to its baseline, from rounds that alternate between the two.
 #include "../tests/fakeview.h"
+#include "../tests/forwardingfiles.h"
 #include "../tests/statefile.h"
 #include "editor/frmeditor.h"
 #include "state/process.h"
@@ -37,50 +38,39 @@ QString MakeFile(const QString& name, qint64 size) {
 }
 
 // Native files, counting the calls that reach the system.
-class CountingFiles final : public duskvale::FileAccess {
+class CountingFiles final : public testing::ForwardingFiles {
 public:
     long opens = 0, reads = 0;
-    bool statusOf(const QString& path, duskvale::FileStatus& out, QString& error) override {
-        return duskvale::NativeFiles().statusOf(path, out, error);
-    }
-    std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode,
-                                             QString& error) override {
+
+protected:
+    std::unique_ptr<duskvale::OpenFile> wrap(std::unique_ptr<duskvale::OpenFile> file,
+                                             bool) override {
         ++opens;
-        auto inner = duskvale::NativeFiles().open(path, mode, error);
-        return inner ? std::make_unique<File>(*this, std::move(inner)) : nullptr;
+        return std::make_unique<File>(*this, std::move(file));
     }
 
 private:
-    class File final : public duskvale::OpenFile {
+    class File final : public testing::ForwardingFile {
     public:
         File(CountingFiles& owner, std::unique_ptr<OpenFile> inner)
-            : owner_(owner), inner_(std::move(inner)) {}
-        bool status(duskvale::FileStatus& out) override { return inner_->status(out); }
+            : ForwardingFile(std::move(inner)), owner_(owner) {}
         qint64 readAt(qint64 offset, char* data, qint64 size) override {
             ++owner_.reads;
-            return inner_->readAt(offset, data, size);
+            return ForwardingFile::readAt(offset, data, size);
         }
-        bool writeAt(qint64 offset, const char* data, qint64 size) override {
-            return inner_->writeAt(offset, data, size);
-        }
-        bool sync() override { return inner_->sync(); }
-        bool close() override { return inner_->close(); }
-        QString errorString() const override { return inner_->errorString(); }
 
     private:
         CountingFiles& owner_;
-        std::unique_ptr<OpenFile> inner_;
     };
 };
 
-// The least a sound load does: open, one read of the head, the signature check, close.
+// The least a sound load does: open, one read of the whole state, the signature check, close.
 bool BareLoad(const QByteArray& name) {
-    char head[duskvale::kStatePrefixSize];
+    static std::vector<char> buffer(testing::kStateSize + 1);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), 0);
     ::close(fd);
-    return got == ssize_t(sizeof head) && std::memcmp(head, duskvale::kStateSignature.data(),
-                                                      duskvale::kStateSignature.size()) == 0;
+    return got == testing::kStateSize && std::memcmp(buffer.data(), "ZSNES", 5) == 0;
 }
 
 // The bare load with the one call the editor adds: the status of the name before it is
@@ -92,11 +82,12 @@ bool BareLoadWithStat(const QByteArray& name) {
 
 // The least a sound save does: open, one read for the checks, eight writes, sync, close.
 bool BareSave(const QByteArray& name) {
-    char head[duskvale::kStatePrefixSize];
+    static std::vector<char> buffer(testing::kStateSize + 1);
     const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    bool ok = ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head);
+    bool ok = ::pread(fd, buffer.data(), buffer.size(), 0) == testing::kStateSize;
     for (const duskvale::FieldSpec& spec : duskvale::kFields) {
-        ok = ::pwrite(fd, head + spec.position - 1, 1, spec.position - 1) == 1 && ok;
+        const qint64 offset = testing::OffsetOf(spec.field);
+        ok = ::pwrite(fd, buffer.data() + offset, 1, offset) == 1 && ok;
     }
     ok = ::fsync(fd) == 0 && ok;
     return ::close(fd) == 0 && ok;

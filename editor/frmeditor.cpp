@@ -390,3 +390,13 @@ duskvale::ChangedFileChoice frmEditor::askFileChanged(const QString& text) {
     if (box.clickedButton() == anyway) return duskvale::ChangedFileChoice::SaveAnyway;
     return duskvale::ChangedFileChoice::Cancel;
 }
+
+bool frmEditor::confirmReplace(const QString& text) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save"), text, QMessageBox::NoButton,
+                    this);
+    QPushButton* save = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == save;
+}

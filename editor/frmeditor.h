@@ -77,6 +77,7 @@ private:
     void setBusy(bool busy) override;
     void showProblem(const QString& title, const QString& text) override;
     duskvale::ChangedFileChoice askFileChanged(const QString& text) override;
+    bool confirmReplace(const QString& text) override;
 
     std::array<QLabel*, 8> Label1{};
     QLineEdit* txtLives = nullptr;

@@ -26,6 +26,8 @@ public:
     virtual void showProblem(const QString& title, const QString& text) = 0;
     // The file on disk is no longer the one that was loaded: what should Save do?
     virtual ChangedFileChoice askFileChanged(const QString& text) = 0;
+    // Saving would replace the file in a way the user may not want: go on?
+    virtual bool confirmReplace(const QString& text) = 0;
 };
 
 }  // namespace duskvale

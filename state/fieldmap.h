@@ -1,5 +1,6 @@
-// The eight game values of a save state: where each byte stands in the file, which control
-// shows it, and how far a typed number may go. Loading and saving walk this table in its order.
+// The eight game values of a save state: where each byte stands in the game's work RAM, which
+// control shows it, and how far a typed number may go. Loading and saving walk this table in its
+// order; a state's format says where work RAM lies in the file.
 #pragma once
 
 #include <array>
@@ -18,7 +19,7 @@ struct FieldSpec {
     std::string_view name;     // the caption without its colon, for messages and screen readers
     std::string_view control;  // object name of the control that shows the value
     FieldKind kind;
-    int position;  // 1-based byte position in the file
+    std::uint32_t address;  // SNES address of the byte, in work RAM ($7E0000 to $7FFFFF)
     std::int16_t limit;
     int maxLength;                              // text fields only; 0 means no limit
     std::span<const std::string_view> entries;  // list fields only; index == stored byte
@@ -33,31 +34,30 @@ inline constexpr std::array<std::string_view, 5> kEnemyEntries = {
     "0-1 bar left", "1-4 bars left", "2-8 bars left", "3-12 bars left", "4-Full"};
 
 inline constexpr std::array<FieldSpec, 8> kFields = {{
-    {Field::Lives, "Lives:", "Lives", "txtLives", FieldKind::Text, 3216, 50, 0, {}},
-    {Field::Hearts, "Hearts:", "Hearts", "txtHearts", FieldKind::Text, 8198, 255, 3, {}},
-    {Field::Weapon, "Weapon:", "Weapon", "cboWeapon", FieldKind::List, 3234, 0, 0, kWeaponEntries},
-    {Field::Health, "Health:", "Health", "txtHealth", FieldKind::Text, 8200, 16, 0, {}},
-    {Field::Throw, "Can throw:", "Can throw", "cboThrow", FieldKind::List, 3236, 0, 0,
+    {Field::Lives, "Lives:", "Lives", "txtLives", FieldKind::Text, 0x7E007C, 50, 0, {}},
+    {Field::Hearts, "Hearts:", "Hearts", "txtHearts", FieldKind::Text, 0x7E13F2, 255, 3, {}},
+    {Field::Weapon, "Weapon:", "Weapon", "cboWeapon", FieldKind::List, 0x7E008E, 0, 0,
+     kWeaponEntries},
+    {Field::Health, "Health:", "Health", "txtHealth", FieldKind::Text, 0x7E13F4, 16, 0, {}},
+    {Field::Throw, "Can throw:", "Can throw", "cboThrow", FieldKind::List, 0x7E0090, 0, 0,
      kThrowEntries},
-    {Field::Whip, "Whip Type:", "Whip Type", "cboWhip", FieldKind::List, 3238, 0, 0, kWhipEntries},
-    {Field::Stage, "Current Stage:", "Current Stage", "txtStage", FieldKind::Text, 3226, 67, 0, {}},
-    {Field::Enemy, "Enemy Health:", "Enemy Health", "cboEnemy", FieldKind::List, 4507, 0, 0,
+    {Field::Whip, "Whip Type:", "Whip Type", "cboWhip", FieldKind::List, 0x7E0092, 0, 0,
+     kWhipEntries},
+    {Field::Stage,
+     "Current Stage:",
+     "Current Stage",
+     "txtStage",
+     FieldKind::Text,
+     0x7E0086,
+     67,
+     0,
+     {}},
+    {Field::Enemy, "Enemy Health:", "Enemy Health", "cboEnemy", FieldKind::List, 0x7E0587, 0, 0,
      kEnemyEntries},
 }};
 
 constexpr const FieldSpec& Spec(Field field) { return kFields[static_cast<std::size_t>(field)]; }
 constexpr std::size_t Index(Field field) { return static_cast<std::size_t>(field); }
-
-// Every save state this editor accepts begins with this text ("... V143", older "... V0.6").
-inline constexpr std::string_view kStateSignature = "ZSNES Save State File";
-
-// A file must reach the furthest field to be loaded or saved.
-inline constexpr int kStatePrefixSize = [] {
-    int furthest = 0;
-    for (const FieldSpec& spec : kFields)
-        furthest = spec.position > furthest ? spec.position : furthest;
-    return furthest;
-}();
 
 // The health bar shows Health against the top of this range.
 inline constexpr int kHealthBarMaximum = 16;

@@ -1,6 +1,8 @@
 // The one place where the editor talks to the operating system about files. Process opens a
 // save state through FileAccess, asks the open file what it is, reads or writes bytes at given
-// offsets, syncs and closes; tests put their own FileAccess in its place to make any step fail.
+// offsets, syncs and closes; a file that is replaced whole is written as a new file beside it,
+// given the old one's permissions and owner, synced and renamed over it. Tests put their own
+// FileAccess in its place to make any step fail.
 #pragma once
 
 #include <QString>
@@ -16,6 +18,10 @@ struct FileStatus {
     quint64 device = 0;
     quint64 inode = 0;
     qint64 modifiedNs = 0;
+    quint64 links = 1;        // names (hard links) the file has
+    quint32 permissions = 0;  // the system's permission bits
+    quint64 owner = 0;
+    quint64 group = 0;
 
     friend bool operator==(const FileStatus&, const FileStatus&) = default;
 };
@@ -31,6 +37,9 @@ public:
     // Asks the system to put what was written onto the disk.
     virtual bool sync() = 0;
     virtual bool close() = 0;
+    // Gives the file these permission bits, and this owner and group where the system has them.
+    virtual bool setPermissions(quint32 permissions) = 0;
+    virtual bool setOwner(quint64 owner, quint64 group) = 0;
     // The system's reason for the last failure.
     virtual QString errorString() const = 0;
 };
@@ -46,6 +55,16 @@ public:
     // Opens an existing file: never creates, truncates or blocks. nullptr with the system's
     // reason on failure.
     virtual std::unique_ptr<OpenFile> open(const QString& path, Mode mode, QString& error) = 0;
+    // Creates a new, empty file in the folder of path, readable and writable by the user alone,
+    // open for writing; its name goes to tempPath. nullptr with the system's reason on failure.
+    virtual std::unique_ptr<OpenFile> createBeside(const QString& path, QString& tempPath,
+                                                   QString& error) = 0;
+    // Renames from over to in one step: to names either its old file or the new one, never
+    // neither.
+    virtual bool replace(const QString& from, const QString& to, QString& error) = 0;
+    virtual bool remove(const QString& path, QString& error) = 0;
+    // Puts the folder of path, and so a rename in it, onto the disk.
+    virtual bool syncFolder(const QString& path, QString& error) = 0;
 };
 
 // The operating system's own files.

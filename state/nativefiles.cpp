@@ -1,9 +1,13 @@
 // FileAccess on the operating system: POSIX calls on Linux and the other Unix systems, the C
-// runtime's counterparts on Windows. Files are opened without creating or truncating them, and
-// without blocking, so that a FIFO never holds the editor up.
+// runtime's and Win32's counterparts on Windows. Existing files are opened without creating or
+// truncating them, and without blocking, so that a FIFO never holds the editor up; a new file is
+// only ever made under a fresh name beside the one it is to replace.
 #include "fileaccess.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +19,7 @@
 #include <share.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,6 +76,10 @@ FileStatus ToStatus(const NativeStat& st) {
     status.device = quint64(st.st_dev);
     status.inode = quint64(st.st_ino);
     status.modifiedNs = ModifiedNs(st);
+    status.links = quint64(st.st_nlink);
+    status.permissions = quint32(st.st_mode & 07777);
+    status.owner = quint64(st.st_uid);
+    status.group = quint64(st.st_gid);
     return status;
 }
 
@@ -159,6 +168,26 @@ public:
         return true;
     }
 
+    bool setPermissions(quint32 permissions) override {
+#ifdef _WIN32
+        // Windows keeps only the read-only bit, which a file being written cannot have yet.
+        Q_UNUSED(permissions);
+#else
+        if (::fchmod(fd_, mode_t(permissions)) != 0) return fail();
+#endif
+        return true;
+    }
+
+    bool setOwner(quint64 owner, quint64 group) override {
+#ifdef _WIN32
+        Q_UNUSED(owner);
+        Q_UNUSED(group);
+#else
+        if (::fchown(fd_, uid_t(owner), gid_t(group)) != 0) return fail();
+#endif
+        return true;
+    }
+
     QString errorString() const override { return error_; }
 
 private:
@@ -206,6 +235,93 @@ public:
         }
 #endif
         return std::make_unique<NativeFile>(fd);
+    }
+
+    std::unique_ptr<OpenFile> createBeside(const QString& path, QString& tempPath,
+                                           QString& error) override {
+        const QFileInfo info(path);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString candidate = info.dir().filePath(
+                QStringLiteral(".%1.%2.part")
+                    .arg(info.fileName())
+                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+#ifdef _WIN32
+            int fd = -1;
+            const errno_t failed =
+                _wsopen_s(&fd, reinterpret_cast<const wchar_t*>(candidate.utf16()),
+                          _O_BINARY | _O_NOINHERIT | _O_RDWR | _O_CREAT | _O_EXCL, _SH_DENYNO,
+                          _S_IREAD | _S_IWRITE);
+            if (failed == EEXIST) continue;
+            if (failed != 0) {
+                error = SystemReason(failed);
+                return nullptr;
+            }
+#else
+            int fd;
+            do {
+                fd = ::open(QFile::encodeName(candidate).constData(),
+                            O_CLOEXEC | O_NOCTTY | O_RDWR | O_CREAT | O_EXCL, 0600);
+            } while (fd < 0 && errno == EINTR);
+            if (fd < 0 && errno == EEXIST) continue;
+            if (fd < 0) {
+                error = SystemReason(errno);
+                return nullptr;
+            }
+#endif
+            tempPath = candidate;
+            return std::make_unique<NativeFile>(fd);
+        }
+        error = SystemReason(EEXIST);
+        return nullptr;
+    }
+
+    bool replace(const QString& from, const QString& to, QString& error) override {
+#ifdef _WIN32
+        if (!MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()),
+                         reinterpret_cast<const wchar_t*>(to.utf16()),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            error = QStringLiteral("Windows error %1").arg(GetLastError());
+            return false;
+        }
+#else
+        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+            error = SystemReason(errno);
+            return false;
+        }
+#endif
+        return true;
+    }
+
+    bool remove(const QString& path, QString& error) override {
+#ifdef _WIN32
+        if (_wunlink(reinterpret_cast<const wchar_t*>(path.utf16())) != 0) {
+#else
+        if (::unlink(QFile::encodeName(path).constData()) != 0) {
+#endif
+            error = SystemReason(errno);
+            return false;
+        }
+        return true;
+    }
+
+    bool syncFolder(const QString& path, QString& error) override {
+#ifdef _WIN32
+        // MOVEFILE_WRITE_THROUGH has already put the rename onto the disk.
+        Q_UNUSED(path);
+        Q_UNUSED(error);
+#else
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        const int fd = ::open(folder.constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+        if (fd < 0) {
+            error = SystemReason(errno);
+            return false;
+        }
+        const bool synced = ::fsync(fd) == 0;
+        if (!synced) error = SystemReason(errno);
+        ::close(fd);
+        if (!synced) return false;
+#endif
+        return true;
     }
 };
 

@@ -1,14 +1,18 @@
-// A load reads the first kStatePrefixSize bytes of the file in one read, checks them, and only
-// then sets the window's fields in the field map's order, each text set running its change
-// event. A save first turns every field into its byte, then opens and checks the file, compares
-// it with what the last load read, and writes the eight bytes in place; a failing write puts
-// back the bytes already written. What the last load read is kept for that comparison and for
-// telling whether the window holds edits.
+// A load asks for the file's status, reads the whole file in one read, lets the first codec that
+// claims the bytes decode them and the first format that claims the content place the game's
+// work RAM, and only then sets the window's fields in the field map's order, each text set
+// running its change event. A save first turns every field into its byte, then reads and checks
+// the file again the same way and compares it with what the last load read. An uncompressed
+// state gets its eight bytes written in place, and a failing write puts back the bytes already
+// written; a compressed one is encoded anew, written to a new file beside it with the old file's
+// permissions and owner, synced and renamed over it. What the last load read is kept for that
+// comparison and for telling whether the window holds edits.
 #include "process.h"
 
 #include "number.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -16,11 +20,15 @@
 
 namespace duskvale {
 
-struct Process::Opened {
+struct Process::Read {
     std::unique_ptr<OpenFile> file;
     FileStatus status;
-    QByteArray prefix;
-    QString problem;  // empty when the file is a save state that holds every field
+    QByteArray raw;
+    const Codec* codec = nullptr;
+    QByteArray content;
+    Placement placement;
+    std::array<qint64, kFields.size()> offsets{};
+    QString problem;  // empty when the file is a save state whose work RAM is placed
 };
 
 namespace {
@@ -42,93 +50,118 @@ QString Quoted(const QString& fileName) {
 
 QString Name(Field field) { return QString::fromLatin1(Spec(field).name); }
 
+QString Count(qint64 count) { return QLocale::c().toString(count); }
+
 bool SameFile(const FileStatus& a, const FileStatus& b) {
     return a.device == b.device && a.inode == b.inode && a.size == b.size &&
            a.modifiedNs == b.modifiedNs;
 }
 
-std::uint8_t ByteAt(const QByteArray& prefix, Field field) {
-    return static_cast<std::uint8_t>(prefix[Spec(field).position - 1]);
+QString KnownFormats() {
+    QStringList names;
+    for (const Format* format : Formats()) names << format->name();
+    if (names.size() > 1) {
+        const QString last = names.takeLast();
+        return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    }
+    return names.join(QString());
 }
+
+// The number a text field holds for a stored byte before its limit applies.
+int ShownNumber(Field field, std::uint8_t byte) { return field == Field::Lives ? byte + 1 : byte; }
 
 }  // namespace
 
 Process::Process(EditorView& view, FileAccess& files) : view_(view), files_(files) {}
 
-Process::Opened Process::openState(const QString& fileName, FileAccess::Mode mode) const {
-    Opened opened;
-    FileStatus status;
+Process::Read Process::readState(const QString& fileName, FileAccess::Mode mode) const {
+    Read state;
+    const auto refuse = [&](const QString& problem) {
+        state.problem = problem;
+        if (state.file) {
+            state.file->close();
+            state.file.reset();
+        }
+        return std::move(state);
+    };
+
     QString reason;
-    if (!files_.statusOf(fileName, status, reason)) {
-        opened.problem = reason;
-        return opened;
-    }
-    if (status.directory) {
-        opened.problem = QStringLiteral("It is a folder, not a file.");
-        return opened;
-    }
-    if (!status.regular) {
-        opened.problem = QStringLiteral("It is not a regular file.");
-        return opened;
-    }
-    opened.file = files_.open(fileName, mode, reason);
-    if (!opened.file) {
-        opened.problem = reason;
-        return opened;
-    }
+    if (!files_.statusOf(fileName, state.status, reason)) return refuse(reason);
+    if (state.status.directory) return refuse(QStringLiteral("It is a folder, not a file."));
+    if (!state.status.regular) return refuse(QStringLiteral("It is not a regular file."));
+    const auto tooLarge = [&](qint64 size) {
+        return QStringLiteral(
+                   "It holds %1 bytes, more than any save state this editor knows (at most %2).")
+            .arg(Count(size), Count(kMaxStateBytes));
+    };
+    if (state.status.size > kMaxStateBytes) return refuse(tooLarge(state.status.size));
+
+    state.file = files_.open(fileName, mode, reason);
+    if (!state.file) return refuse(reason);
     // A save checks the opened file itself, which it is about to write. A load, which only
     // reads, takes the status of the name: a file swapped in between fails the read or the
     // comparison that a later save makes.
-    opened.status = status;
-    if (mode == FileAccess::Mode::ReadWrite && !opened.file->status(opened.status)) {
-        opened.problem = opened.file->errorString();
-    } else if (!opened.status.regular) {
-        opened.problem = QStringLiteral("It is not a regular file.");
-    } else if (opened.status.size < kStatePrefixSize) {
-        opened.problem = QStringLiteral("It holds %1 bytes; a save state holds at least %2.")
-                             .arg(opened.status.size)
-                             .arg(kStatePrefixSize);
-    } else {
-        opened.prefix = QByteArray(kStatePrefixSize, Qt::Uninitialized);
-        const qint64 got = opened.file->readAt(0, opened.prefix.data(), kStatePrefixSize);
-        if (got < 0) {
-            opened.problem = opened.file->errorString();
-        } else if (got < kStatePrefixSize) {
-            opened.problem = QStringLiteral("It holds %1 bytes; a save state holds at least %2.")
-                                 .arg(got)
-                                 .arg(kStatePrefixSize);
-        } else if (!opened.prefix.startsWith(
-                       QByteArrayView(kStateSignature.data(), qsizetype(kStateSignature.size())))) {
-            opened.problem = QStringLiteral(
-                                 "It is not a ZSNES save state: it does not begin with "
-                                 "\u201C%1\u201D.")
-                                 .arg(QLatin1StringView(kStateSignature.data(),
-                                                        qsizetype(kStateSignature.size())));
-        }
+    if (mode == FileAccess::Mode::ReadWrite) {
+        if (!state.file->status(state.status)) return refuse(state.file->errorString());
+        if (!state.status.regular) return refuse(QStringLiteral("It is not a regular file."));
+        if (state.status.size > kMaxStateBytes) return refuse(tooLarge(state.status.size));
     }
-    if (!opened.problem.isEmpty()) {
-        opened.file->close();
-        opened.file.reset();
+
+    // One byte more than the status gave shows a file that grew in the meantime.
+    state.raw = QByteArray(state.status.size + 1, Qt::Uninitialized);
+    const qint64 got = state.file->readAt(0, state.raw.data(), state.raw.size());
+    if (got < 0) return refuse(state.file->errorString());
+    if (got > kMaxStateBytes) return refuse(tooLarge(got));
+    state.raw.truncate(got);
+    if (got == 0) return refuse(QStringLiteral("It is empty."));
+
+    state.codec = &CodecFor(state.raw);
+    if (state.codec->inPlace()) {
+        state.content = state.raw;
+    } else if (!state.codec->decode(state.raw, state.content, reason)) {
+        return refuse(reason);
     }
-    return opened;
+
+    const Format* format = FormatFor(state.content);
+    if (!format) {
+        const QString known = KnownFormats();
+        return refuse(state.codec->inPlace()
+                          ? QStringLiteral("It is not a save state this editor knows. It opens "
+                                           "the save states of %1.")
+                                .arg(known)
+                          : QStringLiteral("It is %1-compressed, but what it holds is not a save "
+                                           "state this editor knows. It opens the save states "
+                                           "of %2.")
+                                .arg(state.codec->name(), known));
+    }
+    const std::optional<Placement> placement = format->place(state.content, reason);
+    if (!placement) return refuse(reason);
+    if (placement->wramOffset < 0 || placement->wramOffset > state.content.size() - kWramSize) {
+        return refuse(QStringLiteral("Its game memory would lie past the end of the %1 state.")
+                          .arg(format->name()));
+    }
+    state.placement = *placement;
+    for (const FieldSpec& spec : kFields)
+        state.offsets[Index(spec.field)] = state.placement.wramOffset + (spec.address - kWramBase);
+    return state;
 }
 
 bool Process::LoadState(const QString& fileName, Notice notice) {
     if (fileName.isEmpty()) return false;
 
     QString problem;
-    // The note on unknown list values is given once, not again for each reload of the same file.
-    std::optional<UnknownBytes> toldBefore;
-    if (loaded_ && loaded_->path == fileName) toldBefore = unknownBytes(*loaded_);
     {
         BusyPointer busy(view_);
-        Opened opened = openState(fileName, FileAccess::Mode::Read);
-        problem = opened.problem;
+        Read state = readState(fileName, FileAccess::Mode::Read);
+        problem = state.problem;
         if (problem.isEmpty()) {
-            opened.file->close();
-            Loaded loaded{fileName, opened.status, std::move(opened.prefix), {}, {}};
+            state.file->close();
+            Loaded loaded{
+                fileName, state.status, std::move(state.raw), state.placement.format, {}, {}, {}};
             for (const FieldSpec& spec : kFields) {
-                const std::uint8_t byte = ByteAt(loaded.prefix, spec.field);
+                const auto byte =
+                    static_cast<std::uint8_t>(state.content[state.offsets[Index(spec.field)]]);
+                loaded.stored[Index(spec.field)] = byte;
                 if (spec.kind == FieldKind::Text) {
                     view_.setText(spec.field, ByteToText(spec.field, byte));
                 } else if (byte < spec.entries.size()) {
@@ -151,37 +184,56 @@ bool Process::LoadState(const QString& fileName, Notice notice) {
         }
         return false;
     }
-    if (toldBefore != unknownBytes(*loaded_)) {
-        const QString unknown = unknownValuesText(*loaded_);
-        if (!unknown.isEmpty()) view_.showProblem(QStringLiteral("Load"), unknown);
-    }
+    const QString note = noteOnValues(*loaded_);
+    if (!note.isEmpty()) view_.showProblem(QStringLiteral("Load"), note);
     return true;
 }
 
-Process::UnknownBytes Process::unknownBytes(const Loaded& loaded) {
-    UnknownBytes bytes;
-    for (const FieldSpec& spec : kFields) {
-        bytes[Index(spec.field)] =
-            loaded.unknown[Index(spec.field)] ? ByteAt(loaded.prefix, spec.field) : -1;
+QString Process::noteOnValues(const Loaded& loaded) {
+    if (toldPath_ != loaded.path) {
+        toldPath_ = loaded.path;
+        told_.clear();
     }
-    return bytes;
-}
-
-QString Process::unknownValuesText(const Loaded& loaded) const {
-    QStringList lines;
+    QStringList unknown;
+    QStringList beyond;
     for (const FieldSpec& spec : kFields) {
-        if (!loaded.unknown[Index(spec.field)]) continue;
-        lines << QStringLiteral("%1: %2 (known: 0 to %3)")
-                     .arg(Name(spec.field))
-                     .arg(ByteAt(loaded.prefix, spec.field))
-                     .arg(spec.entries.size() - 1);
+        const std::uint8_t byte = loaded.stored[Index(spec.field)];
+        const bool isUnknown = loaded.unknown[Index(spec.field)];
+        const bool isBeyond =
+            spec.kind == FieldKind::Text && ShownNumber(spec.field, byte) > spec.limit;
+        if (!isUnknown && !isBeyond) continue;
+        const auto told = told_.find(spec.field);
+        if (told != told_.end() && told->second == byte) continue;
+        told_[spec.field] = byte;
+        if (isUnknown) {
+            unknown << QStringLiteral("%1: %2 (known: 0 to %3)")
+                           .arg(Name(spec.field))
+                           .arg(byte)
+                           .arg(spec.entries.size() - 1);
+        } else {
+            beyond << QStringLiteral("%1: %2 (the game's range: %3 to %4), shown and saved as %4")
+                          .arg(Name(spec.field))
+                          .arg(ShownNumber(spec.field, byte))
+                          .arg(SmallestStored(spec.field))
+                          .arg(spec.limit);
+        }
     }
-    if (lines.isEmpty()) return {};
-    return QStringLiteral(
-               "%1 holds values that this editor has no entry for:\n\n%2\n\n"
-               "These lists show no selection. Save keeps their bytes as stored "
-               "unless you choose an entry.")
-        .arg(Quoted(loaded.path), lines.join(u'\n'));
+    QStringList parts;
+    if (!unknown.isEmpty()) {
+        parts << QStringLiteral(
+                     "It holds values that this editor has no entry for:\n\n%1\n\nThese lists "
+                     "show no selection. Save keeps their bytes as stored unless you choose an "
+                     "entry.")
+                     .arg(unknown.join(u'\n'));
+    }
+    if (!beyond.isEmpty()) {
+        parts << QStringLiteral(
+                     "It holds values beyond the game's range:\n\n%1\n\nThe next Save writes "
+                     "them as shown.")
+                     .arg(beyond.join(u'\n'));
+    }
+    if (parts.isEmpty()) return {};
+    return QStringLiteral("%1 was loaded.\n\n%2").arg(Quoted(loaded.path), parts.join(u"\n\n"));
 }
 
 bool Process::SaveState(const QString& fileName) {
@@ -192,7 +244,7 @@ bool Process::SaveState(const QString& fileName) {
     };
 
     const bool keepsUnknown = loaded_ && loaded_->path == fileName;
-    std::array<std::optional<std::uint8_t>, kFields.size()> bytes;
+    Bytes bytes;
     for (const FieldSpec& spec : kFields) {
         auto& byte = bytes[Index(spec.field)];
         if (spec.kind == FieldKind::Text) {
@@ -219,19 +271,20 @@ bool Process::SaveState(const QString& fileName) {
     }
 
     QString problem;
+    QString warning;
     bool checkChanged = loaded_.has_value();
     while (true) {
         std::optional<BusyPointer> busy(std::in_place, view_);
-        Opened opened = openState(fileName, FileAccess::Mode::ReadWrite);
-        if (!opened.problem.isEmpty()) {
+        Read state = readState(fileName, FileAccess::Mode::ReadWrite);
+        if (!state.problem.isEmpty()) {
             problem = QStringLiteral("Could not save %1.\n\n%2\n\nNothing was written.")
-                          .arg(Quoted(fileName), opened.problem);
+                          .arg(Quoted(fileName), state.problem);
             break;
         }
         if (checkChanged &&
-            (loaded_->path != fileName || !SameFile(loaded_->status, opened.status) ||
-             loaded_->prefix != opened.prefix)) {
-            opened.file->close();
+            (loaded_->path != fileName || !SameFile(loaded_->status, state.status) ||
+             loaded_->raw != state.raw)) {
+            state.file->close();
             busy.reset();
             const ChangedFileChoice choice = view_.askFileChanged(
                 QStringLiteral("%1 has changed on disk since it was loaded, perhaps because the "
@@ -246,39 +299,58 @@ bool Process::SaveState(const QString& fileName) {
             checkChanged = false;
             continue;
         }
-        if (!writeBytes(opened, bytes, problem)) {
-            problem = QStringLiteral("Could not save %1.\n\n%2").arg(Quoted(fileName), problem);
+        if (state.codec->inPlace()) {
+            bool restored = false;
+            if (!writeInPlace(state, bytes, problem, restored)) {
+                // The file holds again what was loaded: its new times are the editor's own.
+                if (restored && checkChanged) loaded_->status = state.status;
+                problem = QStringLiteral("Could not save %1.\n\n%2").arg(Quoted(fileName), problem);
+                break;
+            }
+            warning = problem;
+            problem.clear();
+        } else {
+            busy.reset();
+            if (!writeReplacing(fileName, state, bytes, problem, warning)) {
+                if (problem.isEmpty()) return false;  // the user chose not to replace it
+                problem = QStringLiteral("Could not save %1.\n\n%2").arg(Quoted(fileName), problem);
+            }
         }
         break;
     }
     if (!problem.isEmpty()) return report(problem);
 
     LoadState(fileName);
+    if (!warning.isEmpty()) {
+        report(QStringLiteral("%1 was saved, but: %2").arg(Quoted(fileName), warning));
+    }
     return true;
 }
 
-bool Process::writeBytes(Opened& opened,
-                         const std::array<std::optional<std::uint8_t>, kFields.size()>& bytes,
-                         QString& problem) const {
-    OpenFile& file = *opened.file;
+bool Process::writeInPlace(Read& state, const Bytes& bytes, QString& problem,
+                           bool& restored) const {
+    OpenFile& file = *state.file;
     std::array<bool, kFields.size()> written{};
     const auto putBack = [&] {
-        bool restored = true;
+        restored = true;
         for (const FieldSpec& spec : kFields) {
             if (!written[Index(spec.field)]) continue;
-            const char original = opened.prefix[spec.position - 1];
-            restored = file.writeAt(spec.position - 1, &original, 1) && restored;
+            const qint64 offset = state.offsets[Index(spec.field)];
+            restored = file.writeAt(offset, state.raw.constData() + offset, 1) && restored;
         }
-        restored = file.sync() && restored;
-        return restored ? QStringLiteral("The file was left as it was.")
-                        : QStringLiteral("Part of the eight values may have been written.");
+        // Read back now, the file holds what was loaded again, whatever the disk has yet.
+        restored = restored && file.status(state.status);
+        const bool synced = file.sync();
+        return restored && synced
+                   ? QStringLiteral("The file was left as it was.")
+                   : QStringLiteral("Part of the eight values may have been written.");
     };
 
     for (const FieldSpec& spec : kFields) {
         const auto& byte = bytes[Index(spec.field)];
         if (!byte) continue;
         const char value = char(*byte);
-        if (!file.writeAt(spec.position - 1, &value, 1)) {
+        if (!file.writeAt(state.offsets[Index(spec.field)], &value, 1)) {
             const QString reason = file.errorString();
             problem = QStringLiteral("Writing %1 failed: %2\n\n%3")
                           .arg(Name(spec.field), reason, putBack());
@@ -294,12 +366,101 @@ bool Process::writeBytes(Opened& opened,
         file.close();
         return false;
     }
+    // The values are on the disk once the sync has succeeded; a close that fails after it
+    // loses nothing, and the user is only told.
     if (!file.close()) {
-        problem = QStringLiteral(
-                      "Closing the file failed: %1\n\nThe eight values may not have "
-                      "been written.")
-                      .arg(file.errorString());
+        problem = QStringLiteral("closing the file afterwards failed: %1").arg(file.errorString());
+    }
+    return true;
+}
+
+bool Process::writeReplacing(const QString& fileName, Read& state, const Bytes& bytes,
+                             QString& problem, QString& warning) {
+    state.file->close();
+    QByteArray content = state.content;
+    for (const FieldSpec& spec : kFields) {
+        if (const auto& byte = bytes[Index(spec.field)])
+            content[state.offsets[Index(spec.field)]] = char(*byte);
+    }
+    const QString nothing = QStringLiteral("Nothing was written.");
+    QByteArray raw;
+    QString reason;
+    QByteArray check;
+    if (!state.codec->encode(state.raw, content, raw, reason)) {
+        problem = QStringLiteral("Compressing the state failed: %1\n\n%2").arg(reason, nothing);
         return false;
+    }
+    // A file that would not read back as exactly the edited content is never written.
+    if (!state.codec->decode(raw, check, reason) || check != content) {
+        problem =
+            QStringLiteral("The compressed state did not read back as written.\n\n%1").arg(nothing);
+        return false;
+    }
+
+    const auto ask = [&](const QString& why) {
+        return view_.confirmReplace(
+            QStringLiteral("%1 is %2-compressed, so Save writes it as a new file and puts it in "
+                           "the old one's place.\n\n%3\n\nSave it all the same?")
+                .arg(Quoted(fileName), state.codec->name(), why));
+    };
+    if (state.status.links > 1 &&
+        !ask(QStringLiteral("The file has %1 names (hard links). Only this name will lead to "
+                            "the saved state; the other names keep the state as it was.")
+                 .arg(state.status.links))) {
+        return false;
+    }
+
+    QString tempPath;
+    std::unique_ptr<OpenFile> temp = files_.createBeside(fileName, tempPath, reason);
+    if (!temp) {
+        problem =
+            QStringLiteral("A new file could not be made beside it: %1\n\n%2").arg(reason, nothing);
+        return false;
+    }
+    const auto discard = [&](const QString& what) {
+        temp->close();
+        QString ignored;
+        files_.remove(tempPath, ignored);
+        problem = QStringLiteral("%1\n\nThe file was left as it was.").arg(what);
+        return false;
+    };
+    if (!temp->setOwner(state.status.owner, state.status.group)) {
+        const QString why = temp->errorString();
+        if (!ask(QStringLiteral("The saved file cannot keep the old one's owner or group (%1); "
+                                "it will belong to you.")
+                     .arg(why))) {
+            temp->close();
+            files_.remove(tempPath, reason);
+            return false;
+        }
+    }
+    BusyPointer busy(view_);
+    if (!temp->setPermissions(state.status.permissions))
+        return discard(QStringLiteral("Setting the new file's permissions failed: %1")
+                           .arg(temp->errorString()));
+    if (!temp->writeAt(0, raw.constData(), raw.size()))
+        return discard(QStringLiteral("Writing the new file failed: %1").arg(temp->errorString()));
+    if (!temp->sync())
+        return discard(QStringLiteral("The system could not put the new file onto the disk: %1")
+                           .arg(temp->errorString()));
+    if (!temp->close()) {
+        return discard(QStringLiteral("Closing the new file failed: %1").arg(temp->errorString()));
+    }
+    // Nothing has changed under the old name until this rename, and it is complete after it.
+    if (!files_.replace(tempPath, fileName, reason)) {
+        QString ignored;
+        files_.remove(tempPath, ignored);
+        problem = QStringLiteral(
+                      "Putting the new file in the old one's place failed: %1\n\nThe "
+                      "file was left as it was.")
+                      .arg(reason);
+        return false;
+    }
+    if (!files_.syncFolder(fileName, reason)) {
+        warning = QStringLiteral(
+                      "the system could not put its folder onto the disk (%1), so a "
+                      "crash now may still bring back the old state.")
+                      .arg(reason);
     }
     return true;
 }
@@ -333,10 +494,12 @@ bool Process::HasEdits() const { return loaded_ && shownValues() != loaded_->sho
 
 bool Process::ChangedOnDisk(const QString& fileName) const {
     if (!loaded_ || loaded_->path != fileName) return true;
-    Opened opened = openState(fileName, FileAccess::Mode::Read);
-    if (!opened.problem.isEmpty()) return true;
-    opened.file->close();
-    return !SameFile(loaded_->status, opened.status) || loaded_->prefix != opened.prefix;
+    Read state = readState(fileName, FileAccess::Mode::Read);
+    if (!state.problem.isEmpty()) return true;
+    state.file->close();
+    return !SameFile(loaded_->status, state.status) || loaded_->raw != state.raw;
 }
+
+QString Process::LoadedFormat() const { return loaded_ ? loaded_->format : QString(); }
 
 }  // namespace duskvale

@@ -1,18 +1,22 @@
 // Process moves the eight values between a save-state file and the editor window: LoadState
-// reads and checks the file, then sets the window's fields; SaveState checks the fields and the
-// file, then writes the eight bytes in place; ClampText and TextChanged keep typed numbers
-// within their fields' limits. It owns no widget: it works through an EditorView.
+// reads the file, has its codec and format find the game's work RAM, then sets the window's
+// fields; SaveState checks the fields and the file, then writes the eight bytes in place, or
+// for a compressed file writes the whole new file beside it and renames it over the old one;
+// ClampText and TextChanged keep typed numbers within their fields' limits. It owns no widget:
+// it works through an EditorView.
 #pragma once
 
 #include "editorview.h"
 #include "fieldmap.h"
 #include "fileaccess.h"
+#include "format.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 
 namespace duskvale {
@@ -27,8 +31,8 @@ public:
     // it was; with Notice::Show the user is told why. False when nothing was loaded.
     bool LoadState(const QString& fileName, Notice notice = Notice::Show);
 
-    // Writes the window's eight values into the named save state, in place, then loads it
-    // again. Nothing is written unless every value has a byte and the file is a save state.
+    // Writes the window's eight values into the named save state, then loads it again. Nothing
+    // is written unless every value has a byte and the file is a save state the editor knows.
     bool SaveState(const QString& fileName);
 
     // Holds the number in a text field between 0 and limit by replacing its text.
@@ -43,8 +47,14 @@ public:
     // Whether the named file is no longer what the last load read from it.
     bool ChangedOnDisk(const QString& fileName) const;
 
+    // The emulator and version of the state last loaded, e.g. "ZSNES 2.1"; empty before a load.
+    QString LoadedFormat() const;
+
 private:
-    struct Opened;
+    using Bytes = std::array<std::optional<std::uint8_t>, kFields.size()>;
+    // A save state as read from disk: the file's bytes, what they decode to, and where each of
+    // the eight bytes stands in that content.
+    struct Read;
     // What the window shows: the texts of the text fields and the selections of the lists.
     struct Shown {
         std::array<QString, kFields.size()> texts;
@@ -54,24 +64,27 @@ private:
     struct Loaded {
         QString path;
         FileStatus status;
-        QByteArray prefix;
+        QByteArray raw;
+        QString format;
+        std::array<std::uint8_t, kFields.size()> stored{};
         Shown shown;
         std::array<bool, kFields.size()> unknown{};
     };
 
-    Opened openState(const QString& fileName, FileAccess::Mode mode) const;
+    Read readState(const QString& fileName, FileAccess::Mode mode) const;
     Shown shownValues() const;
-    // The stored bytes of the lists that have no entry for them, -1 for the others.
-    using UnknownBytes = std::array<int, kFields.size()>;
-    static UnknownBytes unknownBytes(const Loaded& loaded);
-    QString unknownValuesText(const Loaded& loaded) const;
-    bool writeBytes(Opened& opened,
-                    const std::array<std::optional<std::uint8_t>, kFields.size()>& bytes,
-                    QString& problem) const;
+    QString noteOnValues(const Loaded& loaded);
+    bool writeInPlace(Read& state, const Bytes& bytes, QString& problem, bool& restored) const;
+    bool writeReplacing(const QString& fileName, Read& state, const Bytes& bytes, QString& problem,
+                        QString& warning);
 
     EditorView& view_;
     FileAccess& files_;
     std::optional<Loaded> loaded_;
+    // The values beyond the editor's range that the user was told of for the file last
+    // loaded, so that a reload of the same file tells only what is new.
+    QString toldPath_;
+    std::map<Field, std::uint8_t> told_;
 };
 
 }  // namespace duskvale

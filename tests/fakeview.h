@@ -30,6 +30,8 @@ public:
     QStringList problems;
     QStringList questions;
     ChangedFileChoice answer = ChangedFileChoice::Cancel;
+    QStringList confirmations;
+    bool confirm = false;
 
     QString text(Field field) const override { return texts[Index(field)]; }
     void setText(Field field, const QString& text) override {
@@ -59,6 +61,12 @@ public:
         busyDuringMessage = busyDuringMessage || busyDepth != 0;
         questions << text;
         return answer;
+    }
+
+    bool confirmReplace(const QString& text) override {
+        busyDuringMessage = busyDuringMessage || busyDepth != 0;
+        confirmations << text;
+        return confirm;
     }
 
     // Types text key by key at the end of the field, as the user would.

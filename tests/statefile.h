@@ -1,8 +1,10 @@
-// Save-state files for the tests: a run of patterned bytes that begins with the ZSNES
-// signature, with the eight field bytes set as a test asks, written into a temporary folder.
+// Save-state files for the tests: ZSNES states of this game's real layout (ZSNES 2.0, sound
+// processor on, with a thumbnail: work RAM at byte 3091), patterned bytes elsewhere, with the
+// eight field bytes set as a test asks, written into a temporary folder.
 #pragma once
 
 #include "state/fieldmap.h"
+#include "state/format.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -16,24 +18,33 @@ namespace testing {
 
 using duskvale::Field;
 
-// ZSNES writes states of this size.
-constexpr int kStateSize = 276315;
+// Where ZSNES 1.51 and 2.0 put work RAM, and how long their states of this game are.
+constexpr qint64 kWramOffset = 3091;
+constexpr int kStateSize = 274267;
+// ZSNES 2.1 has a PPU block 30 bytes longer.
+constexpr qint64 kWramOffset21 = 3121;
+constexpr int kStateSize21 = 274297;
+
+inline qint64 OffsetOf(Field field, qint64 wramOffset = kWramOffset) {
+    return wramOffset + (duskvale::Spec(field).address - duskvale::kWramBase);
+}
 
 inline QByteArray MakeState(std::initializer_list<std::pair<Field, int>> bytes = {},
                             int size = kStateSize,
-                            const char* signature = "ZSNES Save State File V143") {
+                            const char* signature = "ZSNES Save State File V143\x1a\x8f",
+                            qint64 wramOffset = kWramOffset) {
     QByteArray state(size, '\0');
     for (int i = 0; i < size; ++i) state[i] = char((i * 7 + 3) & 0xFF);
     const QByteArray head(signature);
     state.replace(0, std::min<qsizetype>(head.size(), size), head.left(size));
+    if (size > 36) state[36] = 1;  // the sound processor's switch: on
     const std::initializer_list<std::pair<Field, int>> defaults = {
         {Field::Lives, 2}, {Field::Hearts, 27}, {Field::Weapon, 3}, {Field::Health, 11},
         {Field::Throw, 1}, {Field::Whip, 2},    {Field::Stage, 14}, {Field::Enemy, 4}};
     for (const auto& [field, byte] : defaults) {
-        if (duskvale::Spec(field).position <= size)
-            state[duskvale::Spec(field).position - 1] = char(byte);
+        if (OffsetOf(field, wramOffset) < size) state[OffsetOf(field, wramOffset)] = char(byte);
     }
-    for (const auto& [field, byte] : bytes) state[duskvale::Spec(field).position - 1] = char(byte);
+    for (const auto& [field, byte] : bytes) state[OffsetOf(field, wramOffset)] = char(byte);
     return state;
 }
 
@@ -52,8 +63,8 @@ inline QByteArray Hash(const QString& path) {
     return QCryptographicHash::hash(ReadFile(path), QCryptographicHash::Sha256).toHex();
 }
 
-inline int ByteOf(const QByteArray& state, Field field) {
-    return static_cast<unsigned char>(state[duskvale::Spec(field).position - 1]);
+inline int ByteOf(const QByteArray& state, Field field, qint64 wramOffset = kWramOffset) {
+    return static_cast<unsigned char>(state[OffsetOf(field, wramOffset)]);
 }
 
 }  // namespace testing

@@ -482,10 +482,13 @@ void TestEditor::saveWritesCurrentFileWithoutDialog() {
 
     const QString file = writeState(QStringLiteral("save.zst"), MakeState({{Field::Stage, 70}}));
     QVERIFY(window_->openFile(file));
+    // The stage beyond the game's range is told at load, and not again after the save.
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY(answerer.seen[0].text.contains(QStringLiteral("Current Stage: 70")));
     edit("txtHealth")->setText(QStringLiteral("15.5"));
     combo("cboWeapon")->setCurrentIndex(3);
     save->trigger();
-    QVERIFY(answerer.seen.isEmpty());
+    QCOMPARE(answerer.seen.size(), 1);
     const QByteArray saved = ReadFile(file);
     QCOMPARE(ByteOf(saved, Field::Health), 16);
     QCOMPARE(ByteOf(saved, Field::Weapon), 3);
@@ -579,7 +582,8 @@ void TestEditor::commandLineStart() {
         QVERIFY(!QFileInfo::exists(file));
     }
     if (kind == u"refused") {
-        QVERIFY(answerer.seen[0].text.contains(QStringLiteral("not a ZSNES save state")));
+        QVERIFY(
+            answerer.seen[0].text.contains(QStringLiteral("not a save state this editor knows")));
         QCOMPARE(Hash(file), before);
     }
 }
@@ -664,7 +668,7 @@ void TestEditor::reloadsWhenFileChangesOnDisk() {
     QVERIFY(QFile::resize(file, 10));
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1,
                               frmEditor::kSettleMs * frmEditor::kSettleTries * 3);
-    QVERIFY(answerer.seen[0].text.contains(QStringLiteral("holds 10 bytes")));
+    QVERIFY(answerer.seen[0].text.contains(QStringLiteral("not a save state this editor knows")));
     QCOMPARE(edit("txtStage")->text(), QStringLiteral("43"));
 }
 

@@ -3,6 +3,8 @@
 // limits and change events, loading good and refused files, and saving in place with every
 // refusal and failure leaving the file byte-identical.
 #include "fakeview.h"
+#include "forwardingfiles.h"
+#include "state/format.h"
 #include "state/number.h"
 #include "state/process.h"
 #include "statefile.h"
@@ -35,62 +37,78 @@ namespace {
 QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Native files, with one chosen step made to fail.
-class FaultyFiles final : public duskvale::FileAccess {
+class FaultyFiles final : public ForwardingFiles {
 public:
     int failWrite = -1;  // which write fails, counted from 0 over the whole run
     bool failSync = false;
     bool failClose = false;
+    bool failCreate = false;
+    bool failOwner = false;
+    bool failReplace = false;
+    bool failFolderSync = false;
     int writes = 0;
     qint64 bytesRead = 0;
 
-    bool statusOf(const QString& path, duskvale::FileStatus& out, QString& error) override {
-        return duskvale::NativeFiles().statusOf(path, out, error);
+    std::unique_ptr<duskvale::OpenFile> createBeside(const QString& path, QString& tempPath,
+                                                     QString& error) override {
+        if (failCreate) {
+            error = Reason(EROFS);
+            return nullptr;
+        }
+        return ForwardingFiles::createBeside(path, tempPath, error);
     }
-    std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode,
-                                             QString& error) override {
-        auto file = duskvale::NativeFiles().open(path, mode, error);
-        if (!file) return file;
-        return std::make_unique<File>(*this, std::move(file), mode == Mode::ReadWrite);
+    bool replace(const QString& from, const QString& to, QString& error) override {
+        if (failReplace) {
+            error = Reason(EXDEV);
+            return false;
+        }
+        return ForwardingFiles::replace(from, to, error);
+    }
+    bool syncFolder(const QString& path, QString& error) override {
+        if (failFolderSync) {
+            error = Reason(EIO);
+            return false;
+        }
+        return ForwardingFiles::syncFolder(path, error);
+    }
+
+protected:
+    std::unique_ptr<duskvale::OpenFile> wrap(std::unique_ptr<duskvale::OpenFile> file,
+                                             bool writing) override {
+        return std::make_unique<File>(*this, std::move(file), writing);
     }
 
 private:
-    class File final : public duskvale::OpenFile {
+    class File final : public ForwardingFile {
     public:
         File(FaultyFiles& owner, std::unique_ptr<OpenFile> inner, bool writing)
-            : owner_(owner), inner_(std::move(inner)), writing_(writing) {}
-        bool status(duskvale::FileStatus& out) override { return inner_->status(out); }
+            : ForwardingFile(std::move(inner)), owner_(owner), writing_(writing) {}
         qint64 readAt(qint64 offset, char* data, qint64 size) override {
-            const qint64 got = inner_->readAt(offset, data, size);
+            const qint64 got = ForwardingFile::readAt(offset, data, size);
             owner_.bytesRead += std::max<qint64>(got, 0);
             return got;
         }
         bool writeAt(qint64 offset, const char* data, qint64 size) override {
-            if (owner_.writes++ == owner_.failWrite)
-                return fail(QStringLiteral("Input/output error"));
-            return inner_->writeAt(offset, data, size);
+            if (owner_.writes++ == owner_.failWrite) return fail(Reason(EIO));
+            return ForwardingFile::writeAt(offset, data, size);
         }
         bool sync() override {
-            if (owner_.failSync) return fail(QStringLiteral("No space left on device"));
-            return inner_->sync();
+            if (owner_.failSync) return fail(Reason(ENOSPC));
+            return ForwardingFile::sync();
         }
         bool close() override {
-            const bool closed = inner_->close();
-            if (writing_ && owner_.failClose) return fail(QStringLiteral("Disk quota exceeded"));
+            const bool closed = ForwardingFile::close();
+            if (writing_ && owner_.failClose) return fail(Reason(EDQUOT));
             return closed;
         }
-        QString errorString() const override {
-            return error_.isEmpty() ? inner_->errorString() : error_;
+        bool setOwner(quint64 owner, quint64 group) override {
+            if (owner_.failOwner) return fail(Reason(EPERM));
+            return ForwardingFile::setOwner(owner, group);
         }
 
     private:
-        bool fail(const QString& reason) {
-            error_ = reason;
-            return false;
-        }
         FaultyFiles& owner_;
-        std::unique_ptr<OpenFile> inner_;
         bool writing_;
-        QString error_;
     };
 };
 
@@ -106,6 +124,18 @@ private:
     std::unique_ptr<Process> process_;
 
     QString path(const QString& name) const { return dir_->filePath(name); }
+    // A copy of one of the real states, writable by its owner.
+    QString copyRealState(const QString& name) {
+        const QString file = path(name);
+        [&] {
+            QVERIFY(QFile::copy(QStringLiteral(DUSKVALE_SOURCE_DIR "/tests/states/") + name, file));
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }();
+        return file;
+    }
+    QStringList filesInDir() const {
+        return QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden);
+    }
     QString writeState(const QString& name, const QByteArray& state) {
         const QString file = path(name);
         [&] { QVERIFY(WriteFile(file, state)); }();
@@ -139,7 +169,11 @@ private Q_SLOTS:
 
     void loadShowsTheFile_data();
     void loadShowsTheFile();
-    void loadAcceptsOldHeaderAndLargeFiles();
+    void fieldsStandWhereZsnes20PutsThem();
+    void realZsnesStates_data();
+    void realZsnesStates();
+    void loadAcceptsOldHeader();
+    void loadRefusesHugeFileUnread();
     void loadWithEmptyNameDoesNothing();
     void loadRefuses_data();
     void loadRefuses();
@@ -159,9 +193,16 @@ private Q_SLOTS:
     void saveAsksWhenFileChanged();
     void saveReportsFailingSteps_data();
     void saveReportsFailingSteps();
+    void saveWithFailingCloseIsSaved();
     void saveReportsRealWriteFailure();
     void saveKeepsFileIdentity();
     void editsAndChangesOnDisk();
+    void saveReplacesCompressedState_data();
+    void saveReplacesCompressedState();
+    void saveCompressedAsksFirst_data();
+    void saveCompressedAsksFirst();
+    void saveCompressedFailingSteps_data();
+    void saveCompressedFailingSteps();
 };
 
 void TestProcess::clampText_data() {
@@ -249,25 +290,39 @@ void TestProcess::loadShowsTheFile_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<int>("byte");
     QTest::addColumn<QString>("shown");  // for a list, the selected index
-    QTest::newRow("lives 2 shows 3") << int(Field::Lives) << 2 << QStringLiteral("3");
-    QTest::newRow("lives 0 shows 1") << int(Field::Lives) << 0 << QStringLiteral("1");
-    QTest::newRow("lives 60 held at 50") << int(Field::Lives) << 60 << QStringLiteral("50");
-    QTest::newRow("hearts 99") << int(Field::Hearts) << 99 << QStringLiteral("99");
-    QTest::newRow("hearts 150 in full") << int(Field::Hearts) << 150 << QStringLiteral("150");
-    QTest::newRow("hearts 255 in full") << int(Field::Hearts) << 255 << QStringLiteral("255");
-    QTest::newRow("health 20 held at 16") << int(Field::Health) << 20 << QStringLiteral("16");
-    QTest::newRow("stage 0") << int(Field::Stage) << 0 << QStringLiteral("0");
-    QTest::newRow("stage 67") << int(Field::Stage) << 67 << QStringLiteral("67");
-    QTest::newRow("stage 68 held at 67") << int(Field::Stage) << 68 << QStringLiteral("67");
-    QTest::newRow("stage 255 held at 67") << int(Field::Stage) << 255 << QStringLiteral("67");
-    QTest::newRow("weapon 5") << int(Field::Weapon) << 5 << QStringLiteral("5");
-    QTest::newRow("enemy 0") << int(Field::Enemy) << 0 << QStringLiteral("0");
+    QTest::addColumn<QString>("note");   // what the user is told at load, if anything
+    const QString none;
+    QTest::newRow("lives 2 shows 3") << int(Field::Lives) << 2 << QStringLiteral("3") << none;
+    QTest::newRow("lives 0 shows 1") << int(Field::Lives) << 0 << QStringLiteral("1") << none;
+    QTest::newRow("lives 49 shows 50") << int(Field::Lives) << 49 << QStringLiteral("50") << none;
+    QTest::newRow("lives 60 held at 50")
+        << int(Field::Lives) << 60 << QStringLiteral("50")
+        << QStringLiteral("Lives: 61 (the game's range: 1 to 50), shown and saved as 50");
+    QTest::newRow("hearts 99") << int(Field::Hearts) << 99 << QStringLiteral("99") << none;
+    QTest::newRow("hearts 150 in full")
+        << int(Field::Hearts) << 150 << QStringLiteral("150") << none;
+    QTest::newRow("hearts 255 in full")
+        << int(Field::Hearts) << 255 << QStringLiteral("255") << none;
+    QTest::newRow("health 20 held at 16")
+        << int(Field::Health) << 20 << QStringLiteral("16")
+        << QStringLiteral("Health: 20 (the game's range: 0 to 16), shown and saved as 16");
+    QTest::newRow("stage 0") << int(Field::Stage) << 0 << QStringLiteral("0") << none;
+    QTest::newRow("stage 67") << int(Field::Stage) << 67 << QStringLiteral("67") << none;
+    QTest::newRow("stage 68 held at 67")
+        << int(Field::Stage) << 68 << QStringLiteral("67")
+        << QStringLiteral("Current Stage: 68 (the game's range: 0 to 67), shown and saved as 67");
+    QTest::newRow("stage 255 held at 67")
+        << int(Field::Stage) << 255 << QStringLiteral("67")
+        << QStringLiteral("Current Stage: 255 (the game's range: 0 to 67)");
+    QTest::newRow("weapon 5") << int(Field::Weapon) << 5 << QStringLiteral("5") << none;
+    QTest::newRow("enemy 0") << int(Field::Enemy) << 0 << QStringLiteral("0") << none;
 }
 
 void TestProcess::loadShowsTheFile() {
     QFETCH(int, field);
     QFETCH(int, byte);
     QFETCH(QString, shown);
+    QFETCH(QString, note);
     const QString file = writeState(QStringLiteral("state.zst"), MakeState({{Field(field), byte}}));
     const QByteArray before = Hash(file);
 
@@ -281,32 +336,90 @@ void TestProcess::loadShowsTheFile() {
     if (f != Field::Weapon) QCOMPARE(view_.selectedIndex(Field::Weapon), 3);
     if (f != Field::Stage) QCOMPARE(view_.text(Field::Stage), QStringLiteral("14"));
     QCOMPARE(view_.bar(), f == Field::Health ? 16 : 11);
-    QVERIFY(view_.problems.isEmpty());
+    QCOMPARE(view_.problems.size(), note.isEmpty() ? 0 : 1);
+    if (!note.isEmpty()) QVERIFY2(view_.problems[0].contains(note), qPrintable(view_.problems[0]));
+    QVERIFY(!view_.busyDuringMessage);
     QCOMPARE(view_.busyDepth, 0);
     QVERIFY(view_.busyCalls >= 2);
     QCOMPARE(Hash(file), before);
 
+    // The same file again: the same values, and nothing told twice.
     const auto once = view_.texts;
     QVERIFY(process_->LoadState(file));
     QCOMPARE(view_.texts, once);
+    QCOMPARE(view_.problems.size(), note.isEmpty() ? 0 : 1);
 }
 
-void TestProcess::loadAcceptsOldHeaderAndLargeFiles() {
+void TestProcess::fieldsStandWhereZsnes20PutsThem() {
+    // The byte positions, counted from 1, that editors of ZSNES 1.51 and 2.0 states have used.
+    const std::array<int, 8> positions = {3216, 8198, 3234, 8200, 3236, 3238, 3226, 4507};
+    for (const auto& spec : duskvale::kFields) {
+        QCOMPARE(0xC13 + qint64(spec.address - duskvale::kWramBase) + 1,
+                 qint64(positions[Index(spec.field)]));
+    }
+}
+
+void TestProcess::realZsnesStates_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("wramOffset");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("2.0.12") << QStringLiteral("zsnes-2.0.12.zst") << qint64(3091)
+                            << QStringLiteral("ZSNES 1.51 or 2.0");
+    QTest::newRow("2.1.1") << QStringLiteral("zsnes-2.1.1.zst") << qint64(3121)
+                           << QStringLiteral("ZSNES 2.1");
+}
+
+void TestProcess::realZsnesStates() {
+    QFETCH(QString, name);
+    QFETCH(qint64, wramOffset);
+    QFETCH(QString, format);
+    const QString file = copyRealState(name);
+    const QByteArray original = ReadFile(file);
+
+    QVERIFY(process_->LoadState(file));
+    QVERIFY(view_.problems.isEmpty());
+    QCOMPARE(process_->LoadedFormat(), format);
+    QCOMPARE(view_.text(Field::Lives), QStringLiteral("3"));
+    QCOMPARE(view_.text(Field::Hearts), QStringLiteral("99"));
+    QCOMPARE(view_.text(Field::Health), QStringLiteral("10"));
+    QCOMPARE(view_.text(Field::Stage), QStringLiteral("5"));
+    QCOMPARE(view_.selectedIndex(Field::Weapon), 3);
+    QCOMPARE(view_.selectedIndex(Field::Throw), 1);
+    QCOMPARE(view_.selectedIndex(Field::Whip), 2);
+    QCOMPARE(view_.selectedIndex(Field::Enemy), 4);
+
+    view_.setText(Field::Lives, QStringLiteral("8"));
+    view_.setText(Field::Hearts, QStringLiteral("42"));
+    view_.setSelectedIndex(Field::Enemy, 1);
+    QVERIFY(process_->SaveState(file));
+    QVERIFY(view_.problems.isEmpty());
+    QByteArray expected = original;
+    expected[OffsetOf(Field::Lives, wramOffset)] = char(7);
+    expected[OffsetOf(Field::Hearts, wramOffset)] = char(42);
+    expected[OffsetOf(Field::Enemy, wramOffset)] = char(1);
+    QCOMPARE(ReadFile(file), expected);
+}
+
+void TestProcess::loadAcceptsOldHeader() {
     const QString old =
         writeState(QStringLiteral("old.zs1"),
-                   MakeState({{Field::Stage, 9}}, 8200, "ZSNES Save State File V0.6"));
+                   MakeState({{Field::Stage, 9}}, 199699, "ZSNES Save State File V0.6\x1a\x3c"));
     QVERIFY(process_->LoadState(old));
     QCOMPARE(view_.text(Field::Stage), QStringLiteral("9"));
+    QCOMPARE(process_->LoadedFormat(), QStringLiteral("ZSNES 0.60 to 1.42"));
+}
 
-    // A sparse gibibyte: only the head is read, so this is as quick as any other load.
-    const QString large = writeState(QStringLiteral("large.zs2"), MakeState({{Field::Stage, 33}}));
+void TestProcess::loadRefusesHugeFileUnread() {
+    // A sparse gibibyte is larger than any state: refused from its status, before any read.
+    const QString large = writeState(QStringLiteral("large.zs2"), MakeState());
     QFile file(large);
     QVERIFY(file.resize(qint64(1) << 30));
     files_.bytesRead = 0;
-    QVERIFY(process_->LoadState(large));
-    QCOMPARE(files_.bytesRead, qint64(duskvale::kStatePrefixSize));
-    QCOMPARE(view_.text(Field::Stage), QStringLiteral("33"));
-    QVERIFY(view_.problems.isEmpty());
+    QVERIFY(!process_->LoadState(large));
+    QCOMPARE(files_.bytesRead, qint64(0));
+    QCOMPARE(view_.problems.size(), 1);
+    QVERIFY2(view_.problems[0].contains(QStringLiteral("1073741824 bytes")),
+             qPrintable(view_.problems[0]));
 }
 
 void TestProcess::loadWithEmptyNameDoesNothing() {
@@ -321,13 +434,19 @@ void TestProcess::loadRefuses_data() {
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing") << QStringLiteral("missing") << Reason(ENOENT);
     QTest::newRow("directory") << QStringLiteral("directory") << QStringLiteral("folder");
-    QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("holds 0 bytes");
+    const QString unknownLayout = QStringLiteral("layout is not one this editor knows");
+    QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("It is empty");
     QTest::newRow("one byte short")
-        << QStringLiteral("short") << QStringLiteral("holds 8199 bytes");
-    QTest::newRow("png") << QStringLiteral("png") << QStringLiteral("not a ZSNES save state");
-    QTest::newRow("snes9x") << QStringLiteral("snes9x") << QStringLiteral("not a ZSNES save state");
+        << QStringLiteral("short") << QStringLiteral("ZSNES V143 state of 274266 bytes");
+    QTest::newRow("one byte long") << QStringLiteral("long") << unknownLayout;
+    QTest::newRow("work RAM past the end") << QStringLiteral("head") << unknownLayout;
+    QTest::newRow("sound switch off, length of sound on")
+        << QStringLiteral("switch") << QStringLiteral("with the sound processor off");
+    QTest::newRow("V0.6 cut short") << QStringLiteral("old") << QStringLiteral("cut short");
+    QTest::newRow("png") << QStringLiteral("png")
+                         << QStringLiteral("not a save state this editor knows");
     QTest::newRow("signature cut")
-        << QStringLiteral("cut") << QStringLiteral("not a ZSNES save state");
+        << QStringLiteral("cut") << QStringLiteral("not a save state this editor knows");
 #ifdef Q_OS_UNIX
     QTest::newRow("fifo") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
     QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("not a regular file");
@@ -349,11 +468,19 @@ void TestProcess::loadRefuses() {
     } else if (kind == u"empty") {
         QVERIFY(WriteFile(file, {}));
     } else if (kind == u"short") {
-        QVERIFY(WriteFile(file, MakeState({}, 8199)));
+        QVERIFY(WriteFile(file, MakeState({}, kStateSize - 1)));
+    } else if (kind == u"long") {
+        QVERIFY(WriteFile(file, MakeState({}, kStateSize + 1)));
+    } else if (kind == u"head") {
+        QVERIFY(WriteFile(file, MakeState({}, 8200)));
+    } else if (kind == u"switch") {
+        QByteArray state = MakeState();
+        state[36] = 0;
+        QVERIFY(WriteFile(file, state));
+    } else if (kind == u"old") {
+        QVERIFY(WriteFile(file, MakeState({}, 199698, "ZSNES Save State File V0.6\x1a\x3c")));
     } else if (kind == u"png") {
         QVERIFY(WriteFile(file, QByteArray("\x89PNG\r\n\x1a\n") + MakeState().mid(8)));
-    } else if (kind == u"snes9x") {
-        QVERIFY(WriteFile(file, MakeState({}, kStateSize, "#!s9xsnp:0011")));
     } else if (kind == u"cut") {
         QVERIFY(WriteFile(file, MakeState({}, kStateSize, "ZSNES Save State Fil")));
     }
@@ -405,9 +532,13 @@ void TestProcess::loadShowsUnknownListValuesAsNoSelection() {
     QVERIFY(view_.problems[0].contains(QStringLiteral("Enemy Health: 200")));
     QVERIFY(!view_.problems[0].contains(QStringLiteral("Can throw")));
 
-    // Told once: not again when the same file is loaded again or refreshed by a save.
+    // Told once: not again when the same file is loaded again or refreshed by a save, also
+    // when the user has picked an entry for one of the two.
     QVERIFY(process_->LoadState(file));
     QVERIFY(process_->SaveState(file));
+    view_.setSelectedIndex(Field::Enemy, 2);
+    QVERIFY(process_->SaveState(file));
+    QCOMPARE(view_.selectedIndex(Field::Enemy), 2);
     QCOMPARE(view_.problems.size(), 1);
     QVERIFY(WriteFile(file, MakeState({{Field::Weapon, 7}})));
     QVERIFY(process_->LoadState(file));
@@ -426,12 +557,15 @@ void TestProcess::loadThenSaveChangesOnlyWhatTheLimitsChanged() {
         MakeState({{Field::Health, 20}, {Field::Stage, 70}, {Field::Lives, 0}});
     const QString file = writeState(QStringLiteral("limits.zst"), original);
     QVERIFY(process_->LoadState(file));
+    QCOMPARE(view_.problems.size(), 1);
+    QVERIFY(view_.problems[0].contains(QStringLiteral("Health: 20")));
+    QVERIFY(view_.problems[0].contains(QStringLiteral("Current Stage: 70")));
     QVERIFY(process_->SaveState(file));
-    QVERIFY(view_.problems.isEmpty());
+    QCOMPARE(view_.problems.size(), 1);
 
     QByteArray expected = original;
-    expected[duskvale::Spec(Field::Health).position - 1] = char(16);
-    expected[duskvale::Spec(Field::Stage).position - 1] = char(67);
+    expected[OffsetOf(Field::Health)] = char(16);
+    expected[OffsetOf(Field::Stage)] = char(67);
     QCOMPARE(ReadFile(file), expected);
 
     const QString clean =
@@ -489,7 +623,7 @@ void TestProcess::saveWritesEachField() {
     QVERIFY(process_->SaveState(file));
     QVERIFY(view_.problems.isEmpty());
     QByteArray expected = original;
-    expected[duskvale::Spec(f).position - 1] = char(byte);
+    expected[OffsetOf(f)] = char(byte);
     QCOMPARE(ReadFile(file), expected);
     QCOMPARE(isText ? view_.text(f) : QString::number(view_.selectedIndex(f)), shown);
     QVERIFY(!process_->HasEdits());
@@ -554,10 +688,11 @@ void TestProcess::saveRefusesFileNoLongerAState_data() {
     QTest::newRow("deleted") << QStringLiteral("deleted") << Reason(ENOENT);
     QTest::newRow("directory in its place")
         << QStringLiteral("directory") << QStringLiteral("folder");
-    QTest::newRow("truncated") << QStringLiteral("truncated") << QStringLiteral("holds 100 bytes");
-    QTest::newRow("emptied") << QStringLiteral("emptied") << QStringLiteral("holds 0 bytes");
+    QTest::newRow("truncated") << QStringLiteral("truncated")
+                               << QStringLiteral("ZSNES V143 state of 100 bytes");
+    QTest::newRow("emptied") << QStringLiteral("emptied") << QStringLiteral("It is empty");
     QTest::newRow("another kind of file")
-        << QStringLiteral("other") << QStringLiteral("not a ZSNES save state");
+        << QStringLiteral("other") << QStringLiteral("not a save state this editor knows");
 #ifdef Q_OS_UNIX
     QTest::newRow("fifo in its place")
         << QStringLiteral("fifo") << QStringLiteral("not a regular file");
@@ -584,7 +719,7 @@ void TestProcess::saveRefusesFileNoLongerAState() {
         QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
 #endif
     } else {
-        QVERIFY(WriteFile(file, MakeState({}, kStateSize, "#!s9xsnp:0011")));
+        QVERIFY(WriteFile(file, MakeState({}, kStateSize, "PK\x03\x04")));
     }
     const QFileInfo info(file);
     const QByteArray before = info.isFile() ? Hash(file) : QByteArray();
@@ -672,7 +807,7 @@ void TestProcess::saveAsksWhenFileChanged() {
             QByteArray expected = fresh;
             for (const auto& spec : duskvale::kFields) {
                 const auto defaults = MakeState({{Field::Stage, 30}});
-                expected[spec.position - 1] = defaults[spec.position - 1];
+                expected[OffsetOf(spec.field)] = defaults[OffsetOf(spec.field)];
             }
             QCOMPARE(ReadFile(file), expected);
             QVERIFY(!process_->ChangedOnDisk(file));
@@ -684,26 +819,17 @@ void TestProcess::saveAsksWhenFileChanged() {
 void TestProcess::saveReportsFailingSteps_data() {
     QTest::addColumn<int>("failWrite");
     QTest::addColumn<bool>("failSync");
-    QTest::addColumn<bool>("failClose");
-    QTest::addColumn<QString>("reason");
-    QTest::addColumn<bool>("unchanged");
-    QTest::newRow("first write") << 0 << false << false << QStringLiteral("Input/output error")
-                                 << true;
-    QTest::newRow("fourth write") << 3 << false << false << QStringLiteral("Input/output error")
-                                  << true;
-    QTest::newRow("last write") << 7 << false << false << QStringLiteral("Input/output error")
-                                << true;
-    QTest::newRow("sync") << -1 << true << false << QStringLiteral("No space left on device")
-                          << false;
-    QTest::newRow("close") << -1 << false << true << QStringLiteral("Disk quota exceeded") << false;
+    QTest::addColumn<int>("error");
+    QTest::newRow("first write") << 0 << false << EIO;
+    QTest::newRow("fourth write") << 3 << false << EIO;
+    QTest::newRow("last write") << 7 << false << EIO;
+    QTest::newRow("sync") << -1 << true << ENOSPC;
 }
 
 void TestProcess::saveReportsFailingSteps() {
     QFETCH(int, failWrite);
     QFETCH(bool, failSync);
-    QFETCH(bool, failClose);
-    QFETCH(QString, reason);
-    QFETCH(bool, unchanged);
+    QFETCH(int, error);
     const QString file = loadDefault();
     for (const auto& spec : duskvale::kFields) {
         if (spec.kind == duskvale::FieldKind::Text)
@@ -715,22 +841,46 @@ void TestProcess::saveReportsFailingSteps() {
     const QByteArray before = Hash(file);
     files_.failWrite = failWrite;
     files_.failSync = failSync;
-    files_.failClose = failClose;
 
     QVERIFY(!process_->SaveState(file));
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].contains(reason), qPrintable(view_.problems[0]));
+    QVERIFY2(view_.problems[0].contains(Reason(error)), qPrintable(view_.problems[0]));
     QVERIFY(view_.problems[0].contains(QDir::toNativeSeparators(file)));
     QCOMPARE(view_.texts, edits);
     QCOMPARE(view_.busyDepth, 0);
-    if (unchanged) {
+    QCOMPARE(Hash(file), before);
+    if (!failSync) {
         // The bytes written before the failure were put back.
-        QCOMPARE(Hash(file), before);
         QVERIFY(view_.problems[0].contains(QStringLiteral("left as it was")));
     }
-    if (failSync) {
-        QCOMPARE(Hash(file), before);
-    }
+
+    // What the put-back wrote is the editor's own doing: the next Save does not take it for
+    // the emulator's and asks nothing.
+    files_.failWrite = -1;
+    files_.failSync = false;
+    QVERIFY(process_->SaveState(file));
+    QVERIFY(view_.questions.isEmpty());
+    QCOMPARE(ByteOf(ReadFile(file), Field::Stage), 9);
+}
+
+void TestProcess::saveWithFailingCloseIsSaved() {
+    // The values are on the disk once the sync succeeded: a close that fails after it is a
+    // saved file with a warning, and the window shows what the file now holds.
+    const QString file = loadDefault();
+    view_.setText(Field::Stage, QStringLiteral("33"));
+    files_.failClose = true;
+    QVERIFY(process_->SaveState(file));
+    QCOMPARE(view_.problems.size(), 1);
+    QVERIFY2(view_.problems[0].contains(Reason(EDQUOT)), qPrintable(view_.problems[0]));
+    QVERIFY(view_.problems[0].contains(QStringLiteral("was saved")));
+    QCOMPARE(ByteOf(ReadFile(file), Field::Stage), 33);
+    QVERIFY(!process_->HasEdits());
+    QVERIFY(!process_->ChangedOnDisk(file));
+
+    files_.failClose = false;
+    view_.setText(Field::Stage, QStringLiteral("34"));
+    QVERIFY(process_->SaveState(file));
+    QVERIFY(view_.questions.isEmpty());
 }
 
 void TestProcess::saveReportsRealWriteFailure() {
@@ -802,8 +952,163 @@ void TestProcess::editsAndChangesOnDisk() {
     QByteArray touched = ReadFile(file);
     touched[50000] = char(touched[50000] ^ 1);
     QVERIFY(WriteFile(file, touched));
-    // Outside the head that the load reads, so only the file's status tells.
     QVERIFY(process_->ChangedOnDisk(file));
+}
+
+namespace {
+
+QByteArray Decoded(const QByteArray& raw) {
+    QByteArray content;
+    QString problem;
+    return duskvale::CodecFor(raw).decode(raw, content, problem) ? content : QByteArray();
+}
+
+// The real compressed states with where their work RAM lies once decoded.
+void CompressedStates() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("wramOffset");
+    QTest::newRow("Snes9x, gzip") << QStringLiteral("snes9x.000") << qint64(68503);
+    QTest::newRow("RetroArch, RZIP")
+        << QStringLiteral("retroarch-snes9x-rzip.state") << qint64(68519);
+    QTest::newRow("Mednafen, gzip") << QStringLiteral("mednafen-snes_faust.mca") << qint64(249);
+}
+
+}  // namespace
+
+void TestProcess::saveReplacesCompressedState_data() { CompressedStates(); }
+
+void TestProcess::saveReplacesCompressedState() {
+    QFETCH(QString, name);
+    QFETCH(qint64, wramOffset);
+    const QString file = copyRealState(name);
+    QVERIFY(QFile::setPermissions(
+        file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    const QByteArray original = ReadFile(file);
+    const QByteArray content = Decoded(original);
+    QVERIFY(!content.isEmpty());
+
+    QVERIFY(process_->LoadState(file));
+    QVERIFY2(view_.problems.isEmpty(), qPrintable(view_.problems.join(u'\n')));
+    QCOMPARE(view_.text(Field::Hearts), QStringLiteral("99"));
+    QCOMPARE(view_.selectedIndex(Field::Weapon), 3);
+    view_.setText(Field::Hearts, QStringLiteral("7"));
+    view_.setText(Field::Stage, QStringLiteral("60"));
+    view_.setSelectedIndex(Field::Weapon, 5);
+    QVERIFY(process_->SaveState(file));
+    QVERIFY2(view_.problems.isEmpty(), qPrintable(view_.problems.join(u'\n')));
+    QVERIFY(view_.confirmations.isEmpty());
+
+    // The same container and compression, decoding to the old content but for the edits.
+    const QByteArray saved = ReadFile(file);
+    QCOMPARE(saved.left(2), original.left(2));
+    QCOMPARE(&duskvale::CodecFor(saved), &duskvale::CodecFor(original));
+    QByteArray expected = content;
+    expected[OffsetOf(Field::Hearts, wramOffset)] = char(7);
+    expected[OffsetOf(Field::Stage, wramOffset)] = char(60);
+    expected[OffsetOf(Field::Weapon, wramOffset)] = char(5);
+    QCOMPARE(Decoded(saved), expected);
+    QCOMPARE(QFileInfo(file).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                QFileDevice::ReadGroup);
+    QCOMPARE(filesInDir(), QStringList{name});
+    QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
+    QVERIFY(!process_->HasEdits());
+    QVERIFY(!process_->ChangedOnDisk(file));
+    QCOMPARE(view_.busyDepth, 0);
+}
+
+void TestProcess::saveCompressedAsksFirst_data() {
+    QTest::addColumn<bool>("linked");  // a second name, or an owner the new file cannot get
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("hard link, cancel") << true << false;
+    QTest::newRow("hard link, save") << true << true;
+    QTest::newRow("owner, cancel") << false << false;
+    QTest::newRow("owner, save") << false << true;
+}
+
+void TestProcess::saveCompressedAsksFirst() {
+    QFETCH(bool, linked);
+    QFETCH(bool, confirm);
+    const QString file = copyRealState(QStringLiteral("snes9x.000"));
+    const QString link = path(QStringLiteral("link.000"));
+    if (linked) {
+#ifdef Q_OS_UNIX
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()),
+                 0);
+#else
+        QSKIP("hard links are a POSIX facility here");
+#endif
+    } else {
+        files_.failOwner = true;
+    }
+    const QByteArray original = ReadFile(file);
+    QVERIFY(process_->LoadState(file));
+    view_.setText(Field::Health, QStringLiteral("3"));
+    view_.confirm = confirm;
+
+    QCOMPARE(process_->SaveState(file), confirm);
+    QCOMPARE(view_.confirmations.size(), 1);
+    QVERIFY2(view_.confirmations[0].contains(linked ? QStringLiteral("2 names") : Reason(EPERM)),
+             qPrintable(view_.confirmations[0]));
+    QVERIFY(!view_.busyDuringMessage);
+    QVERIFY(view_.problems.isEmpty());
+    QCOMPARE(view_.busyDepth, 0);
+    QStringList names{QStringLiteral("snes9x.000")};
+    if (linked) names.prepend(QStringLiteral("link.000"));
+    QCOMPARE(filesInDir(), names);
+    if (linked) QCOMPARE(ReadFile(link), original);
+    if (confirm) {
+        QCOMPARE(ByteOf(Decoded(ReadFile(file)), Field::Health, 68503), 3);
+    } else {
+        QCOMPARE(ReadFile(file), original);
+        QCOMPARE(view_.text(Field::Health), QStringLiteral("3"));
+    }
+}
+
+void TestProcess::saveCompressedFailingSteps_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("error");
+    QTest::newRow("make the new file") << QStringLiteral("create") << EROFS;
+    QTest::newRow("write it") << QStringLiteral("write") << EIO;
+    QTest::newRow("sync it") << QStringLiteral("sync") << ENOSPC;
+    QTest::newRow("close it") << QStringLiteral("close") << EDQUOT;
+    QTest::newRow("rename it") << QStringLiteral("replace") << EXDEV;
+    QTest::newRow("sync the folder") << QStringLiteral("folder") << EIO;
+}
+
+void TestProcess::saveCompressedFailingSteps() {
+    QFETCH(QString, step);
+    QFETCH(int, error);
+    const QString file = copyRealState(QStringLiteral("mednafen-snes_faust.mc0"));
+    const QByteArray original = ReadFile(file);
+    QVERIFY(process_->LoadState(file));
+    view_.setText(Field::Lives, QStringLiteral("9"));
+    files_.failCreate = step == u"create";
+    files_.failWrite = step == u"write" ? 0 : -1;
+    files_.failSync = step == u"sync";
+    files_.failClose = step == u"close";
+    files_.failReplace = step == u"replace";
+    files_.failFolderSync = step == u"folder";
+
+    const bool saved = process_->SaveState(file);
+    QCOMPARE(view_.problems.size(), 1);
+    QVERIFY2(view_.problems[0].contains(Reason(error)), qPrintable(view_.problems[0]));
+    QVERIFY(view_.problems[0].contains(QDir::toNativeSeparators(file)));
+    QCOMPARE(view_.busyDepth, 0);
+    QCOMPARE(filesInDir(), QStringList{QStringLiteral("mednafen-snes_faust.mc0")});
+    if (step == u"folder") {
+        // Renamed already: saved, with a warning that the disk may not have the folder yet.
+        QVERIFY(saved);
+        QVERIFY(view_.problems[0].contains(QStringLiteral("was saved")));
+        QCOMPARE(ByteOf(Decoded(ReadFile(file)), Field::Lives, 172281), 8);
+        return;
+    }
+    QVERIFY(!saved);
+    QVERIFY(view_.problems[0].contains(QStringLiteral("left as it was")) ||
+            view_.problems[0].contains(QStringLiteral("Nothing was written")));
+    QCOMPARE(ReadFile(file), original);
+    QCOMPARE(view_.text(Field::Lives), QStringLiteral("9"));
+    QVERIFY(!process_->ChangedOnDisk(file));
 }
 
 QTEST_GUILESS_MAIN(TestProcess)

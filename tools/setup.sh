@@ -5,7 +5,7 @@
 # Usage: setup.sh [EXTRA_PACKAGE...]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation "$@")
+packages=(cmake ninja-build g++ qt6-base-dev zlib1g-dev fonts-liberation "$@")
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -1,5 +1,6 @@
 // A FileAccess that keeps one named file in memory, so that a fuzz run loads and saves
-// thousands of states a second without touching the disk.
+// thousands of states a second without touching the disk. A file made beside it is one more
+// buffer, which a replace moves into the named file's place.
 #pragma once
 
 #include "state/fileaccess.h"
@@ -30,41 +31,63 @@ public:
             error = QStringLiteral("No such file or directory");
             return nullptr;
         }
-        return std::make_unique<File>(*this);
+        return std::make_unique<File>(*this, content);
     }
+    std::unique_ptr<duskvale::OpenFile> createBeside(const QString&, QString& tempPath,
+                                                     QString&) override {
+        tempPath = name + QStringLiteral(".new");
+        made.clear();
+        return std::make_unique<File>(*this, made);
+    }
+    bool replace(const QString& from, const QString& to, QString& error) override {
+        if (from != name + QStringLiteral(".new") || to != name) {
+            error = QStringLiteral("No such file or directory");
+            return false;
+        }
+        content = made;
+        ++generation;
+        return true;
+    }
+    bool remove(const QString&, QString&) override { return true; }
+    bool syncFolder(const QString&, QString&) override { return true; }
+
+    QByteArray made;
+    int generation = 0;
 
 private:
     duskvale::FileStatus status() const {
         duskvale::FileStatus s;
         s.regular = true;
         s.size = content.size();
-        s.inode = 1;
+        s.inode = quint64(1 + generation);
         return s;
     }
     class File final : public duskvale::OpenFile {
     public:
-        explicit File(MemoryFiles& files) : files_(files) {}
+        File(MemoryFiles& files, QByteArray& bytes) : files_(files), bytes_(bytes) {}
         bool status(duskvale::FileStatus& out) override {
             out = files_.status();
             return true;
         }
         qint64 readAt(qint64 offset, char* data, qint64 size) override {
-            const qint64 n =
-                std::max<qint64>(0, std::min<qint64>(size, files_.content.size() - offset));
-            std::copy_n(files_.content.constData() + offset, n, data);
+            const qint64 n = std::max<qint64>(0, std::min<qint64>(size, bytes_.size() - offset));
+            std::copy_n(bytes_.constData() + offset, n, data);
             return n;
         }
         bool writeAt(qint64 offset, const char* data, qint64 size) override {
-            if (offset + size > files_.content.size()) files_.content.resize(offset + size);
-            std::copy_n(data, size, files_.content.data() + offset);
+            if (offset + size > bytes_.size()) bytes_.resize(offset + size);
+            std::copy_n(data, size, bytes_.data() + offset);
             return true;
         }
         bool sync() override { return true; }
         bool close() override { return true; }
+        bool setPermissions(quint32) override { return true; }
+        bool setOwner(quint64, quint64) override { return true; }
         QString errorString() const override { return {}; }
 
     private:
         MemoryFiles& files_;
+        QByteArray& bytes_;
     };
 };
 

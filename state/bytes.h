@@ -1,0 +1,35 @@
+// What the format units share to read a state's content: fixed-width numbers taken out of it at
+// an offset the caller has already bounds-checked, and the way counts and names from the content
+// are put into the messages a user reads, alike in every locale.
+#pragma once
+
+#include <QByteArrayView>
+#include <QLocale>
+#include <QString>
+
+#include <cstdint>
+
+namespace duskvale {
+
+inline std::uint32_t Le32(QByteArrayView data, qint64 at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
+inline std::uint32_t Be32(QByteArrayView data, qint64 at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
+           std::uint32_t(p[3]);
+}
+
+inline QString Count(qint64 count) { return QLocale::c().toString(count); }
+
+// A name as the state spells it, each byte that is not printable ASCII shown as '?'.
+inline QString Printable(QByteArrayView name) {
+    QString text;
+    for (const char c : name) text += (c >= 0x20 && c < 0x7F) ? QChar::fromLatin1(c) : u'?';
+    return text;
+}
+
+}  // namespace duskvale

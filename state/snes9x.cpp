@@ -1,0 +1,139 @@
+// Snes9x snapshots (the standalone program's .000 to .009 after gzip is undone, and the libretro
+// core's state as it stands): a header, then named blocks that each give their own length, so
+// the work RAM is found by walking the blocks to the one named RAM.
+//
+//   14  "#!s9xsnp:" + four version digits + "\n"; the version is 1 to 14 (Snes9x 1.63 writes 12,
+//       the newest libretro fork 14); Snes9x refuses a version above its own
+//   then blocks, each an 11-byte header and its data:
+//       3   name, capital letters and digits (NAM, CPU, REG, PPU, DMA, VRA, RAM, SRA, ...)
+//       1   ':'
+//       6   the data's length in decimal digits; or, past 999999 bytes, "------" with the
+//           length as a big-endian u32 in header bytes 6 to 9
+//       1   ':'
+//       N   data; Snes9x refuses a block of length 0
+// The blocks must fill the content exactly, the last one ending at its last byte. Exactly one
+// block is named RAM and holds exactly 131072 bytes: the work RAM, which begins at its data.
+#include "bytes.h"
+#include "format.h"
+#include "units.h"
+
+namespace duskvale {
+
+namespace {
+
+constexpr QByteArrayView kMagic = "#!s9xsnp";
+constexpr qint64 kHeaderSize = 14;
+constexpr int kNewestVersion = 14;
+constexpr qint64 kBlockHeaderSize = 11;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsNameChar(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
+
+QString Claimed(const QString& what) {
+    return QStringLiteral("It claims to be a Snes9x snapshot, but %1.").arg(what);
+}
+
+// The data's length from the block header at the start of block, or -1 when it is not one.
+qint64 BlockLength(QByteArrayView block) {
+    if (!IsNameChar(block[0]) || !IsNameChar(block[1]) || !IsNameChar(block[2]) ||
+        block[3] != ':' || block[10] != ':')
+        return -1;
+    if (block[4] == '-' && block[5] == '-') return Be32(block, 6);
+    qint64 length = 0;
+    for (qint64 i = 4; i < 10; ++i) {
+        if (!IsDigit(block[i])) return -1;
+        length = length * 10 + (block[i] - '0');
+    }
+    return length;
+}
+
+class Snes9x final : public Format {
+public:
+    QString name() const override { return QStringLiteral("Snes9x"); }
+
+    bool claims(QByteArrayView content) const override { return content.startsWith(kMagic); }
+
+    std::optional<Placement> place(QByteArrayView content, QString& problem) const override {
+        const qint64 size = content.size();
+        if (size < kHeaderSize) {
+            problem = Claimed(QStringLiteral("it ends inside its 14-byte header"));
+            return std::nullopt;
+        }
+        int version = 0;
+        bool headerOk = content[8] == ':' && content[13] == '\n';
+        for (qint64 i = 9; i < 13; ++i) {
+            headerOk = headerOk && IsDigit(content[i]);
+            version = version * 10 + (content[i] - '0');
+        }
+        if (!headerOk) {
+            problem = Claimed(QStringLiteral(
+                "its header is not \"#!s9xsnp:\" followed by a four-digit version and a line end"));
+            return std::nullopt;
+        }
+        if (version < 1 || version > kNewestVersion) {
+            problem = Claimed(QStringLiteral("its version is %1, and the editor knows the "
+                                             "versions 1 to %2 that Snes9x has written")
+                                  .arg(version)
+                                  .arg(kNewestVersion));
+            return std::nullopt;
+        }
+
+        qint64 wram = -1;
+        for (qint64 at = kHeaderSize; at < size;) {
+            if (size - at < kBlockHeaderSize) {
+                problem = Claimed(QStringLiteral("it ends inside the header of a block at byte %1")
+                                      .arg(Count(at)));
+                return std::nullopt;
+            }
+            const QByteArrayView block = content.sliced(at);
+            const qint64 length = BlockLength(block);
+            const QString name = Printable(block.first(3));
+            if (length < 0) {
+                problem = Claimed(QStringLiteral("the bytes at %1 are not a block header (a "
+                                                 "three-letter name and a length between colons)")
+                                      .arg(Count(at)));
+                return std::nullopt;
+            }
+            if (length == 0) {
+                problem = Claimed(
+                    QStringLiteral("its %1 block is empty, which Snes9x does not load").arg(name));
+                return std::nullopt;
+            }
+            if (length > size - at - kBlockHeaderSize) {
+                problem = Claimed(QStringLiteral("its %1 block of %2 bytes runs past the end of "
+                                                 "the state, so it is cut short or damaged")
+                                      .arg(name, Count(length)));
+                return std::nullopt;
+            }
+            if (block.startsWith("RAM")) {
+                if (wram >= 0) {
+                    problem = Claimed(QStringLiteral("it holds two RAM blocks"));
+                    return std::nullopt;
+                }
+                if (length != kWramSize) {
+                    problem = Claimed(QStringLiteral("its RAM block holds %1 bytes, not the %2 "
+                                                     "of the game memory")
+                                          .arg(Count(length), Count(kWramSize)));
+                    return std::nullopt;
+                }
+                wram = at + kBlockHeaderSize;
+            }
+            at += kBlockHeaderSize + length;
+        }
+        if (wram < 0) {
+            problem = Claimed(QStringLiteral("it has no RAM block, which holds the game memory"));
+            return std::nullopt;
+        }
+        return Placement{QStringLiteral("Snes9x, snapshot version %1").arg(version), wram};
+    }
+};
+
+}  // namespace
+
+const Format& Snes9xFormat() {
+    static const Snes9x format;
+    return format;
+}
+
+}  // namespace duskvale

@@ -1,0 +1,82 @@
+// FileAccess and OpenFile that hand every call to other ones, for the tests' stand-ins that
+// count or break just a few of the calls: they derive from these and override only those.
+#pragma once
+
+#include "state/fileaccess.h"
+
+#include <memory>
+
+namespace testing {
+
+class ForwardingFile : public duskvale::OpenFile {
+public:
+    explicit ForwardingFile(std::unique_ptr<duskvale::OpenFile> inner) : inner_(std::move(inner)) {}
+    bool status(duskvale::FileStatus& out) override { return inner_->status(out); }
+    qint64 readAt(qint64 offset, char* data, qint64 size) override {
+        return inner_->readAt(offset, data, size);
+    }
+    bool writeAt(qint64 offset, const char* data, qint64 size) override {
+        return inner_->writeAt(offset, data, size);
+    }
+    bool sync() override { return inner_->sync(); }
+    bool close() override { return inner_->close(); }
+    bool setPermissions(quint32 permissions) override {
+        return inner_->setPermissions(permissions);
+    }
+    bool setOwner(quint64 owner, quint64 group) override { return inner_->setOwner(owner, group); }
+    QString errorString() const override {
+        return error_.isEmpty() ? inner_->errorString() : error_;
+    }
+
+protected:
+    // Fails a call with this reason, as the system would.
+    bool fail(const QString& reason) {
+        error_ = reason;
+        return false;
+    }
+
+private:
+    std::unique_ptr<duskvale::OpenFile> inner_;
+    QString error_;
+};
+
+class ForwardingFiles : public duskvale::FileAccess {
+public:
+    explicit ForwardingFiles(duskvale::FileAccess& inner = duskvale::NativeFiles())
+        : inner_(&inner) {}
+    bool statusOf(const QString& path, duskvale::FileStatus& out, QString& error) override {
+        return inner_->statusOf(path, out, error);
+    }
+    std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode,
+                                             QString& error) override {
+        auto file = inner_->open(path, mode, error);
+        return file ? wrap(std::move(file), mode == Mode::ReadWrite) : nullptr;
+    }
+    std::unique_ptr<duskvale::OpenFile> createBeside(const QString& path, QString& tempPath,
+                                                     QString& error) override {
+        auto file = inner_->createBeside(path, tempPath, error);
+        return file ? wrap(std::move(file), true) : nullptr;
+    }
+    bool replace(const QString& from, const QString& to, QString& error) override {
+        return inner_->replace(from, to, error);
+    }
+    bool remove(const QString& path, QString& error) override {
+        return inner_->remove(path, error);
+    }
+    bool syncFolder(const QString& path, QString& error) override {
+        return inner_->syncFolder(path, error);
+    }
+
+protected:
+    // Each file opened or made, before Process gets it.
+    virtual std::unique_ptr<duskvale::OpenFile> wrap(std::unique_ptr<duskvale::OpenFile> file,
+                                                     bool writing) {
+        static_cast<void>(writing);
+        return file;
+    }
+
+private:
+    duskvale::FileAccess* inner_;
+};
+
+}  // namespace testing

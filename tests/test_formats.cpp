@@ -1,0 +1,294 @@
+// The format units against the real states in tests/states: each state, decoded by its codec, is
+// claimed by its emulator's format and placed where manifest.json says, with the eight values
+// there; copies of them that are cut short or changed are refused with a reason and claimed by no
+// other format.
+#include "state/format.h"
+
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QtEndian>
+
+using duskvale::Format;
+using duskvale::Formats;
+using duskvale::kWramBase;
+using duskvale::kWramSize;
+
+namespace {
+
+QString StatePath(const QString& file) {
+    return QStringLiteral(DUSKVALE_SOURCE_DIR "/tests/states/") + file;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray Put(QByteArray bytes, qsizetype at, QByteArrayView with) {
+    return bytes.replace(at, with.size(), with.toByteArray());
+}
+
+QByteArray Le32Bytes(quint32 value) {
+    const quint32 le = qToLittleEndian(value);
+    return QByteArray(reinterpret_cast<const char*>(&le), 4);
+}
+
+QByteArray PutLe32(const QByteArray& bytes, qsizetype at, quint32 value) {
+    return Put(bytes, at, Le32Bytes(value));
+}
+
+QByteArray PutBe32(const QByteArray& bytes, qsizetype at, quint32 value) {
+    const quint32 be = qToBigEndian(value);
+    return Put(bytes, at, QByteArrayView(reinterpret_cast<const char*>(&be), 4));
+}
+
+QByteArray Inserted(QByteArray bytes, qsizetype at, const QByteArray& with) {
+    return bytes.insert(at, with);
+}
+
+// The format each real state belongs to, and how its placement names the emulator.
+struct Expected {
+    const char* format;
+    const char* placement;
+};
+const QHash<QString, Expected>& ExpectedFormats() {
+    static const QHash<QString, Expected> expected = {
+        {QStringLiteral("zsnes-2.0.12.zst"), {"ZSNES", "ZSNES 1.51 or 2.0"}},
+        {QStringLiteral("zsnes-2.1.1.zst"), {"ZSNES", "ZSNES 2.1"}},
+        {QStringLiteral("snes9x.000"), {"Snes9x", "Snes9x, snapshot version 12"}},
+        {QStringLiteral("retroarch-snes9x.state"),
+         {"RetroArch", "RetroArch (Snes9x, snapshot version 12)"}},
+        {QStringLiteral("retroarch-snes9x-rzip.state"),
+         {"RetroArch", "RetroArch (Snes9x, snapshot version 12)"}},
+        {QStringLiteral("libretro-bsnes-balanced.bst"),
+         {"bsnes-mercury", "bsnes-mercury v094 Balanced"}},
+        {QStringLiteral("retroarch-bsnes-accuracy.state"),
+         {"RetroArch", "RetroArch (bsnes-mercury v094 Accuracy)"}},
+        {QStringLiteral("retroarch-bsnes-balanced.state"),
+         {"RetroArch", "RetroArch (bsnes-mercury v094 Balanced)"}},
+        {QStringLiteral("retroarch-bsnes-balanced-rzip.state"),
+         {"RetroArch", "RetroArch (bsnes-mercury v094 Balanced)"}},
+        {QStringLiteral("retroarch-bsnes-performance.state"),
+         {"RetroArch", "RetroArch (bsnes-mercury v094 Performance)"}},
+        {QStringLiteral("mednafen-snes.mca"), {"Mednafen", "Mednafen 1.29.0 (snes)"}},
+        {QStringLiteral("mednafen-snes.mc0"), {"Mednafen", "Mednafen 1.29.0 (snes)"}},
+        {QStringLiteral("mednafen-snes_faust.mca"), {"Mednafen", "Mednafen 1.29.0 (snes_faust)"}},
+        {QStringLiteral("mednafen-snes_faust.mc0"), {"Mednafen", "Mednafen 1.29.0 (snes_faust)"}},
+        {QStringLiteral("mednafen-snes_faust-raw.mca"),
+         {"Mednafen", "Mednafen 1.29.0 (snes_faust)"}},
+    };
+    return expected;
+}
+
+}  // namespace
+
+class TestFormats : public QObject {
+    Q_OBJECT
+
+    QJsonObject manifest_;
+    QHash<QString, QByteArray> content_;  // each real state's decoded content, by file name
+
+    QByteArray state(const char* file) const { return content_.value(QLatin1String(file)); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        manifest_ =
+            QJsonDocument::fromJson(ReadAll(StatePath(QStringLiteral("manifest.json")))).object();
+        const QJsonArray states = manifest_[QLatin1String("states")].toArray();
+        QVERIFY(!states.isEmpty());
+        for (const QJsonValue& entry : states) {
+            const QString file = entry[QLatin1String("file")].toString();
+            const QByteArray raw = ReadAll(StatePath(file));
+            QByteArray content;
+            QString problem;
+            QVERIFY2(duskvale::CodecFor(raw).decode(raw, content, problem), qPrintable(problem));
+            QCOMPARE(content.size(), entry[QLatin1String("decoded_size")].toInteger());
+            content_[file] = content;
+        }
+    }
+
+    void realStateIsPlaced_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("wramOffset");
+        for (const QJsonValue& entry : manifest_[QLatin1String("states")].toArray()) {
+            const QString file = entry[QLatin1String("file")].toString();
+            QTest::newRow(qPrintable(file))
+                << file << qint64(entry[QLatin1String("wram_offset")].toInteger());
+        }
+    }
+
+    void realStateIsPlaced() {
+        QFETCH(QString, file);
+        QFETCH(qint64, wramOffset);
+        QVERIFY2(ExpectedFormats().contains(file), "a state of the manifest has no expectation");
+        const Expected expected = ExpectedFormats()[file];
+        const QByteArray& content = content_[file];
+
+        const Format* format = duskvale::FormatFor(content);
+        QVERIFY(format);
+        QCOMPARE(format->name(), QLatin1String(expected.format));
+        QString problem;
+        const std::optional<duskvale::Placement> placed = format->place(content, problem);
+        QVERIFY2(placed, qPrintable(problem));
+        QCOMPARE(placed->format, QLatin1String(expected.placement));
+        QCOMPARE(placed->wramOffset, wramOffset);
+        QVERIFY(wramOffset + kWramSize <= content.size());
+
+        const QJsonObject values = manifest_[QLatin1String("values")].toObject();
+        QCOMPARE(values.size(), 8);
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            const qint64 at = wramOffset + it.key().toLongLong(nullptr, 16) - kWramBase;
+            QCOMPARE(int(static_cast<unsigned char>(content[at])), it.value().toInt());
+        }
+    }
+
+    // Layouts that differ from the real states where the emulators allow it, still placed.
+    void variantIsPlaced_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("wramOffset");
+        const QByteArray& faust = state("mednafen-snes_faust-raw.mca");
+        QTest::newRow("Mednafen, big-endian flag")
+            << PutLe32(faust, 20, quint32(faust.size()) | 0x80000000u) << qint64(249);
+        const QByteArray& snes9x = state("snes9x.000");
+        QTest::newRow("Snes9x, libretro version 14") << Put(snes9x, 9, "0014") << qint64(68503);
+        QTest::newRow("Snes9x, length of a large block")
+            << PutBe32(Put(snes9x, 823411, "--"), 823413, 734213) << qint64(68503);
+        QTest::newRow("RetroArch, ACHV block before END")
+            << Inserted(state("retroarch-bsnes-balanced.state"), 375864,
+                        "ACHV" + Le32Bytes(5) + QByteArray(8, 'a'))
+            << qint64(10931);
+    }
+
+    void variantIsPlaced() {
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, wramOffset);
+        const Format* format = duskvale::FormatFor(content);
+        QVERIFY(format);
+        QString problem;
+        const std::optional<duskvale::Placement> placed = format->place(content, problem);
+        QVERIFY2(placed, qPrintable(problem));
+        QCOMPARE(placed->wramOffset, wramOffset);
+    }
+
+    void brokenStateIsRefused_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("claimer");  // the format that claims it; empty for none
+        QTest::addColumn<QString>("reason");   // a part of the message
+
+        const auto row = [](const char* name, const QByteArray& content, const char* claimer,
+                            const char* reason) {
+            QTest::newRow(name) << content << QString::fromLatin1(claimer)
+                                << QString::fromLatin1(reason);
+        };
+
+        // Blocks: RAM's header at 68492, SRA's at 199575, the last one's, SHO's, at 823407.
+        const QByteArray& s9 = state("snes9x.000");
+        row("Snes9x, cut in its header", s9.first(10), "Snes9x", "14-byte header");
+        row("Snes9x, cut in a block header", s9.first(19), "Snes9x", "header of a block");
+        row("Snes9x, cut in RAM", s9.first(70000), "Snes9x", "RAM block of 131072 bytes runs");
+        row("Snes9x, one byte short", s9.first(s9.size() - 1), "Snes9x", "SHO block");
+        row("Snes9x, magic changed", Put(s9, 7, "q"), "", "");
+        row("Snes9x, newer version", Put(s9, 9, "0015"), "Snes9x", "version is 15");
+        row("Snes9x, version not digits", Put(s9, 11, "x"), "Snes9x", "four-digit version");
+        row("Snes9x, RAM length", Put(s9, 68496, "131071"), "Snes9x", "holds 131071 bytes");
+        row("Snes9x, NAM length", Put(s9, 18, "000009"), "Snes9x", "not a block header");
+        row("Snes9x, empty block", Put(s9, 18, "000000"), "Snes9x", "NAM block is empty");
+        row("Snes9x, SHO big length", PutBe32(Put(s9, 823411, "--"), 823413, 734214), "Snes9x",
+            "SHO block of 734214 bytes");
+        row("Snes9x, no RAM block", Put(s9, 68492, "RAX"), "Snes9x", "no RAM block");
+        row("Snes9x, two RAM blocks", Put(s9, 199575, "RAM"), "Snes9x", "two RAM blocks");
+        row("Snes9x, bytes after the blocks", s9 + QByteArray(16, '\0'), "Snes9x",
+            "not a block header");
+
+        const QByteArray& bst = state("libretro-bsnes-balanced.bst");
+        row("bsnes, cut in its header", bst.first(100), "bsnes-mercury", "600-byte header");
+        row("bsnes, cut in WRAM", bst.first(12000), "bsnes-mercury", "cut short");
+        row("bsnes, one byte short", bst.first(bst.size() - 1), "bsnes-mercury", "cut short");
+        row("bsnes, magic changed", Put(bst, 3, "2"), "", "");
+        row("bsnes, version 26", PutLe32(bst, 4, 26), "bsnes-mercury", "version is 26");
+        row("bsnes, unknown profile", Put(bst, 584, QByteArray("Fast").leftJustified(16, '\0')),
+            "bsnes-mercury", "profile \"Fast\"");
+        row("bsnes, profile unpadded", Put(bst, 592, "x"), "bsnes-mercury", "Balancedx");
+        row("bsnes, fingerprint", Put(bst, 8, "G"), "bsnes-mercury", "fingerprint");
+        row("bsnes, cartridge RAM", Inserted(bst, 600, QByteArray(8192, '\0')), "bsnes-mercury",
+            "8192 more");
+
+        // MEM's data at 16, END's header at 375864 (bsnes) and 823424 (Snes9x).
+        const QByteArray& ra = state("retroarch-bsnes-balanced.state");
+        const QByteArray& rs = state("retroarch-snes9x.state");
+        row("RetroArch, cut in its header", ra.first(7), "RetroArch", "8-byte header");
+        row("RetroArch, cut in a block header", ra.first(12), "RetroArch", "header of a block");
+        row("RetroArch, cut in MEM", ra.first(20000), "RetroArch", "MEM block of 375848 bytes");
+        row("RetroArch, cut before END", ra.first(375864), "RetroArch", "no END block");
+        row("RetroArch, one byte short", rs.first(rs.size() - 1), "RetroArch", "header of a block");
+        row("RetroArch, magic changed", Put(ra, 0, "X"), "", "");
+        row("RetroArch, version 2", Put(ra, 7, "\x02"), "RetroArch", "version is 2");
+        row("RetroArch, MEM length past the end", PutLe32(ra, 12, 375948), "RetroArch",
+            "runs past the end");
+        row("RetroArch, MEM length over END", PutLe32(ra, 12, 375856), "RetroArch", "no END block");
+        row("RetroArch, no MEM block", Put(ra, 8, "MEX "), "RetroArch", "no MEM block");
+        row("RetroArch, two MEM blocks", Inserted(ra, 375864, "MEM " + Le32Bytes(0)), "RetroArch",
+            "two MEM blocks");
+        row("RetroArch, bytes after END", ra + QByteArray(8, '\0'), "RetroArch",
+            "8 bytes follow its END block");
+        row("RetroArch, bsnes profile", Put(ra, 600, QByteArray("Fast").leftJustified(16, '\0')),
+            "RetroArch", "does not hold together: it claims to be a bsnes-mercury");
+        row("RetroArch, Snes9x without RAM", Put(rs, 68508, "RAX"), "RetroArch",
+            "does not hold together: it claims to be a Snes9x snapshot, but it has no RAM");
+        row("RetroArch, unknown core", Put(ra, 16, "X"), "RetroArch", "no emulator core");
+
+        // snes_faust: SNES's header at 204, WRAM's record at 240, CPU's header at 131408.
+        // snes: DATA's header at 204, OmniCat's record at 240, its blob at 252.
+        const QByteArray& mf = state("mednafen-snes_faust-raw.mca");
+        const QByteArray& ms = state("mednafen-snes.mca");
+        row("Mednafen, cut in its header", mf.first(20), "Mednafen", "32-byte header");
+        row("Mednafen, cut in WRAM", mf.first(1249), "Mednafen", "cut short");
+        row("Mednafen, one byte short", ms.first(ms.size() - 1), "Mednafen", "cut short");
+        row("Mednafen, cut in WRAM, length too", PutLe32(mf.first(1249), 20, 1249), "Mednafen",
+            "section \"SNES\" of 131168 bytes runs past");
+        row("Mednafen, magic changed", Put(mf, 0, "X"), "", "");
+        row("Mednafen, old version", PutLe32(mf, 16, 0x800), "Mednafen", "version number 0x800");
+        row("Mednafen, total length", PutLe32(mf, 20, quint32(mf.size() + 1)), "Mednafen",
+            "where its header gives 269613");
+        row("Mednafen, preview size", PutLe32(PutLe32(mf, 24, 100000), 28, 100000), "Mednafen",
+            "preview picture");
+        row("Mednafen, SNES length", PutLe32(mf, 236, 131169), "Mednafen",
+            "past the end of its section \"SNES\"");
+        row("Mednafen, WRAM size", PutLe32(mf, 245, 131071), "Mednafen",
+            "WRAM record holds 131071 bytes");
+        row("Mednafen, no WRAM record", Put(mf, 241, "WRAX"), "Mednafen", "holds neither");
+        row("Mednafen, no SNES section", Put(mf, 204, "SNEZ"), "Mednafen", "holds neither");
+        row("Mednafen, two SNES sections", Put(mf, 131408, "SNES"), "Mednafen",
+            "section \"SNES\" twice");
+        row("Mednafen, OmniCat signature", Put(ms, 252, "BST2"), "Mednafen", "\"BST1\"");
+        row("Mednafen, OmniCat version", PutLe32(ms, 256, 5), "Mednafen", "version 5");
+        row("Mednafen, no OmniCat record", Put(ms, 241, "OmniDog"), "Mednafen", "holds neither");
+    }
+
+    void brokenStateIsRefused() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, claimer);
+        QFETCH(QString, reason);
+        const Format* format = duskvale::FormatFor(content);
+        for (const Format* each : Formats()) QCOMPARE(each->claims(content), each == format);
+        if (claimer.isEmpty()) {
+            QVERIFY(!format);
+            return;
+        }
+        QVERIFY(format);
+        QCOMPARE(format->name(), claimer);
+        QString problem;
+        QVERIFY(!format->place(content, problem));
+        QVERIFY2(problem.contains(reason), qPrintable(problem));
+        QVERIFY2(problem.startsWith(QLatin1String("It ")) && problem.endsWith(u'.') &&
+                     problem.count(QLatin1String(". ")) == 0,
+                 qPrintable(problem));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFormats)
+#include "test_formats.moc"
