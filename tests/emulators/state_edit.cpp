@@ -2,7 +2,7 @@
 // loads the file into a headless stand-in for the window, the given fields are set on that
 // view as the user would set them, Process saves, and a fresh Process loads the file again.
 // What the view showed after the first load and after the second is printed; a load or save
-// that Process refuses ends the program with its message.
+// that Process refuses, or a replace it asks about, ends the program with its message.
 // Usage: state_edit FILE [FIELD=VALUE...]   FIELD: Lives Hearts Weapon Health Throw Whip Stage
 // Enemy (or the window's captions); a text field takes the number shown (Lives is the stored
 // byte + 1), a list the index of its entry.
@@ -62,8 +62,9 @@ QString Shown(const testing::FakeView& view) {
     return parts.join(u' ');
 }
 
+// A question Save asks before replacing a file is answered no: it is printed with the rest.
 int Report(const testing::FakeView& view, const QString& what) {
-    Err() << what << " failed:\n" << view.problems.join(u'\n') << Qt::endl;
+    Err() << what << " failed:\n" << (view.problems + view.confirmations).join(u'\n') << Qt::endl;
     return 1;
 }
 
