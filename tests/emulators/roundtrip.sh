@@ -220,7 +220,7 @@ run_mednafen() {
             fail_log "xdotool could not press $1"
     }
     state_file() { find "$MEDNAFEN_HOME/mcs" -name "rom.*.$1" 2>/dev/null | head -n 1; }
-    # A whole state that is not the file COPY, the one it replaces.
+    # Whether the .$1 state is whole and no longer the file $2 (what it was before).
     new_state() {
         local file
         file=$(state_file "$1") && [ -n "$file" ] && ! cmp -s "$file" "$2" &&
