@@ -22,7 +22,8 @@
 #
 # The edit is made by state_edit, the editor's own load and save code; ROUNDTRIP_EDIT=bytes
 # puts the eight bytes in with state_bytes instead, which checks the harness alone. A missing
-# emulator, core, Xvfb, xdotool or import skips the case (exit 77). KEEP=1 keeps the scratch folder.
+# emulator, core, Xvfb, xdotool or import skips the case (exit 77). KEEP=1 keeps the scratch
+# folder.
 # Usage: roundtrip.sh CASE TOOLS_DIR
 set -euo pipefail
 case_name=$1
@@ -32,7 +33,10 @@ edit=${ROUNDTRIP_EDIT:-editor}
 fail() { echo "FAIL ($case_name): $*" >&2; exit 1; }
 skip() { echo "SKIP ($case_name): $*"; exit 77; }
 started=$(date +%s%N)
-elapsed() { local ms=$((($(date +%s%N) - started) / 1000000)); printf '%d.%01d s' $((ms / 1000)) $((ms % 1000 / 100)); }
+elapsed() {
+    local ms=$((($(date +%s%N) - started) / 1000000))
+    printf '%d.%d s' $((ms / 1000)) $((ms % 1000 / 100))
+}
 
 # Field, value typed into the editor, address, byte stored. None is the ROM's own value.
 edits=(
@@ -87,7 +91,7 @@ wait_for() {
 }
 
 # Whether the child PID has ended (a zombie until it is waited for).
-ended() { ! kill -0 "$1" 2>/dev/null || grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null; }
+ended() { ! kill -0 "$1" 2>/dev/null || grep -qs '^State:[[:space:]]*Z' "/proc/$1/status"; }
 
 # Puts the edited values into FILE, then checks it against the copy BEFORE.
 edit_state() {
@@ -195,7 +199,9 @@ run_mednafen() {
 
     local emulator='' window=''
     # The ROM turns the screen red once it has stored its values (248 or 255, 0, 0).
-    screen_red() { import -window "$window" -crop 1x1+100+100 -depth 8 txt:- | grep -q '(2[0-9][0-9],0,0)'; }
+    screen_red() {
+        import -window "$window" -crop 1x1+100+100 -depth 8 txt:- | grep -q '(2[0-9][0-9],0,0)'
+    }
     # Mednafen writes the command line's settings into its configuration: give them all.
     start() {
         "$mednafen" -force_module "$module" -autosave "$1" -sound 0 -video.driver sdl \
