@@ -1,15 +1,19 @@
 // Builds the window from fixed positions in pixels (96 dpi), connects the menu commands and the
 // text fields' change events to Process, and answers Process's calls on the fields. Changes of
 // the current file on disk are collected by a settle timer, so that a state the emulator is
-// still writing is read once it is whole.
+// still writing is read once it is whole; a timer that runs out during Load or Save is answered
+// once they are over.
 #include "frmeditor.h"
 
 #include "about.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -22,6 +26,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QTextBoundaryFinder>
 
 #include <limits>
 
@@ -57,6 +64,69 @@ protected:
         if (span <= 0 || value() <= minimum()) return;
         const int filled = int(qint64(width()) * (value() - minimum()) / span);
         painter.fillRect(QRect(0, 0, filled, height()), kBarColour);
+    }
+};
+
+// A closed list narrow for its entries: the style's face and frame, but a slim arrow and
+// little padding, so that as much of the entry shows as fits; the whole entry is its tooltip.
+class EntryList final : public QComboBox {
+public:
+    explicit EntryList(QWidget* parent) : QComboBox(parent) {
+        connect(this, &QComboBox::currentTextChanged, this, &QWidget::setToolTip);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+
+        QStyleOptionButton face;
+        face.QStyleOption::operator=(option);
+        face.state = option.state & (QStyle::State_Enabled | QStyle::State_HasFocus |
+                                     QStyle::State_MouseOver | QStyle::State_KeyboardFocusChange);
+        if (option.state & QStyle::State_On) {
+            face.state |= QStyle::State_Sunken;
+            face.state &= ~QStyle::State_MouseOver;
+        }
+        painter.drawPrimitive(QStyle::PE_PanelButtonCommand, face);
+
+        // The arrow in whole pixels: rows of 5, 3 and 1, which stay sharp at this size.
+        const int arrowLeft = width() - kArrowRight - kArrowWidth;
+        const int arrowTop = (height() - (kArrowWidth + 1) / 2) / 2;
+        QColor arrowColour = palette().color(QPalette::ButtonText);
+        arrowColour.setAlpha(isEnabled() ? 200 : 100);
+        for (int row = 0; 2 * row < kArrowWidth; ++row) {
+            painter.fillRect(arrowLeft + row, arrowTop + row, kArrowWidth - 2 * row, 1,
+                             arrowColour);
+        }
+
+        const QRect field(kTextLeft, 0, arrowLeft - kGap - kTextLeft, height());
+        painter.setClipRect(field);
+        painter.drawItemText(field, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
+                             fittingPart(currentText(), field.width()), QPalette::ButtonText);
+    }
+
+private:
+    // In pixels: the text and the arrow keep clear of the frame's outer line only, and of each
+    // other by one.
+    static constexpr int kTextLeft = 1;
+    static constexpr int kGap = 1;
+    static constexpr int kArrowWidth = 5;
+    static constexpr int kArrowRight = 1;
+
+    // The longest beginning of the text, in whole characters, whose ink fits the width.
+    QString fittingPart(const QString& text, int width) const {
+        const QFontMetrics metrics = fontMetrics();
+        if (metrics.tightBoundingRect(text).right() < width) return text;
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+        qsizetype fits = 0;
+        for (qsizetype end = characters.toNextBoundary(); end > 0;
+             end = characters.toNextBoundary()) {
+            if (metrics.tightBoundingRect(text.left(end)).right() >= width) break;
+            fits = end;
+        }
+        return text.left(fits);
     }
 };
 
@@ -118,6 +188,21 @@ QString DroppedFile(const QMimeData* data) {
     return urls.first().toLocalFile();
 }
 
+// Accepts a drag of one local file as a copy, or as a link where no copy is offered. The file
+// is only read: a move would tell the source to delete it.
+bool TakeDrop(QDropEvent& event) {
+    if (DroppedFile(event.mimeData()).isEmpty()) return false;
+    if (event.possibleActions() & Qt::CopyAction) {
+        event.setDropAction(Qt::CopyAction);
+    } else if (event.possibleActions() & Qt::LinkAction) {
+        event.setDropAction(Qt::LinkAction);
+    } else {
+        return false;
+    }
+    event.accept();
+    return true;
+}
+
 QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
@@ -147,10 +232,26 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &frmEditor::folderChanged);
     connect(&settle_, &QTimer::timeout, this, &frmEditor::fileChangedOnDisk);
 }
 
 frmEditor::~frmEditor() = default;
+
+class frmEditor::Command {
+public:
+    explicit Command(frmEditor& window) : window_(window) { ++window_.commands_; }
+    ~Command() {
+        if (--window_.commands_ > 0 || !window_.lookAgain_) return;
+        window_.lookAgain_ = false;
+        window_.settle_.start();
+    }
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
+private:
+    frmEditor& window_;
+};
 
 void frmEditor::buildControls() {
     auto* client = new Backdrop(this);
@@ -179,7 +280,7 @@ void frmEditor::buildControls() {
     txtStage = makeLineEdit(Field::Stage);
 
     const auto makeComboBox = [&](Field field) {
-        auto* combo = new QComboBox(client);
+        auto* combo = new EntryList(client);
         for (std::string_view entry : Spec(field).entries) combo->addItem(Latin1(entry));
         combo->setCurrentIndex(-1);
         return combo;
@@ -273,46 +374,57 @@ QIcon frmEditor::icon() {
     return icon;
 }
 
-void frmEditor::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
+void frmEditor::dragEnterEvent(QDragEnterEvent* event) { TakeDrop(*event); }
 
-void frmEditor::dragMoveEvent(QDragMoveEvent* event) {
-    if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
+void frmEditor::dragMoveEvent(QDragMoveEvent* event) { TakeDrop(*event); }
 
 void frmEditor::dropEvent(QDropEvent* event) {
-    const QString file = DroppedFile(event->mimeData());
-    if (file.isEmpty()) return;
-    event->acceptProposedAction();
-    openFile(file);
+    if (TakeDrop(*event)) openFile(DroppedFile(event->mimeData()));
 }
 
 bool frmEditor::openFile(const QString& fileName) {
+    const Command command(*this);
     if (!process_.LoadState(fileName)) return false;
     currentFile_ = fileName;
-    watch(fileName);
+    settle_.stop();
+    settleTries_ = 0;
+    rearm();
     return true;
 }
 
-void frmEditor::watch(const QString& fileName) {
-    settle_.stop();
-    settleTries_ = 0;
-    if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
-    watcher_.addPath(fileName);
+void frmEditor::rearm() {
+    // Every change takes a new watch: after a replace by rename, the old one may still follow
+    // the old file, which another program holds open.
+    const QStringList watched = watcher_.files() + watcher_.directories();
+    if (!watched.isEmpty()) watcher_.removePaths(watched);
+    if (currentFile_.isEmpty() || watcher_.addPath(currentFile_)) return;
+    watcher_.addPath(QFileInfo(currentFile_).absolutePath());
+}
+
+void frmEditor::folderChanged() {
+    // Only the return of the missing file counts; other files of the folder are no news.
+    if (QFileInfo::exists(currentFile_)) settle_.start();
 }
 
 void frmEditor::mnuFileLoad_Click() {
+    const Command command(*this);
     QFileDialog* dialog = fileDialog();
-    if (dialog->exec() != QDialog::Accepted) return;
+    const int result = dialog->exec();
+    // Enter in the file name field closes the dialog while the name's completion list may still
+    // be open. The list is a window of its own, which would stay on screen and take the keys.
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+        if (QAbstractItemView* list = completer->popup()) list->hide();
+    }
+    if (result != QDialog::Accepted) return;
     const QStringList picked = dialog->selectedFiles();
     if (!picked.isEmpty()) openFile(picked.first());
 }
 
 void frmEditor::mnuFileSave_Click() {
     if (currentFile_.isEmpty()) return;
+    const Command command(*this);
     process_.SaveState(currentFile_);
-    if (!watcher_.files().contains(currentFile_)) watcher_.addPath(currentFile_);
+    rearm();
 }
 
 void frmEditor::mnuFileExit_Click() { close(); }
@@ -323,8 +435,12 @@ void frmEditor::mnuFileAbout_Click() {
 
 void frmEditor::fileChangedOnDisk() {
     if (currentFile_.isEmpty()) return;
-    // A file replaced by a new one drops out of the watch; take the new one in.
-    if (!watcher_.files().contains(currentFile_)) watcher_.addPath(currentFile_);
+    if (commands_ > 0) {
+        lookAgain_ = true;
+        return;
+    }
+    const Command command(*this);
+    rearm();
     if (process_.HasEdits() || !process_.ChangedOnDisk(currentFile_)) {
         settleTries_ = 0;
         return;

@@ -1,7 +1,7 @@
 // frmEditor is the editor's one window. Its menu commands and the text fields' change events
 // hand the work to Process, which reads and sets the fields back through the EditorView side
-// of the window. The window keeps the current file and watches it on disk, reloading it by
-// itself while the user has no edits.
+// of the window. The window keeps the current file and watches it on disk (its folder while it
+// is missing), reloading it by itself while the user has no edits and no command is running.
 #pragma once
 
 #include "state/editorview.h"
@@ -47,7 +47,8 @@ public:
     static constexpr int kSettleTries = 12;
 
 protected:
-    // One local file dropped on the window is loaded; anything else is refused.
+    // One local file dropped on the window is loaded, taken as a copy (or a link), never as a
+    // move; anything else is refused.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -60,9 +61,16 @@ private Q_SLOTS:
     void fileChangedOnDisk();
 
 private:
+    // Load, Save and the look at a changed file are commands. Their dialogs and message boxes
+    // turn the event loop; a change on disk that comes up meanwhile is looked at once the last
+    // command is over, so that no reload replaces the window's values in the middle of one.
+    class Command;
+
     void buildControls();
     void buildMenu();
-    void watch(const QString& fileName);
+    // Watches the current file anew, or its folder while it is missing.
+    void rearm();
+    void folderChanged();
 
     // The control of a field; lineEdit and comboBox only for fields of that kind.
     QLineEdit* lineEdit(duskvale::Field field) const;
@@ -103,4 +111,6 @@ private:
     QFileSystemWatcher watcher_;
     QTimer settle_;
     int settleTries_ = 0;
+    int commands_ = 0;  // commands running, nested ones counted
+    bool lookAgain_ = false;
 };

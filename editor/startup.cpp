@@ -1,5 +1,7 @@
-// The parser's description of the command line, and the start that shows the window and hands
-// a named file to the same load as the Load dialog.
+// The parser's description of the command line, and the start: --help and --version are
+// answered from the bare arguments before any window system is needed; otherwise the
+// application is made, and the window is shown and handed a named file for the same load as
+// the Load dialog.
 #include "startup.h"
 
 #include "frmeditor.h"
@@ -27,11 +29,32 @@ void StartEditor(frmEditor& window, const QCommandLineParser& parser) {
     if (!files.isEmpty()) window.openFile(QFileInfo(files.first()).absoluteFilePath());
 }
 
+namespace {
+
+// Answers --help and --version and ends the program, before any window system is asked for,
+// so that terminals and man-page tools get them without a display. Other command lines return;
+// among them those with the window system's own options (-platform, -display), which only the
+// application knows, and --help-all, which lists them.
+void AnswerWithoutWindows(int& argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    if (!parser.parse(arguments) || parser.isSet(QStringLiteral("help-all"))) return;
+    if (!parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version"))) return;
+    QCoreApplication core(argc, argv);
+    parser.process(core);
+}
+
+}  // namespace
+
 int RunEditor(int argc, char* argv[],
               const std::function<void(QApplication&, frmEditor&)>& started) {
+    QCoreApplication::setApplicationName(QStringLiteral("duskvale-editor"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(DUSKVALE_VERSION));
+    AnswerWithoutWindows(argc, argv);
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("duskvale-editor"));
-    QApplication::setApplicationVersion(QStringLiteral(DUSKVALE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.example.DuskvaleEditor"));
     QApplication::setWindowIcon(frmEditor::icon());
 

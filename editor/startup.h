@@ -17,8 +17,9 @@ void DescribeCommandLine(QCommandLineParser& parser);
 // Load dialog.
 void StartEditor(frmEditor& window, const QCommandLineParser& parser);
 
-// The whole run: the application, the command line, the window, the event loop. `started`,
-// when given, is called once the window is shown (the start-up benchmark uses it).
+// The whole run: --help and --version from the bare arguments, before any window system is
+// needed; then the application, the rest of the command line, the window, the event loop.
+// `started`, when given, is called once the window is shown (the start-up benchmark uses it).
 int RunEditor(int argc, char* argv[],
               const std::function<void(QApplication&, frmEditor&)>& started = {});
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what a desktop sees of it: the command
-# line's --help and --version, the desktop entry and metainfo against their validators, and the
-# MIME database built from the installed files, which must tell a save state from a zstd file
-# although both end in .zst. Usage: desktop.sh BUILD_DIR
+# line's --help and --version, which need no display, the desktop entry and metainfo against
+# their validators, and the MIME database built from the installed files, which must tell a
+# save state from a zstd file although both end in .zst. Usage: desktop.sh BUILD_DIR
 set -euo pipefail
 build=$1
 id=org.example.DuskvaleEditor
@@ -10,9 +10,13 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Terminals and man-page tools ask for --help and --version where there is no display.
+without_display() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
+out=$(without_display "$build/duskvale-editor" --version 2>&1) || fail "--version: exit $?: $out"
+[ "$out" = 'duskvale-editor 1.0.0' ] || fail "--version: $out"
+out=$(without_display "$build/duskvale-editor" --help 2>&1) || fail "--help: exit $?: $out"
+grep -q '^Usage: .*duskvale-editor \[options\] \[FILE\]$' <<<"$out" || fail "--help: $out"
 export QT_QPA_PLATFORM=offscreen
-"$build/duskvale-editor" --version | grep -qx 'duskvale-editor 1.0.0' || fail "--version"
-"$build/duskvale-editor" --help | grep -q '\[FILE\]' || fail "--help"
 if "$build/duskvale-editor" one.zst two.zst 2>/dev/null; then fail "two files accepted"; fi
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null

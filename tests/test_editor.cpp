@@ -16,15 +16,19 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 using duskvale::Field;
@@ -44,6 +48,9 @@ public:
     QList<Seen> seen;
     QString button;
     QString pick;
+    // Runs while a message box is open, before it is answered; the box's event loop turns for
+    // as long as it waits.
+    std::function<void(QMessageBox*)> whileOpen;
 
     ModalAnswerer() {
         timer_.setInterval(10);
@@ -53,8 +60,13 @@ public:
 
 private:
     void answer() {
+        if (answering_) return;
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (whileOpen) {
+                const QScopedValueRollback<bool> busy(answering_, true);
+                whileOpen(box);
+            }
             Seen s{QStringLiteral("message"), box->windowTitle(), box->text(), box->icon(), {}, {}};
             QAbstractButton* chosen = box->escapeButton();
             for (QAbstractButton* b : box->buttons()) {
@@ -80,11 +92,23 @@ private:
         }
     }
     QTimer timer_;
+    bool answering_ = false;
 };
 
 template <typename T>
 T* Child(QWidget* window, const char* name) {
     return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+// The dark pixels of an image: text and the list's arrow, not its frame or face.
+QList<QPoint> DarkPixels(const QImage& image) {
+    QList<QPoint> dark;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) dark << QPoint(x, y);
+        }
+    }
+    return dark;
 }
 
 }  // namespace
@@ -122,6 +146,7 @@ private Q_SLOTS:
     void startsEmptyWithFocusInLives();
     void menu();
     void tabRing();
+    void closedListsShowWholeEntries();
     void typingHoldsLimits();
     void healthBarDrawsItsValue();
     void anyTypedTextIsTaken_data();
@@ -136,9 +161,15 @@ private Q_SLOTS:
     void commandLineStart_data();
     void commandLineStart();
     void dropLoadsOneLocalFile();
+    void dropIsNeverAMove_data();
+    void dropIsNeverAMove();
     void icons();
     void reloadsWhenFileChangesOnDisk();
     void keepsEditsWhenFileChangesOnDisk();
+    void noReloadWhileSaveAsks();
+    void noReloadWhileLoadTells();
+    void followsFileBackAfterLongAbsence();
+    void followsReplaceWhileOldFileIsHeld();
 };
 
 void TestEditor::windowFrame() {
@@ -295,6 +326,60 @@ void TestEditor::tabRing() {
         visited << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(visited, ring);
+}
+
+void TestEditor::closedListsShowWholeEntries() {
+    const QString family = combo("cboWeapon")->fontInfo().family();
+    if (!QStringList(
+             {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")})
+             .contains(family))
+        QSKIP("the entries are measured for Arial's widths");
+    for (const char* name : {"cboWeapon", "cboThrow", "cboWhip", "cboEnemy"}) {
+        QComboBox* list = combo(name);
+        for (int index = 0; index < list->count(); ++index) {
+            const QString entry = list->itemText(index);
+            list->setCurrentIndex(index);
+
+            // The entry drawn alone in the list's font, black on white...
+            QImage alone(list->fontMetrics().horizontalAdvance(entry) + 8, list->height(),
+                         QImage::Format_RGB32);
+            alone.fill(Qt::white);
+            QPainter painter(&alone);
+            painter.setFont(list->font());
+            painter.setPen(Qt::black);
+            painter.drawText(alone.rect(), Qt::AlignLeft | Qt::AlignVCenter, entry);
+            painter.end();
+            const QList<QPoint> glyphs = DarkPixels(alone);
+            QVERIFY(!glyphs.isEmpty());
+
+            // ... must be found whole in the closed list, with the arrow to its right.
+            const QImage shot = list->grab().toImage();
+            const QList<QPoint> drawn = DarkPixels(shot);
+            qsizetype best = 0;
+            QPoint at;
+            for (int dy = -4; dy <= 4; ++dy) {
+                for (int dx = 0; dx < list->width(); ++dx) {
+                    qsizetype found = 0;
+                    for (const QPoint& p : glyphs) found += drawn.contains(p + QPoint(dx, dy));
+                    if (found > best) best = found, at = QPoint(dx, dy);
+                }
+            }
+            QVERIFY2(best >= glyphs.size() * 95 / 100,
+                     qPrintable(QStringLiteral("%1: %2 of %3 pixels of \u201C%4\u201D shown")
+                                    .arg(QString::fromLatin1(name))
+                                    .arg(best)
+                                    .arg(glyphs.size())
+                                    .arg(entry)));
+            int textRight = 0;
+            for (const QPoint& p : glyphs) textRight = std::max(textRight, p.x() + at.x());
+            QVERIFY2(std::any_of(drawn.begin(), drawn.end(),
+                                 [&](const QPoint& p) { return p.x() > textRight + 1; }),
+                     qPrintable(entry));
+            QCOMPARE(list->toolTip(), entry);
+        }
+        list->setCurrentIndex(-1);
+        QVERIFY(list->toolTip().isEmpty());
+    }
 }
 
 void TestEditor::typingHoldsLimits() {
@@ -624,6 +709,50 @@ void TestEditor::dropLoadsOneLocalFile() {
     QVERIFY(!edit("txtStage")->acceptDrops());
 }
 
+void TestEditor::dropIsNeverAMove_data() {
+    QTest::addColumn<Qt::DropActions>("offered");
+    QTest::addColumn<Qt::KeyboardModifiers>("keys");  // Shift asks for a move, Ctrl+Shift a link
+    QTest::addColumn<Qt::DropAction>("taken");        // IgnoreAction: refused
+    const Qt::DropActions all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QTest::newRow("all offered, move asked")
+        << all << Qt::KeyboardModifiers(Qt::ShiftModifier) << Qt::CopyAction;
+    QTest::newRow("all offered, link asked")
+        << all << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << Qt::CopyAction;
+    QTest::newRow("copy or move, move asked")
+        << (Qt::CopyAction | Qt::MoveAction) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+        << Qt::CopyAction;
+    QTest::newRow("move or link") << (Qt::MoveAction | Qt::LinkAction)
+                                  << Qt::KeyboardModifiers(Qt::ShiftModifier) << Qt::LinkAction;
+    QTest::newRow("move only") << Qt::DropActions(Qt::MoveAction)
+                               << Qt::KeyboardModifiers(Qt::ShiftModifier) << Qt::IgnoreAction;
+}
+
+void TestEditor::dropIsNeverAMove() {
+    QFETCH(Qt::DropActions, offered);
+    QFETCH(Qt::KeyboardModifiers, keys);
+    QFETCH(Qt::DropAction, taken);
+    const QString file = writeState(QStringLiteral("moved.zst"), MakeState({{Field::Stage, 23}}));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    const bool accepted = taken != Qt::IgnoreAction;
+
+    QDragEnterEvent enter(QPoint(100, 60), offered, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(window_.get(), &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    if (accepted) QCOMPARE(enter.dropAction(), taken);
+    QDragMoveEvent move(QPoint(110, 60), offered, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(window_.get(), &move);
+    QCOMPARE(move.isAccepted(), accepted);
+    if (accepted) QCOMPARE(move.dropAction(), taken);
+    QDropEvent drop(QPointF(110, 60), offered, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(window_.get(), &drop);
+    QCOMPARE(drop.isAccepted(), accepted);
+    if (accepted) QCOMPARE(drop.dropAction(), taken);
+    QCOMPARE(window_->currentFile(), accepted ? file : QString());
+    QCOMPARE(edit("txtStage")->text(), accepted ? QStringLiteral("23") : QString());
+    QVERIFY(QFileInfo::exists(file));
+}
+
 void TestEditor::icons() {
     QVERIFY(!window_->windowIcon().isNull());
     QVERIFY(window_->windowIcon().availableSizes().contains(QSize(32, 32)));
@@ -689,6 +818,89 @@ void TestEditor::keepsEditsWhenFileChangesOnDisk() {
     QCOMPARE(ByteOf(saved, Field::Stage), 30);
     QCOMPARE(ByteOf(saved, Field::Hearts), 27);
     QCOMPARE(edit("txtHearts")->text(), QStringLiteral("27"));
+}
+
+void TestEditor::noReloadWhileSaveAsks() {
+    const QString file = writeState(QStringLiteral("asks.zst"), MakeState());
+    QVERIFY(window_->openFile(file));
+    QVERIFY(WriteFile(file, MakeState({{Field::Stage, 44}})));
+    ModalAnswerer answerer;
+    answerer.button = QStringLiteral("Cancel");
+    QString shownWhileAsked;
+    answerer.whileOpen = [&](QMessageBox*) {
+        QTest::qWait(frmEditor::kSettleMs * 3);
+        shownWhileAsked = edit("txtStage")->text();
+    };
+    window_->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].icon, QMessageBox::Question);
+    QCOMPARE(shownWhileAsked, QStringLiteral("14"));
+    // Once the question is answered, the change is looked at, and the window has no edits.
+    QTRY_COMPARE_WITH_TIMEOUT(edit("txtStage")->text(), QStringLiteral("44"), 5000);
+    QCOMPARE(ByteOf(ReadFile(file), Field::Stage), 44);
+}
+
+void TestEditor::noReloadWhileLoadTells() {
+    const QString first = writeState(QStringLiteral("first.zst"), MakeState());
+    const QString second = writeState(QStringLiteral("second.zst"),
+                                      MakeState({{Field::Stage, 19}, {Field::Enemy, 9}}));
+    QVERIFY(window_->openFile(first));
+    ModalAnswerer answerer;
+    answerer.pick = second;
+    QString shownWhileTold;
+    // The first file changes on disk while the second one's note on Enemy Health is open.
+    answerer.whileOpen = [&](QMessageBox*) {
+        QVERIFY(WriteFile(first, MakeState({{Field::Stage, 44}})));
+        QTest::qWait(frmEditor::kSettleMs * 3);
+        shownWhileTold = edit("txtStage")->text();
+    };
+    window_->findChild<QAction*>(QStringLiteral("mnuFileLoad"))->trigger();
+    QCOMPARE(answerer.seen.size(), 2);
+    QVERIFY(answerer.seen[1].text.contains(QStringLiteral("Enemy Health: 9")));
+    QCOMPARE(shownWhileTold, QStringLiteral("19"));
+    QCOMPARE(window_->currentFile(), second);
+    QTest::qWait(frmEditor::kSettleMs * 3);
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("19"));
+    QCOMPARE(answerer.seen.size(), 2);
+}
+
+void TestEditor::followsFileBackAfterLongAbsence() {
+    const QString file = writeState(QStringLiteral("away.zst"), MakeState());
+    QVERIFY(window_->openFile(file));
+    ModalAnswerer answerer;
+    QVERIFY(QFile::remove(file));
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1,
+                              frmEditor::kSettleMs * frmEditor::kSettleTries * 3);
+    QVERIFY(answerer.seen[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
+
+    // Other files coming and going in the folder tell nothing new.
+    writeState(QStringLiteral("other.zs1"), MakeState());
+    QTest::qWait(frmEditor::kSettleMs * 3);
+    QCOMPARE(answerer.seen.size(), 1);
+
+    writeState(QStringLiteral("away.zst"), MakeState({{Field::Stage, 47}}));
+    QTRY_COMPARE_WITH_TIMEOUT(edit("txtStage")->text(), QStringLiteral("47"), 5000);
+    QCOMPARE(answerer.seen.size(), 1);
+    // And it is followed on from there.
+    QVERIFY(WriteFile(file, MakeState({{Field::Stage, 48}})));
+    QTRY_COMPARE_WITH_TIMEOUT(edit("txtStage")->text(), QStringLiteral("48"), 5000);
+}
+
+void TestEditor::followsReplaceWhileOldFileIsHeld() {
+    const QString file = writeState(QStringLiteral("held.zst"), MakeState());
+    QVERIFY(window_->openFile(file));
+    ModalAnswerer answerer;
+    // Another program keeps the old file open while a new one is renamed over it.
+    QFile held(file);
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    const QString next = writeState(QStringLiteral("next.zst"), MakeState({{Field::Stage, 43}}));
+    QCOMPARE(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(file).constData()),
+             0);
+    QTRY_COMPARE_WITH_TIMEOUT(edit("txtStage")->text(), QStringLiteral("43"), 5000);
+    // The new file is the one followed from now on.
+    QVERIFY(WriteFile(file, MakeState({{Field::Stage, 45}})));
+    QTRY_COMPARE_WITH_TIMEOUT(edit("txtStage")->text(), QStringLiteral("45"), 5000);
+    QVERIFY(answerer.seen.isEmpty());
 }
 
 QTEST_MAIN(TestEditor)

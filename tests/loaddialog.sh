@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Uses the Load dialog as a user does, on a real X server (its own Xvfb) with a window manager:
+# xdotool types a save state's full path into the file name field, waits for the completion
+# list, and closes the dialog in one of several ways. Afterwards no window of the dialog may be
+# on screen, and the next keys must reach the editor: a number typed into Lives and Ctrl+S must
+# land in the file. Usage: loaddialog.sh EDITOR (X11_SHOT=FILE.png keeps the screen of a failure)
+set -euo pipefail
+editor=$1
+for tool in Xvfb openbox xdotool; do
+    command -v "$tool" >/dev/null || { echo "no $tool"; exit 77; }
+done
+fail() {
+    echo "FAIL: $*" >&2
+    [ -z "${X11_SHOT:-}" ] || import -window root "$X11_SHOT" || true
+    exit 1
+}
+scratch=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+xvfb=$!
+wm= editor_pid=
+trap 'kill $editor_pid $wm $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$scratch/display")"
+unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE WAYLAND_DISPLAY
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
+    XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+
+# A save state with Lives stored as 2 (shown as 3).
+state="$scratch/slot.zst"
+head -c 276315 /dev/zero >"$state"
+printf 'ZSNES Save State File V143' | dd of="$state" conv=notrunc status=none
+put() { printf "\\x$(printf %02x "$2")" | dd of="$state" bs=1 seek=$(($1 - 1)) conv=notrunc status=none; }
+put 3216 2; put 8198 27; put 3234 3; put 8200 11; put 3236 1; put 3238 2; put 3226 14; put 4507 4
+lives() { od -An -tu1 -j 3215 -N1 "$state" | tr -d ' '; }
+
+# Waits up to five seconds for a shell condition.
+until_true() {
+    for _ in $(seq 50); do eval "$1" && return 0; sleep 0.1; done
+    return 1
+}
+visible() { xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | sort; }
+count_visible() { visible | wc -l; }
+dialog_open() { xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Open$' >/dev/null 2>&1; }
+
+"$editor" &
+editor_pid=$!
+until_true '[ "$(count_visible)" -ge 1 ]' || fail "no editor window"
+main=$(visible)
+
+# Each way of closing the dialog: its name, and the keys pressed once the list is open.
+ways=(
+    "Enter while the completion list is open|Return"
+    "a pick in the completion list|Down Return"
+    "Escape to the list, then Enter|Escape Return"
+    "Cancel by Escape|Escape Escape"
+)
+digit=6
+for way in "${ways[@]}"; do
+    name=${way%%|*}
+    keys=${way#*|}
+    xdotool key ctrl+o
+    until_true dialog_open || fail "$name: no Load dialog"
+    sleep 0.3
+    xdotool type --delay 15 "$state"
+    # The completion list is a window of its own beside the main window and the dialog.
+    until_true '[ "$(count_visible)" -ge 3 ]' || fail "$name: no completion list"
+    sleep 0.2
+    for key in $keys; do
+        xdotool key "$key"
+        sleep 0.2
+    done
+    until_true '! dialog_open' || fail "$name: the dialog stays open"
+    sleep 0.3
+    [ "$(visible)" = "$main" ] || fail "$name: windows still on screen: $(visible | tr '\n' ' ')"
+
+    digit=$((digit + 1))
+    xdotool key ctrl+a
+    xdotool type "$digit"
+    xdotool key ctrl+s
+    until_true '[ "$(lives)" = $((digit - 1)) ]' ||
+        fail "$name: typed Lives $digit did not reach the editor (file holds $(lives))"
+done
+echo "load dialog: ${#ways[@]} passed, 0 failed"
