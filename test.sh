@@ -5,7 +5,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/tools/setup.sh" xvfb xauth x11-utils openbox xdotool locales desktop-file-utils appstream \
-    libglib2.0-bin zstd dpkg-dev debootstrap clang libclang-rt-14-dev util-linux
+    libglib2.0-bin zstd dpkg-dev debootstrap clang libclang-rt-14-dev util-linux \
+    retroarch libretro-bsnes-mercury-accuracy libretro-bsnes-mercury-balanced \
+    libretro-bsnes-mercury-performance mednafen imagemagick
 
 # CI also treats warnings as errors and tries the Debian package on its machine.
 ci=OFF
