@@ -2,6 +2,7 @@
 // a named file to the same load as the Load dialog.
 #include "startup.h"
 
+#include "buildinfo.h"
 #include "frmeditor.h"
 
 #include <QApplication>
@@ -30,9 +31,9 @@ void StartEditor(frmEditor& window, const QCommandLineParser& parser) {
 int RunEditor(int argc, char* argv[],
               const std::function<void(QApplication&, frmEditor&)>& started) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("duskvale-editor"));
+    QApplication::setApplicationName(QStringLiteral(DUSKVALE_APP_NAME));
     QApplication::setApplicationVersion(QStringLiteral(DUSKVALE_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("org.example.DuskvaleEditor"));
+    QApplication::setDesktopFileName(QStringLiteral(DUSKVALE_APP_ID));
     QApplication::setWindowIcon(frmEditor::icon());
 
     QCommandLineParser parser;
