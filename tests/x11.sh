@@ -6,6 +6,9 @@
 set -euo pipefail
 editor=$1 entry=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
+for tool in Xvfb xwininfo xprop; do
+    command -v "$tool" >/dev/null || { echo "no $tool (Debian xvfb, x11-utils)"; exit 77; }
+done
 scratch=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
 xvfb=$!
