@@ -57,7 +57,11 @@ if have desktop-file-validate; then
     desktop-file-validate "$share/applications/$id.desktop" || fail "desktop entry"
 fi
 if have appstreamcli; then
-    appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" >/dev/null || fail "metainfo"
+    # Pedantic too; the one tag allowed is for the capitals of the id that the project chose.
+    report=$(appstreamcli validate --pedantic --no-net "$share/metainfo/$id.metainfo.xml" 2>/dev/null) ||
+        fail "metainfo: $report"
+    tags=$(grep -E '^[EWIP]: ' <<<"$report" | grep -v ': cid-contains-uppercase-letter ' || true)
+    [ -z "$tags" ] || fail "metainfo: $tags"
 fi
 if have update-desktop-database; then
     grep -qx "application/x-zsnes-savestate=$id.desktop;" "$share/applications/mimeinfo.cache" ||
