@@ -5,9 +5,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/tools/setup.sh" libbenchmark-dev xvfb xauth >&2
-"$root/tools/build.sh" "$root/build" -- bench_filework bench_startup editor_startup minimal_startup >&2
-# A build configured before Google Benchmark was installed learns of it here.
-[ -x "$root/build/bench/bench_filework" ] || { cmake "$root/build" >/dev/null; cmake --build "$root/build" --target bench_filework >&2; }
+# A build folder configured earlier learns here that it is to build the benchmarks, and of a
+# Google Benchmark installed since.
+if [ -f "$root/build/CMakeCache.txt" ]; then cmake -DDUSKVALE_BENCH=ON "$root/build" >/dev/null; fi
+"$root/tools/build.sh" "$root/build" -DDUSKVALE_BENCH=ON -- \
+    bench_filework bench_startup editor_startup minimal_startup >&2
 cd "$root/build"
 ./bench/bench_filework --benchmark_color=false
 echo

@@ -370,7 +370,7 @@ void frmEditor::buildMenu() {
 
 QIcon frmEditor::icon() {
     // One picture of 32 x 32; the installed icon theme has the other sizes.
-    static const QIcon icon(QStringLiteral(":/icons/32x32/org.example.DuskvaleEditor.png"));
+    static const QIcon icon(QStringLiteral(":/icons/32x32/duskvale-editor.png"));
     return icon;
 }
 

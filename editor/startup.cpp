@@ -4,6 +4,7 @@
 // the Load dialog.
 #include "startup.h"
 
+#include "buildinfo.h"
 #include "frmeditor.h"
 
 #include <QApplication>
@@ -50,12 +51,12 @@ void AnswerWithoutWindows(int& argc, char* argv[]) {
 
 int RunEditor(int argc, char* argv[],
               const std::function<void(QApplication&, frmEditor&)>& started) {
-    QCoreApplication::setApplicationName(QStringLiteral("duskvale-editor"));
+    QCoreApplication::setApplicationName(QStringLiteral(DUSKVALE_APP_NAME));
     QCoreApplication::setApplicationVersion(QStringLiteral(DUSKVALE_VERSION));
     AnswerWithoutWindows(argc, argv);
 
     QApplication app(argc, argv);
-    QApplication::setDesktopFileName(QStringLiteral("org.example.DuskvaleEditor"));
+    QApplication::setDesktopFileName(QStringLiteral(DUSKVALE_APP_ID));
     QApplication::setWindowIcon(frmEditor::icon());
 
     QCommandLineParser parser;

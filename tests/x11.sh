@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Starts the editor on a real X server (its own Xvfb) and reads what it tells the window
-# manager: the exact title, a fixed size (minimum = maximum) and no maximize button in the
-# Motif hints. Usage: x11.sh EDITOR
+# manager: the exact title, the window class that the desktop entry names (StartupWMClass), a
+# fixed size (minimum = maximum) and no maximize button in the Motif hints.
+# Usage: x11.sh EDITOR DESKTOP_ENTRY
 set -euo pipefail
-editor=$1
+editor=$1 entry=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
+for tool in Xvfb xwininfo xprop; do
+    command -v "$tool" >/dev/null || { echo "no $tool (Debian xvfb, x11-utils)"; exit 77; }
+done
 scratch=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
 xvfb=$!
@@ -27,6 +31,9 @@ done
 props=$(xprop -id "$window")
 [ -n "${X11_VERBOSE:-}" ] && echo "$props" >&2
 grep -qF "_NET_WM_NAME(UTF8_STRING) = \"$title\"" <<<"$props" || fail "title: $(grep WM_NAME <<<"$props")"
+class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+grep -qF "WM_CLASS(STRING) = \"$(basename "$editor")\", \"$class\"" <<<"$props" ||
+    fail "class: $(grep WM_CLASS <<<"$props"), the desktop entry says $class"
 min=$(sed -n 's/.*program specified minimum size: //p' <<<"$props")
 max=$(sed -n 's/.*program specified maximum size: //p' <<<"$props")
 [ -n "$min" ] && [ "$min" = "$max" ] || fail "resizable: minimum '$min', maximum '$max'"
