@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks when needed and runs them: file work (Google Benchmark, then the ratios
 # to a bare POSIX baseline) and whole-process start-up against a minimal Qt program, offscreen
 # and under Xvfb. Nothing here is a test; it measures and prints.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the editor; the run itself, from the command line to the closed window, is RunEditor's.
 #include "editor/startup.h"
 

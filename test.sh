@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the editor and its tests when needed and runs every test three ways: the normal build
 # (GCC), the same suite built with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer,
 # and the two libFuzzer targets (clang) for FUZZ_SECONDS each (60 unless set).

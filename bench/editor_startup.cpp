@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as its users start it, ending by itself once its window is shown and idle.
 #include "editor/frmeditor.h"
 #include "editor/startup.h"

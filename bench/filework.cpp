@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File-work benchmark: Load and Save of a ZSNES-sized state through Process (no window) against
 // a bare POSIX baseline that does the least a sound load or save needs, measured in the same run;
 // a load of a sparse gibibyte, with the number of opens and reads it takes; and Load and Save

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ends a start-up benchmark run: once the window has painted itself for the first time and the
 // event loop has nothing left to do, the application quits. Both programs that the start-up
 // driver compares use this, so both are measured to the same point.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up driver: runs the editor and the minimal Qt program in turn, RUNS times each, first on
 // the offscreen platform and then on an Xvfb server of its own, and prints for each the median
 // wall time from exec to exit and the median peak memory (max RSS), with the editor's ratio to

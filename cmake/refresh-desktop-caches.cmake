@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by `cmake --install` after the files are in place. An install into a prefix of one's own
 # (no DESTDIR, so no package whose tools and triggers do this) refreshes the prefix's MIME
 # database, the desktop entries' MIME cache and the icon theme, so that the file manager knows

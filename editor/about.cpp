@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Joins the credit lines, whose names and addresses the build configures, into the About text.
 #include "about.h"
 

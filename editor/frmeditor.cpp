@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the window from fixed positions in pixels (96 dpi), connects the menu commands and the
 // text fields' change events to Process, and answers Process's calls on the fields. Changes of
 // the current file on disk are collected by a settle timer, so that a state the emulator is

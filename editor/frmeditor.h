@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // frmEditor is the editor's one window. Its menu commands and the text fields' change events
 // hand the work to Process, which reads and sets the fields back through the EditorView side
 // of the window. The window keeps the current file and watches it on disk (its folder while it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parser's description of the command line, and the start: --help and --version are
 // answered from the bare arguments before any window system is needed; otherwise the
 // application is made, and the window is shown and handed a named file for the same load as

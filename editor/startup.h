@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line, duskvale-editor [FILE] with --help and --version, and the start of the
 // window with the file it names.
 #pragma once

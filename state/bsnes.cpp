@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bsnes-mercury states (the Accuracy, Balanced and Performance libretro cores, v094): the core's
 // serializer blob, which RetroArch keeps in its MEM block or writes bare. The blob names nothing
 // after its header, so the work RAM is placed by the header and the blob's length.

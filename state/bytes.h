@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the format units share to read a state's content: fixed-width numbers taken out of it at
 // an offset the caller has already bounds-checked, and the way counts and names from the content
 // are put into the messages a user reads, alike in every locale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What Process needs of the editor window: the fields' texts and selections, the health bar,
 // the busy pointer, and a way to tell or ask the user. The real window and the tests' stand-in
 // both offer it; setting a text runs that field's change event before setText returns.

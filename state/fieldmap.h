@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The eight game values of a save state: where each byte stands in the game's work RAM, which
 // control shows it, and how far a typed number may go. Loading and saving walk this table in its
 // order; a state's format says where work RAM lies in the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place where the editor talks to the operating system about files. Process opens a
 // save state through FileAccess, asks the open file what it is, reads or writes bytes at given
 // offsets, syncs and closes; a file that is replaced whole is written as a new file beside it,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save state reaches the field map in two steps. A Codec turns the file's bytes into the
 // emulator's own content (undoing gzip or RZIP, or taking the bytes as they are); a Format then
 // says where the game's work RAM lies in that content. A save goes back the same way: the edited

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lists of codecs and formats that Process asks in turn, and the codec for files that are
 // not compressed, whose content is the file's bytes as they stand.
 #include "format.h"

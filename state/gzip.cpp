@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gzip-compressed states (Snes9x's .000 to .009, Mednafen's .mc0 to .mc9 and .mca). The file is
 // one gzip member: a header, raw deflate data, then the content's CRC-32 and size. Decode walks
 // the header, inflates the data straight into the content (never past kMaxStateBytes), then holds

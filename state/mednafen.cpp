@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mednafen states (.mc0 to .mc9 and the autosave .mca, after gzip is undone): a header, a preview
 // picture, then named sections of named records. The sections and records are walked to the one
 // that holds the SNES work RAM, which depends on the emulation module that wrote the state.

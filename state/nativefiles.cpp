@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FileAccess on the operating system: POSIX calls on Linux and the other Unix systems, the C
 // runtime's and Win32's counterparts on Windows. Existing files are opened without creating or
 // truncating them, and without blocking, so that a FIFO never holds the editor up; a new file is

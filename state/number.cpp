@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number reader walks the text once, skipping blanks, tabs and line feeds, and gathers the
 // significant digits and a decimal exponent; only that normalised form goes to Qt's C-locale
 // conversion, so the user's locale and C's words for infinities never reach it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the editor turns the text of a field into a number, a number into a stored byte, and a
 // stored byte back into the text a field shows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A load asks for the file's status, reads the whole file in one read, lets the first codec that
 // claims the bytes decode them and the first format that claims the content place the game's
 // work RAM, and only then sets the window's fields in the field map's order, each text set

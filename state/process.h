@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Process moves the eight values between a save-state file and the editor window: LoadState
 // reads the file, has its codec and format find the game's work RAM, then sets the window's
 // fields; SaveState checks the fields and the file, then writes the eight bytes in place, or

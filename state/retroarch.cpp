@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RetroArch states (.state, after RZIP is undone): a container of tagged blocks around the core's
 // own state. The blocks are walked to the MEM block, and the core's state in it is handed to the
 // other formats, which place the work RAM inside it; a bare core state is theirs alone.

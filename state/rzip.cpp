@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RetroArch's compressed states (RZIP, written while savestate_file_compression is on). The file
 // is a 20-byte header ("#RZIPv", version 1, "#", the chunk size as a u32 and the content's total
 // size as a u64, little-endian), then one chunk per chunk size of content, each a u32 of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Snes9x snapshots (the standalone program's .000 to .009 after gzip is undone, and the libretro
 // core's state as it stands): a header, then named blocks that each give their own length, so
 // the work RAM is found by walking the blocks to the one named RAM.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The format and codec units that formats.cpp lists; each is defined in a file of its own.
 #pragma once
 

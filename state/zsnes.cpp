@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ZSNES states (.zst, .zs1 to .zs9): a header, then the emulator's variables in a fixed order with
 // nothing that names or sizes them, so the layout is told from the header and the file's length.
 //

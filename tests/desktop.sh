@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch prefix and checks what a desktop sees of it: the command
 # line's --help and --version, which need no display, the desktop entry and metainfo against the
 # build's application id and version and against their validators, and the caches that the install

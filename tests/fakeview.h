@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the editor window that behaves as the real one does where Process can tell:
 // setting a text runs the change event at once (and only when the text changes), Hearts keeps
 // three characters, a list refuses an index that is no entry's. It counts what happens.

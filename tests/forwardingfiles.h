@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FileAccess and OpenFile that hand every call to other ones, for the tests' stand-ins that
 // count or break just a few of the calls: they derive from these and override only those.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Uses the Load dialog as a user does, on a real X server (its own Xvfb) with a window manager:
 # xdotool types a save state's full path into the file name field, waits for the completion
 # list, and closes the dialog in one of several ways. Afterwards no window of the dialog may be

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the built manual page as man does, with groff's warnings on, and checks it against the
 # program: every option that --help lists is described, and its footer names the version that
 # --version reports. Usage: manpage.sh MANPAGE EDITOR

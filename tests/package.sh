@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package as Debian does (tools/deb.sh: dpkg-buildpackage, the project's tests
 # included) and checks it: lintian --pedantic reports nothing that is not overridden, the
 # dependencies come from the libraries and name the Qt platform plugins, the version is the

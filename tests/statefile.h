@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save-state files for the tests: ZSNES states of this game's real layout (ZSNES 2.0, sound
 // processor on, with a thumbnail: work RAM at byte 3091), patterned bytes elsewhere, with the
 // eight field bytes set as a test asks, written into a temporary folder.

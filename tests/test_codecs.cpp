@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gzip and RZIP codecs on the real compressed states in tests/states (as manifest.json lists
 // them) and on files zlib writes here: decoding to the emulator's content, encoding edited
 // content back in the same container and at the same level, refusing broken copies with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The format units against the real states in tests/states: each state, decoded by its codec, is
 // claimed by its emulator's format and placed where manifest.json says, with the eight values
 // there; copies of them that are cut short or changed are refused with a reason and claimed by no

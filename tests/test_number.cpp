@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number reader, the rounding and the byte conversions, as tables of texts and the
 // numbers and bytes they must give; once more under a comma-decimal locale.
 #include "state/number.h"

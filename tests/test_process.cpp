@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Process against a stand-in window that behaves like the real one (a text set runs the change
 // event at once; Hearts keeps three characters) and against real files the tests write: the
 // limits and change events, loading good and refused files, and saving in place with every

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Root opens every file whatever its mode, so the rows about files that cannot be read or
 # written run again here as the unprivileged user nobody, without capabilities. Where that
 # cannot be arranged (not root, no setpriv, or nobody cannot reach the test binary) the test

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the editor on a real X server (its own Xvfb) and reads what it tells the window
 # manager: the exact title, the window class that the desktop entry names (StartupWMClass), a
 # fixed size (minimum = maximum) and no maximize button in the Motif hints.

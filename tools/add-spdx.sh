@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Puts an SPDX-License-Identifier line at the top of every source file of the checkout that lacks
 # one (the files git tracks or would track), in the file's own comment syntax and after a #! line
 # or an XML declaration; the metainfo is CC0-1.0, everything else GPL-3.0-or-later. A second run

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures a build folder once and builds it; later runs only rebuild what changed.
 # Usage: build.sh DIR [CMAKE_ARGUMENT...] [-- TARGET...]
 set -euo pipefail

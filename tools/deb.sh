@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package the way Debian does, with dpkg-buildpackage and debhelper (so the
 # project's tests run too, unless DEB_BUILD_OPTIONS has nocheck), from a copy of the source in
 # OUT_DIR, so that nothing is written beside the checkout. Leaves the packages, the .changes and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the icon's SVG into the hicolor PNG sizes and the Windows icon, all kept in
 # data/icons/ under the program's name; the install renames them to the application id. Run it
 # after changing the SVG; it needs rsvg-convert (Debian librsvg2-bin) and the build's makeico.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns a 32 x 32 PNG into the Windows icon the executable carries: one image of 8 bits per
 // pixel with a 256-entry palette, and a 1-bit mask for the transparent pixels.
 // Usage: makeico IN.png OUT.ico

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Brings a Debian 12 machine up to what the build and the tests need: installs the missing
 # packages (through sudo when not root) and generates the comma-decimal locale the tests use.
 # Without root and without sudo it prints the commands to run as root instead. Each step is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the editor window into a PNG for the README: the window is built as at start, a
 // save state like the tests' own is loaded into it, and the window grabs itself. Usage: windowshot
 // OUT.png

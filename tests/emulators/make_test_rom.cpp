@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the emulator tests' ROM: a 32 KiB LoROM image whose reset code stores the eight known
 // values and two 256-byte patterns into WRAM, turns the screen on, and loops. The code, the
 // internal header, the vectors and the checksum are laid into a buffer filled with 0xFF, which

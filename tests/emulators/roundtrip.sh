@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One round trip through a real emulator: make the test ROM, let the emulator save a state of
 # it, edit the eight values in that state, load the edited state back into the emulator and
 # read the emulator's memory at the eight addresses. The edited file must also decode to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Looks inside the save states of the emulator tests, independently of the editor's own code.
 // A file is read whole and its compression undone (gzip, RetroArch's RZIP, or none); the
 // decoded bytes must form a whole RetroArch or Mednafen state (RASTATE up to its END block,

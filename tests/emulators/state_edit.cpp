@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edits a save state from the command line with the editor's own load and save code: Process
 // loads the file into a headless stand-in for the window, the given fields are set on that
 // view as the user would set them, Process saves, and a fresh Process loads the file again.

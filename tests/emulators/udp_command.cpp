@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Talks to RetroArch's network command interface on 127.0.0.1: sends one command in one UDP
 // datagram from a socket of its own and, when asked to wait, prints the one datagram that comes
 // back. With --free-port it asks the system for a UDP port that nothing holds and prints it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: any file contents through LoadState and then SaveState. A load must never change
 // the file and must end with the pointer restored and at most one message for a refused file;
 // an accepted file must hold the whole work RAM. When a state loads, each field shows the byte

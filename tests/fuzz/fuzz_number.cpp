@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the number reader against a plain reference of the same grammar (blanks, tabs
 // and line feeds dropped first, then the longest number at the start, converted by the C
 // library), and the rounding against the C library's round-to-nearest-even. Any difference

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A FileAccess that keeps one named file in memory, so that a fuzz run loads and saves
 // thousands of states a second without touching the disk. A file made beside it is one more
 // buffer, which a replace moves into the named file's place.

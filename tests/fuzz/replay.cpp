@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target over files, as a plain test: every file given, or every file in every
 // folder given, goes through the target once. Crash files that a fuzz run found stay in the
 // regressions folder and so are tried by every build.

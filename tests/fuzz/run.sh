@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs both libFuzzer targets side by side for a bounded time on a scratch copy of their seed
 # corpora; a crash or a difference from the reference leaves its input in FINDINGS and fails.
 # Copy such an input into regressions/TARGET/ to keep it as a test.
