@@ -335,7 +335,14 @@ QFileDialog* frmEditor::fileDialog() {
     if (!OSdlg) {
         OSdlg = new QFileDialog(this);
         OSdlg->setObjectName(QStringLiteral("OSdlg"));
-        OSdlg->setNameFilter(QStringLiteral("Zsnes Savestates(*.zs*)"));
+        OSdlg->setNameFilters(
+            {QStringLiteral("Zsnes Savestates(*.zs*)"),
+             QStringLiteral("Snes9x Snapshots (*.00[0-9])"),
+             QStringLiteral("RetroArch States (*.state *.state[0-9] *.state.auto)"),
+             QStringLiteral("Mednafen States (*.mc[0-9] *.mca)"),
+             QStringLiteral("All Save States (*.zs* *.00[0-9] *.state "
+                            "*.state[0-9] *.state.auto *.mc[0-9] *.mca)"),
+             QStringLiteral("All Files (*)")});
         OSdlg->setFileMode(QFileDialog::ExistingFile);
         OSdlg->setAcceptMode(QFileDialog::AcceptOpen);
     }

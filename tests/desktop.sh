@@ -69,20 +69,33 @@ if have appstreamcli; then
     [ -z "$tags" ] || fail "metainfo: $tags"
 fi
 if have update-desktop-database; then
-    grep -qx "application/x-zsnes-savestate=$id.desktop;" "$share/applications/mimeinfo.cache" ||
-        fail "the install left the desktop entries' MIME cache without the editor"
+    for type in zsnes-savestate retroarch-state snes9x-snapshot mednafen-state; do
+        grep -qx "application/x-$type=$id.desktop;" "$share/applications/mimeinfo.cache" ||
+            fail "the install left the desktop entries' MIME cache without the editor for $type"
+    done
 fi
 if have update-mime-database gio zstd; then
     type_of() {
         XDG_DATA_HOME="$share" XDG_DATA_DIRS=/usr/share gio info -a standard::content-type "$1" |
             sed -n 's/^ *standard::content-type: //p'
     }
-    head -c 276315 /dev/zero > "$scratch/blank"
-    { printf 'ZSNES Save State File V143'; tail -c +27 "$scratch/blank"; } > "$scratch/slot.zst"
-    cp "$scratch/slot.zst" "$scratch/slot.zs3"
+    states=$(cd "$(dirname "${BASH_SOURCE[0]}")/states" && pwd)
+    cp "$states/zsnes-2.0.12.zst" "$scratch/slot.zst"
+    cp "$states/zsnes-2.1.1.zst" "$scratch/slot.zs3"
     seq 1 5000 | zstd -q -o "$scratch/archive.zst"
+    cp "$states/retroarch-bsnes-balanced.state" "$scratch/game.state"
+    cp "$states/retroarch-snes9x-rzip.state" "$scratch/game.state1"
+    cp "$states/mednafen-snes_faust-raw.mca" "$scratch/game.mca"
+    # The Snes9x core's snapshot, as it stands in RetroArch's MEM block, in a file of its own.
+    tail -c +17 "$states/retroarch-snes9x.state" > "$scratch/plain.000"
+    # Claimed by none: gzip stays gzip, and a split archive's part stays what it is.
+    cp "$states/snes9x.000" "$scratch/game.000"
+    seq 1 5000 > "$scratch/part.000"
     for f in slot.zst:application/x-zsnes-savestate slot.zs3:application/x-zsnes-savestate \
-             archive.zst:application/zstd; do
+             archive.zst:application/zstd game.state:application/x-retroarch-state \
+             game.state1:application/x-retroarch-state game.mca:application/x-mednafen-state \
+             plain.000:application/x-snes9x-snapshot game.000:application/gzip \
+             part.000:text/plain; do
         type=$(type_of "$scratch/${f%%:*}")
         [ "$type" = "${f#*:}" ] || fail "${f%%:*} is $type after the install"
     done

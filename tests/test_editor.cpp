@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -144,6 +145,8 @@ private Q_SLOTS:
 
     void windowFrame();
     void controlsStandWhereTheyShould();
+    void loadDialogFilters_data();
+    void loadDialogFilters();
     void startsEmptyWithFocusInLives();
     void menu();
     void tabRing();
@@ -275,8 +278,46 @@ void TestEditor::controlsStandWhereTheyShould() {
     QVERIFY(!Child<QFileDialog>(window_.get(), "OSdlg"));
     QFileDialog* dialog = window_->fileDialog();
     QCOMPARE(Child<QFileDialog>(window_.get(), "OSdlg"), dialog);
-    QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Zsnes Savestates(*.zs*)")});
+    QCOMPARE(dialog->nameFilters().value(0), QStringLiteral("Zsnes Savestates(*.zs*)"));
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+}
+
+void TestEditor::loadDialogFilters_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("filter");  // the emulator's own filter, or -1 for none
+    QTest::newRow("ZSNES slot 0") << QStringLiteral("Duskvale.zst") << 0;
+    QTest::newRow("ZSNES slot 9") << QStringLiteral("Duskvale.zs9") << 0;
+    QTest::newRow("Snes9x") << QStringLiteral("Duskvale.000") << 1;
+    QTest::newRow("Snes9x slot 9") << QStringLiteral("Duskvale.009") << 1;
+    QTest::newRow("RetroArch") << QStringLiteral("Duskvale.state") << 2;
+    QTest::newRow("RetroArch slot 4") << QStringLiteral("Duskvale.state4") << 2;
+    QTest::newRow("RetroArch auto") << QStringLiteral("Duskvale.state.auto") << 2;
+    QTest::newRow("Mednafen") << QStringLiteral("Duskvale.82e3d38d.mc0") << 3;
+    QTest::newRow("Mednafen auto") << QStringLiteral("Duskvale.82e3d38d.mca") << 3;
+    QTest::newRow("a ROM") << QStringLiteral("Duskvale.sfc") << -1;
+    QTest::newRow("a split archive's part 10") << QStringLiteral("backup.010") << -1;
+}
+
+void TestEditor::loadDialogFilters() {
+    QFETCH(QString, name);
+    QFETCH(int, filter);
+    const QStringList filters = window_->fileDialog()->nameFilters();
+    QCOMPARE(filters.size(), 6);
+    const auto matches = [&](int index) {
+        const QString text = filters[index];
+        const qsizetype open = text.lastIndexOf(u'(');
+        for (const QString& pattern :
+             text.mid(open + 1).chopped(1).split(u' ', Qt::SkipEmptyParts)) {
+            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+                    .match(name)
+                    .hasMatch())
+                return true;
+        }
+        return false;
+    };
+    for (int index = 0; index < 4; ++index) QCOMPARE(matches(index), index == filter);
+    QCOMPARE(matches(4), filter >= 0);  // all the save states it opens
+    QVERIFY(matches(5));                // every file, for a state under another name
 }
 
 void TestEditor::startsEmptyWithFocusInLives() {
@@ -489,7 +530,7 @@ void TestEditor::shortcutsWorkFromAnyField() {
     QTest::keyClick(edit("txtStage"), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].kind, QStringLiteral("file"));
-    QCOMPARE(answerer.seen[0].filters, QStringList{QStringLiteral("Zsnes Savestates(*.zs*)")});
+    QCOMPARE(answerer.seen[0].filters.value(0), QStringLiteral("Zsnes Savestates(*.zs*)"));
     QCOMPARE(window_->currentFile(), file);
 
     // The offscreen platform leaves the closed dialog active; a desktop gives the window back.
