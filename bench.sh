@@ -10,5 +10,6 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 [ -x "$root/build/bench/bench_filework" ] || { cmake "$root/build" >/dev/null; cmake --build "$root/build" --target bench_filework >&2; }
 cd "$root/build"
 ./bench/bench_filework --benchmark_color=false
+cmake --build . --target bench_compressed >&2; echo; ./bench/bench_compressed --benchmark_color=false
 echo
 ./bench/bench_startup ./bench/editor_startup ./bench/minimal_startup "${STARTUP_RUNS:-31}"
