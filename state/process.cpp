@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace duskvale {
 
@@ -159,8 +160,8 @@ bool Process::LoadState(const QString& fileName, Notice notice) {
             Loaded loaded{
                 fileName, state.status, std::move(state.raw), state.placement.format, {}, {}, {}};
             for (const FieldSpec& spec : kFields) {
-                const auto byte =
-                    static_cast<std::uint8_t>(state.content[state.offsets[Index(spec.field)]]);
+                const auto byte = static_cast<std::uint8_t>(
+                    std::as_const(state.content)[state.offsets[Index(spec.field)]]);
                 loaded.stored[Index(spec.field)] = byte;
                 if (spec.kind == FieldKind::Text) {
                     view_.setText(spec.field, ByteToText(spec.field, byte));
