@@ -4,10 +4,11 @@
 // The floor's Load reads the whole file and inflates it with zlib as the codec does (one gzip
 // member, or RZIP's chunks one by one); its Save does that, deflates the content at the level the
 // codec uses, writes it as a new file beside its copy, syncs, renames it over the copy and syncs
-// the folder. After a Google Benchmark table it prints each ratio to its floor: blocks of rounds
-// in which the two take turns going first, the formats in a rotating order from block to block,
-// with the median of all rounds and the range of the blocks' medians.
-// Usage: bench_compressed [--benchmark_...] [FOLDER]
+// the folder. The editor's Save writes back the values it loaded, with all it does around that:
+// the checks, the read-back of the new bytes and the reload. After a Google Benchmark table it
+// prints each ratio to its floor: blocks of rounds in which the two take turns going first, the
+// formats in a rotating order from block to block, with the median of all rounds and the range of
+// the blocks' medians. Usage: bench_compressed [--benchmark_...] [FOLDER]
 #include "../tests/fakeview.h"
 #include "state/process.h"
 
@@ -28,8 +29,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
