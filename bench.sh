@@ -13,5 +13,6 @@ if [ -f "$root/build/CMakeCache.txt" ]; then cmake -DDUSKVALE_BENCH=ON "$root/bu
     bench_filework bench_startup editor_startup minimal_startup >&2
 cd "$root/build"
 ./bench/bench_filework --benchmark_color=false
+cmake --build . --target bench_compressed >&2; echo; ./bench/bench_compressed --benchmark_color=false
 echo
 ./bench/bench_startup ./bench/editor_startup ./bench/minimal_startup "${STARTUP_RUNS:-31}"

@@ -6,8 +6,10 @@
 // the file again the same way and compares it with what the last load read. An uncompressed
 // state gets its eight bytes written in place, and a failing write puts back the bytes already
 // written; a compressed one is encoded anew, written to a new file beside it with the old file's
-// permissions and owner, synced and renamed over it. What the last load read is kept for that
-// comparison and for telling whether the window holds edits.
+// permissions and owner, synced and renamed over it. What the last load read, and what it decoded
+// to, is kept for that comparison and for telling whether the window holds edits; a save, and the
+// reload after it, that read exactly the bytes last loaded or just written take their content
+// from there instead of decoding the same bytes again.
 #include "process.h"
 
 #include "number.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace duskvale {
 
@@ -75,7 +78,8 @@ int ShownNumber(Field field, std::uint8_t byte) { return field == Field::Lives ?
 
 Process::Process(EditorView& view, FileAccess& files) : view_(view), files_(files) {}
 
-Process::Read Process::readState(const QString& fileName, FileAccess::Mode mode) const {
+Process::Read Process::readState(const QString& fileName, FileAccess::Mode mode,
+                                 const Known& known) const {
     Read state;
     const auto refuse = [&](const QString& problem) {
         state.problem = problem;
@@ -119,6 +123,9 @@ Process::Read Process::readState(const QString& fileName, FileAccess::Mode mode)
     state.codec = &CodecFor(state.raw);
     if (state.codec->inPlace()) {
         state.content = state.raw;
+    } else if (!known.raw.isEmpty() && state.raw == known.raw) {
+        // The same bytes decode to the same content.
+        state.content = known.content;
     } else if (!state.codec->decode(state.raw, state.content, reason)) {
         return refuse(reason);
     }
@@ -147,21 +154,35 @@ Process::Read Process::readState(const QString& fileName, FileAccess::Mode mode)
     return state;
 }
 
+Process::Known Process::lastLoaded() const {
+    return loaded_ ? Known{loaded_->raw, loaded_->content} : Known{};
+}
+
 bool Process::LoadState(const QString& fileName, Notice notice) {
+    return load(fileName, notice, Known{});
+}
+
+bool Process::load(const QString& fileName, Notice notice, const Known& known) {
     if (fileName.isEmpty()) return false;
 
     QString problem;
     {
         BusyPointer busy(view_);
-        Read state = readState(fileName, FileAccess::Mode::Read);
+        Read state = readState(fileName, FileAccess::Mode::Read, known);
         problem = state.problem;
         if (problem.isEmpty()) {
             state.file->close();
-            Loaded loaded{
-                fileName, state.status, std::move(state.raw), state.placement.format, {}, {}, {}};
+            Loaded loaded{fileName,
+                          state.status,
+                          std::move(state.raw),
+                          state.content,
+                          state.placement.format,
+                          {},
+                          {},
+                          {}};
             for (const FieldSpec& spec : kFields) {
-                const auto byte =
-                    static_cast<std::uint8_t>(state.content[state.offsets[Index(spec.field)]]);
+                const auto byte = static_cast<std::uint8_t>(
+                    std::as_const(state.content)[state.offsets[Index(spec.field)]]);
                 loaded.stored[Index(spec.field)] = byte;
                 if (spec.kind == FieldKind::Text) {
                     view_.setText(spec.field, ByteToText(spec.field, byte));
@@ -273,10 +294,11 @@ bool Process::SaveState(const QString& fileName) {
 
     QString problem;
     QString warning;
+    Known written;
     bool checkChanged = loaded_.has_value();
     while (true) {
         std::optional<BusyPointer> busy(std::in_place, view_);
-        Read state = readState(fileName, FileAccess::Mode::ReadWrite);
+        Read state = readState(fileName, FileAccess::Mode::ReadWrite, lastLoaded());
         if (!state.problem.isEmpty()) {
             problem = QStringLiteral("Could not save %1.\n\n%2\n\nNothing was written.")
                           .arg(Quoted(fileName), state.problem);
@@ -312,7 +334,7 @@ bool Process::SaveState(const QString& fileName) {
             problem.clear();
         } else {
             busy.reset();
-            if (!writeReplacing(fileName, state, bytes, problem, warning)) {
+            if (!writeReplacing(fileName, state, bytes, problem, warning, written)) {
                 if (problem.isEmpty()) return false;  // the user chose not to replace it
                 problem = QStringLiteral("Could not save %1.\n\n%2").arg(Quoted(fileName), problem);
             }
@@ -321,7 +343,7 @@ bool Process::SaveState(const QString& fileName) {
     }
     if (!problem.isEmpty()) return report(problem);
 
-    LoadState(fileName);
+    load(fileName, Notice::Show, written);
     if (!warning.isEmpty()) {
         report(QStringLiteral("%1 was saved, but: %2").arg(Quoted(fileName), warning));
     }
@@ -376,7 +398,7 @@ bool Process::writeInPlace(Read& state, const Bytes& bytes, QString& problem,
 }
 
 bool Process::writeReplacing(const QString& fileName, Read& state, const Bytes& bytes,
-                             QString& problem, QString& warning) {
+                             QString& problem, QString& warning, Known& written) {
     state.file->close();
     QByteArray content = state.content;
     for (const FieldSpec& spec : kFields) {
@@ -463,6 +485,7 @@ bool Process::writeReplacing(const QString& fileName, Read& state, const Bytes& 
                       "crash now may still bring back the old state.")
                       .arg(reason);
     }
+    written = {std::move(raw), std::move(content)};
     return true;
 }
 
@@ -495,7 +518,7 @@ bool Process::HasEdits() const { return loaded_ && shownValues() != loaded_->sho
 
 bool Process::ChangedOnDisk(const QString& fileName) const {
     if (!loaded_ || loaded_->path != fileName) return true;
-    Read state = readState(fileName, FileAccess::Mode::Read);
+    Read state = readState(fileName, FileAccess::Mode::Read, lastLoaded());
     if (!state.problem.isEmpty()) return true;
     state.file->close();
     return !SameFile(loaded_->status, state.status) || loaded_->raw != state.raw;

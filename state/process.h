@@ -56,6 +56,12 @@ private:
     // A save state as read from disk: the file's bytes, what they decode to, and where each of
     // the eight bytes stands in that content.
     struct Read;
+    // Bytes this Process has already decoded, or has just written and read back, with their
+    // content; a file that reads as exactly these bytes is not decoded again.
+    struct Known {
+        QByteArray raw;
+        QByteArray content;
+    };
     // What the window shows: the texts of the text fields and the selections of the lists.
     struct Shown {
         std::array<QString, kFields.size()> texts;
@@ -66,18 +72,21 @@ private:
         QString path;
         FileStatus status;
         QByteArray raw;
+        QByteArray content;
         QString format;
         std::array<std::uint8_t, kFields.size()> stored{};
         Shown shown;
         std::array<bool, kFields.size()> unknown{};
     };
 
-    Read readState(const QString& fileName, FileAccess::Mode mode) const;
+    Read readState(const QString& fileName, FileAccess::Mode mode, const Known& known) const;
+    Known lastLoaded() const;
+    bool load(const QString& fileName, Notice notice, const Known& known);
     Shown shownValues() const;
     QString noteOnValues(const Loaded& loaded);
     bool writeInPlace(Read& state, const Bytes& bytes, QString& problem, bool& restored) const;
     bool writeReplacing(const QString& fileName, Read& state, const Bytes& bytes, QString& problem,
-                        QString& warning);
+                        QString& warning, Known& written);
 
     EditorView& view_;
     FileAccess& files_;

@@ -200,6 +200,8 @@ private Q_SLOTS:
     void editsAndChangesOnDisk();
     void saveReplacesCompressedState_data();
     void saveReplacesCompressedState();
+    void saveCompressedChangedOnDisk_data();
+    void saveCompressedChangedOnDisk();
     void saveCompressedAsksFirst_data();
     void saveCompressedAsksFirst();
     void saveCompressedFailingSteps_data();
@@ -1016,6 +1018,37 @@ void TestProcess::saveReplacesCompressedState() {
     QVERIFY(!process_->HasEdits());
     QVERIFY(!process_->ChangedOnDisk(file));
     QCOMPARE(view_.busyDepth, 0);
+}
+
+void TestProcess::saveCompressedChangedOnDisk_data() { CompressedStates(); }
+
+// The emulator saves into the slot after the load: "save anyway" builds on the file's new
+// content, never on what the load decoded.
+void TestProcess::saveCompressedChangedOnDisk() {
+    QFETCH(QString, name);
+    QFETCH(qint64, wramOffset);
+    const QString file = copyRealState(name);
+    const QByteArray original = ReadFile(file);
+    QVERIFY(process_->LoadState(file));
+    QByteArray fresh = Decoded(original);
+    fresh[OffsetOf(Field::Hearts, wramOffset)] = char(50);
+    fresh[wramOffset + 0x2000] = char(0x77);
+    QByteArray raw;
+    QString problem;
+    QVERIFY(duskvale::CodecFor(original).encode(original, fresh, raw, problem));
+    QVERIFY(raw != original);
+    QVERIFY(WriteFile(file, raw));
+
+    view_.setText(Field::Stage, QStringLiteral("60"));
+    view_.answer = ChangedFileChoice::SaveAnyway;
+    QVERIFY(process_->SaveState(file));
+    QCOMPARE(view_.questions.size(), 1);
+    QByteArray expected = fresh;
+    expected[OffsetOf(Field::Hearts, wramOffset)] = char(99);
+    expected[OffsetOf(Field::Stage, wramOffset)] = char(60);
+    QCOMPARE(Decoded(ReadFile(file)), expected);
+    QVERIFY(!process_->ChangedOnDisk(file));
+    QVERIFY(!process_->HasEdits());
 }
 
 void TestProcess::saveCompressedAsksFirst_data() {
