@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compressed-state benchmark: Load and Save of the real gzip and RZIP states through Process (no
 // window) against a floor measured in the same run. The states are copied into a temporary folder
 // (in the current folder, or the one given) twice, one copy for the editor and one for the floor.
