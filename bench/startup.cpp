@@ -62,6 +62,7 @@ struct Program {
     std::string label;
     std::vector<std::string> argv;
     std::vector<std::string> env;
+    int stopSignal = SIGKILL;  // how it is ended after its first frame
 };
 
 struct Sample {
@@ -145,7 +146,7 @@ public:
             const std::string entry(*e);
             const std::string name = entry.substr(0, entry.find('='));
             if (name != "DISPLAY" && name != "QT_QPA_PLATFORM" && name != "FONTCONFIG_FILE" &&
-                name != "XCURSOR_PATH")
+                name != "LD_PRELOAD")
                 envStrings.push_back(entry);
         }
         envStrings.push_back("DISPLAY=" + display_);
@@ -164,7 +165,7 @@ public:
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
-            execve(argv[0], argv.data(), envp.data());
+            execvpe(argv[0], argv.data(), envp.data());
             _exit(127);
         }
 
@@ -182,8 +183,8 @@ public:
             const int wait = framed ? std::max(1, int(Ms(Clock::now(), settleEnd))) : 100;
             pollfd fd{xcb_get_file_descriptor(watch_), POLLIN, 0};
             poll(&fd, 1, wait);
-            if (!framed && Ms(start, Clock::now()) > 20000)
-                Fail(program.label + ": no first frame within 20 s");
+            if (!framed && Ms(start, Clock::now()) > 120000)
+                Fail(program.label + ": no first frame within 120 s");
             if (!framed && waitpid(pid, nullptr, WNOHANG) == pid)
                 Fail(program.label + ": ended before its first frame");
             while (xcb_generic_event_t* event = xcb_poll_for_event(watch_)) {
@@ -238,11 +239,11 @@ public:
         }
 
         if (check) check->samePicture = !firstPicture.empty() && Picture(place) == firstPicture;
-        kill(pid, SIGKILL);
+        kill(pid, program.stopSignal);
         int status = 0;
         rusage usage{};
         wait4(pid, &status, 0, &usage);
-        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != program.stopSignal)
             Fail(program.label + ": ended by itself after its first frame");
         sample.rssKb = usage.ru_maxrss;
         WaitForDestroy(window);
@@ -478,6 +479,60 @@ std::set<std::string> CheckPrograms(Server& server, const std::vector<Program>& 
     return all;
 }
 
+// Instructions from exec to the first frame, counted by callgrind, which writes its count when
+// the program is ended by SIGTERM: a figure that the load of the machine does not move. ROUNDS
+// runs of each program in rotating order; each ratio is the median of the rounds' ratios.
+void CountInstructions(Server& server, const std::vector<Program>& programs,
+                       const std::vector<Ratio>& ratios, const QString& dir, int rounds) {
+    std::vector<std::vector<double>> counts(programs.size());
+    for (int r = 0; r < rounds; ++r) {
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            const std::size_t p = (std::size_t(r) + i) % programs.size();
+            const std::string out = dir.toStdString() + "/callgrind.out";
+            Program counted = programs[p];
+            counted.argv.insert(counted.argv.begin(),
+                                {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out});
+            counted.stopSignal = SIGTERM;
+            server.Run(counted);
+            double total = 0;
+            if (FILE* file = std::fopen(out.c_str(), "r")) {
+                char line[256];
+                while (std::fgets(line, sizeof line, file)) {
+                    if (std::strncmp(line, "summary: ", 9) == 0) total = std::atof(line + 9);
+                }
+                std::fclose(file);
+            }
+            std::remove(out.c_str());
+            if (total <= 0) Fail(programs[p].label + ": callgrind wrote no count");
+            counts[p].push_back(total);
+        }
+    }
+    std::printf("  %-32s %s\n", "", "instructions, millions");
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        std::vector<double> millions;
+        for (double c : counts[p]) millions.push_back(c / 1e6);
+        std::printf("  %-32s %s\n", programs[p].label.c_str(),
+                    Format(SpreadOf(millions), "%.1f").c_str());
+    }
+    for (const Ratio& ratio : ratios) {
+        std::vector<double> r;
+        for (int i = 0; i < rounds; ++i)
+            r.push_back(counts[ratio.over][i] / counts[ratio.under][i]);
+        std::printf("  ratio %-26s %s\n", ratio.label, Format(SpreadOf(r), "%.3f").c_str());
+    }
+}
+
+// A file built beside this program.
+std::string NextToDriver(const char* name) {
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) Fail("cannot find the driver's own folder");
+    const std::string path(self, std::size_t(length));
+    const std::string file = path.substr(0, path.find_last_of('/') + 1) + name;
+    if (access(file.c_str(), R_OK) != 0) Fail("missing " + file);
+    return file;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -494,9 +549,7 @@ int main(int argc, char* argv[]) {
     const QString state = scratch.filePath(QStringLiteral("slot.zst"));
     if (!testing::WriteFile(state, testing::MakeState())) Fail("cannot write the state file");
     const QString runtime = scratch.filePath(QStringLiteral("runtime"));
-    const QString noCursors = scratch.filePath(QStringLiteral("no-cursors"));
     QDir().mkpath(runtime);
-    QDir().mkpath(noCursors);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const std::string runtimeEnv = "XDG_RUNTIME_DIR=" + runtime.toStdString();
 
@@ -505,14 +558,14 @@ int main(int argc, char* argv[]) {
         {"minimal window", {minimal}, {runtimeEnv}},
         {"editor", {editor}, {runtimeEnv}},
         {"editor FILE", {editor, state.toStdString()}, {runtimeEnv}},
-        {"editor FILE, no cursor theme",
+        {"editor FILE, no busy pointer",
          {editor, state.toStdString()},
-         {runtimeEnv, "XCURSOR_PATH=" + noCursors.toStdString()}},
+         {runtimeEnv, "LD_PRELOAD=" + NextToDriver("libnobusypointer.so")}},
     };
     const std::vector<Ratio> ratios = {
         {1, 0, "editor / minimal"},
         {2, 1, "editor FILE / editor"},
-        {3, 1, "FILE, no cursor theme / editor"},
+        {3, 1, "FILE, no busy ptr / editor"},
     };
 
     Server server;
@@ -537,6 +590,16 @@ int main(int argc, char* argv[]) {
                 privateFonts);
     CheckPrograms(server, privatePrograms);
     Report(privatePrograms, Measure(server, privatePrograms, blocks, rounds), ratios);
+
+    std::printf("\ninstructions to the first frame (callgrind), 3 rounds\n");
+    if (std::system("valgrind --version >/dev/null 2>&1") != 0) {
+        std::printf("  not measured: valgrind is not installed\n");
+    } else {
+        std::printf(" machine's fonts\n");
+        CountInstructions(server, programs, ratios, scratch.path(), 3);
+        std::printf(" private fontconfig\n");
+        CountInstructions(server, privatePrograms, ratios, scratch.path(), 3);
+    }
 
     std::printf("\ncold page cache (dropped before each run), 3 rounds, one a block\n");
     if (!DropCaches()) {
