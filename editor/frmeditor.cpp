@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <limits>
 
@@ -367,9 +368,11 @@ bool frmEditor::setSelectedIndex(Field field, int index) {
 void frmEditor::setHealthBar(int value) { pbHealth->setValue(value); }
 
 void frmEditor::setBusy(bool busy) {
-    if (busy) {
+    // Until its first frame the window is not on the screen for a pointer to be over it; the
+    // busy shape, an animated cursor, would cost a file named at start a tenth of the start-up.
+    if (busy && windowHandle() && windowHandle()->isExposed()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else {
+    } else if (!busy) {
         QApplication::restoreOverrideCursor();
     }
 }
