@@ -11,7 +11,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -152,15 +154,24 @@ void ProcessSave(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(process.SaveState(gState));
 }
 
+// Shows the window and waits for it to be on the (offscreen) screen, as it is when a user loads.
+void ShowExposed(frmEditor& window) {
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.windowHandle()->isExposed() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 void WindowLoad(benchmark::State& state) {
     frmEditor window;
-    window.show();
+    ShowExposed(window);
     for (auto _ : state) benchmark::DoNotOptimize(window.openFile(gState));
 }
 
 void WindowSave(benchmark::State& state) {
     frmEditor window;
-    window.show();
+    ShowExposed(window);
     window.openFile(gState);
     QAction* save = window.findChild<QAction*>(QStringLiteral("mnuFileSave"));
     for (auto _ : state) save->trigger();
@@ -169,8 +180,12 @@ void WindowSave(benchmark::State& state) {
 // The ratio that the summary prints: in each of several blocks, rounds that take turns at
 // which of the two goes first, so that both see the same state of the machine; each block gives
 // the ratio of its medians, and the line shows the median of those ratios with their range.
+struct RatioSpread {
+    double median, low, high;
+};
+
 template <typename Baseline, typename Measured>
-void Interleaved(const char* what, int perRound, Baseline baseline, Measured measured) {
+RatioSpread Interleaved(const char* what, int perRound, Baseline baseline, Measured measured) {
     constexpr int kBlocks = 7, kRounds = 9;
     const auto time = [&](auto&& op) {
         const auto start = std::chrono::steady_clock::now();
@@ -202,6 +217,7 @@ void Interleaved(const char* what, int perRound, Baseline baseline, Measured mea
     const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
     std::printf("ratio %-32s %.3f (%.3f-%.3f)  %.2f us against %.2f us\n", what, median(ratios),
                 *low, *high, median(measuredMedians), median(baselineMedians));
+    return {median(ratios), *low, *high};
 }
 
 }  // namespace
@@ -241,7 +257,7 @@ int main(int argc, char* argv[]) {
         sysconf(_SC_NPROCESSORS_ONLN));
     Interleaved(
         "load / bare load", 2000, [&] { BareLoad(state); }, [&] { process.LoadState(gState); });
-    Interleaved(
+    const RatioSpread load = Interleaved(
         "load / bare load with stat", 2000, [&] { BareLoadWithStat(state); },
         [&] { process.LoadState(gState); });
     Interleaved(
@@ -260,5 +276,10 @@ int main(int argc, char* argv[]) {
     Interleaved(
         "save / bare save with stat", 40, [&] { BareSaveWithStat(state); },
         [&] { process.SaveState(gBareSaved); });
+    std::printf("\ngoal: load / bare load with stat <= 1.25: %.3f (%.3f-%.3f) %s\n", load.median,
+                load.low, load.high,
+                load.median > 1.25 ? "NOT MET"
+                : load.high > 1.25 ? "met, not in every block"
+                                   : "met in every block");
     return 0;
 }

@@ -145,8 +145,7 @@ public:
         for (char** e = environ; *e; ++e) {
             const std::string entry(*e);
             const std::string name = entry.substr(0, entry.find('='));
-            if (name != "DISPLAY" && name != "QT_QPA_PLATFORM" && name != "FONTCONFIG_FILE" &&
-                name != "LD_PRELOAD")
+            if (name != "DISPLAY" && name != "QT_QPA_PLATFORM" && name != "FONTCONFIG_FILE")
                 envStrings.push_back(entry);
         }
         envStrings.push_back("DISPLAY=" + display_);
@@ -368,8 +367,14 @@ Blocks Measure(Server& server, const std::vector<Program>& programs, int blocks,
 
 // Prints each program's medians over all runs (with the range of its block medians), then
 // each ratio as the median of the blocks' ratios of medians, with their range.
-void Report(const std::vector<Program>& programs, const Blocks& samples,
-            const std::vector<Ratio>& ratios) {
+// The first-frame and peak-memory ratios, in the order of the ratio list.
+struct RatioSpreads {
+    std::vector<Spread> frame, rss;
+};
+
+RatioSpreads Report(const std::vector<Program>& programs, const Blocks& samples,
+                    const std::vector<Ratio>& ratios) {
+    RatioSpreads spreads;
     const auto blockMedians = [&](std::size_t p, auto field) {
         std::vector<double> medians;
         for (const auto& block : samples) {
@@ -398,10 +403,25 @@ void Report(const std::vector<Program>& programs, const Blocks& samples,
             for (std::size_t b = 0; b < over.size(); ++b) r.push_back(over[b] / under[b]);
             return SpreadOf(r);
         };
+        spreads.frame.push_back(ratioOf(frame));
+        spreads.rss.push_back(ratioOf(rss));
         std::printf("  ratio %-26s %-22s %-22s %s\n", ratio.label,
-                    Format(ratioOf(map), "%.3f").c_str(), Format(ratioOf(frame), "%.3f").c_str(),
-                    Format(ratioOf(rss), "%.3f").c_str());
+                    Format(ratioOf(map), "%.3f").c_str(),
+                    Format(spreads.frame.back(), "%.3f").c_str(),
+                    Format(spreads.rss.back(), "%.3f").c_str());
     }
+    return spreads;
+}
+
+// A goal is met when the median ratio is within it; the line says too whether every block was.
+void Goal(const char* what, double goal, const Spread& machine, const Spread& own) {
+    const auto verdict = [goal](const Spread& s) {
+        return Format(s, "%.3f") + (s.median > goal ? " NOT MET"
+                                    : s.high > goal ? " met, not in every block"
+                                                    : " met in every block");
+    };
+    std::printf("  %s <= %.2f\n    machine's fonts:    %s\n    private fontconfig: %s\n", what,
+                goal, verdict(machine).c_str(), verdict(own).c_str());
 }
 
 bool DropCaches() {
@@ -522,17 +542,6 @@ void CountInstructions(Server& server, const std::vector<Program>& programs,
     }
 }
 
-// A file built beside this program.
-std::string NextToDriver(const char* name) {
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) Fail("cannot find the driver's own folder");
-    const std::string path(self, std::size_t(length));
-    const std::string file = path.substr(0, path.find_last_of('/') + 1) + name;
-    if (access(file.c_str(), R_OK) != 0) Fail("missing " + file);
-    return file;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -558,14 +567,10 @@ int main(int argc, char* argv[]) {
         {"minimal window", {minimal}, {runtimeEnv}},
         {"editor", {editor}, {runtimeEnv}},
         {"editor FILE", {editor, state.toStdString()}, {runtimeEnv}},
-        {"editor FILE, no busy pointer",
-         {editor, state.toStdString()},
-         {runtimeEnv, "LD_PRELOAD=" + NextToDriver("libnobusypointer.so")}},
     };
     const std::vector<Ratio> ratios = {
         {1, 0, "editor / minimal"},
         {2, 1, "editor FILE / editor"},
-        {3, 1, "FILE, no busy ptr / editor"},
     };
 
     Server server;
@@ -579,7 +584,8 @@ int main(int argc, char* argv[]) {
     const int machineFonts = CountLines("fc-list", "");
     std::printf("\nmachine's fonts (%d font faces)\n", machineFonts);
     const std::set<std::string> used = CheckPrograms(server, programs);
-    Report(programs, Measure(server, programs, blocks, rounds), ratios);
+    const RatioSpreads machine =
+        Report(programs, Measure(server, programs, blocks, rounds), ratios);
 
     const std::string config =
         PrivateFontconfig(scratch.filePath(QStringLiteral("fontconfig")), used);
@@ -589,7 +595,14 @@ int main(int argc, char* argv[]) {
     std::printf("\nprivate fontconfig with the windows' fonts only (%d font faces)\n",
                 privateFonts);
     CheckPrograms(server, privatePrograms);
-    Report(privatePrograms, Measure(server, privatePrograms, blocks, rounds), ratios);
+    const RatioSpreads own =
+        Report(privatePrograms, Measure(server, privatePrograms, blocks, rounds), ratios);
+
+    std::printf("\ngoals, warm (median of the block ratios, range)\n");
+    Goal("start-up to the first frame, editor / minimal window", 1.05, machine.frame[0],
+         own.frame[0]);
+    Goal("peak memory, editor / minimal window", 1.05, machine.rss[0], own.rss[0]);
+    Goal("first frame with the values, editor FILE / editor", 1.03, machine.frame[1], own.frame[1]);
 
     std::printf("\ninstructions to the first frame (callgrind), 3 rounds\n");
     if (std::system("valgrind --version >/dev/null 2>&1") != 0) {
@@ -606,12 +619,9 @@ int main(int argc, char* argv[]) {
         std::printf("  not measured: this system does not allow dropping the page cache\n");
         return 0;
     }
-    const std::vector<Program> cold(programs.begin(), programs.begin() + 3);
-    const std::vector<Ratio> coldRatios(ratios.begin(), ratios.begin() + 2);
     std::printf(" machine's fonts\n");
-    Report(cold, Measure(server, cold, 3, 1, DropCachesOrFail), coldRatios);
-    const std::vector<Program> coldPrivate(privatePrograms.begin(), privatePrograms.begin() + 3);
+    Report(programs, Measure(server, programs, 3, 1, DropCachesOrFail), ratios);
     std::printf(" private fontconfig\n");
-    Report(coldPrivate, Measure(server, coldPrivate, 3, 1, DropCachesOrFail), coldRatios);
+    Report(privatePrograms, Measure(server, privatePrograms, 3, 1, DropCachesOrFail), ratios);
     return 0;
 }
