@@ -3,10 +3,11 @@
 // for new top-level windows and, through the Damage extension, for every change of the screen.
 // Each run starts a program, notes when its first window is mapped and when every pixel of that
 // window has been drawn since (its first frame), then kills it and reads its peak memory. The
-// programs run in rotating order, in blocks; it prints each program's medians and each ratio as
-// the median of the block medians with their range. It runs once with the machine's fonts and
-// once with a private fontconfig that holds only the font files the windows had open, and, where
-// the system allows dropping the page cache, a few runs from a cold cache beside the warm ones.
+// programs run in rotating order, in blocks; each program's figure is the median of its block
+// medians and each ratio the median of the blocks' ratios, both printed with their range. It
+// measures once with the machine's fonts and once with a private fontconfig that holds only the
+// font files the windows had open, then counts instructions to the first frame under callgrind,
+// and, where the system allows dropping the page cache, times a few runs from a cold cache.
 // Usage: startup EDITOR MINIMAL [BLOCKS [ROUNDS]]
 #include "../tests/statefile.h"
 
@@ -576,8 +577,8 @@ int main(int argc, char* argv[]) {
     Server server;
     std::printf(
         "Start-up to the first frame on Xvfb (-noreset, one idle client), %ld cores.\n"
-        "Medians of all runs with the range of the block medians; ratios: median of the\n"
-        "block ratios with their range. %d blocks of %d rounds, rotating order.\n",
+        "Each program: the median of its block medians, with their range; each ratio: the\n"
+        "median of the block ratios, with their range. %d blocks of %d rounds, rotating order.\n",
         sysconf(_SC_NPROCESSORS_ONLN), blocks, rounds);
     for (const Program& p : programs) server.Run(p);  // fills the page cache
 
