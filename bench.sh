@@ -6,7 +6,8 @@
 # Usage: bench.sh [BLOCKS [ROUNDS]]   (the start-up blocks and the rounds in each)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-"$root/tools/setup.sh" libbenchmark-dev xvfb xauth pkg-config libxcb1-dev libxcb-damage0-dev >&2
+"$root/tools/setup.sh" libbenchmark-dev xvfb xauth pkg-config libxcb1-dev libxcb-damage0-dev \
+    valgrind >&2
 targets=(duskvale-editor bench_filework bench_startup minimal_window)
 "$root/tools/build.sh" "$root/build" -- duskvale-editor minimal_window >&2
 # A build configured before the benchmarks' libraries were installed learns of them here.

@@ -492,7 +492,7 @@ std::set<std::string> CheckPrograms(Server& server, const std::vector<Program>& 
     for (const Program& program : programs) {
         Check check;
         server.Run(program, &check);
-        std::printf("  %-30s fonts: %s; in the next 300 ms drawn again %d times, %s\n",
+        std::printf("  %-30s fonts: %s; drawn %d more times in the next 300 ms, %s\n",
                     program.label.c_str(), Join(check.fonts).c_str(), check.laterDamage,
                     check.samePicture ? "same picture" : "PICTURE CHANGED");
         all.insert(check.fonts.begin(), check.fonts.end());
