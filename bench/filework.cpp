@@ -3,7 +3,8 @@
 // a bare POSIX baseline that does the least a sound load or save needs, measured in the same run;
 // a load of a sparse gibibyte, with the number of opens and reads it takes; and Load and Save
 // through the real window (fields, change events, bar) on the offscreen platform. After the
-// table it prints each ratio to its baseline, from rounds that alternate between the two.
+// table it prints each ratio to its baseline, from blocks of rounds that alternate between the
+// two, with the range of the blocks' ratios.
 #include "../tests/fakeview.h"
 #include "../tests/forwardingfiles.h"
 #include "../tests/statefile.h"
@@ -12,7 +13,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -143,25 +146,39 @@ void ProcessSave(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(process.SaveState(gState));
 }
 
+// Shows the window and waits for it to be on the (offscreen) screen, as it is when a user loads.
+void ShowExposed(frmEditor& window) {
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.windowHandle()->isExposed() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 void WindowLoad(benchmark::State& state) {
     frmEditor window;
-    window.show();
+    ShowExposed(window);
     for (auto _ : state) benchmark::DoNotOptimize(window.openFile(gState));
 }
 
 void WindowSave(benchmark::State& state) {
     frmEditor window;
-    window.show();
+    ShowExposed(window);
     window.openFile(gState);
     QAction* save = window.findChild<QAction*>(QStringLiteral("mnuFileSave"));
     for (auto _ : state) save->trigger();
 }
 
-// The ratio that the summary prints: rounds that alternate between the baseline and the
-// measured operation, so that both see the same state of the machine; medians of the rounds.
+// The ratio that the summary prints: in each of several blocks, rounds that take turns at
+// which of the two goes first, so that both see the same state of the machine; each block gives
+// the ratio of its medians, and the line shows the median of those ratios with their range.
+struct RatioSpread {
+    double median, low, high;
+};
+
 template <typename Baseline, typename Measured>
-void Interleaved(const char* what, int rounds, int perRound, Baseline baseline, Measured measured) {
-    std::vector<double> b, m;
+RatioSpread Interleaved(const char* what, int perRound, Baseline baseline, Measured measured) {
+    constexpr int kBlocks = 7, kRounds = 9;
     const auto time = [&](auto&& op) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < perRound; ++i) op();
@@ -169,15 +186,30 @@ void Interleaved(const char* what, int rounds, int perRound, Baseline baseline, 
                    .count() /
                perRound;
     };
-    for (int r = 0; r < rounds; ++r) {
-        b.push_back(time(baseline));
-        m.push_back(time(measured));
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::vector<double> ratios, measuredMedians, baselineMedians;
+    for (int block = 0; block < kBlocks; ++block) {
+        std::vector<double> b, m;
+        for (int r = 0; r < kRounds; ++r) {
+            if ((block * kRounds + r) % 2 == 0) {
+                b.push_back(time(baseline));
+                m.push_back(time(measured));
+            } else {
+                m.push_back(time(measured));
+                b.push_back(time(baseline));
+            }
+        }
+        baselineMedians.push_back(median(b));
+        measuredMedians.push_back(median(m));
+        ratios.push_back(measuredMedians.back() / baselineMedians.back());
     }
-    std::sort(b.begin(), b.end());
-    std::sort(m.begin(), m.end());
-    const double bm = b[b.size() / 2], mm = m[m.size() / 2];
-    std::printf("ratio %-30s %.3f  (%.2f us against %.2f us, medians of %d interleaved rounds)\n",
-                what, mm / bm, mm, bm, rounds);
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("ratio %-32s %.3f (%.3f-%.3f)  %.2f us against %.2f us\n", what, median(ratios),
+                *low, *high, median(measuredMedians), median(baselineMedians));
+    return {median(ratios), *low, *high};
 }
 
 }  // namespace
@@ -210,28 +242,36 @@ int main(int argc, char* argv[]) {
     duskvale::Process process(view, duskvale::NativeFiles());
     view.process = &process;
     const QByteArray state = QFile::encodeName(gState), sparse = QFile::encodeName(gSparse);
-    std::printf("\n%ld cores; file work only, no window\n", sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf(
+        "\n%ld cores; file work only, no window. Ratios: median of 7 blocks' ratios of\n"
+        "medians (9 rounds a block, taking turns at going first), with their range;\n"
+        "then the medians of the block medians.\n",
+        sysconf(_SC_NPROCESSORS_ONLN));
     Interleaved(
-        "load / bare load", 31, 2000, [&] { BareLoad(state); }, [&] { process.LoadState(gState); });
-    Interleaved(
-        "load / bare load with stat", 31, 2000, [&] { BareLoadWithStat(state); },
+        "load / bare load", 2000, [&] { BareLoad(state); }, [&] { process.LoadState(gState); });
+    const RatioSpread load = Interleaved(
+        "load / bare load with stat", 2000, [&] { BareLoadWithStat(state); },
         [&] { process.LoadState(gState); });
     Interleaved(
-        "load 1 GiB sparse / bare load", 31, 2000, [&] { BareLoad(sparse); },
+        "load 1 GiB sparse / bare load", 2000, [&] { BareLoad(sparse); },
         [&] { process.LoadState(gSparse); });
     // The bare save writes a file of its own, since a save must not find its file changed under
     // it; the two files then swap, as a sync costs more on one file than on another.
     const QByteArray bareSaved = QFile::encodeName(gBareSaved);
     process.LoadState(gState);
     Interleaved(
-        "save / bare save", 31, 40, [&] { BareSave(bareSaved); },
-        [&] { process.SaveState(gState); });
+        "save / bare save", 40, [&] { BareSave(bareSaved); }, [&] { process.SaveState(gState); });
     process.LoadState(gBareSaved);
     Interleaved(
-        "save / bare save, files swapped", 31, 40, [&] { BareSave(state); },
+        "save / bare save, files swapped", 40, [&] { BareSave(state); },
         [&] { process.SaveState(gBareSaved); });
     Interleaved(
-        "save / bare save with stat", 31, 40, [&] { BareSaveWithStat(state); },
+        "save / bare save with stat", 40, [&] { BareSaveWithStat(state); },
         [&] { process.SaveState(gBareSaved); });
+    std::printf("\ngoal: load / bare load with stat <= 1.25: %.3f (%.3f-%.3f) %s\n", load.median,
+                load.low, load.high,
+                load.median > 1.25 ? "NOT MET"
+                : load.high > 1.25 ? "met, not in every block"
+                                   : "met in every block");
     return 0;
 }

@@ -30,6 +30,7 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QTextBoundaryFinder>
+#include <QWindow>
 
 #include <limits>
 
@@ -491,10 +492,15 @@ bool frmEditor::setSelectedIndex(Field field, int index) {
 void frmEditor::setHealthBar(int value) { pbHealth->setValue(value); }
 
 void frmEditor::setBusy(bool busy) {
+    // Until its first frame the window is not on the screen for a pointer to be over it; the
+    // busy shape, an animated cursor, would cost a file named at start a tenth of the start-up.
     if (busy) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else {
-        QApplication::restoreOverrideCursor();
+        const bool shown = windowHandle() && windowHandle()->isExposed();
+        if (shown) QApplication::setOverrideCursor(Qt::WaitCursor);
+        busyShown_.push_back(shown);
+    } else if (!busyShown_.empty()) {
+        if (busyShown_.back()) QApplication::restoreOverrideCursor();
+        busyShown_.pop_back();
     }
 }
 

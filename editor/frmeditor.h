@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <array>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -112,6 +113,8 @@ private:
     QFileSystemWatcher watcher_;
     QTimer settle_;
     int settleTries_ = 0;
+    // For each busy pointer asked for and not yet given back, whether it was shown.
+    std::vector<bool> busyShown_;
     int commands_ = 0;  // commands running, nested ones counted
     bool lookAgain_ = false;
 };

@@ -5,6 +5,7 @@
 #include "editor/about.h"
 #include "editor/frmeditor.h"
 #include "editor/startup.h"
+#include "forwardingfiles.h"
 #include "statefile.h"
 
 #include <QAbstractButton>
@@ -113,6 +114,20 @@ QList<QPoint> DarkPixels(const QImage& image) {
     return dark;
 }
 
+// Native files that note the application's pointer each time a file is opened.
+class PointerAtOpen final : public testing::ForwardingFiles {
+public:
+    QList<int> shapes;  // -1 for the default pointer
+
+protected:
+    std::unique_ptr<duskvale::OpenFile> wrap(std::unique_ptr<duskvale::OpenFile> file,
+                                             bool) override {
+        const QCursor* cursor = QApplication::overrideCursor();
+        shapes << (cursor ? int(cursor->shape()) : -1);
+        return file;
+    }
+};
+
 }  // namespace
 
 class TestEditor : public QObject {
@@ -145,6 +160,7 @@ private Q_SLOTS:
 
     void windowFrame();
     void controlsStandWhereTheyShould();
+    void busyPointerWhileLoadingIntoShownWindow();
     void loadDialogFilters_data();
     void loadDialogFilters();
     void startsEmptyWithFocusInLives();
@@ -280,6 +296,22 @@ void TestEditor::controlsStandWhereTheyShould() {
     QCOMPARE(Child<QFileDialog>(window_.get(), "OSdlg"), dialog);
     QCOMPARE(dialog->nameFilters().value(0), QStringLiteral("Zsnes Savestates(*.zs*)"));
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+}
+
+void TestEditor::busyPointerWhileLoadingIntoShownWindow() {
+    const QString file = writeState(QStringLiteral("busy.zst"), MakeState());
+    PointerAtOpen files;
+    // A file named at start is loaded before the window is on the screen: no pointer is over
+    // it, and none is changed.
+    frmEditor hidden(files);
+    QVERIFY(hidden.openFile(file));
+    QCOMPARE(files.shapes, QList<int>{-1});
+    // Into the shown window: the busy pointer while the file is read, the default one after.
+    hidden.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&hidden));
+    QVERIFY(hidden.openFile(file));
+    QCOMPARE(files.shapes, (QList<int>{-1, int(Qt::WaitCursor)}));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void TestEditor::loadDialogFilters_data() {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for start-up: the least Qt Widgets program with a window like the editor's, one
-// QMainWindow with a one-item menu bar, shown, then ended as the editor's run is.
-#include "quitwhenshown.h"
-
+// QMainWindow with a one-item menu bar, shown. The start-up driver ends it after its first frame.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -12,6 +10,5 @@ int main(int argc, char* argv[]) {
     QMainWindow window;
     window.menuBar()->addMenu(QStringLiteral("&File"));
     window.show();
-    new QuitWhenShown(window);
     return app.exec();
 }
