@@ -21,13 +21,14 @@ xvfb=$!
 wm= editor_pid=
 trap 'kill $editor_pid $wm $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$scratch/display")"
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE WAYLAND_DISPLAY
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
     XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-openbox --sm-disable >/dev/null 2>&1 &
+openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
 wm=$!
 
 # A real ZSNES 2.0 state, Lives stored as 2 (shown as 3) at byte 3216 (work RAM from 3091).
@@ -46,8 +47,10 @@ count_visible() { visible | wc -l; }
 dialog_open() { xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Open$' >/dev/null 2>&1; }
 
 # The window manager first: a window mapped while it is still starting up may never be shown.
-until_true 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-    fail "the window manager did not start"
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+until_true wm_up || until_true wm_up || until_true wm_up ||
+    fail "the window manager did not start on $DISPLAY ($(kill -0 $wm 2>/dev/null && echo running ||
+        echo gone): $(tail -n 3 "$scratch/openbox.log" 2>/dev/null))"
 "$editor" &
 editor_pid=$!
 until_true '[ "$(count_visible)" -ge 1 ]' || fail "no editor window"
