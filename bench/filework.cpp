@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // File-work benchmark: Load and Save of a ZSNES-sized state through Process (no window) against
 // a bare POSIX baseline that does the least a sound load or save needs, measured in the same run;
-// a load of a sparse gibibyte, with the number of opens and reads it takes; and Load and Save
+// the refusal of a sparse gibibyte, larger than any state, with the number of opens and reads it
+// takes (none: its status alone refuses it); and Load and Save
 // through the real window (fields, change events, bar) on the offscreen platform. After the
 // table it prints each ratio to its baseline, from blocks of rounds that alternate between the
 // two, with the range of the blocks' ratios.
@@ -241,7 +242,7 @@ int main(int argc, char* argv[]) {
     testing::FakeView view;
     duskvale::Process process(view, duskvale::NativeFiles());
     view.process = &process;
-    const QByteArray state = QFile::encodeName(gState), sparse = QFile::encodeName(gSparse);
+    const QByteArray state = QFile::encodeName(gState);
     std::printf(
         "\n%ld cores; file work only, no window. Ratios: median of 7 blocks' ratios of\n"
         "medians (9 rounds a block, taking turns at going first), with their range;\n"
@@ -253,8 +254,8 @@ int main(int argc, char* argv[]) {
         "load / bare load with stat", 2000, [&] { BareLoadWithStat(state); },
         [&] { process.LoadState(gState); });
     Interleaved(
-        "load 1 GiB sparse / bare load", 2000, [&] { BareLoad(sparse); },
-        [&] { process.LoadState(gSparse); });
+        "refusing 1 GiB / bare load", 2000, [&] { BareLoad(state); },
+        [&] { process.LoadState(gSparse, duskvale::Notice::Quiet); });
     // The bare save writes a file of its own, since a save must not find its file changed under
     // it; the two files then swap, as a sync costs more on one file than on another.
     const QByteArray bareSaved = QFile::encodeName(gBareSaved);
