@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the format units share to read a state's content: fixed-width numbers taken out of it at
-// an offset the caller has already bounds-checked, and the way counts and names from the content
-// are put into the messages a user reads, alike in every locale.
+// What the format and codec units share to read a state's content: fixed-width numbers taken out
+// of it (or put into it) at an offset the caller has already bounds-checked, and the way counts
+// and names from the content are put into the messages a user reads, alike in every locale.
 #pragma once
 
 #include <QByteArrayView>
@@ -22,6 +22,10 @@ inline std::uint32_t Be32(QByteArrayView data, qint64 at) {
     const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
            std::uint32_t(p[3]);
+}
+
+inline void PutLe32(char* to, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) to[i] = char((value >> (8 * i)) & 0xFF);
 }
 
 inline QString Count(qint64 count) { return QLocale::c().toString(count); }

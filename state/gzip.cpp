@@ -5,10 +5,9 @@
 // the content against the trailer and makes sure nothing follows. Encode writes the original's
 // header back byte for byte, deflates the content at the level its XFL byte records, and appends
 // the new trailer.
+#include "bytes.h"
 #include "format.h"
 #include "units.h"
-
-#include <QLocale>
 
 #include <zlib.h>
 
@@ -34,18 +33,7 @@ constexpr qsizetype kTrailer = 8;
 constexpr qint64 kMostInflation = 1032;
 constexpr qsizetype kFirstGrowth = qsizetype(64) << 10;
 
-QString Bytes(qint64 count) { return QLocale::c().toString(count); }
-
 unsigned Byte(QByteArrayView bytes, qsizetype at) { return static_cast<unsigned char>(bytes[at]); }
-
-quint32 Le32(QByteArrayView bytes, qsizetype at) {
-    return quint32(Byte(bytes, at)) | quint32(Byte(bytes, at + 1)) << 8 |
-           quint32(Byte(bytes, at + 2)) << 16 | quint32(Byte(bytes, at + 3)) << 24;
-}
-
-void PutLe32(char* to, quint32 value) {
-    for (int i = 0; i < 4; ++i) to[i] = char((value >> (8 * i)) & 0xFF);
-}
 
 // The length of the gzip header, up to where the deflate data begins, or 0 with the reason.
 qsizetype HeaderLength(QByteArrayView raw, QString& problem) {
@@ -124,7 +112,7 @@ public:
         content.clear();
         if (raw.size() > kMaxStateBytes) {
             problem = QStringLiteral("It holds more than %1 bytes, more than any save state.")
-                          .arg(Bytes(kMaxStateBytes));
+                          .arg(Count(kMaxStateBytes));
             return false;
         }
         const qsizetype start = HeaderLength(raw, problem);
@@ -164,7 +152,7 @@ public:
                 content.clear();
                 problem =
                     QStringLiteral("It inflates to more than %1 bytes, more than any save state.")
-                        .arg(Bytes(kMaxStateBytes));
+                        .arg(Count(kMaxStateBytes));
                 return false;
             }
             if (!atLimit) produced = content.size() - qsizetype(stream.avail_out);
@@ -205,7 +193,7 @@ public:
             problem = QStringLiteral(
                           "Its gzip stream is damaged: it inflates to %1 bytes, and its trailer "
                           "gives %2.")
-                          .arg(Bytes(produced), Bytes(Le32(raw, trailer + 4)));
+                          .arg(Count(produced), Count(Le32(raw, trailer + 4)));
             return false;
         }
         if (after > 0) {
@@ -213,7 +201,7 @@ public:
             problem = QStringLiteral(
                           "Other data follows the gzip stream (the last %1 of the file's %2 "
                           "bytes), where a save state holds one stream only.")
-                          .arg(Bytes(after), Bytes(raw.size()));
+                          .arg(Count(after), Count(raw.size()));
             return false;
         }
         return true;
@@ -225,7 +213,7 @@ public:
         if (header == 0) return false;
         if (content.size() > kMaxStateBytes) {
             problem = QStringLiteral("The content is larger than %1 bytes, more than any state.")
-                          .arg(Bytes(kMaxStateBytes));
+                          .arg(Count(kMaxStateBytes));
             return false;
         }
 

@@ -12,10 +12,10 @@
 // from there instead of decoding the same bytes again.
 #include "process.h"
 
+#include "bytes.h"
 #include "number.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -53,8 +53,6 @@ QString Quoted(const QString& fileName) {
 }
 
 QString Name(Field field) { return QString::fromLatin1(Spec(field).name); }
-
-QString Count(qint64 count) { return QLocale::c().toString(count); }
 
 bool SameFile(const FileStatus& a, const FileStatus& b) {
     return a.device == b.device && a.inode == b.inode && a.size == b.size &&

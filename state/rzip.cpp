@@ -5,10 +5,9 @@
 // length and a zlib stream of its own. Decode checks the header, sets aside the total size once
 // and inflates each chunk straight into its place, which it must fill exactly; encode cuts the
 // content at the original's chunk size and deflates each piece as RetroArch does.
+#include "bytes.h"
 #include "format.h"
 #include "units.h"
-
-#include <QLocale>
 
 #include <zlib.h>
 
@@ -26,8 +25,6 @@ constexpr qsizetype kHeader = 20;
 constexpr qsizetype kChunkHeader = 4;
 // RetroArch 1.9 to 1.14 deflate every chunk at zlib's level 6 (RZIP_COMPRESSION_LEVEL).
 constexpr int kLevel = 6;
-
-QString Bytes(qint64 count) { return QLocale::c().toString(count); }
 
 unsigned Byte(QByteArrayView bytes, qsizetype at) { return static_cast<unsigned char>(bytes[at]); }
 
@@ -87,8 +84,8 @@ public:
                 QStringLiteral(
                     "Its RZIP header gives a content size of %1 bytes, more than any save state "
                     "(at most %2).")
-                    .arg(Bytes(qint64(std::min<quint64>(header.totalSize, INT64_MAX))),
-                         Bytes(kMaxStateBytes));
+                    .arg(Count(qint64(std::min<quint64>(header.totalSize, INT64_MAX))),
+                         Count(kMaxStateBytes));
             return false;
         }
 
@@ -120,7 +117,7 @@ public:
             problem = QStringLiteral(
                           "Other data follows its last RZIP chunk (the last %1 of the file's %2 "
                           "bytes), past the %3 bytes of content its header gives.")
-                          .arg(Bytes(raw.size() - at), Bytes(raw.size()), Bytes(total));
+                          .arg(Count(raw.size() - at), Count(raw.size()), Count(total));
             return false;
         }
         return true;
@@ -132,7 +129,7 @@ public:
         if (!ReadHeader(original, header, problem)) return false;
         if (content.isEmpty() || content.size() > kMaxStateBytes) {
             problem = QStringLiteral("RetroArch reads RZIP content of 1 to %1 bytes, not %2.")
-                          .arg(Bytes(kMaxStateBytes), Bytes(content.size()));
+                          .arg(Count(kMaxStateBytes), Count(content.size()));
             return false;
         }
 
@@ -186,7 +183,7 @@ private:
             problem = QStringLiteral(
                           "It is an RZIP file cut short at %1, with %2 of the %3 bytes of "
                           "content its header gives.")
-                          .arg(which, Bytes(produced), Bytes(qint64(header.totalSize)));
+                          .arg(which, Count(produced), Count(qint64(header.totalSize)));
             return false;
         }
         const qsizetype length = qsizetype(Le(raw, at, 4));
@@ -199,7 +196,7 @@ private:
             problem = QStringLiteral(
                           "It is an RZIP file cut short inside %1: the chunk's length is %2 "
                           "bytes, and only %3 follow.")
-                          .arg(which, Bytes(length), Bytes(raw.size() - at));
+                          .arg(which, Count(length), Count(raw.size() - at));
             return false;
         }
 
@@ -219,8 +216,8 @@ private:
                 problem = QStringLiteral(
                               "Its %1 inflates to more than the %2 bytes that the header's chunk "
                               "size (%3) and total size (%4) leave for it.")
-                              .arg(which, Bytes(expected), Bytes(header.chunkSize),
-                                   Bytes(qint64(header.totalSize)));
+                              .arg(which, Count(expected), Count(header.chunkSize),
+                                   Count(qint64(header.totalSize)));
                 return false;
             }
         }
@@ -228,15 +225,15 @@ private:
             problem = QStringLiteral(
                           "Its %1 inflates to %2 bytes, where the header's chunk size (%3) and "
                           "total size (%4) call for %5.")
-                          .arg(which, Bytes(qint64(stream.total_out)), Bytes(header.chunkSize),
-                               Bytes(qint64(header.totalSize)), Bytes(expected));
+                          .arg(which, Count(qint64(stream.total_out)), Count(header.chunkSize),
+                               Count(qint64(header.totalSize)), Count(expected));
             return false;
         }
         if (status == Z_STREAM_END && stream.avail_in != 0) {
             problem = QStringLiteral(
                           "Other data follows the zlib stream inside its %1 (the last %2 of the "
                           "chunk's %3 bytes).")
-                          .arg(which, Bytes(stream.avail_in), Bytes(length));
+                          .arg(which, Count(stream.avail_in), Count(length));
             return false;
         }
         if (status == Z_BUF_ERROR && stream.avail_in == 0) {

@@ -19,10 +19,10 @@
 // A V0.6 state ("... V0.6", 0x1A, 0x3C; ZSNES 0.60 to 1.42) is read by ZSNES itself with the
 // 3019-byte PPU block and ends after the chips, so its work RAM begins at 3091 whatever follows;
 // the file must reach past work RAM and video RAM.
+#include "bytes.h"
 #include "format.h"
 #include "units.h"
 
-#include <QLocale>
 #include <QStringList>
 
 #include <array>
@@ -53,8 +53,6 @@ qint64 V143Length(const Version& version, bool sound, bool thumbnail) {
            kLateVariables + (thumbnail ? kThumbnail : 0);
 }
 
-QString Bytes(qint64 count) { return QLocale::c().toString(count); }
-
 class Zsnes final : public Format {
 public:
     QString name() const override { return QStringLiteral("ZSNES"); }
@@ -71,7 +69,7 @@ public:
                 problem = QStringLiteral(
                               "It is a ZSNES V0.6 state cut short: it holds %1 bytes, and its "
                               "game memory alone reaches to byte %2.")
-                              .arg(Bytes(size), Bytes(needed));
+                              .arg(Count(size), Count(needed));
                 return std::nullopt;
             }
             return Placement{QStringLiteral("ZSNES 0.60 to 1.42"), WramOffset(kVersions[0])};
@@ -86,20 +84,20 @@ public:
             for (const bool withSound : {true, false}) {
                 for (const bool thumbnail : {true, false}) {
                     const qint64 length = V143Length(version, withSound, thumbnail);
-                    lengths << Bytes(length);
+                    lengths << Count(length);
                     if (switchKnown && withSound == sound && length == size)
                         return Placement{QString::fromLatin1(version.name), WramOffset(version)};
                 }
             }
             known << QStringLiteral("%1 (work RAM at byte %2; %3 bytes)")
-                         .arg(QString::fromLatin1(version.name), Bytes(WramOffset(version)),
+                         .arg(QString::fromLatin1(version.name), Count(WramOffset(version)),
                               lengths.join(QStringLiteral(", ")));
         }
         problem = QStringLiteral(
                       "Its layout is not one this editor knows: a ZSNES V143 state of %1 bytes "
                       "with the sound processor %2. The editor knows the V143 states of this "
                       "game's cartridge written by %3; and V0.6 states of ZSNES 0.60 to 1.42.")
-                      .arg(Bytes(size),
+                      .arg(Count(size),
                            !switchKnown ? QStringLiteral("switch unreadable")
                            : sound      ? QStringLiteral("on")
                                         : QStringLiteral("off"),
