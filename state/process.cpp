@@ -359,7 +359,8 @@ bool Process::writeInPlace(Read& state, const Bytes& bytes, QString& problem,
             const qint64 offset = state.offsets[Index(spec.field)];
             restored = file.writeAt(offset, state.raw.constData() + offset, 1) && restored;
         }
-        // Read back now, the file holds what was loaded again, whatever the disk has yet.
+        // With the bytes put back the file reads as what was loaded, whatever the disk holds
+        // yet; its status now is the editor's own doing.
         restored = restored && file.status(state.status);
         const bool synced = file.sync();
         return restored && synced
