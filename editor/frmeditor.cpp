@@ -504,8 +504,14 @@ void frmEditor::setBusy(bool busy) {
     }
 }
 
-void frmEditor::showProblem(const QString& title, const QString& text) {
-    QMessageBox::warning(this, title, text);
+void frmEditor::showProblem(const QString& title, const QString& text, const QString& details) {
+    if (details.isEmpty()) {
+        QMessageBox::warning(this, title, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+    box.setDetailedText(details);
+    box.exec();
 }
 
 duskvale::ChangedFileChoice frmEditor::askFileChanged(const QString& text) {

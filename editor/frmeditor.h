@@ -85,7 +85,8 @@ private:
     bool setSelectedIndex(duskvale::Field field, int index) override;
     void setHealthBar(int value) override;
     void setBusy(bool busy) override;
-    void showProblem(const QString& title, const QString& text) override;
+    void showProblem(const QString& title, const QString& text,
+                     const QString& details) override;
     duskvale::ChangedFileChoice askFileChanged(const QString& text) override;
     bool confirmReplace(const QString& text) override;
 

@@ -12,7 +12,7 @@
 // from there instead of decoding the same bytes again.
 #include "process.h"
 
-#include "bytes.h"
+#include "formats/bytes.h"
 #include "number.h"
 
 #include <QDir>
@@ -200,12 +200,12 @@ bool Process::load(const QString& fileName, Notice notice, const Known& known) {
         if (notice == Notice::Show) {
             view_.showProblem(
                 QStringLiteral("Load"),
-                QStringLiteral("Could not load %1.\n\n%2").arg(Quoted(fileName), problem));
+                QStringLiteral("Could not load %1.\n\n%2").arg(Quoted(fileName), problem), {});
         }
         return false;
     }
     const QString note = noteOnValues(*loaded_);
-    if (!note.isEmpty()) view_.showProblem(QStringLiteral("Load"), note);
+    if (!note.isEmpty()) view_.showProblem(QStringLiteral("Load"), note, {});
     return true;
 }
 
@@ -259,7 +259,7 @@ QString Process::noteOnValues(const Loaded& loaded) {
 bool Process::SaveState(const QString& fileName) {
     if (fileName.isEmpty()) return false;
     const auto report = [&](const QString& text) {
-        view_.showProblem(QStringLiteral("Save"), text);
+        view_.showProblem(QStringLiteral("Save"), text, {});
         return false;
     };
 

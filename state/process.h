@@ -10,7 +10,7 @@
 #include "editorview.h"
 #include "fieldmap.h"
 #include "fileaccess.h"
-#include "format.h"
+#include "formats/format.h"
 
 #include <QByteArray>
 #include <QString>

@@ -29,6 +29,7 @@ public:
     int busyCalls = 0;
     bool busyDuringMessage = false;
     QStringList problems;
+    QStringList details;  // the technical account of each problem, empty where there is none
     QStringList questions;
     ChangedFileChoice answer = ChangedFileChoice::Cancel;
     QStringList confirmations;
@@ -54,9 +55,10 @@ public:
         busyDepth += busy ? 1 : -1;
         ++busyCalls;
     }
-    void showProblem(const QString&, const QString& text) override {
+    void showProblem(const QString&, const QString& text, const QString& detail) override {
         busyDuringMessage = busyDuringMessage || busyDepth != 0;
         problems << text;
+        details << detail;
     }
     ChangedFileChoice askFileChanged(const QString& text) override {
         busyDuringMessage = busyDuringMessage || busyDepth != 0;

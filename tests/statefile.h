@@ -5,7 +5,7 @@
 #pragma once
 
 #include "state/fieldmap.h"
-#include "state/format.h"
+#include "state/formats/format.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

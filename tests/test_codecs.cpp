@@ -3,8 +3,8 @@
 // them) and on files zlib writes here: decoding to the emulator's content, encoding edited
 // content back in the same container and at the same level, refusing broken copies with a
 // sentence that names the fault, and stopping at kMaxStateBytes without taking more memory.
-#include "state/format.h"
-#include "state/units.h"
+#include "state/formats/format.h"
+#include "state/formats/units.h"
 #include "statefile.h"
 
 #include <QFile>

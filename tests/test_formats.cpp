@@ -3,7 +3,7 @@
 // claimed by its emulator's format and placed where manifest.json says, with the eight values
 // there; copies of them that are cut short or changed are refused with a reason and claimed by no
 // other format.
-#include "state/format.h"
+#include "state/formats/format.h"
 
 #include <QFile>
 #include <QHash>

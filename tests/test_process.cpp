@@ -5,7 +5,7 @@
 // refusal and failure leaving the file byte-identical.
 #include "fakeview.h"
 #include "forwardingfiles.h"
-#include "state/format.h"
+#include "state/formats/format.h"
 #include "state/number.h"
 #include "state/process.h"
 #include "statefile.h"

@@ -6,7 +6,7 @@
 // the decoded content but those the limits changed, in a file that decodes as before.
 #include "../fakeview.h"
 #include "memoryfiles.h"
-#include "state/format.h"
+#include "state/formats/format.h"
 #include "state/number.h"
 
 #include <algorithm>
