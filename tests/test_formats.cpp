@@ -51,6 +51,17 @@ QByteArray Inserted(QByteArray bytes, qsizetype at, const QByteArray& with) {
     return bytes.insert(at, with);
 }
 
+QByteArray PutLe64(const QByteArray& bytes, qsizetype at, quint64 value) {
+    const quint64 le = qToLittleEndian(value);
+    return Put(bytes, at, QByteArrayView(reinterpret_cast<const char*>(&le), 8));
+}
+
+// Snes9x 2005's fields: memory speeds at 80, 88 and 96, the scanline at 72, the next event at
+// 9, the program bank at 144 and its shifted copy at 168; the data bank at 145 and 172.
+QByteArray Snes9x2005Speeds(const QByteArray& bytes, quint64 memory, quint64 twice, quint64 rom) {
+    return PutLe64(PutLe64(PutLe64(bytes, 80, memory), 88, twice), 96, rom);
+}
+
 // The format each real state belongs to, and how its placement names the emulator.
 struct Expected {
     const char* format;
@@ -75,6 +86,26 @@ const QHash<QString, Expected>& ExpectedFormats() {
          {"RetroArch", "RetroArch (bsnes-mercury v094 Balanced)"}},
         {QStringLiteral("retroarch-bsnes-performance.state"),
          {"RetroArch", "RetroArch (bsnes-mercury v094 Performance)"}},
+        {QStringLiteral("libretro-bsnes-115.bst"), {"bsnes", "bsnes 115"}},
+        {QStringLiteral("libretro-bsnes-115.1.bst"), {"bsnes", "bsnes 115.1"}},
+        {QStringLiteral("libretro-bsnes-115-sram8k.bst"), {"bsnes", "bsnes 115"}},
+        {QStringLiteral("retroarch-bsnes-115.state"), {"RetroArch", "RetroArch (bsnes 115)"}},
+        {QStringLiteral("retroarch-bsnes-115-rzip.state"), {"RetroArch", "RetroArch (bsnes 115)"}},
+        {QStringLiteral("retroarch-bsnes-115.1.state"), {"RetroArch", "RetroArch (bsnes 115.1)"}},
+        {QStringLiteral("retroarch-bsnes-115.1-rzip.state"),
+         {"RetroArch", "RetroArch (bsnes 115.1)"}},
+        {QStringLiteral("libretro-snes9x2005.bin"),
+         {"Snes9x 2005", "Snes9x 2005, 64-bit x86 build"}},
+        {QStringLiteral("retroarch-snes9x2005.state"),
+         {"RetroArch", "RetroArch (Snes9x 2005, 64-bit x86 build)"}},
+        {QStringLiteral("retroarch-snes9x2005-rzip.state"),
+         {"RetroArch", "RetroArch (Snes9x 2005, 64-bit x86 build)"}},
+        {QStringLiteral("libretro-snes9x2010.s9x"), {"Snes9x", "Snes9x, snapshot version 10"}},
+        {QStringLiteral("retroarch-snes9x2010.state"),
+         {"RetroArch", "RetroArch (Snes9x, snapshot version 10)"}},
+        {QStringLiteral("retroarch-snes9x2010-rzip.state"),
+         {"RetroArch", "RetroArch (Snes9x, snapshot version 10)"}},
+        {QStringLiteral("zsnes-1.51-debian.zst"), {"ZSNES", "ZSNES 1.51 or 2.0"}},
         {QStringLiteral("mednafen-snes.mca"), {"Mednafen", "Mednafen 1.29.0 (snes)"}},
         {QStringLiteral("mednafen-snes.mc0"), {"Mednafen", "Mednafen 1.29.0 (snes)"}},
         {QStringLiteral("mednafen-snes_faust.mca"), {"Mednafen", "Mednafen 1.29.0 (snes_faust)"}},
@@ -158,6 +189,19 @@ private Q_SLOTS:
         QTest::newRow("Snes9x, libretro version 14") << Put(snes9x, 9, "0014") << qint64(68503);
         QTest::newRow("Snes9x, length of a large block")
             << PutBe32(Put(snes9x, 823411, "--"), 823413, 734213) << qint64(68503);
+        // bsnes 115: the CPU clock at 606 + N, work RAM at 644 + N.
+        const QByteArray& b115 = state("libretro-bsnes-115.bst");
+        QTest::newRow("bsnes 115, PAL clock") << PutLe32(b115, 606, 21281370) << qint64(644);
+        QTest::newRow("bsnes 115, accurate PPU, no synchronize")
+            << Put(b115, 536, QByteArray(2, '\0')) << qint64(644);
+        QTest::newRow("bsnes 115, clock also in work RAM past the room")
+            << PutLe32(b115, 606 + 20000, 21477272) << qint64(644);
+        const QByteArray& s05 = state("libretro-snes9x2005.bin");
+        QTest::newRow("Snes9x 2005, slow memory, fast ROM, PAL's last line")
+            << PutLe64(Snes9x2005Speeds(s05, 12, 24, 6), 72, 311) << qint64(68684);
+        QTest::newRow("Snes9x 2005, banks 80 and 7E")
+            << PutLe32(PutLe32(Put(s05, 144, "\x80\x7e"), 168, 0x800000), 172, 0x7E0000)
+            << qint64(68684);
         QTest::newRow("RetroArch, ACHV block before END")
             << Inserted(state("retroarch-bsnes-balanced.state"), 375864,
                         "ACHV" + Le32Bytes(5) + QByteArray(8, 'a'))
@@ -218,6 +262,55 @@ private Q_SLOTS:
         row("bsnes, cartridge RAM", Inserted(bst, 600, QByteArray(8192, '\0')), "bsnes-mercury",
             "8192 more");
 
+        // bsnes 115: length field at 4, version text at 8, flags at 536 and 537, the CPU clock at
+        // 606 + N; the 8 KiB cartridge's at 8798.
+        const QByteArray& b115 = state("libretro-bsnes-115.bst");
+        const QByteArray& b1151 = state("libretro-bsnes-115.1.bst");
+        const QByteArray& b8k = state("libretro-bsnes-115-sram8k.bst");
+        row("bsnes 115, cut in its header", b115.first(100), "bsnes", "fewer than the 282229");
+        row("bsnes 115, cut in WRAM", b115.first(2000), "bsnes", "cut short");
+        row("bsnes 115, one byte short", b1151.first(b1151.size() - 1), "bsnes",
+            "282230 bytes, fewer than the 282231");
+        row("bsnes 115, a byte more", b115 + QByteArray(1, '\0'), "bsnes",
+            "282230 bytes, more than the 282229");
+        row("bsnes 115, cut and its length too", PutLe32(b115.first(200000), 4, 200000), "bsnes",
+            "stands nowhere");
+        row("bsnes 115, magic changed", Put(b115, 0, "b"), "", "");
+        row("bsnes 115, version 116", Put(b115, 8, "116"), "bsnes", "version \"116\"");
+        row("bsnes 115, version unpadded", Put(b115, 11, "x"), "bsnes", "version \"115x\"");
+        row("bsnes 115.1, version 115.2", Put(b1151, 12, "2"), "bsnes", "\"115.2\" is not");
+        row("bsnes 115, synchronize flag", Put(b115, 536, "\x02"), "bsnes",
+            "synchronize flag at byte 536 is 2");
+        row("bsnes 115, fast-PPU flag", Put(b115, 537, "\xff"), "bsnes", "fast-PPU flag");
+        row("bsnes 115, no clock", PutLe32(b115, 606, 21477273), "bsnes", "stands nowhere");
+        row("bsnes 115, clock twice", PutLe32(b115, 606 + 2048, 21281370), "bsnes",
+            "stands in 2 places");
+        row("bsnes 115, 8 KiB RAM holding the clock", PutLe32(b8k, 606, 21477272), "bsnes",
+            "stands in 2 places");
+        row("bsnes 115, length field of a version", PutLe32(b115, 4, 27), "bsnes-mercury",
+            "fingerprint");
+
+        // Snes9x 2005: nothing but its length and fields tell it; a copy that fails them is no
+        // state this editor knows.
+        const QByteArray& s05 = state("libretro-snes9x2005.bin");
+        row("Snes9x 2005, one byte short", s05.first(s05.size() - 1), "", "");
+        row("Snes9x 2005, a byte more", s05 + QByteArray(1, '\0'), "", "");
+        row("Snes9x 2005, memory speed 7", Snes9x2005Speeds(s05, 7, 14, 8), "", "");
+        row("Snes9x 2005, speeds not doubled", Snes9x2005Speeds(s05, 8, 12, 8), "", "");
+        row("Snes9x 2005, ROM speed 12", Snes9x2005Speeds(s05, 8, 16, 12), "", "");
+        row("Snes9x 2005, speed's high half", Put(s05, 84, "\x01"), "", "");
+        row("Snes9x 2005, scanline 312", PutLe64(s05, 72, 312), "", "");
+        row("Snes9x 2005, event 5", Put(s05, 9, "\x05"), "", "");
+        row("Snes9x 2005, shifted program bank", PutLe32(s05, 168, 0x10000), "", "");
+        row("Snes9x 2005, shifted data bank", PutLe32(s05, 172, 1), "", "");
+        {
+            QByteArray random(s05.size(), Qt::Uninitialized);
+            quint32 seed = 0x2005;
+            for (char& byte : random) byte = char((seed = seed * 1664525u + 1013904223u) >> 24);
+            row("Snes9x 2005's length, random bytes", random, "", "");
+            row("Snes9x 2005's length, zeros", QByteArray(s05.size(), '\0'), "", "");
+        }
+
         // MEM's data at 16, END's header at 375864 (bsnes) and 823424 (Snes9x).
         const QByteArray& ra = state("retroarch-bsnes-balanced.state");
         const QByteArray& rs = state("retroarch-snes9x.state");
@@ -241,6 +334,15 @@ private Q_SLOTS:
         row("RetroArch, Snes9x without RAM", Put(rs, 68508, "RAX"), "RetroArch",
             "does not hold together: it claims to be a Snes9x snapshot, but it has no RAM");
         row("RetroArch, unknown core", Put(ra, 16, "X"), "RetroArch", "no emulator core");
+        row("RetroArch, bsnes 115 version", Put(state("retroarch-bsnes-115.state"), 24, "9"),
+            "RetroArch", "does not hold together: it claims to be a bsnes 115 save state");
+        row("RetroArch, bsnes 115 length field",
+            PutLe32(state("retroarch-bsnes-115.1.state"), 20, 282232), "RetroArch",
+            "does not hold together: it claims to be a bsnes 115 save state, but it holds 282231");
+        row("RetroArch, Snes9x 2005 speeds",
+            Snes9x2005Speeds(state("retroarch-snes9x2005.state").mid(16), 9, 18, 8)
+                .prepend(state("retroarch-snes9x2005.state").first(16)),
+            "RetroArch", "no emulator core");
 
         // snes_faust: SNES's header at 204, WRAM's record at 240, CPU's header at 131408.
         // snes: DATA's header at 204, OmniCat's record at 240, its blob at 252.

@@ -62,7 +62,10 @@ class Bsnes final : public Format {
 public:
     QString name() const override { return QStringLiteral("bsnes-mercury"); }
 
-    bool claims(QByteArrayView content) const override { return content.startsWith(kMagic); }
+    // bsnes 115's blob also begins "BST1", with its length where this one has its version.
+    bool claims(QByteArrayView content) const override {
+        return content.startsWith(kMagic) && !Bsnes115Format().claims(content);
+    }
 
     std::optional<Placement> place(QByteArrayView content, QString& problem) const override {
         const qint64 size = content.size();

@@ -38,8 +38,11 @@ std::span<const Codec* const> Codecs() {
 }
 
 std::span<const Format* const> Formats() {
-    static const std::array<const Format*, 5> formats = {
-        &ZsnesFormat(), &Snes9xFormat(), &BsnesFormat(), &RetroArchFormat(), &MednafenFormat()};
+    // Snes9x 2005's state has no magic: it is asked last, once every format with one has not
+    // claimed the content.
+    static const std::array<const Format*, 7> formats = {
+        &ZsnesFormat(),     &Snes9xFormat(),   &Bsnes115Format(),  &BsnesFormat(),
+        &RetroArchFormat(), &MednafenFormat(), &Snes9x2005Format()};
     return formats;
 }
 

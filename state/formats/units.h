@@ -12,7 +12,9 @@ const Codec& PlainCodec();
 const Format& ZsnesFormat();
 const Format& Snes9xFormat();
 const Format& BsnesFormat();
+const Format& Bsnes115Format();
 const Format& RetroArchFormat();
 const Format& MednafenFormat();
+const Format& Snes9x2005Format();
 
 }  // namespace duskvale
