@@ -10,7 +10,7 @@ set -euo pipefail
 # The comment that carries the line, by file name; nothing for files that are not source.
 comment() {
     case "$1" in
-        *.cpp | *.h | *.h.in | *.rc) echo '// %s' ;;
+        *.cpp | *.c | *.h | *.h.in | *.rc) echo '// %s' ;;
         *.sh | CMakeLists.txt | */CMakeLists.txt | *.cmake | .ci/run | debian/rules | *.desktop.in)
             echo '# %s' ;;
         *.xml | *.xml.in | *.svg) echo '<!-- %s -->' ;;

@@ -2,12 +2,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Brings a Debian 12 machine up to what the build and the tests need: installs the missing
 # packages (through sudo when not root) and generates the comma-decimal locale the tests use.
+# A package named NAME:i386 is a 32-bit one: where it is missing, an amd64 system takes the
+# i386 architecture on first; where it cannot be had, the tests that need it skip.
 # Without root and without sudo it prints the commands to run as root instead. Each step is
 # skipped when it is already done, so a second run is quick.
 # Usage: setup.sh [EXTRA_PACKAGE...]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev zlib1g-dev fonts-liberation "$@")
+packages=() i386=()
+for package in cmake ninja-build g++ qt6-base-dev zlib1g-dev fonts-liberation "$@"; do
+    if [[ $package == *:i386 ]]; then i386+=("$package"); else packages+=("$package"); fi
+done
 
 # Without root and sudo, the commands are collected and printed at the end.
 for_root=()
@@ -33,6 +38,26 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Missing packages: ${missing[*]}"
     as_root apt-get update -q
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+fi
+
+missing=()
+for package in "${i386[@]}"; do
+    [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" = installed ] ||
+        missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Missing 32-bit packages: ${missing[*]}"
+    architecture=$(dpkg --print-architecture)
+    if [ "$architecture" != amd64 ] && [ "$architecture" != i386 ]; then
+        echo "No i386 packages on $architecture: the tests that need ${missing[*]} skip."
+    else
+        if [ "$architecture" = amd64 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+            as_root dpkg --add-architecture i386
+        fi
+        as_root apt-get update -q
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" ||
+            echo "${missing[*]} could not be installed: the tests that need them skip."
+    fi
 fi
 
 if [[ " ${packages[*]} " == *" locales "* ]] && ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then

@@ -21,9 +21,16 @@
 #        loads the edited .mca as the game starts and writes it again as it quits.
 #   mc0: F5 (xdotool) saves slot 0; F7 loads the edited .mc0; F5 saves it again.
 #
+# ZSNES (case zsnes) runs under its own Xvfb with -m (no menu). It takes its folder from the
+# account's entry in the password database, not from $HOME: passwd_home.c, built here for the
+# emulator's word size and preloaded, gives it a home in the scratch folder, where it writes
+# .zsnes/rom.zst. F2 saves slot 0, F4 loads it; like Mednafen it is read through the state it
+# saves again after loading the edited one.
+#
 # The edit is made by state_edit, the editor's own load and save code; ROUNDTRIP_EDIT=bytes
 # puts the eight bytes in with state_bytes instead, which checks the harness alone. A missing
-# emulator, core, Xvfb, xdotool or import skips the case (exit 77). KEEP=1 keeps the scratch
+# emulator, core, Xvfb, xdotool or import, or a compiler for the ZSNES shim, skips the case
+# (exit 77). KEEP=1 keeps the scratch
 # folder.
 # Usage: roundtrip.sh CASE TOOLS_DIR
 set -euo pipefail
@@ -271,6 +278,72 @@ run_mednafen() {
     echo "Mednafen memory holds the edited values ($(elapsed))"
 }
 
+run_zsnes() {
+    local zsnes
+    zsnes=$(PATH=$PATH:/usr/games command -v zsnes) || skip "no zsnes"
+    local tool
+    for tool in Xvfb xdotool import; do command -v $tool >/dev/null || skip "no $tool"; done
+    # The ELF header's class byte: 1 for a 32-bit program, 2 for a 64-bit one.
+    local class bits
+    class=$(od -An -tu1 -j4 -N1 "$zsnes" | tr -d ' ')
+    case $class in 1) bits=32 ;; 2) bits=64 ;; *) skip "$zsnes is not an ELF program" ;; esac
+    local shim=$scratch/passwd_home.so
+    ${CC:-cc} -m$bits -shared -fPIC -nostdlib -fno-stack-protector -O2 -o "$shim" \
+        "$(dirname "${BASH_SOURCE[0]}")/passwd_home.c" 2>>"$log" ||
+        skip "cannot build a $bits-bit library for $zsnes"
+
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+    pids+=($!)
+    wait_for 5 test -s "$scratch/display" || fail "Xvfb did not start"
+    DISPLAY=":$(cat "$scratch/display")"
+    export DISPLAY
+    local home=$scratch/home
+    mkdir -p "$home"
+    HOME=$home PASSWD_HOME=$home LD_PRELOAD=$shim SDL_AUDIODRIVER=dummy \
+        "$zsnes" -m "$scratch/rom.sfc" >>"$log" 2>&1 </dev/null &
+    local emulator=$!
+    pids+=("$emulator")
+    wait_for 10 xdotool search --pid "$emulator" || fail_log "no ZSNES window"
+    local window
+    window=$(xdotool search --pid "$emulator" | head -n 1)
+    # Its configuration in the scratch home shows that the shim took: nothing went elsewhere.
+    wait_for 5 test -f "$home/.zsnes/zsnesl.cfg" || fail_log "ZSNES did not use the private home"
+    screen_red() {
+        import -window "$window" -crop 1x1+100+100 -depth 8 txt:- | grep -q '(2[0-9][0-9],0,0)'
+    }
+    wait_for 10 screen_red || fail_log "the game did not start"
+    key() {
+        xdotool windowfocus --sync "$window" keydown "$1" sleep 0.3 keyup "$1" ||
+            fail_log "xdotool could not press $1"
+    }
+    local state=$home/.zsnes/rom.zst
+    # Whole, no longer the file $1, and of one size for a fifth of a second: written.
+    new_state() {
+        [ -f "$state" ] && ! cmp -s "$state" "$1" && "$tools/state_bytes" complete "$state" &&
+            local size && size=$(stat -c %s "$state") && sleep 0.2 &&
+            [ "$(stat -c %s "$state")" = "$size" ]
+    }
+
+    key F2
+    wait_for 5 new_state /dev/null || fail_log "F2 saved no state"
+    "$tools/state_bytes" expect "$state" "${rom_bytes[@]}" >/dev/null ||
+        fail "the saved state does not hold the ROM's values"
+    cp "$state" "$scratch/saved.zst"
+    edit_state "$state" "$scratch/saved.zst"
+    cp "$state" "$scratch/edited.zst"
+    # Held, F4 has been handled before F2 is pressed.
+    key F4
+    key F2
+    wait_for 5 new_state "$scratch/edited.zst" || fail_log "F2 saved no state after F4"
+    "$tools/state_bytes" expect "$state" "${edited_bytes[@]}" ||
+        fail "ZSNES's memory does not hold the edited values"
+    echo "ZSNES memory holds the edited values ($(elapsed))"
+    kill -TERM "$emulator"
+    wait_for 5 ended "$emulator" || { kill -KILL "$emulator"; fail_log "ZSNES did not quit"; }
+    wait "$emulator" 2>/dev/null || true
+    forget "$emulator"
+}
+
 case $case_name in
     retroarch-*-plain) run_retroarch "$(cut -d- -f2 <<<"$case_name")" false ;;
     retroarch-*-rzip) run_retroarch "$(cut -d- -f2 <<<"$case_name")" true ;;
@@ -278,6 +351,7 @@ case $case_name in
         name=${case_name#mednafen-}
         run_mednafen "${name%-*}" "${name##*-}"
         ;;
+    zsnes) run_zsnes ;;
     *) fail "unknown case" ;;
 esac
 echo "$case_name: passed in $(elapsed) (edit: $edit)"

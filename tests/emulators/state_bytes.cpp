@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Looks inside the save states of the emulator tests, independently of the editor's own code.
 // A file is read whole and its compression undone (gzip, RetroArch's RZIP, or none); the
-// decoded bytes must form a whole RetroArch or Mednafen state (RASTATE up to its END block,
-// MDFNSVST of the length its header gives) and WRAM is found by the test ROM's two patterns
+// decoded bytes must form a whole RetroArch, Mednafen or ZSNES state (RASTATE up to its END
+// block, MDFNSVST of the length its header gives, a V143 ZSNES state that reaches past its
+// variables after video RAM) and WRAM is found by the test ROM's two patterns
 // ($7E2000 + i = i ^ 0xA5, $7FFF00 + i = i ^ 0x5A). Commands:
 //   complete FILE                  exit 0 when FILE is a whole state (for waiting on a writer)
 //   expect FILE ADDR=HEX...        WRAM holds these bytes
@@ -130,8 +131,18 @@ void CheckContainer(const Bytes& data) {
                           " bytes, header says " + std::to_string(length));
         return;
     }
+    constexpr char kZsnes[] = "ZSNES Save State File V143\x1a\x8f";
+    if (data.size() >= sizeof kZsnes - 1 &&
+        std::memcmp(data.data(), kZsnes, sizeof kZsnes - 1) == 0) {
+        // Header, CPU, the shorter PPU block, work RAM, video RAM, the variables after them.
+        constexpr std::size_t kShortest = 28 + 44 + 3019 + 131072 + 65536 + 220;
+        if (data.size() < kShortest)
+            throw Failure("ZSNES state of " + std::to_string(data.size()) + " bytes, less than " +
+                          std::to_string(kShortest));
+        return;
+    }
     // Also what a file still being written can look like, such as RZIP's header alone.
-    throw Failure("neither a RASTATE nor a Mednafen state (" + std::to_string(data.size()) +
+    throw Failure("not a RASTATE, Mednafen or ZSNES state (" + std::to_string(data.size()) +
                   " bytes decoded)");
 }
 
