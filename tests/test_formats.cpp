@@ -194,8 +194,10 @@ private Q_SLOTS:
         QTest::newRow("bsnes 115, PAL clock") << PutLe32(b115, 606, 21281370) << qint64(644);
         QTest::newRow("bsnes 115, accurate PPU, no synchronize")
             << Put(b115, 536, QByteArray(2, '\0')) << qint64(644);
-        QTest::newRow("bsnes 115, clock also in work RAM past the room")
-            << PutLe32(b115, 606 + 20000, 21477272) << qint64(644);
+        QTest::newRow("bsnes 115, clock also past the room for work RAM")
+            << PutLe32(b115, 606 + 150 * 1024, 21477272) << qint64(644);
+        QTest::newRow("bsnes 115, clock also after a RAM of no whole KiB")
+            << PutLe32(b115, 606 + 1000, 21477272) << qint64(644);
         const QByteArray& s05 = state("libretro-snes9x2005.bin");
         QTest::newRow("Snes9x 2005, slow memory, fast ROM, PAL's last line")
             << PutLe64(Snes9x2005Speeds(s05, 12, 24, 6), 72, 311) << qint64(68684);

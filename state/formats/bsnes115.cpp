@@ -19,12 +19,15 @@
 //   131072 work RAM, at 644 + N
 //   then the sound processor, the PPU with its 64 KiB of video RAM, the DSP with its 64 KiB of
 //   sound RAM, and any chips' state
-// N is taken as the one offset where the CPU clock stands at 606 + N and the work RAM and the
-// 128 KiB of video and sound RAM that follow it fit in the blob's length. The PPU keeps its own
-// copy of the clock further on, which the room after work RAM rules out. A state where no N
-// holds, or more than one, is refused rather than guessed at. bsnes itself checks the magic,
-// the length field, the version text and the fast-PPU flag; not what follows, so a blob cut
-// short would load into a broken game: its length must be the one its field gives.
+// N is taken as the one size where the CPU clock stands at 606 + N and the work RAM and the
+// 128 KiB of video and sound RAM that follow it fit in the blob's length. Cartridge RAM comes in
+// whole KiB (bsnes gives a cartridge 1 KiB shifted left by its header's RAM size field, or what
+// its board names: 2, 8, 32 KiB and so on), so only whole KiB are tried. The PPU keeps its own
+// copy of the clock about 131460 bytes further on, which both rules keep out. A state where no
+// N holds, or more than one, is refused rather than guessed at. The synchronize flag changes
+// only what follows all this (without it, the threads' stacks are appended). bsnes itself
+// checks the magic, the length field, the version text and the fast-PPU flag; not what follows,
+// so a blob cut short would load into a broken game: its length must be the one its field gives.
 #include "bytes.h"
 #include "format.h"
 #include "units.h"
@@ -44,6 +47,7 @@ constexpr qint64 kCartridgeRamAt = 558;
 constexpr qint64 kClockAt = kCartridgeRamAt + 48;  // + N, after the registers
 constexpr qint64 kWramAt = kCartridgeRamAt + 86;   // + N
 constexpr qint64 kVideoAndSoundRam = 2 * 65536;
+constexpr qint64 kKiB = 1024;
 constexpr std::array<std::uint32_t, 2> kClocks = {21477272, 21281370};
 constexpr std::array<const char*, 2> kVersions = {"115", "115.1"};
 
@@ -115,7 +119,7 @@ public:
 
         qint64 found = -1;
         int candidates = 0;
-        for (qint64 n = 0; kWramAt + n + kWramSize + kVideoAndSoundRam <= size; ++n) {
+        for (qint64 n = 0; kWramAt + n + kWramSize + kVideoAndSoundRam <= size; n += kKiB) {
             if (!IsClock(Le32(content, kClockAt + n))) continue;
             ++candidates;
             found = n;
