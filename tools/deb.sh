@@ -47,7 +47,8 @@ mv "$tarball" "$orig"
 
 # The source package: the release with the committed packaging on it.
 tar -C "$work" -xzf "$orig"
-git -C "$root" archive --format=tar HEAD debian | tar -C "$work/$name-$upstream" -xf -
+# (The tree of debian/ alone, as the release's export-ignore rule names the folder at the top.)
+git -C "$root" archive --format=tar --prefix=debian/ HEAD:debian | tar -C "$work/$name-$upstream" -xf -
 (cd "$work/$name-$upstream" && dpkg-buildpackage -us -uc -S >&2)
 rm -rf "${work:?}/$name-$upstream"
 
