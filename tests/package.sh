@@ -51,7 +51,8 @@ done
 dpkg-deb -x "$deb" "$scratch/files"
 program="$scratch/files/usr/games/duskvale-editor"
 # lintian counts only __*_chk calls as fortified; a fortified open() is __open_2.
-readelf --dyn-syms -W "$program" | grep -qE ' (__[a-z0-9_]+_chk|__open_2)@' ||
+symbols=$(readelf --dyn-syms -W "$program")
+grep -qE ' (__[a-z0-9_]+_chk|__open_2)@' <<<"$symbols" ||
     fail "the editor calls no fortified function: the override of hardening-no-fortify-functions is wrong now"
 
 # debian/watch, pointed at a home on 127.0.0.1 that holds the release, must fetch it.
