@@ -7,12 +7,13 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 packages=(
     xvfb xauth x11-utils openbox xdotool locales desktop-file-utils appstream libglib2.0-bin
-    shared-mime-info zstd groff-base clang libclang-rt-14-dev util-linux imagemagick
+    shared-mime-info xdg-utils zstd groff-base clang libclang-rt-14-dev util-linux imagemagick
     retroarch libretro-bsnes-mercury-accuracy libretro-bsnes-mercury-balanced
     libretro-bsnes-mercury-performance mednafen zsnes:i386
 )
-# Only CI builds the Debian package and installs it into a fresh system (tests/package.sh).
-if [ -n "${CI:-}" ]; then packages+=(dpkg-dev debhelper lintian debootstrap); fi
+# Only CI builds the Debian packages, tries them (lintian, uscan, autopkgtest) and installs them
+# into a fresh system (tests/package.sh).
+if [ -n "${CI:-}" ]; then packages+=(dpkg-dev debhelper lintian devscripts autopkgtest debootstrap); fi
 "$root/tools/setup.sh" "${packages[@]}"
 
 # CI also treats warnings as errors and tries the Debian package on its machine.

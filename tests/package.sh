@@ -1,48 +1,102 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package as Debian does (tools/deb.sh: dpkg-buildpackage, the project's tests
-# included) and checks it: lintian --pedantic reports nothing that is not overridden, the
-# dependencies come from the libraries and name the Qt platform plugins, the version is the
-# build's, a second build elsewhere, in another time zone, locale and umask, gives the same
-# bytes, and the debug symbols are in their own package. Then it installs the package on this
-# machine, starts the editor as its desktop entry says, offscreen and under Xvfb, checks that the
-# system's MIME database now knows save states, and removes the package again. Last it installs
-# the package into a fresh minimal Debian system (debootstrap, from this machine's own Debian
-# mirror) and starts it there, which shows that the package's dependencies alone bring what it
-# needs. It changes the system, so only CI runs it.
-# Usage: package.sh SOURCE_DIR BUILD_DIR APP_ID VERSION
+# Builds the Debian packages as Debian does (tools/deb.sh: the release tarball as the upstream
+# one, the source package, the binary packages from it with the project's tests) and checks them:
+# lintian at its most talkative (-I -E --pedantic) shows no tag that is not overridden, each
+# override gives its reason and the fortify override still holds; debian/watch finds the release
+# at a home served on 127.0.0.1; the dependencies come from the libraries and name the Qt
+# platform plugins; the version is the build's; a second build elsewhere, in another time zone,
+# locale and umask, gives the same source and binary package bytes; the debug symbols are in
+# their own package. Then it installs the package on this machine, starts the editor as its
+# desktop entry says, offscreen and under Xvfb, checks that the system's MIME database now knows
+# save states, validates the metainfo with its URLs fetched, and runs the autopkgtest here (null
+# runner). Last it installs the package into a fresh minimal Debian system (debootstrap, from this
+# machine's own Debian mirror), starts it there, which shows that the package's dependencies
+# alone bring what it needs, and runs the autopkgtest in that system (chroot runner). It changes
+# the system, so only CI runs it. Usage: package.sh SOURCE_DIR BUILD_DIR APP_ID VERSION
 set -euo pipefail
 source=$1 id=$3 version=$4
 build=$(cd "$2" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 scratch=$(mktemp -d)
-trap 'rm -rf --one-file-system "$scratch"; as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q duskvale-editor >/dev/null 2>&1 || true' EXIT
+server=
+trap '[ -z "$server" ] || kill $server 2>/dev/null; rm -rf --one-file-system "$scratch"
+      as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q duskvale-editor >/dev/null 2>&1 || true' EXIT
 
 rm -rf "$build/deb"
 deb=$("$source/tools/deb.sh" "$build/deb" 2>"$scratch/build.log") ||
-    { tail -n 40 "$scratch/build.log"; fail "dpkg-buildpackage"; }
+    { tail -n 40 "$scratch/build.log"; fail "tools/deb.sh"; }
+packages=$(dirname "$deb")
+name=$(dpkg-deb -f "$deb" Package)
+full_version=$(dpkg-deb -f "$deb" Version)
 changes=${deb%.deb}.changes
-lintian --pedantic --fail-on error,warning,info,pedantic "$changes" >"$scratch/lintian.log" 2>&1 ||
-    { cat "$scratch/lintian.log"; fail "lintian"; }
+source_changes="$packages/${name}_${full_version}_source.changes"
+dsc="$packages/${name}_${full_version}.dsc"
+orig="$packages/${name}_$version.orig.tar.gz"
+for f in "$changes" "$source_changes" "$dsc" "$orig"; do [ -f "$f" ] || fail "tools/deb.sh made no $f"; done
+
+# Every tag that lintian displays is judged, whatever its class: only overridden ones (O:) and
+# the overrides' comments (N:) may be shown.
+lintian -I -E --pedantic --show-overrides --fail-on none "$source_changes" "$changes" \
+    >"$scratch/lintian.log" 2>&1 || { cat "$scratch/lintian.log"; fail "lintian did not run"; }
+shown=$(grep -E '^[EWIPX]: ' "$scratch/lintian.log" || true)
+[ -z "$shown" ] || { cat "$scratch/lintian.log"; fail "lintian: $shown"; }
+for overrides in "$source"/debian/*lintian-overrides "$source"/debian/source/lintian-overrides; do
+    [ -f "$overrides" ] || continue
+    # An override's reason is the comment that opens its paragraph.
+    bare=$(awk '!NF { reason = 0; next } /^#/ { reason = 1; next } !reason { print }' "$overrides")
+    [ -z "$bare" ] || fail "override without its reason in ${overrides#"$source"/}: $bare"
+done
+dpkg-deb -x "$deb" "$scratch/files"
+program="$scratch/files/usr/games/duskvale-editor"
+# lintian counts only __*_chk calls as fortified; a fortified open() is __open_2.
+symbols=$(readelf --dyn-syms -W "$program")
+grep -qE ' (__[a-z0-9_]+_chk|__open_2)@' <<<"$symbols" ||
+    fail "the editor calls no fortified function: the override of hardening-no-fortify-functions is wrong now"
+
+# debian/watch, pointed at a home on 127.0.0.1 that holds the release, must fetch it.
+if command -v uscan >/dev/null && command -v python3 >/dev/null; then
+    mkdir -p "$scratch/home/releases" "$scratch/watch/debian" "$scratch/fetched"
+    cp "$orig" "$scratch/home/releases/$name-$version.tar.gz"
+    python3 -u -m http.server --bind 127.0.0.1 --directory "$scratch/home" 0 >"$scratch/server.log" 2>&1 &
+    server=$!
+    port=
+    for _ in $(seq 50); do
+        port=$(sed -n 's/^Serving HTTP on 127.0.0.1 port \([0-9]*\) .*/\1/p' "$scratch/server.log")
+        [ -n "$port" ] && break
+        sleep 0.1
+    done
+    [ -n "$port" ] || fail "no web server for the watch file: $(cat "$scratch/server.log")"
+    home=$(sed -n 's/^Homepage: //p' "$source/debian/control")
+    sed "s|${home}releases/|http://127.0.0.1:$port/releases/|" "$source/debian/watch" >"$scratch/watch/debian/watch"
+    sed "1s/(.*)/(0-1)/" "$source/debian/changelog" >"$scratch/watch/debian/changelog"
+    (cd "$scratch/watch" && uscan --no-conf --download --destdir "$scratch/fetched") >"$scratch/uscan.log" 2>&1 ||
+        { cat "$scratch/uscan.log"; fail "uscan"; }
+    cmp "$scratch/fetched/${name}_$version.orig.tar.gz" "$orig" ||
+        { cat "$scratch/uscan.log"; fail "debian/watch did not fetch the release as the upstream tarball"; }
+    kill $server
+    server=
+else
+    echo "no uscan (Debian devscripts) or python3: debian/watch not tried"
+fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6core6 libc6 libstdc++6 qt6-qpa-plugins; do
     grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
-case "$(dpkg-deb -f "$deb" Version)" in "$version"-*) ;; *) fail "package version $(dpkg-deb -f "$deb" Version) is not of $version" ;; esac
+case "$full_version" in "$version"-*) ;; *) fail "package version $full_version is not of $version" ;; esac
 
-debs=$(cd "$build/deb" && ls ./*.deb)
+made=$(cd "$packages" && ls ./*.deb ./*.dsc ./*.tar.*)
 (umask 0002 && TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 DEB_BUILD_OPTIONS=nocheck \
     "$source/tools/deb.sh" "$scratch/again/elsewhere" >/dev/null 2>"$scratch/again.log") ||
-    { tail -n 40 "$scratch/again.log"; fail "second dpkg-buildpackage"; }
-for f in $debs; do
-    cmp "$build/deb/$f" "$scratch/again/elsewhere/$f" || fail "a second build gives another $f"
+    { tail -n 40 "$scratch/again.log"; fail "second tools/deb.sh"; }
+for f in $made; do
+    cmp "$packages/$f" "$scratch/again/elsewhere/$f" || fail "a second build gives another $f"
 done
 
-dpkg-deb -x "$deb" "$scratch/files"
-build_id=$(readelf -n "$scratch/files/usr/games/duskvale-editor" | sed -n 's/^ *Build ID: //p')
-dbgsym=$(ls "$build"/deb/duskvale-editor-dbgsym_*.deb)
+build_id=$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')
+dbgsym=$(ls "$packages"/duskvale-editor-dbgsym_*.deb)
 dpkg-deb -c "$dbgsym" >"$scratch/dbgsym.list"
 grep -q "usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" "$scratch/dbgsym.list" ||
     fail "no debug symbols for build id $build_id in $dbgsym"
@@ -51,6 +105,7 @@ grep -q "usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" "$scratch/
 exec_line() { sed -n 's/^Exec=//p' "$1/usr/share/applications/$id.desktop" | sed 's/ %f$//'; }
 as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >/dev/null
 command=$(exec_line "")
+[ "$command" = /usr/games/duskvale-editor ] || fail "the desktop entry starts $command"
 [ "$(QT_QPA_PLATFORM=offscreen $command --version)" = "duskvale-editor $version" ] ||
     fail "the installed editor does not start offscreen as $command"
 [ "$(env -u QT_QPA_PLATFORM xvfb-run -a $command --version)" = "duskvale-editor $version" ] ||
@@ -58,6 +113,20 @@ command=$(exec_line "")
 { printf 'ZSNES Save State File V143'; head -c 9000 /dev/zero; } > "$scratch/slot.zst"
 type=$(gio info -a standard::content-type "$scratch/slot.zst" | sed -n 's/^ *standard::content-type: //p')
 [ "$type" = application/x-zsnes-savestate ] || fail "system MIME database says $type"
+
+# The metainfo with its URLs fetched. They are all the placeholder home's, which no network
+# reaches, so the only findings allowed are those URLs (and the capitals of the id).
+home=$(sed -n 's/^Homepage: //p' "$source/debian/control")
+appstreamcli validate --pedantic "/usr/share/metainfo/$id.metainfo.xml" >"$scratch/appstream.log" 2>&1 || true
+findings=$(awk '/^[EWIP]: / { if (tag) print tag; tag = $0; next }
+                /^ / && tag { sub(/^ +/, ""); tag = tag " " $0; next }
+                END { if (tag) print tag }' \
+    "$scratch/appstream.log" | grep -v ': cid-contains-uppercase-letter ' |
+    grep -vE ": (url-not-reachable|screenshot-image-not-found) ${home//./\\.}[^ ]* - " || true)
+[ -z "$findings" ] || { cat "$scratch/appstream.log"; fail "metainfo: $findings"; }
+
+autopkgtest "$deb" "$dsc" -- null >"$scratch/autopkgtest.log" 2>&1 ||
+    { tail -n 30 "$scratch/autopkgtest.log"; fail "autopkgtest (null runner)"; }
 as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q duskvale-editor >/dev/null
 
 mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
@@ -75,5 +144,8 @@ command=$(exec_line "$clean")
 started=$(as_root chroot "$clean" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin QT_QPA_PLATFORM=offscreen \
     $command --version 2>/dev/null || true)
 [ "$started" = "duskvale-editor $version" ] || fail "does not start on a fresh system as $command"
-as_root rm -rf "$clean"
+# The autopkgtest there brings its own dependencies from the mirror, the system's alone.
+as_root autopkgtest "$deb" "$dsc" -- chroot "$clean" >"$scratch/autopkgtest-chroot.log" 2>&1 ||
+    { tail -n 30 "$scratch/autopkgtest-chroot.log"; fail "autopkgtest (chroot runner, fresh system)"; }
+as_root rm -rf --one-file-system "$clean"
 echo "package: 1 passed, 0 failed"

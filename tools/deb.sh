@@ -1,31 +1,61 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package the way Debian does, with dpkg-buildpackage and debhelper (so the
-# project's tests run too, unless DEB_BUILD_OPTIONS has nocheck), from a copy of the source in
-# OUT_DIR, so that nothing is written beside the checkout. Leaves the packages, the .changes and
-# the .buildinfo in OUT_DIR and prints the path of the editor's package.
+# Builds the Debian packages the way Debian does: installs the build dependencies that
+# debian/control names (apt-get build-dep, through sudo when not root), makes the release tarball
+# (tools/release.sh) and takes it as the upstream tarball NAME_VERSION.orig.tar.gz, puts the
+# checkout's committed debian/ on it, builds the source package (dpkg-buildpackage -S), unpacks
+# that and builds the binary packages from it (-b, the project's tests included unless
+# DEB_BUILD_OPTIONS has nocheck). Everything is written into OUT_DIR, nothing beside the checkout:
+# the tarballs, the .dsc, the packages, both .changes and .buildinfo files. Prints the path of
+# the editor's package.
 # Usage: deb.sh [OUT_DIR]   (build/deb unless given)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=${1:-$root/build/deb}
-"$root/tools/setup.sh" dpkg-dev debhelper >&2
+"$root/tools/setup.sh" dpkg-dev debhelper git >&2
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo "$@"
+    else
+        echo "deb.sh: not root and no sudo here. As root, run: $*" >&2
+        exit 1
+    fi
+}
+if ! (cd "$root" && dpkg-checkbuilddeps) >/dev/null 2>&1; then
+    echo "Installing the build dependencies of debian/control" >&2
+    as_root apt-get update -q >&2
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q "$root" >&2
+fi
+
 name=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Source)
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
+version=${version#*:}
+upstream=${version%-*}
 work="$out/work"
 rm -rf "$work"
-mkdir -p "$work/$name"
-# The files of the checkout (tracked or new, not ignored), or without git the tree less builds.
-if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    (cd "$root" && git ls-files -z --cached --others --exclude-standard |
-        tar --null -T - --ignore-failed-read -cf - 2>/dev/null) | tar -C "$work/$name" -xf -
-else
-    tar -C "$root" --exclude='./build*' --exclude='./obj-*' -cf - . | tar -C "$work/$name" -xf -
-fi
-(cd "$work/$name" && dpkg-buildpackage -us -uc -b >&2)
-rm -rf "${work:?}/$name"
+mkdir -p "$work"
+tarball=$("$root/tools/release.sh" "$work")
+[ "$(basename "$tarball")" = "$name-$upstream.tar.gz" ] ||
+    { echo "deb.sh: debian/changelog is at $upstream, the release is $(basename "$tarball")" >&2; exit 1; }
+orig="$work/${name}_$upstream.orig.tar.gz"
+mv "$tarball" "$orig"
+
+# The source package: the release with the committed packaging on it.
+tar -C "$work" -xzf "$orig"
+# (The tree of debian/ alone, as the release's export-ignore rule names the folder at the top.)
+git -C "$root" archive --format=tar --prefix=debian/ HEAD:debian | tar -C "$work/$name-$upstream" -xf -
+(cd "$work/$name-$upstream" && dpkg-buildpackage -us -uc -S >&2)
+rm -rf "${work:?}/$name-$upstream"
+
+# The binary packages, from what the source package holds and nothing else.
+dpkg-source -x "$work/${name}_$version.dsc" "$work/$name-$upstream" >&2
+(cd "$work/$name-$upstream" && dpkg-buildpackage -us -uc -b >&2)
+rm -rf "${work:?}/$name-$upstream"
 mv "$work"/* "$out/"
 rmdir "$work"
-echo "$out/${name}_${version#*:}_$(dpkg-architecture -qDEB_HOST_ARCH).deb"
+echo "$out/${name}_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb"
