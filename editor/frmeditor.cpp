@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the window from fixed positions in pixels (96 dpi), connects the menu commands and the
-// text fields' change events to Process, and answers Process's calls on the fields. Changes of
-// the current file on disk are collected by a settle timer, so that a state the emulator is
-// still writing is read once it is whole; a timer that runs out during Load or Save is answered
-// once they are over.
+// text fields' change events to Process, and answers Process's calls on the fields. The file
+// follower says when the current file changed on disk and has settled; a look that comes due
+// during Load or Save is taken once they are over.
 #include "frmeditor.h"
 
 #include "about.h"
+#include "paintedcontrols.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -14,7 +14,6 @@
 #include <QCompleter>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -23,115 +22,23 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
-#include <QTextBoundaryFinder>
 #include <QWindow>
 
 #include <limits>
 
+using duskvale::Backdrop;
+using duskvale::EntryList;
 using duskvale::Field;
 using duskvale::FieldKind;
+using duskvale::HealthBar;
 using duskvale::Spec;
 
 namespace {
 
 constexpr QSize kClientSize(315, 137);
-const QColor kBarColour(202, 49, 17);
-
-// The black area below the menu bar. It paints itself rather than setting a palette, so that
-// the fields keep the platform's own colours.
-class Backdrop final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::black); }
-};
-
-// Health as a borderless bar: black, with the filled part in proportion to the value.
-class HealthBar final : public QProgressBar {
-public:
-    using QProgressBar::QProgressBar;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
-        const int span = maximum() - minimum();
-        if (span <= 0 || value() <= minimum()) return;
-        const int filled = int(qint64(width()) * (value() - minimum()) / span);
-        painter.fillRect(QRect(0, 0, filled, height()), kBarColour);
-    }
-};
-
-// A closed list narrow for its entries: the style's face and frame, but a slim arrow and
-// little padding, so that as much of the entry shows as fits; the whole entry is its tooltip.
-class EntryList final : public QComboBox {
-public:
-    explicit EntryList(QWidget* parent) : QComboBox(parent) {
-        connect(this, &QComboBox::currentTextChanged, this, &QWidget::setToolTip);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-
-        QStyleOptionButton face;
-        face.QStyleOption::operator=(option);
-        face.state = option.state & (QStyle::State_Enabled | QStyle::State_HasFocus |
-                                     QStyle::State_MouseOver | QStyle::State_KeyboardFocusChange);
-        if (option.state & QStyle::State_On) {
-            face.state |= QStyle::State_Sunken;
-            face.state &= ~QStyle::State_MouseOver;
-        }
-        painter.drawPrimitive(QStyle::PE_PanelButtonCommand, face);
-
-        // The arrow in whole pixels: rows of 5, 3 and 1, which stay sharp at this size.
-        const int arrowLeft = width() - kArrowRight - kArrowWidth;
-        const int arrowTop = (height() - (kArrowWidth + 1) / 2) / 2;
-        QColor arrowColour = palette().color(QPalette::ButtonText);
-        arrowColour.setAlpha(isEnabled() ? 200 : 100);
-        for (int row = 0; 2 * row < kArrowWidth; ++row) {
-            painter.fillRect(arrowLeft + row, arrowTop + row, kArrowWidth - 2 * row, 1,
-                             arrowColour);
-        }
-
-        const QRect field(kTextLeft, 0, arrowLeft - kGap - kTextLeft, height());
-        painter.setClipRect(field);
-        painter.drawItemText(field, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
-                             fittingPart(currentText(), field.width()), QPalette::ButtonText);
-    }
-
-private:
-    // In pixels: the text and the arrow keep clear of the frame's outer line only, and of each
-    // other by one.
-    static constexpr int kTextLeft = 1;
-    static constexpr int kGap = 1;
-    static constexpr int kArrowWidth = 5;
-    static constexpr int kArrowRight = 1;
-
-    // The longest beginning of the text, in whole characters, whose ink fits the width.
-    QString fittingPart(const QString& text, int width) const {
-        const QFontMetrics metrics = fontMetrics();
-        if (metrics.tightBoundingRect(text).right() < width) return text;
-        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-        qsizetype fits = 0;
-        for (qsizetype end = characters.toNextBoundary(); end > 0;
-             end = characters.toNextBoundary()) {
-            if (metrics.tightBoundingRect(text.left(end)).right() >= width) break;
-            fits = end;
-        }
-        return text.left(fits);
-    }
-};
-
 struct Place {
     int x, y, w, h;
 };
@@ -231,11 +138,7 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
     }
     txtLives->setFocus();
 
-    settle_.setSingleShot(true);
-    settle_.setInterval(kSettleMs);
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &frmEditor::folderChanged);
-    connect(&settle_, &QTimer::timeout, this, &frmEditor::fileChangedOnDisk);
+    connect(&follower_, &duskvale::FileFollower::lookNow, this, &frmEditor::fileChangedOnDisk);
 }
 
 frmEditor::~frmEditor() = default;
@@ -246,7 +149,7 @@ public:
     ~Command() {
         if (--window_.commands_ > 0 || !window_.lookAgain_) return;
         window_.lookAgain_ = false;
-        window_.settle_.start();
+        window_.follower_.lookSoon();
     }
     Command(const Command&) = delete;
     Command& operator=(const Command&) = delete;
@@ -395,24 +298,8 @@ bool frmEditor::openFile(const QString& fileName) {
     const Command command(*this);
     if (!process_.LoadState(fileName)) return false;
     currentFile_ = fileName;
-    settle_.stop();
-    settleTries_ = 0;
-    rearm();
+    follower_.follow(currentFile_);
     return true;
-}
-
-void frmEditor::rearm() {
-    // Every change takes a new watch: after a replace by rename, the old one may still follow
-    // the old file, which another program holds open.
-    const QStringList watched = watcher_.files() + watcher_.directories();
-    if (!watched.isEmpty()) watcher_.removePaths(watched);
-    if (currentFile_.isEmpty() || watcher_.addPath(currentFile_)) return;
-    watcher_.addPath(QFileInfo(currentFile_).absolutePath());
-}
-
-void frmEditor::folderChanged() {
-    // Only the return of the missing file counts; other files of the folder are no news.
-    if (QFileInfo::exists(currentFile_)) settle_.start();
 }
 
 void frmEditor::mnuFileLoad_Click() {
@@ -433,7 +320,7 @@ void frmEditor::mnuFileSave_Click() {
     if (currentFile_.isEmpty()) return;
     const Command command(*this);
     process_.SaveState(currentFile_);
-    rearm();
+    follower_.rearm();
 }
 
 void frmEditor::mnuFileExit_Click() { close(); }
@@ -449,20 +336,13 @@ void frmEditor::fileChangedOnDisk() {
         return;
     }
     const Command command(*this);
-    rearm();
-    if (process_.HasEdits() || !process_.ChangedOnDisk(currentFile_)) {
-        settleTries_ = 0;
+    follower_.rearm();
+    if (process_.HasEdits() || !process_.ChangedOnDisk(currentFile_) ||
+        process_.LoadState(currentFile_, duskvale::Notice::Quiet)) {
+        follower_.settled();
         return;
     }
-    if (process_.LoadState(currentFile_, duskvale::Notice::Quiet)) {
-        settleTries_ = 0;
-        return;
-    }
-    if (++settleTries_ < kSettleTries) {
-        settle_.start();
-        return;
-    }
-    settleTries_ = 0;
+    if (follower_.tryAgain()) return;
     process_.LoadState(currentFile_, duskvale::Notice::Show);
 }
 

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // frmEditor is the editor's one window. Its menu commands and the text fields' change events
 // hand the work to Process, which reads and sets the fields back through the EditorView side
-// of the window. The window keeps the current file and watches it on disk (its folder while it
-// is missing), reloading it by itself while the user has no edits and no command is running.
+// of the window. The window keeps the current file; its file follower says when the file changed
+// on disk, and the window reloads it by itself while the user has no edits and no command is
+// running.
 #pragma once
 
+#include "filefollower.h"
 #include "state/editorview.h"
 #include "state/process.h"
 
-#include <QFileSystemWatcher>
 #include <QIcon>
 #include <QMainWindow>
-#include <QTimer>
 
 #include <array>
 #include <vector>
@@ -45,8 +45,8 @@ public:
 
     // How long a file that changed on disk is left to settle before it is read, and how often
     // an unusable one is tried again before the user is told.
-    static constexpr int kSettleMs = 250;
-    static constexpr int kSettleTries = 12;
+    static constexpr int kSettleMs = duskvale::FileFollower::kSettleMs;
+    static constexpr int kSettleTries = duskvale::FileFollower::kSettleTries;
 
 protected:
     // One local file dropped on the window is loaded, taken as a copy (or a link), never as a
@@ -70,9 +70,6 @@ private:
 
     void buildControls();
     void buildMenu();
-    // Watches the current file anew, or its folder while it is missing.
-    void rearm();
-    void folderChanged();
 
     // The control of a field; lineEdit and comboBox only for fields of that kind.
     QLineEdit* lineEdit(duskvale::Field field) const;
@@ -85,8 +82,7 @@ private:
     bool setSelectedIndex(duskvale::Field field, int index) override;
     void setHealthBar(int value) override;
     void setBusy(bool busy) override;
-    void showProblem(const QString& title, const QString& text,
-                     const QString& details) override;
+    void showProblem(const QString& title, const QString& text, const QString& details) override;
     duskvale::ChangedFileChoice askFileChanged(const QString& text) override;
     bool confirmReplace(const QString& text) override;
 
@@ -111,9 +107,7 @@ private:
 
     duskvale::Process process_;
     QString currentFile_;
-    QFileSystemWatcher watcher_;
-    QTimer settle_;
-    int settleTries_ = 0;
+    duskvale::FileFollower follower_;
     // For each busy pointer asked for and not yet given back, whether it was shown.
     std::vector<bool> busyShown_;
     int commands_ = 0;  // commands running, nested ones counted
