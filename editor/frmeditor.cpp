@@ -2,7 +2,9 @@
 // Builds the window from fixed positions in pixels (96 dpi), connects the menu commands and the
 // text fields' change events to Process, and answers Process's calls on the fields. The file
 // follower says when the current file changed on disk and has settled; a look that comes due
-// during Load or Save is taken once they are over.
+// during Load or Save is taken once they are over. After each load, save and edit the title
+// shows the file and whether the window holds edits; the Load dialog's folder and filter go to
+// the user's settings and come back from there the first time the dialog is made.
 #include "frmeditor.h"
 
 #include "about.h"
@@ -12,10 +14,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +31,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 
 #include <limits>
@@ -89,18 +98,21 @@ QString WindowFontFamily() {
     return QStringLiteral("Arial");
 }
 
-// The one local file a drag carries, or nothing.
-QString DroppedFile(const QMimeData* data) {
+// The local files a drag carries, or nothing when it carries anything else.
+QStringList DroppedFiles(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
-    return urls.first().toLocalFile();
+    QStringList files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) return {};
+        files << url.toLocalFile();
+    }
+    return files;
 }
 
-// Accepts a drag of one local file as a copy, or as a link where no copy is offered. The file
-// is only read: a move would tell the source to delete it.
+// Accepts a drag of local files as a copy, or as a link where no copy is offered. A file is
+// only read: a move would tell the source to delete it.
 bool TakeDrop(QDropEvent& event) {
-    if (DroppedFile(event.mimeData()).isEmpty()) return false;
+    if (DroppedFiles(event.mimeData()).isEmpty()) return false;
     if (event.possibleActions() & Qt::CopyAction) {
         event.setDropAction(Qt::CopyAction);
     } else if (event.possibleActions() & Qt::LinkAction) {
@@ -116,12 +128,42 @@ QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
+// A message box wraps its text only at blanks, so that a long file name would run past its
+// edge: a zero-width space after each slash, and after every 24th character of a longer run
+// without a blank, lets it break there.
+QString Breakable(const QString& text) {
+    constexpr int kLongestRun = 24;
+    QString out;
+    out.reserve(text.size() + text.size() / kLongestRun + 8);
+    int run = 0;
+    for (const QChar c : text) {
+        out += c;
+        if (c.isSpace()) {
+            run = 0;
+            continue;
+        }
+        ++run;
+        if (c.isHighSurrogate()) continue;
+        if (c == u'/' || c == u'\\' || run >= kLongestRun) {
+            out += QChar(0x200B);
+            run = 0;
+        }
+    }
+    return out;
+}
+
+// Where the Load dialog's folder and filter are kept, per user.
+constexpr auto kFolderKey = "Load/folder";
+constexpr auto kFilterKey = "Load/filter";
+
+QString AppName() { return QCoreApplication::applicationName(); }
+
 }  // namespace
 
 frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
     : QMainWindow(parent), process_(*this, files) {
     setObjectName(QStringLiteral("frmEditor"));
-    setWindowTitle(QStringLiteral("Duskvale Save State Editor v1.0"));
+    setWindowTitle(QString::fromLatin1(kTitle));
     setWindowIcon(icon());
     setAcceptDrops(true);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -141,7 +183,9 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
     connect(&follower_, &duskvale::FileFollower::lookNow, this, &frmEditor::fileChangedOnDisk);
 }
 
-frmEditor::~frmEditor() = default;
+frmEditor::~frmEditor() {
+    if (folderToStore_) storeDialogSettings();
+}
 
 class frmEditor::Command {
 public:
@@ -168,6 +212,7 @@ void frmEditor::buildControls() {
     font.setStyleHint(QFont::SansSerif);
     client->setFont(font);
     setCentralWidget(client);
+    client_ = client;
 
     const auto makeLineEdit = [&](Field field) {
         auto* edit = new QLineEdit(client);
@@ -175,8 +220,15 @@ void frmEditor::buildControls() {
         edit->setMaxLength(length > 0 ? length : std::numeric_limits<int>::max());
         // A file dragged over a field is meant for the window, not as text for the field.
         edit->setAcceptDrops(false);
-        connect(edit, &QLineEdit::textChanged, this,
-                [this, field] { process_.TextChanged(field); });
+        connect(edit, &QLineEdit::textChanged, this, [this, field, edit] {
+            Typed& typed = typed_[duskvale::Index(field)];
+            if (typed.depth++ == 0) typed.held = false;
+            process_.TextChanged(field);
+            if (--typed.depth > 0) return;
+            typed.last = edit->text();
+            showEdits();
+        });
+        edit->installEventFilter(this);
         return edit;
     };
     txtLives = makeLineEdit(Field::Lives);
@@ -188,6 +240,7 @@ void frmEditor::buildControls() {
         auto* combo = new EntryList(client);
         for (std::string_view entry : Spec(field).entries) combo->addItem(Latin1(entry));
         combo->setCurrentIndex(-1);
+        connect(combo, &QComboBox::currentIndexChanged, this, &frmEditor::showEdits);
         return combo;
     };
     cboWeapon = makeComboBox(Field::Weapon);
@@ -241,14 +294,35 @@ QFileDialog* frmEditor::fileDialog() {
         OSdlg->setObjectName(QStringLiteral("OSdlg"));
         OSdlg->setNameFilters(
             {QStringLiteral("Zsnes Savestates(*.zs*)"),
-             QStringLiteral("Snes9x Snapshots (*.00[0-9])"),
+             QStringLiteral("Snes9x Snapshots (*.00[0-9] *.s9x)"),
              QStringLiteral("RetroArch States (*.state *.state[0-9] *.state.auto)"),
              QStringLiteral("Mednafen States (*.mc[0-9] *.mca)"),
-             QStringLiteral("All Save States (*.zs* *.00[0-9] *.state "
-                            "*.state[0-9] *.state.auto *.mc[0-9] *.mca)"),
+             QStringLiteral("bsnes Core States (*.bst)"),
+             QStringLiteral("Mesen-S Core States (*.mss)"),
+             QStringLiteral("Snes9x 2005 Core States (*.bin)"),
+             QStringLiteral("All Save States (*.zs* *.00[0-9] *.s9x *.state *.state[0-9] "
+                            "*.state.auto *.mc[0-9] *.mca *.bst *.mss *.bin)"),
              QStringLiteral("All Files (*)")});
         OSdlg->setFileMode(QFileDialog::ExistingFile);
         OSdlg->setAcceptMode(QFileDialog::AcceptOpen);
+
+        const QSettings settings(AppName(), AppName());
+        const QString filter = settings.value(QLatin1String(kFilterKey)).toString();
+        if (OSdlg->nameFilters().contains(filter)) OSdlg->selectNameFilter(filter);
+        const QString folder = settings.value(QLatin1String(kFolderKey)).toString();
+        if (lastFolder_.isEmpty() && !folder.isEmpty() && QFileInfo(folder).isDir())
+            OSdlg->setDirectory(folder);
+
+        // Qt's own dialog: wide enough that its list shows each file's size, kind and date
+        // whole beside a long name.
+        if (auto* list = OSdlg->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            QHeaderView* header = list->header();
+            for (int column = 1; column < header->count(); ++column)
+                header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+            header->setSectionResizeMode(0, QHeaderView::Stretch);
+            header->setStretchLastSection(false);
+            OSdlg->resize(std::max(OSdlg->width(), 720), std::max(OSdlg->height(), 420));
+        }
     }
     return OSdlg;
 }
@@ -291,29 +365,87 @@ void frmEditor::dragEnterEvent(QDragEnterEvent* event) { TakeDrop(*event); }
 void frmEditor::dragMoveEvent(QDragMoveEvent* event) { TakeDrop(*event); }
 
 void frmEditor::dropEvent(QDropEvent* event) {
-    if (TakeDrop(*event)) openFile(DroppedFile(event->mimeData()));
+    if (!TakeDrop(*event)) return;
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.size() == 1) {
+        openFile(files.first());
+        return;
+    }
+    // Nothing was taken; the word comes once the drop is over, so that the program the files
+    // came from is not kept waiting by the message box.
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
+    QTimer::singleShot(0, this, [this, count = files.size()] {
+        showProblem(QStringLiteral("Load"),
+                    QStringLiteral("Drop one save state at a time: the editor shows the values "
+                                   "of one file. Of the %1 files dropped, none was loaded.")
+                        .arg(count),
+                    {});
+    });
 }
 
 bool frmEditor::openFile(const QString& fileName) {
     const Command command(*this);
     if (!process_.LoadState(fileName)) return false;
     currentFile_ = fileName;
+    lastFolder_ = QFileInfo(fileName).absolutePath();
+    folderToStore_ = true;
     follower_.follow(currentFile_);
+    showFile();
     return true;
+}
+
+void frmEditor::showFile() {
+    if (currentFile_.isEmpty()) return;
+    // A literal [*] in the name is written twice, or Qt would take it for the modified mark.
+    QString name = QFileInfo(currentFile_).fileName();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(QStringLiteral("%1[*] \u2013 %2").arg(name, QString::fromLatin1(kTitle)));
+    client_->setToolTip(QStringLiteral("%1 save state\n%2")
+                            .arg(process_.LoadedFormat(), QDir::toNativeSeparators(currentFile_)));
+    showEdits();
+}
+
+void frmEditor::showEdits() {
+    if (!currentFile_.isEmpty()) setWindowModified(process_.HasEdits());
+}
+
+void frmEditor::storeDialogSettings() {
+    QSettings settings(AppName(), AppName());
+    if (!lastFolder_.isEmpty()) settings.setValue(QLatin1String(kFolderKey), lastFolder_);
+    if (OSdlg) settings.setValue(QLatin1String(kFilterKey), OSdlg->selectedNameFilter());
+    folderToStore_ = false;
+}
+
+bool frmEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo)) {
+        for (const duskvale::FieldSpec& spec : duskvale::kFields) {
+            if (spec.kind != FieldKind::Text || watched != control(spec.field)) continue;
+            const Typed& typed = typed_[duskvale::Index(spec.field)];
+            if (!typed.held || lineEdit(spec.field)->text() != typed.heldText) break;
+            lineEdit(spec.field)->setText(typed.beforeHeld);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmEditor::mnuFileLoad_Click() {
     const Command command(*this);
     QFileDialog* dialog = fileDialog();
+    if (!lastFolder_.isEmpty()) dialog->setDirectory(lastFolder_);
     const int result = dialog->exec();
     // Enter in the file name field closes the dialog while the name's completion list may still
     // be open. The list is a window of its own, which would stay on screen and take the keys.
     for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
         if (QAbstractItemView* list = completer->popup()) list->hide();
     }
-    if (result != QDialog::Accepted) return;
-    const QStringList picked = dialog->selectedFiles();
-    if (!picked.isEmpty()) openFile(picked.first());
+    if (result == QDialog::Accepted) {
+        const QStringList picked = dialog->selectedFiles();
+        if (!picked.isEmpty()) openFile(picked.first());
+    }
+    storeDialogSettings();
 }
 
 void frmEditor::mnuFileSave_Click() {
@@ -321,6 +453,7 @@ void frmEditor::mnuFileSave_Click() {
     const Command command(*this);
     process_.SaveState(currentFile_);
     follower_.rearm();
+    showFile();
 }
 
 void frmEditor::mnuFileExit_Click() { close(); }
@@ -340,10 +473,12 @@ void frmEditor::fileChangedOnDisk() {
     if (process_.HasEdits() || !process_.ChangedOnDisk(currentFile_) ||
         process_.LoadState(currentFile_, duskvale::Notice::Quiet)) {
         follower_.settled();
+        showFile();
         return;
     }
     if (follower_.tryAgain()) return;
-    process_.LoadState(currentFile_, duskvale::Notice::Show);
+    process_.LoadState(currentFile_, duskvale::Notice::Changed);
+    showFile();
 }
 
 QLineEdit* frmEditor::lineEdit(Field field) const {
@@ -358,7 +493,17 @@ QWidget* frmEditor::control(Field field) const { return controls_[duskvale::Inde
 
 QString frmEditor::text(Field field) const { return lineEdit(field)->text(); }
 
-void frmEditor::setText(Field field, const QString& text) { lineEdit(field)->setText(text); }
+void frmEditor::setText(Field field, const QString& text) {
+    // Replaced inside the field's own change event, outside Load and Save: typing held to a
+    // limit.
+    Typed& typed = typed_[duskvale::Index(field)];
+    if (typed.depth > 0 && busyShown_.empty()) {
+        if (!typed.held) typed.beforeHeld = typed.last;
+        typed.held = true;
+        typed.heldText = text;
+    }
+    lineEdit(field)->setText(text);
+}
 
 int frmEditor::selectedIndex(Field field) const { return comboBox(field)->currentIndex(); }
 
@@ -386,17 +531,17 @@ void frmEditor::setBusy(bool busy) {
 
 void frmEditor::showProblem(const QString& title, const QString& text, const QString& details) {
     if (details.isEmpty()) {
-        QMessageBox::warning(this, title, text);
+        QMessageBox::warning(this, title, Breakable(text));
         return;
     }
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, title, Breakable(text), QMessageBox::Ok, this);
     box.setDetailedText(details);
     box.exec();
 }
 
 duskvale::ChangedFileChoice frmEditor::askFileChanged(const QString& text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Save"), text, QMessageBox::NoButton,
-                    this);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save"), Breakable(text),
+                    QMessageBox::NoButton, this);
     QPushButton* reload = box.addButton(QStringLiteral("&Reload"), QMessageBox::DestructiveRole);
     QPushButton* anyway = box.addButton(QStringLiteral("&Save Anyway"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
@@ -408,8 +553,8 @@ duskvale::ChangedFileChoice frmEditor::askFileChanged(const QString& text) {
 }
 
 bool frmEditor::confirmReplace(const QString& text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Save"), text, QMessageBox::NoButton,
-                    this);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save"), Breakable(text),
+                    QMessageBox::NoButton, this);
     QPushButton* save = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);

@@ -32,6 +32,9 @@ public:
                        QWidget* parent = nullptr);
     ~frmEditor() override;
 
+    // Before any load the title is the editor's name alone.
+    static constexpr const char* kTitle = "Duskvale Save State Editor v1.0";
+
     // Loads a file as if it had been picked in the Load dialog; it becomes the current file
     // only when it loads.
     bool openFile(const QString& fileName);
@@ -50,10 +53,13 @@ public:
 
 protected:
     // One local file dropped on the window is loaded, taken as a copy (or a link), never as a
-    // move; anything else is refused.
+    // move; several are refused with a word, anything else without one.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Ctrl+Z in a text field whose typed text was just held to its limit brings back the text
+    // from before that key.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private Q_SLOTS:
     void mnuFileLoad_Click();
@@ -70,6 +76,13 @@ private:
 
     void buildControls();
     void buildMenu();
+    // The title names the current file, with the modified mark while the window holds edits;
+    // the backdrop's tooltip tells the emulator and the full name.
+    void showFile();
+    void showEdits();
+    // The Load dialog's last folder and filter, kept between runs; read when the dialog is
+    // first made, written when it closes and when the window goes.
+    void storeDialogSettings();
 
     // The control of a field; lineEdit and comboBox only for fields of that kind.
     QLineEdit* lineEdit(duskvale::Field field) const;
@@ -104,10 +117,25 @@ private:
     QAction* mnuFileExit = nullptr;
     QAction* mnuFileAbout = nullptr;
     std::array<QWidget*, 8> controls_{};  // the eight fields' controls, in the field map's order
+    QWidget* client_ = nullptr;
+
+    // For each text field: how deep its change events are nested, its text after the last one,
+    // and, when the last typed text was held to a limit, the text before it and the one held.
+    struct Typed {
+        int depth = 0;
+        QString last;
+        bool held = false;
+        QString beforeHeld;
+        QString heldText;
+    };
+    std::array<Typed, 8> typed_{};
 
     duskvale::Process process_;
     QString currentFile_;
     duskvale::FileFollower follower_;
+    // The folder of the state last loaded by any route; the dialog starts there.
+    QString lastFolder_;
+    bool folderToStore_ = false;
     // For each busy pointer asked for and not yet given back, whether it was shown.
     std::vector<bool> busyShown_;
     int commands_ = 0;  // commands running, nested ones counted
