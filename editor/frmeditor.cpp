@@ -313,15 +313,21 @@ QFileDialog* frmEditor::fileDialog() {
         if (lastFolder_.isEmpty() && !folder.isEmpty() && QFileInfo(folder).isDir())
             OSdlg->setDirectory(folder);
 
-        // Qt's own dialog: wide enough that its list shows each file's size, kind and date
-        // whole beside a long name.
+        // Qt's own dialog: wide enough, where the screen allows, that its list shows each
+        // file's size, kind and date whole beside a long name.
         if (auto* list = OSdlg->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            const QRect area = screen()->availableGeometry();
+            OSdlg->resize(std::min(std::max(OSdlg->width(), 720), area.width() * 9 / 10),
+                          std::min(std::max(OSdlg->height(), 420), area.height() * 9 / 10));
+            // Name, Size, Type, Date Modified: the name takes what the others leave. On a
+            // narrow screen the kind, the least of them, keeps a width the user may change.
             QHeaderView* header = list->header();
-            for (int column = 1; column < header->count(); ++column)
-                header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-            header->setSectionResizeMode(0, QHeaderView::Stretch);
             header->setStretchLastSection(false);
-            OSdlg->resize(std::max(OSdlg->width(), 720), std::max(OSdlg->height(), 420));
+            header->setSectionResizeMode(0, QHeaderView::Stretch);
+            for (int column : {1, 3})
+                header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+            if (OSdlg->width() >= 640)
+                header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
         }
     }
     return OSdlg;

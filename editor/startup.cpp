@@ -107,6 +107,7 @@ void AnswerWithoutWindows(int& argc, char* argv[]) {
     const bool parsed = parser.parse(WithoutToolkitOptions(arguments));
     if (parsed && parser.isSet(QStringLiteral("help-all"))) return;
     if (parsed && parser.positionalArguments().size() > 1) {
+        const QCoreApplication core(argc, argv);  // the program's name in the usage line
         std::fputs(qPrintable(QStringLiteral("Give at most one FILE.\n\n") + parser.helpText()),
                    stderr);
         std::exit(2);

@@ -89,4 +89,20 @@ for way in "${ways[@]}"; do
     until_true '[ "$(lives)" = $((digit - 1)) ]' ||
         fail "$name: typed Lives $digit did not reach the editor (file holds $(lives))"
 done
-echo "load dialog: ${#ways[@]} passed, 0 failed"
+
+# The title names the loaded file, with the modified mark while there are edits; a typo in a
+# field is refused at Save with a message, and the file keeps its byte.
+title="slot.zst – Duskvale Save State Editor v1.0"
+[ "$(xdotool getwindowname "$main")" = "$title" ] || fail "title: $(xdotool getwindowname "$main")"
+before=$(lives)
+xdotool key ctrl+a
+xdotool type "l6"
+until_true '[ "$(xdotool getwindowname "$main")" = "slot.zst* – Duskvale Save State Editor v1.0" ]' ||
+    fail "no modified mark: $(xdotool getwindowname "$main")"
+xdotool key ctrl+s
+until_true 'xdotool search --onlyvisible --pid "$editor_pid" --name "^Save$" >/dev/null 2>&1' ||
+    fail "a typo was not refused at Save"
+[ "$(lives)" = "$before" ] || fail "the typo reached the file: $(lives)"
+xdotool key Return
+until_true '[ "$(visible)" = "$main" ]' || fail "the message box stays open"
+echo "load dialog: $((${#ways[@]} + 1)) passed, 0 failed"
