@@ -228,8 +228,8 @@ QString Process::refusalText(const QString& fileName, const Read& state, Notice 
             QString ignored;
             if (!files_.statusOf(fileName, status, ignored)) {
                 plain = QStringLiteral(
-                    "The file could not be found or opened. It may have been moved, renamed or "
-                    "deleted.");
+                    "The file could not be found or opened. It may have been "
+                    "moved, renamed or deleted.");
             } else if (status.directory) {
                 plain = QStringLiteral(
                     "This is a folder, not a save state. Choose a save state "
@@ -256,14 +256,14 @@ QString Process::refusalText(const QString& fileName, const Read& state, Notice 
         case Read::Stage::Decode:
             plain = QStringLiteral(
                         "This %1-compressed file is damaged or incomplete: it may have "
-                        "been cut short while it was written. Save the state again in "
-                        "the emulator.")
+                        "been cut short while it was written. Save the state again "
+                        "in the emulator.")
                         .arg(state.codec ? state.codec->name() : QString());
             break;
         case Read::Stage::Unknown:
             plain = QStringLiteral(
-                        "This is not a save state this editor knows. It opens the save "
-                        "states of %1.")
+                        "This is not a save state this editor knows. It opens the "
+                        "save states of %1.")
                         .arg(KnownFormats());
             break;
         case Read::Stage::Layout: {
@@ -272,8 +272,8 @@ QString Process::refusalText(const QString& fileName, const Read& state, Notice 
             if (name == u"RetroArch") other = QStringLiteral("another core or core version");
             if (name == u"Mednafen") other = QStringLiteral("another Mednafen version or module");
             plain = QStringLiteral(
-                        "This %1 state is not one this editor can read safely: it may be "
-                        "cut short, come from %2, or be of another game.")
+                        "This %1 state is not one this editor can read safely: it "
+                        "may be cut short, come from %2, or be of another game.")
                         .arg(name, other);
             break;
         }

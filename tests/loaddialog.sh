@@ -105,4 +105,20 @@ until_true 'xdotool search --onlyvisible --pid "$editor_pid" --name "^Save$" >/d
 [ "$(lives)" = "$before" ] || fail "the typo reached the file: $(lives)"
 xdotool key Return
 until_true '[ "$(visible)" = "$main" ]' || fail "the message box stays open"
-echo "load dialog: $((${#ways[@]} + 1)) passed, 0 failed"
+
+# Two wheel notches with the pointer over Weapon, whose list does not have the focus, change
+# nothing that Save writes.
+weapon() { od -An -tu1 -j 3233 -N1 "$state" | tr -d ' '; }
+[ "$(weapon)" = 3 ] || fail "the state's Weapon is $(weapon)"
+xdotool key ctrl+a
+xdotool type 7
+height=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: [0-9]*x//p')
+xdotool mousemove --window "$main" 268 $((height - 137 + 27))
+sleep 0.2
+xdotool click 5 click 5
+sleep 0.3
+xdotool key ctrl+s
+until_true '[ "$(lives)" = 6 ]' || fail "Lives 7 was not saved (file holds $(lives))"
+[ "$(weapon)" = 3 ] || fail "the wheel changed Weapon to $(weapon)"
+[ "$(xdotool getwindowname "$main")" = "$title" ] || fail "title after Save: $(xdotool getwindowname "$main")"
+echo "load dialog: $((${#ways[@]} + 2)) passed, 0 failed"
