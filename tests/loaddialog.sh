@@ -4,7 +4,9 @@
 # xdotool types a save state's full path into the file name field, waits for the completion
 # list, and closes the dialog in one of several ways. Afterwards no window of the dialog may be
 # on screen, and the next keys must reach the editor: a number typed into Lives and Ctrl+S must
-# land in the file. Usage: loaddialog.sh EDITOR (X11_SHOT=FILE.png keeps the screen of a failure)
+# land in the file. Then the title names the file and marks edits, a typo in Lives is refused at
+# Save, and the wheel over a list without the focus changes nothing.
+# Usage: loaddialog.sh EDITOR (X11_SHOT=FILE.png keeps the screen of a failure)
 set -euo pipefail
 editor=$1
 for tool in Xvfb openbox xdotool xprop; do
