@@ -1,137 +1,53 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the window from fixed positions in pixels (96 dpi), connects the menu commands and the
-// text fields' change events to Process, and answers Process's calls on the fields. Changes of
-// the current file on disk are collected by a settle timer, so that a state the emulator is
-// still writing is read once it is whole; a timer that runs out during Load or Save is answered
-// once they are over.
+// text fields' change events to Process, and answers Process's calls on the fields. The file
+// follower says when the current file changed on disk and has settled; a look that comes due
+// during Load or Save is taken once they are over. After each load, save and edit the title
+// shows the file and whether the window holds edits; the Load dialog's folder and filter go to
+// the user's settings and come back from there the first time the dialog is made.
 #include "frmeditor.h"
 
 #include "about.h"
+#include "paintedcontrols.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
-#include <QTextBoundaryFinder>
+#include <QSettings>
+#include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 
 #include <limits>
 
+using duskvale::Backdrop;
+using duskvale::EntryList;
 using duskvale::Field;
 using duskvale::FieldKind;
+using duskvale::HealthBar;
 using duskvale::Spec;
 
 namespace {
 
 constexpr QSize kClientSize(315, 137);
-const QColor kBarColour(202, 49, 17);
-
-// The black area below the menu bar. It paints itself rather than setting a palette, so that
-// the fields keep the platform's own colours.
-class Backdrop final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::black); }
-};
-
-// Health as a borderless bar: black, with the filled part in proportion to the value.
-class HealthBar final : public QProgressBar {
-public:
-    using QProgressBar::QProgressBar;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
-        const int span = maximum() - minimum();
-        if (span <= 0 || value() <= minimum()) return;
-        const int filled = int(qint64(width()) * (value() - minimum()) / span);
-        painter.fillRect(QRect(0, 0, filled, height()), kBarColour);
-    }
-};
-
-// A closed list narrow for its entries: the style's face and frame, but a slim arrow and
-// little padding, so that as much of the entry shows as fits; the whole entry is its tooltip.
-class EntryList final : public QComboBox {
-public:
-    explicit EntryList(QWidget* parent) : QComboBox(parent) {
-        connect(this, &QComboBox::currentTextChanged, this, &QWidget::setToolTip);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-
-        QStyleOptionButton face;
-        face.QStyleOption::operator=(option);
-        face.state = option.state & (QStyle::State_Enabled | QStyle::State_HasFocus |
-                                     QStyle::State_MouseOver | QStyle::State_KeyboardFocusChange);
-        if (option.state & QStyle::State_On) {
-            face.state |= QStyle::State_Sunken;
-            face.state &= ~QStyle::State_MouseOver;
-        }
-        painter.drawPrimitive(QStyle::PE_PanelButtonCommand, face);
-
-        // The arrow in whole pixels: rows of 5, 3 and 1, which stay sharp at this size.
-        const int arrowLeft = width() - kArrowRight - kArrowWidth;
-        const int arrowTop = (height() - (kArrowWidth + 1) / 2) / 2;
-        QColor arrowColour = palette().color(QPalette::ButtonText);
-        arrowColour.setAlpha(isEnabled() ? 200 : 100);
-        for (int row = 0; 2 * row < kArrowWidth; ++row) {
-            painter.fillRect(arrowLeft + row, arrowTop + row, kArrowWidth - 2 * row, 1,
-                             arrowColour);
-        }
-
-        const QRect field(kTextLeft, 0, arrowLeft - kGap - kTextLeft, height());
-        painter.setClipRect(field);
-        painter.drawItemText(field, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
-                             fittingPart(currentText(), field.width()), QPalette::ButtonText);
-    }
-
-private:
-    // In pixels: the text and the arrow keep clear of the frame's outer line only, and of each
-    // other by one.
-    static constexpr int kTextLeft = 1;
-    static constexpr int kGap = 1;
-    static constexpr int kArrowWidth = 5;
-    static constexpr int kArrowRight = 1;
-
-    // The longest beginning of the text, in whole characters, whose ink fits the width.
-    QString fittingPart(const QString& text, int width) const {
-        const QFontMetrics metrics = fontMetrics();
-        if (metrics.tightBoundingRect(text).right() < width) return text;
-        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-        qsizetype fits = 0;
-        for (qsizetype end = characters.toNextBoundary(); end > 0;
-             end = characters.toNextBoundary()) {
-            if (metrics.tightBoundingRect(text.left(end)).right() >= width) break;
-            fits = end;
-        }
-        return text.left(fits);
-    }
-};
-
 struct Place {
     int x, y, w, h;
 };
@@ -182,18 +98,21 @@ QString WindowFontFamily() {
     return QStringLiteral("Arial");
 }
 
-// The one local file a drag carries, or nothing.
-QString DroppedFile(const QMimeData* data) {
+// The local files a drag carries, or nothing when it carries anything else.
+QStringList DroppedFiles(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
-    return urls.first().toLocalFile();
+    QStringList files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) return {};
+        files << url.toLocalFile();
+    }
+    return files;
 }
 
-// Accepts a drag of one local file as a copy, or as a link where no copy is offered. The file
-// is only read: a move would tell the source to delete it.
+// Accepts a drag of local files as a copy, or as a link where no copy is offered. A file is
+// only read: a move would tell the source to delete it.
 bool TakeDrop(QDropEvent& event) {
-    if (DroppedFile(event.mimeData()).isEmpty()) return false;
+    if (DroppedFiles(event.mimeData()).isEmpty()) return false;
     if (event.possibleActions() & Qt::CopyAction) {
         event.setDropAction(Qt::CopyAction);
     } else if (event.possibleActions() & Qt::LinkAction) {
@@ -209,12 +128,42 @@ QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
+// A message box wraps its text only at blanks, so that a long file name would run past its
+// edge: a zero-width space after each slash, and after every 24th character of a longer run
+// without a blank, lets it break there.
+QString Breakable(const QString& text) {
+    constexpr int kLongestRun = 24;
+    QString out;
+    out.reserve(text.size() + text.size() / kLongestRun + 8);
+    int run = 0;
+    for (const QChar c : text) {
+        out += c;
+        if (c.isSpace()) {
+            run = 0;
+            continue;
+        }
+        ++run;
+        if (c.isHighSurrogate()) continue;
+        if (c == u'/' || c == u'\\' || run >= kLongestRun) {
+            out += QChar(0x200B);
+            run = 0;
+        }
+    }
+    return out;
+}
+
+// Where the Load dialog's folder and filter are kept, per user.
+constexpr auto kFolderKey = "Load/folder";
+constexpr auto kFilterKey = "Load/filter";
+
+QString AppName() { return QCoreApplication::applicationName(); }
+
 }  // namespace
 
 frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
     : QMainWindow(parent), process_(*this, files) {
     setObjectName(QStringLiteral("frmEditor"));
-    setWindowTitle(QStringLiteral("Duskvale Save State Editor v1.0"));
+    setWindowTitle(QString::fromLatin1(kTitle));
     setWindowIcon(icon());
     setAcceptDrops(true);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -231,14 +180,12 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
     }
     txtLives->setFocus();
 
-    settle_.setSingleShot(true);
-    settle_.setInterval(kSettleMs);
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &frmEditor::folderChanged);
-    connect(&settle_, &QTimer::timeout, this, &frmEditor::fileChangedOnDisk);
+    connect(&follower_, &duskvale::FileFollower::lookNow, this, &frmEditor::fileChangedOnDisk);
 }
 
-frmEditor::~frmEditor() = default;
+frmEditor::~frmEditor() {
+    if (folderToStore_) storeDialogSettings();
+}
 
 class frmEditor::Command {
 public:
@@ -246,7 +193,7 @@ public:
     ~Command() {
         if (--window_.commands_ > 0 || !window_.lookAgain_) return;
         window_.lookAgain_ = false;
-        window_.settle_.start();
+        window_.follower_.lookSoon();
     }
     Command(const Command&) = delete;
     Command& operator=(const Command&) = delete;
@@ -265,6 +212,7 @@ void frmEditor::buildControls() {
     font.setStyleHint(QFont::SansSerif);
     client->setFont(font);
     setCentralWidget(client);
+    client_ = client;
 
     const auto makeLineEdit = [&](Field field) {
         auto* edit = new QLineEdit(client);
@@ -272,8 +220,15 @@ void frmEditor::buildControls() {
         edit->setMaxLength(length > 0 ? length : std::numeric_limits<int>::max());
         // A file dragged over a field is meant for the window, not as text for the field.
         edit->setAcceptDrops(false);
-        connect(edit, &QLineEdit::textChanged, this,
-                [this, field] { process_.TextChanged(field); });
+        connect(edit, &QLineEdit::textChanged, this, [this, field, edit] {
+            Typed& typed = typed_[duskvale::Index(field)];
+            if (typed.depth++ == 0) typed.held = false;
+            process_.TextChanged(field);
+            if (--typed.depth > 0) return;
+            typed.last = edit->text();
+            showEdits();
+        });
+        edit->installEventFilter(this);
         return edit;
     };
     txtLives = makeLineEdit(Field::Lives);
@@ -285,6 +240,7 @@ void frmEditor::buildControls() {
         auto* combo = new EntryList(client);
         for (std::string_view entry : Spec(field).entries) combo->addItem(Latin1(entry));
         combo->setCurrentIndex(-1);
+        connect(combo, &QComboBox::currentIndexChanged, this, &frmEditor::showEdits);
         return combo;
     };
     cboWeapon = makeComboBox(Field::Weapon);
@@ -338,14 +294,41 @@ QFileDialog* frmEditor::fileDialog() {
         OSdlg->setObjectName(QStringLiteral("OSdlg"));
         OSdlg->setNameFilters(
             {QStringLiteral("Zsnes Savestates(*.zs*)"),
-             QStringLiteral("Snes9x Snapshots (*.00[0-9])"),
+             QStringLiteral("Snes9x Snapshots (*.00[0-9] *.s9x)"),
              QStringLiteral("RetroArch States (*.state *.state[0-9] *.state.auto)"),
              QStringLiteral("Mednafen States (*.mc[0-9] *.mca)"),
-             QStringLiteral("All Save States (*.zs* *.00[0-9] *.state "
-                            "*.state[0-9] *.state.auto *.mc[0-9] *.mca)"),
+             QStringLiteral("bsnes Core States (*.bst)"),
+             QStringLiteral("Mesen-S Core States (*.mss)"),
+             QStringLiteral("Snes9x 2005 Core States (*.bin)"),
+             QStringLiteral("All Save States (*.zs* *.00[0-9] *.s9x *.state *.state[0-9] "
+                            "*.state.auto *.mc[0-9] *.mca *.bst *.mss *.bin)"),
              QStringLiteral("All Files (*)")});
         OSdlg->setFileMode(QFileDialog::ExistingFile);
         OSdlg->setAcceptMode(QFileDialog::AcceptOpen);
+
+        const QSettings settings(AppName(), AppName());
+        const QString filter = settings.value(QLatin1String(kFilterKey)).toString();
+        if (OSdlg->nameFilters().contains(filter)) OSdlg->selectNameFilter(filter);
+        const QString folder = settings.value(QLatin1String(kFolderKey)).toString();
+        if (lastFolder_.isEmpty() && !folder.isEmpty() && QFileInfo(folder).isDir())
+            OSdlg->setDirectory(folder);
+
+        // Qt's own dialog: wide enough, where the screen allows, that its list shows each
+        // file's size, kind and date whole beside a long name.
+        if (auto* list = OSdlg->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            const QRect area = screen()->availableGeometry();
+            OSdlg->resize(std::min(std::max(OSdlg->width(), 720), area.width() * 9 / 10),
+                          std::min(std::max(OSdlg->height(), 420), area.height() * 9 / 10));
+            // Name, Size, Type, Date Modified: the name takes what the others leave. On a
+            // narrow screen the kind, the least of them, keeps a width the user may change.
+            QHeaderView* header = list->header();
+            header->setStretchLastSection(false);
+            header->setSectionResizeMode(0, QHeaderView::Stretch);
+            for (int column : {1, 3})
+                header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+            if (OSdlg->width() >= 640)
+                header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+        }
     }
     return OSdlg;
 }
@@ -388,52 +371,95 @@ void frmEditor::dragEnterEvent(QDragEnterEvent* event) { TakeDrop(*event); }
 void frmEditor::dragMoveEvent(QDragMoveEvent* event) { TakeDrop(*event); }
 
 void frmEditor::dropEvent(QDropEvent* event) {
-    if (TakeDrop(*event)) openFile(DroppedFile(event->mimeData()));
+    if (!TakeDrop(*event)) return;
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.size() == 1) {
+        openFile(files.first());
+        return;
+    }
+    // Nothing was taken; the word comes once the drop is over, so that the program the files
+    // came from is not kept waiting by the message box.
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
+    QTimer::singleShot(0, this, [this, count = files.size()] {
+        showProblem(QStringLiteral("Load"),
+                    QStringLiteral("Drop one save state at a time: the editor shows the values "
+                                   "of one file. Of the %1 files dropped, none was loaded.")
+                        .arg(count),
+                    {});
+    });
 }
 
 bool frmEditor::openFile(const QString& fileName) {
     const Command command(*this);
     if (!process_.LoadState(fileName)) return false;
     currentFile_ = fileName;
-    settle_.stop();
-    settleTries_ = 0;
-    rearm();
+    lastFolder_ = QFileInfo(fileName).absolutePath();
+    folderToStore_ = true;
+    follower_.follow(currentFile_);
+    showFile();
     return true;
 }
 
-void frmEditor::rearm() {
-    // Every change takes a new watch: after a replace by rename, the old one may still follow
-    // the old file, which another program holds open.
-    const QStringList watched = watcher_.files() + watcher_.directories();
-    if (!watched.isEmpty()) watcher_.removePaths(watched);
-    if (currentFile_.isEmpty() || watcher_.addPath(currentFile_)) return;
-    watcher_.addPath(QFileInfo(currentFile_).absolutePath());
+void frmEditor::showFile() {
+    if (currentFile_.isEmpty()) return;
+    // A literal [*] in the name is written twice, or Qt would take it for the modified mark.
+    QString name = QFileInfo(currentFile_).fileName();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(QStringLiteral("%1[*] \u2013 %2").arg(name, QString::fromLatin1(kTitle)));
+    client_->setToolTip(QStringLiteral("%1 save state\n%2")
+                            .arg(process_.LoadedFormat(), QDir::toNativeSeparators(currentFile_)));
+    showEdits();
 }
 
-void frmEditor::folderChanged() {
-    // Only the return of the missing file counts; other files of the folder are no news.
-    if (QFileInfo::exists(currentFile_)) settle_.start();
+void frmEditor::showEdits() {
+    if (!currentFile_.isEmpty()) setWindowModified(process_.HasEdits());
+}
+
+void frmEditor::storeDialogSettings() {
+    QSettings settings(AppName(), AppName());
+    if (!lastFolder_.isEmpty()) settings.setValue(QLatin1String(kFolderKey), lastFolder_);
+    if (OSdlg) settings.setValue(QLatin1String(kFilterKey), OSdlg->selectedNameFilter());
+    folderToStore_ = false;
+}
+
+bool frmEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo)) {
+        for (const duskvale::FieldSpec& spec : duskvale::kFields) {
+            if (spec.kind != FieldKind::Text || watched != control(spec.field)) continue;
+            const Typed& typed = typed_[duskvale::Index(spec.field)];
+            if (!typed.held || lineEdit(spec.field)->text() != typed.heldText) break;
+            lineEdit(spec.field)->setText(typed.beforeHeld);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmEditor::mnuFileLoad_Click() {
     const Command command(*this);
     QFileDialog* dialog = fileDialog();
+    if (!lastFolder_.isEmpty()) dialog->setDirectory(lastFolder_);
     const int result = dialog->exec();
     // Enter in the file name field closes the dialog while the name's completion list may still
     // be open. The list is a window of its own, which would stay on screen and take the keys.
     for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
         if (QAbstractItemView* list = completer->popup()) list->hide();
     }
-    if (result != QDialog::Accepted) return;
-    const QStringList picked = dialog->selectedFiles();
-    if (!picked.isEmpty()) openFile(picked.first());
+    if (result == QDialog::Accepted) {
+        const QStringList picked = dialog->selectedFiles();
+        if (!picked.isEmpty()) openFile(picked.first());
+    }
+    storeDialogSettings();
 }
 
 void frmEditor::mnuFileSave_Click() {
     if (currentFile_.isEmpty()) return;
     const Command command(*this);
     process_.SaveState(currentFile_);
-    rearm();
+    follower_.rearm();
+    showFile();
 }
 
 void frmEditor::mnuFileExit_Click() { close(); }
@@ -449,21 +475,16 @@ void frmEditor::fileChangedOnDisk() {
         return;
     }
     const Command command(*this);
-    rearm();
-    if (process_.HasEdits() || !process_.ChangedOnDisk(currentFile_)) {
-        settleTries_ = 0;
+    follower_.rearm();
+    if (process_.HasEdits() || !process_.ChangedOnDisk(currentFile_) ||
+        process_.LoadState(currentFile_, duskvale::Notice::Quiet)) {
+        follower_.settled();
+        showFile();
         return;
     }
-    if (process_.LoadState(currentFile_, duskvale::Notice::Quiet)) {
-        settleTries_ = 0;
-        return;
-    }
-    if (++settleTries_ < kSettleTries) {
-        settle_.start();
-        return;
-    }
-    settleTries_ = 0;
-    process_.LoadState(currentFile_, duskvale::Notice::Show);
+    if (follower_.tryAgain()) return;
+    process_.LoadState(currentFile_, duskvale::Notice::Changed);
+    showFile();
 }
 
 QLineEdit* frmEditor::lineEdit(Field field) const {
@@ -478,7 +499,17 @@ QWidget* frmEditor::control(Field field) const { return controls_[duskvale::Inde
 
 QString frmEditor::text(Field field) const { return lineEdit(field)->text(); }
 
-void frmEditor::setText(Field field, const QString& text) { lineEdit(field)->setText(text); }
+void frmEditor::setText(Field field, const QString& text) {
+    // Replaced inside the field's own change event, outside Load and Save: typing held to a
+    // limit.
+    Typed& typed = typed_[duskvale::Index(field)];
+    if (typed.depth > 0 && busyShown_.empty()) {
+        if (!typed.held) typed.beforeHeld = typed.last;
+        typed.held = true;
+        typed.heldText = text;
+    }
+    lineEdit(field)->setText(text);
+}
 
 int frmEditor::selectedIndex(Field field) const { return comboBox(field)->currentIndex(); }
 
@@ -506,17 +537,17 @@ void frmEditor::setBusy(bool busy) {
 
 void frmEditor::showProblem(const QString& title, const QString& text, const QString& details) {
     if (details.isEmpty()) {
-        QMessageBox::warning(this, title, text);
+        QMessageBox::warning(this, title, Breakable(text));
         return;
     }
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, title, Breakable(text), QMessageBox::Ok, this);
     box.setDetailedText(details);
     box.exec();
 }
 
 duskvale::ChangedFileChoice frmEditor::askFileChanged(const QString& text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Save"), text, QMessageBox::NoButton,
-                    this);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save"), Breakable(text),
+                    QMessageBox::NoButton, this);
     QPushButton* reload = box.addButton(QStringLiteral("&Reload"), QMessageBox::DestructiveRole);
     QPushButton* anyway = box.addButton(QStringLiteral("&Save Anyway"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
@@ -528,8 +559,8 @@ duskvale::ChangedFileChoice frmEditor::askFileChanged(const QString& text) {
 }
 
 bool frmEditor::confirmReplace(const QString& text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Save"), text, QMessageBox::NoButton,
-                    this);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save"), Breakable(text),
+                    QMessageBox::NoButton, this);
     QPushButton* save = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // frmEditor is the editor's one window. Its menu commands and the text fields' change events
 // hand the work to Process, which reads and sets the fields back through the EditorView side
-// of the window. The window keeps the current file and watches it on disk (its folder while it
-// is missing), reloading it by itself while the user has no edits and no command is running.
+// of the window. The window keeps the current file; its file follower says when the file changed
+// on disk, and the window reloads it by itself while the user has no edits and no command is
+// running.
 #pragma once
 
+#include "filefollower.h"
 #include "state/editorview.h"
 #include "state/process.h"
 
-#include <QFileSystemWatcher>
 #include <QIcon>
 #include <QMainWindow>
-#include <QTimer>
 
 #include <array>
 #include <vector>
@@ -32,6 +32,9 @@ public:
                        QWidget* parent = nullptr);
     ~frmEditor() override;
 
+    // Before any load the title is the editor's name alone.
+    static constexpr const char* kTitle = "Duskvale Save State Editor v1.0";
+
     // Loads a file as if it had been picked in the Load dialog; it becomes the current file
     // only when it loads.
     bool openFile(const QString& fileName);
@@ -45,15 +48,18 @@ public:
 
     // How long a file that changed on disk is left to settle before it is read, and how often
     // an unusable one is tried again before the user is told.
-    static constexpr int kSettleMs = 250;
-    static constexpr int kSettleTries = 12;
+    static constexpr int kSettleMs = duskvale::FileFollower::kSettleMs;
+    static constexpr int kSettleTries = duskvale::FileFollower::kSettleTries;
 
 protected:
     // One local file dropped on the window is loaded, taken as a copy (or a link), never as a
-    // move; anything else is refused.
+    // move; several are refused with a word, anything else without one.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Ctrl+Z in a text field whose typed text was just held to its limit brings back the text
+    // from before that key.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private Q_SLOTS:
     void mnuFileLoad_Click();
@@ -70,9 +76,13 @@ private:
 
     void buildControls();
     void buildMenu();
-    // Watches the current file anew, or its folder while it is missing.
-    void rearm();
-    void folderChanged();
+    // The title names the current file, with the modified mark while the window holds edits;
+    // the backdrop's tooltip tells the emulator and the full name.
+    void showFile();
+    void showEdits();
+    // The Load dialog's last folder and filter, kept between runs; read when the dialog is
+    // first made, written when it closes and when the window goes.
+    void storeDialogSettings();
 
     // The control of a field; lineEdit and comboBox only for fields of that kind.
     QLineEdit* lineEdit(duskvale::Field field) const;
@@ -85,8 +95,7 @@ private:
     bool setSelectedIndex(duskvale::Field field, int index) override;
     void setHealthBar(int value) override;
     void setBusy(bool busy) override;
-    void showProblem(const QString& title, const QString& text,
-                     const QString& details) override;
+    void showProblem(const QString& title, const QString& text, const QString& details) override;
     duskvale::ChangedFileChoice askFileChanged(const QString& text) override;
     bool confirmReplace(const QString& text) override;
 
@@ -108,12 +117,25 @@ private:
     QAction* mnuFileExit = nullptr;
     QAction* mnuFileAbout = nullptr;
     std::array<QWidget*, 8> controls_{};  // the eight fields' controls, in the field map's order
+    QWidget* client_ = nullptr;
+
+    // For each text field: how deep its change events are nested, its text after the last one,
+    // and, when the last typed text was held to a limit, the text before it and the one held.
+    struct Typed {
+        int depth = 0;
+        QString last;
+        bool held = false;
+        QString beforeHeld;
+        QString heldText;
+    };
+    std::array<Typed, 8> typed_{};
 
     duskvale::Process process_;
     QString currentFile_;
-    QFileSystemWatcher watcher_;
-    QTimer settle_;
-    int settleTries_ = 0;
+    duskvale::FileFollower follower_;
+    // The folder of the state last loaded by any route; the dialog starts there.
+    QString lastFolder_;
+    bool folderToStore_ = false;
     // For each busy pointer asked for and not yet given back, whether it was shown.
     std::vector<bool> busyShown_;
     int commands_ = 0;  // commands running, nested ones counted

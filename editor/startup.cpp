@@ -12,16 +12,20 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace duskvale {
 
 void DescribeCommandLine(QCommandLineParser& parser) {
-    parser.setApplicationDescription(QStringLiteral("Edits Duskvale save states of ZSNES."));
+    parser.setApplicationDescription(
+        QStringLiteral("Edits the values in Duskvale save states of ZSNES, Snes9x, RetroArch, "
+                       "Mednafen, bsnes and Mesen-S."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
-        QStringLiteral("A save state (.zst, .zs1 to .zs9) to load at start."),
+        QStringLiteral("A save state to load at start (.zst, .zs1 to .zs9, .000 to .009, .s9x, "
+                       ".state, .mc0 to .mc9, .mca, .bst, .mss, ...)."),
         QStringLiteral("[FILE]"));
 }
 
@@ -33,19 +37,85 @@ void StartEditor(frmEditor& window, const QCommandLineParser& parser) {
 
 namespace {
 
-// Answers --help and --version and ends the program, before any window system is asked for,
-// so that terminals and man-page tools get them without a display. Other command lines return;
-// among them those with the window system's own options (-platform, -display), which only the
-// application knows, and --help-all, which lists them.
+// The options that Qt's application objects take for themselves (the window system's, the
+// style's), which they remove before the editor's parser sees the command line; those of the
+// first list take a value.
+const QStringList& ToolkitOptionsWithValue() {
+    static const QStringList options = {QStringLiteral("platform"),
+                                        QStringLiteral("platformpluginpath"),
+                                        QStringLiteral("platformtheme"),
+                                        QStringLiteral("plugin"),
+                                        QStringLiteral("qwindowgeometry"),
+                                        QStringLiteral("geometry"),
+                                        QStringLiteral("qwindowtitle"),
+                                        QStringLiteral("title"),
+                                        QStringLiteral("qwindowicon"),
+                                        QStringLiteral("icon"),
+                                        QStringLiteral("session"),
+                                        QStringLiteral("display"),
+                                        QStringLiteral("name"),
+                                        QStringLiteral("style"),
+                                        QStringLiteral("stylesheet"),
+                                        QStringLiteral("visual"),
+                                        QStringLiteral("ncols"),
+                                        QStringLiteral("cmap"),
+                                        QStringLiteral("im"),
+                                        QStringLiteral("inputstyle"),
+                                        QStringLiteral("qmljsdebugger")};
+    return options;
+}
+
+const QStringList& ToolkitFlags() {
+    static const QStringList flags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                      QStringLiteral("nograb"),  QStringLiteral("dograb"),
+                                      QStringLiteral("sync"),    QStringLiteral("testability")};
+    return flags;
+}
+
+// The command line without the toolkit's own options.
+QStringList WithoutToolkitOptions(const QStringList& arguments) {
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (i == 0 || argument == u"--" || !argument.startsWith(u'-') ||
+            argument.startsWith(u"--")) {
+            kept << argument;
+            if (argument == u"--") kept << arguments.mid(i + 1);
+            if (argument == u"--") break;
+            continue;
+        }
+        const QString name = argument.mid(1).section(u'=', 0, 0);
+        if (ToolkitFlags().contains(name)) continue;
+        if (ToolkitOptionsWithValue().contains(name)) {
+            if (!argument.contains(u'=')) ++i;  // its value follows
+            continue;
+        }
+        kept << argument;
+    }
+    return kept;
+}
+
+// Answers --help and --version, and refuses an unknown option or a second FILE, then ends the
+// program, before any window system is asked for, so that terminals and man-page tools get
+// their answer and exit status without a display. Other command lines return; among them
+// --help-all, which lists the toolkit's options too.
 void AnswerWithoutWindows(int& argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     DescribeCommandLine(parser);
-    if (!parser.parse(arguments) || parser.isSet(QStringLiteral("help-all"))) return;
-    if (!parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version"))) return;
+    const bool parsed = parser.parse(WithoutToolkitOptions(arguments));
+    if (parsed && parser.isSet(QStringLiteral("help-all"))) return;
+    if (parsed && parser.positionalArguments().size() > 1) {
+        const QCoreApplication core(argc, argv);  // the program's name in the usage line
+        std::fputs(qPrintable(QStringLiteral("Give at most one FILE.\n\n") + parser.helpText()),
+                   stderr);
+        std::exit(2);
+    }
+    if (parsed && !parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version")))
+        return;
     QCoreApplication core(argc, argv);
-    parser.process(core);
+    parser.process(WithoutToolkitOptions(arguments));
 }
 
 }  // namespace

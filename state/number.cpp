@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The number reader walks the text once, skipping blanks, tabs and line feeds, and gathers the
-// significant digits and a decimal exponent; only that normalised form goes to Qt's C-locale
-// conversion, so the user's locale and C's words for infinities never reach it.
+// The number reader walks the text once, character by character (a character outside the Basic
+// Multilingual Plane counts as one), skipping blanks, tabs and line feeds, and gathers the
+// significant digits, each decimal digit of any script as its value in ASCII, and a decimal
+// exponent; only that normalised form goes to Qt's C-locale conversion, so the user's locale and
+// C's words for infinities never reach it.
 #include "number.h"
 
 #include <QByteArray>
@@ -13,8 +15,9 @@
 namespace duskvale {
 namespace {
 
-bool IsSkipped(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsSkipped(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n'; }
+bool IsDigit(char32_t c) { return QChar::isDigit(c) && QChar::digitValue(c) >= 0; }
+int DigitValue(char32_t c) { return QChar::digitValue(c); }
 
 // Enough significant digits to round any decimal correctly to a double; the rest only count
 // as "something non-zero follows".
@@ -25,9 +28,15 @@ class Cursor {
 public:
     explicit Cursor(QStringView text) : text_(text) { skip(); }
     bool atEnd() const { return at_ >= text_.size(); }
-    QChar peek() const { return atEnd() ? QChar() : text_[at_]; }
+    char32_t peek() const {
+        if (atEnd()) return 0;
+        const QChar c = text_[at_];
+        if (c.isHighSurrogate() && at_ + 1 < text_.size() && text_[at_ + 1].isLowSurrogate())
+            return QChar::surrogateToUcs4(c, text_[at_ + 1]);
+        return c.unicode();
+    }
     void next() {
-        ++at_;
+        at_ += QChar::requiresSurrogates(peek()) ? 2 : 1;
         skip();
     }
     qsizetype mark() const { return at_; }
@@ -35,19 +44,22 @@ public:
 
 private:
     void skip() {
-        while (!atEnd() && IsSkipped(text_[at_])) ++at_;
+        while (!atEnd() && IsSkipped(text_[at_].unicode())) ++at_;
     }
     QStringView text_;
     qsizetype at_ = 0;
 };
 
-}  // namespace
+struct Reading {
+    double value = 0.0;
+    bool whole = false;  // the number is the whole text
+};
 
-double ReadNumber(QStringView text) {
+Reading Read(QStringView text) {
     Cursor in(text);
     bool negative = false;
-    if (in.peek() == u'+' || in.peek() == u'-') {
-        negative = in.peek() == u'-';
+    if (in.peek() == U'+' || in.peek() == U'-') {
+        negative = in.peek() == U'-';
         in.next();
     }
 
@@ -57,39 +69,40 @@ double ReadNumber(QStringView text) {
     qint64 pointAt = 0;  // decimal exponent of the digits' leading position
     bool sawPoint = false;
     while (true) {
-        const QChar c = in.peek();
+        const char32_t c = in.peek();
         if (IsDigit(c)) {
             sawDigit = true;
-            if (digits.isEmpty() && c == u'0') {
+            const int value = DigitValue(c);
+            if (digits.isEmpty() && value == 0) {
                 if (sawPoint) --pointAt;
             } else if (digits.size() < kKeptDigits) {
-                digits.append(char(c.unicode()));
+                digits.append(char('0' + value));
                 if (!sawPoint) ++pointAt;
             } else {
-                droppedNonZero = droppedNonZero || c != u'0';
+                droppedNonZero = droppedNonZero || value != 0;
                 if (!sawPoint) ++pointAt;
             }
-        } else if (c == u'.' && !sawPoint) {
+        } else if (c == U'.' && !sawPoint) {
             sawPoint = true;
         } else {
             break;
         }
         in.next();
     }
-    if (!sawDigit) return 0.0;
+    if (!sawDigit) return {};
 
-    if (in.peek() == u'e' || in.peek() == u'E') {
+    if (in.peek() == U'e' || in.peek() == U'E') {
         const qsizetype beforeExponent = in.mark();
         in.next();
         bool exponentNegative = false;
-        if (in.peek() == u'+' || in.peek() == u'-') {
-            exponentNegative = in.peek() == u'-';
+        if (in.peek() == U'+' || in.peek() == U'-') {
+            exponentNegative = in.peek() == U'-';
             in.next();
         }
         if (IsDigit(in.peek())) {
             qint64 exponent = 0;
             while (IsDigit(in.peek())) {
-                exponent = std::min(exponent * 10 + (in.peek().unicode() - u'0'), kExponentCap);
+                exponent = std::min(exponent * 10 + DigitValue(in.peek()), kExponentCap);
                 in.next();
             }
             pointAt += exponentNegative ? -exponent : exponent;
@@ -98,20 +111,27 @@ double ReadNumber(QStringView text) {
         }
     }
 
+    const bool whole = in.atEnd();
     const double zero = negative ? -0.0 : 0.0;
-    if (digits.isEmpty()) return zero;
+    if (digits.isEmpty()) return {zero, whole};
     const double infinity = negative ? -std::numeric_limits<double>::infinity()
                                      : std::numeric_limits<double>::infinity();
-    if (pointAt > 400) return infinity;
-    if (pointAt < -400) return zero;
+    if (pointAt > 400) return {infinity, whole};
+    if (pointAt < -400) return {zero, whole};
 
     if (droppedNonZero) digits.append('1');
     QByteArray normalised = (negative ? "-0." : "0.") + digits + 'e' + QByteArray::number(pointAt);
     bool ok = false;
     const double value = normalised.toDouble(&ok);
-    if (ok && std::isfinite(value)) return value;
-    return pointAt > 0 ? infinity : zero;
+    if (ok && std::isfinite(value)) return {value, whole};
+    return {pointAt > 0 ? infinity : zero, whole};
 }
+
+}  // namespace
+
+double ReadNumber(QStringView text) { return Read(text).value; }
+
+bool IsNumber(QStringView text) { return Read(text).whole; }
 
 double RoundHalfEven(double value) {
     if (!std::isfinite(value)) return value;
@@ -139,7 +159,9 @@ QString ByteToText(Field field, std::uint8_t byte) {
 }
 
 std::optional<std::uint8_t> TextToByte(Field field, QStringView text) {
-    double value = RoundHalfEven(ReadNumber(text));
+    const Reading reading = Read(text);
+    if (!reading.whole) return std::nullopt;
+    double value = RoundHalfEven(reading.value);
     if (field == Field::Lives) value -= 1.0;
     return NumberToByte(value);
 }

@@ -14,11 +14,16 @@
 namespace duskvale {
 
 // The number a text begins with: an optional sign, digits with at most one period as the
-// decimal point, and an optional exponent. Blanks, tabs and line feeds are skipped wherever
-// they stand. A text that does not begin with a number reads as 0. The user's locale plays
-// no part, and words such as "inf" or "nan" are not numbers. A number too large for a double
-// reads as an infinity of its sign.
+// decimal point, and an optional exponent. A digit is a decimal digit of any script (ASCII,
+// full-width, Arabic-Indic, Devanagari, ...), worth its value. Blanks, tabs and line feeds are
+// skipped wherever they stand. A text that does not begin with a number reads as 0. The user's
+// locale plays no part, and words such as "inf" or "nan" are not numbers. A number too large
+// for a double reads as an infinity of its sign.
 double ReadNumber(QStringView text);
+
+// Whether the whole text is such a number, with nothing before or after it but blanks, tabs
+// and line feeds; an empty text is none.
+bool IsNumber(QStringView text);
 
 // Rounds to the nearest whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double value);
@@ -29,7 +34,8 @@ std::optional<std::uint8_t> NumberToByte(double value);
 // What a text field shows for a stored byte. Lives is stored one below the number shown.
 QString ByteToText(Field field, std::uint8_t byte);
 
-// The byte a text field stores for its text, or nothing when the text has none.
+// The byte a text field stores for its text, or nothing when the text is not a number or its
+// number has no byte.
 std::optional<std::uint8_t> TextToByte(Field field, QStringView text);
 
 // The smallest and largest numbers a text field can store.

@@ -16,6 +16,7 @@
 #include "number.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -33,6 +34,9 @@ struct Process::Read {
     Placement placement;
     std::array<qint64, kFields.size()> offsets{};
     QString problem;  // empty when the file is a save state whose work RAM is placed
+    // How far a refused file got: the file itself, its compression, the emulator, the layout.
+    enum class Stage { File, Decode, Unknown, Layout } stage = Stage::File;
+    QString formatName;  // the emulator whose format claimed the content
 };
 
 namespace {
@@ -125,10 +129,13 @@ Process::Read Process::readState(const QString& fileName, FileAccess::Mode mode,
         // The same bytes decode to the same content.
         state.content = known.content;
     } else if (!state.codec->decode(state.raw, state.content, reason)) {
+        state.stage = Read::Stage::Decode;
         return refuse(reason);
     }
 
     const Format* format = FormatFor(state.content);
+    state.stage = format ? Read::Stage::Layout : Read::Stage::Unknown;
+    if (format) state.formatName = format->name();
     if (!format) {
         const QString known = KnownFormats();
         return refuse(state.codec->inPlace()
@@ -164,10 +171,13 @@ bool Process::load(const QString& fileName, Notice notice, const Known& known) {
     if (fileName.isEmpty()) return false;
 
     QString problem;
+    QString plain;
     {
         BusyPointer busy(view_);
         Read state = readState(fileName, FileAccess::Mode::Read, known);
         problem = state.problem;
+        if (!problem.isEmpty() && notice != Notice::Quiet)
+            plain = refusalText(fileName, state, notice);
         if (problem.isEmpty()) {
             state.file->close();
             Loaded loaded{fileName,
@@ -197,16 +207,84 @@ bool Process::load(const QString& fileName, Notice notice, const Known& known) {
     }
 
     if (!problem.isEmpty()) {
-        if (notice == Notice::Show) {
+        if (notice != Notice::Quiet) {
             view_.showProblem(
-                QStringLiteral("Load"),
-                QStringLiteral("Could not load %1.\n\n%2").arg(Quoted(fileName), problem), {});
+                QStringLiteral("Load"), plain,
+                QStringLiteral("File: %1\n\n%2").arg(QDir::toNativeSeparators(fileName), problem));
         }
         return false;
     }
     const QString note = noteOnValues(*loaded_);
     if (!note.isEmpty()) view_.showProblem(QStringLiteral("Load"), note, {});
     return true;
+}
+
+QString Process::refusalText(const QString& fileName, const Read& state, Notice notice) const {
+    QString plain;
+    switch (state.stage) {
+        case Read::Stage::File: {
+            // The file's kind again, for the first sentence; the reason given is the details.
+            FileStatus status;
+            QString ignored;
+            if (!files_.statusOf(fileName, status, ignored)) {
+                plain = QStringLiteral(
+                    "The file could not be found or opened. It may have been "
+                    "moved, renamed or deleted.");
+            } else if (status.directory) {
+                plain = QStringLiteral(
+                    "This is a folder, not a save state. Choose a save state "
+                    "inside it.");
+            } else if (!status.regular) {
+                plain = QStringLiteral(
+                    "This is not an ordinary file (it may be a device or a "
+                    "pipe), so it holds no save state.");
+            } else if (status.size == 0) {
+                plain = QStringLiteral(
+                    "The file is empty. If the emulator is still saving into "
+                    "it, wait a moment and load it again.");
+            } else if (status.size > kMaxStateBytes) {
+                plain = QStringLiteral(
+                    "The file is far larger than any save state, so it is not "
+                    "one. Choose the state that the emulator saved.");
+            } else {
+                plain = QStringLiteral(
+                    "The file could not be read. You may not have the "
+                    "permission to read it, or the disk may have a problem.");
+            }
+            break;
+        }
+        case Read::Stage::Decode:
+            plain = QStringLiteral(
+                        "This %1-compressed file is damaged or incomplete: it may have "
+                        "been cut short while it was written. Save the state again "
+                        "in the emulator.")
+                        .arg(state.codec ? state.codec->name() : QString());
+            break;
+        case Read::Stage::Unknown:
+            plain = QStringLiteral(
+                        "This is not a save state this editor knows. It opens the "
+                        "save states of %1.")
+                        .arg(KnownFormats());
+            break;
+        case Read::Stage::Layout: {
+            const QString& name = state.formatName;
+            QString other = QStringLiteral("another %1 version").arg(name);
+            if (name == u"RetroArch") other = QStringLiteral("another core or core version");
+            if (name == u"Mednafen") other = QStringLiteral("another Mednafen version or module");
+            plain = QStringLiteral(
+                        "This %1 state is not one this editor can read safely: it "
+                        "may be cut short, come from %2, or be of another game.")
+                        .arg(name, other);
+            break;
+        }
+    }
+    if (notice == Notice::Changed) {
+        return QStringLiteral(
+                   "Another program changed or replaced %1, and it cannot be loaded "
+                   "now. %2\n\nThe window keeps the values it showed.")
+            .arg(Quoted(QFileInfo(fileName).fileName()), plain);
+    }
+    return plain;
 }
 
 QString Process::noteOnValues(const Loaded& loaded) {
@@ -269,6 +347,21 @@ bool Process::SaveState(const QString& fileName) {
         auto& byte = bytes[Index(spec.field)];
         if (spec.kind == FieldKind::Text) {
             const QString text = view_.text(spec.field);
+            if (!IsNumber(text)) {
+                const QString problem =
+                    text.trimmed().isEmpty()
+                        ? QStringLiteral("%1 is empty. Type a number from %2 to %3.")
+                              .arg(Name(spec.field))
+                              .arg(SmallestStored(spec.field))
+                              .arg(LargestStored(spec.field))
+                        : QStringLiteral(
+                              "%1 cannot be saved as \u201C%2\u201D: that is not a "
+                              "number. Type a number from %3 to %4, in digits.")
+                              .arg(Name(spec.field), text.left(40),
+                                   QString::number(SmallestStored(spec.field)),
+                                   QString::number(LargestStored(spec.field)));
+                return report(problem + QStringLiteral("\n\nNothing was written."));
+            }
             byte = TextToByte(spec.field, text);
             if (!byte) {
                 return report(QStringLiteral("%1 cannot be saved as \u201C%2\u201D: it takes "
@@ -490,7 +583,10 @@ bool Process::writeReplacing(const QString& fileName, Read& state, const Bytes& 
 
 void Process::ClampText(Field field, std::int16_t limit) {
     if (ReadNumber(view_.text(field)) > limit) view_.setText(field, QString::number(limit));
-    if (ReadNumber(view_.text(field)) < 0) view_.setText(field, QStringLiteral("0"));
+    const int lowest = SmallestStored(field);
+    const QString text = view_.text(field);
+    if (ReadNumber(text) < lowest && (lowest <= 0 || IsNumber(text)))
+        view_.setText(field, QString::number(lowest));
 }
 
 void Process::TextChanged(Field field) {

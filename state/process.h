@@ -22,21 +22,26 @@
 
 namespace duskvale {
 
-enum class Notice { Show, Quiet };
+// Whether a load that is refused tells the user: Show for one the user asked for, Changed for
+// one the window made by itself after another program changed the file, Quiet not at all.
+enum class Notice { Show, Changed, Quiet };
 
 class Process {
 public:
     explicit Process(EditorView& view, FileAccess& files = NativeFiles());
 
     // Loads the named save state into the window. A file that is refused leaves the window as
-    // it was; with Notice::Show the user is told why. False when nothing was loaded.
+    // it was; unless the notice is Quiet the user is told why, first in a plain sentence, with
+    // the technical account as the details. False when nothing was loaded.
     bool LoadState(const QString& fileName, Notice notice = Notice::Show);
 
     // Writes the window's eight values into the named save state, then loads it again. Nothing
     // is written unless every value has a byte and the file is a save state the editor knows.
     bool SaveState(const QString& fileName);
 
-    // Holds the number in a text field between 0 and limit by replacing its text.
+    // Holds the number in a text field between its smallest stored number (0; Lives 1) and
+    // limit by replacing its text. Below 1 only a text that is wholly a number is replaced, so
+    // that an emptied Lives field stays empty while the user types.
     void ClampText(Field field, std::int16_t limit);
 
     // The change event of a text field: its limit, and for Health the bar.
@@ -82,6 +87,8 @@ private:
     Read readState(const QString& fileName, FileAccess::Mode mode, const Known& known) const;
     Known lastLoaded() const;
     bool load(const QString& fileName, Notice notice, const Known& known);
+    // What a refused load tells the user first, in plain words.
+    QString refusalText(const QString& fileName, const Read& state, Notice notice) const;
     Shown shownValues() const;
     QString noteOnValues(const Loaded& loaded);
     bool writeInPlace(Read& state, const Bytes& bytes, QString& problem, bool& restored) const;

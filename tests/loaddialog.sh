@@ -4,7 +4,9 @@
 # xdotool types a save state's full path into the file name field, waits for the completion
 # list, and closes the dialog in one of several ways. Afterwards no window of the dialog may be
 # on screen, and the next keys must reach the editor: a number typed into Lives and Ctrl+S must
-# land in the file. Usage: loaddialog.sh EDITOR (X11_SHOT=FILE.png keeps the screen of a failure)
+# land in the file. Then the title names the file and marks edits, a typo in Lives is refused at
+# Save, and the wheel over a list without the focus changes nothing.
+# Usage: loaddialog.sh EDITOR (X11_SHOT=FILE.png keeps the screen of a failure)
 set -euo pipefail
 editor=$1
 for tool in Xvfb openbox xdotool xprop; do
@@ -89,4 +91,36 @@ for way in "${ways[@]}"; do
     until_true '[ "$(lives)" = $((digit - 1)) ]' ||
         fail "$name: typed Lives $digit did not reach the editor (file holds $(lives))"
 done
-echo "load dialog: ${#ways[@]} passed, 0 failed"
+
+# The title names the loaded file, with the modified mark while there are edits; a typo in a
+# field is refused at Save with a message, and the file keeps its byte.
+title="slot.zst – Duskvale Save State Editor v1.0"
+[ "$(xdotool getwindowname "$main")" = "$title" ] || fail "title: $(xdotool getwindowname "$main")"
+before=$(lives)
+xdotool key ctrl+a
+xdotool type "l6"
+until_true '[ "$(xdotool getwindowname "$main")" = "slot.zst* – Duskvale Save State Editor v1.0" ]' ||
+    fail "no modified mark: $(xdotool getwindowname "$main")"
+xdotool key ctrl+s
+until_true 'xdotool search --onlyvisible --pid "$editor_pid" --name "^Save$" >/dev/null 2>&1' ||
+    fail "a typo was not refused at Save"
+[ "$(lives)" = "$before" ] || fail "the typo reached the file: $(lives)"
+xdotool key Return
+until_true '[ "$(visible)" = "$main" ]' || fail "the message box stays open"
+
+# Two wheel notches with the pointer over Weapon, whose list does not have the focus, change
+# nothing that Save writes.
+weapon() { od -An -tu1 -j 3233 -N1 "$state" | tr -d ' '; }
+[ "$(weapon)" = 3 ] || fail "the state's Weapon is $(weapon)"
+xdotool key ctrl+a
+xdotool type 7
+height=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: [0-9]*x//p')
+xdotool mousemove --window "$main" 268 $((height - 137 + 27))
+sleep 0.2
+xdotool click 5 click 5
+sleep 0.3
+xdotool key ctrl+s
+until_true '[ "$(lives)" = 6 ]' || fail "Lives 7 was not saved (file holds $(lives))"
+[ "$(weapon)" = 3 ] || fail "the wheel changed Weapon to $(weapon)"
+[ "$(xdotool getwindowname "$main")" = "$title" ] || fail "title after Save: $(xdotool getwindowname "$main")"
+echo "load dialog: $((${#ways[@]} + 2)) passed, 0 failed"

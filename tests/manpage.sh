@@ -18,4 +18,11 @@ for option in $options; do
     grep -qF -- "$option" <<<"$text" || fail "the manual page does not describe $option"
 done
 grep -qF -- "$("$editor" --version)" <<<"$text" || fail "the manual page is not of $("$editor" --version)"
+# The exit statuses it gives, also where there is no display at all.
+status() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$editor" "$@" >/dev/null 2>&1; echo $?; }
+grep -qF "1 for an unknown option; 2 when more than one" <<<"$(tr -s ' \n' ' ' <<<"$text")" ||
+    fail "the manual page gives other exit statuses"
+[ "$(status --no-such-option)" = 1 ] || fail "an unknown option exits $(status --no-such-option)"
+[ "$(status one.zst two.zst)" = 2 ] || fail "two FILEs exit $(status one.zst two.zst)"
+[ "$(status -platform offscreen --version)" = 0 ] || fail "a toolkit option is refused"
 echo "manual page: 1 passed, 0 failed"

@@ -10,8 +10,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,10 +24,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cerrno>
@@ -47,10 +52,14 @@ public:
         QString kind, title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QStringList buttons, filters;
+        QString details;  // a message box's detailed text
+        QString folder;   // where a file dialog opened, and its chosen filter
+        QString filter;
     };
     QList<Seen> seen;
     QString button;
     QString pick;
+    QString chooseFilter;  // a file dialog's filter to choose before it is closed
     // Runs while a message box is open, before it is answered; the box's event loop turns for
     // as long as it waits.
     std::function<void(QMessageBox*)> whileOpen;
@@ -70,7 +79,16 @@ private:
                 const QScopedValueRollback<bool> busy(answering_, true);
                 whileOpen(box);
             }
-            Seen s{QStringLiteral("message"), box->windowTitle(), box->text(), box->icon(), {}, {}};
+            // The text as the user reads it, without the spaces that only let long names break.
+            Seen s{QStringLiteral("message"),
+                   box->windowTitle(),
+                   box->text().remove(QChar(0x200B)),
+                   box->icon(),
+                   {},
+                   {},
+                   box->detailedText(),
+                   {},
+                   {}};
             QAbstractButton* chosen = box->escapeButton();
             for (QAbstractButton* b : box->buttons()) {
                 s.buttons << b->text();
@@ -80,9 +98,17 @@ private:
             if (!chosen && !box->buttons().isEmpty()) chosen = box->buttons().first();
             chosen->click();
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            Seen s{QStringLiteral("file"), dialog->windowTitle(), {}, {}, {},
-                   dialog->nameFilters()};
+            Seen s{QStringLiteral("file"),
+                   dialog->windowTitle(),
+                   {},
+                   {},
+                   {},
+                   dialog->nameFilters(),
+                   {},
+                   dialog->directory().absolutePath(),
+                   dialog->selectedNameFilter()};
             seen << s;
+            if (!chooseFilter.isEmpty()) dialog->selectNameFilter(chooseFilter);
             if (pick.isEmpty()) {
                 dialog->reject();
             } else {
@@ -134,6 +160,7 @@ class TestEditor : public QObject {
     Q_OBJECT
 
 private:
+    QTemporaryDir config_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<frmEditor> window_;
 
@@ -146,8 +173,18 @@ private:
     QComboBox* combo(const char* name) { return Child<QComboBox>(window_.get(), name); }
     QProgressBar* bar() { return Child<QProgressBar>(window_.get(), "pbHealth"); }
 
+    QAction* action(const char* name) {
+        return window_->findChild<QAction*>(QString::fromLatin1(name));
+    }
+
 private Q_SLOTS:
+    void initTestCase() {
+        // The user's settings of this run, kept apart from the account's own.
+        QVERIFY(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+    }
     void init() {
+        QSettings(QCoreApplication::applicationName(), QCoreApplication::applicationName()).clear();
         dir_ = std::make_unique<QTemporaryDir>();
         window_ = std::make_unique<frmEditor>();
         window_->show();
@@ -172,6 +209,15 @@ private Q_SLOTS:
     void anyTypedTextIsTaken_data();
     void anyTypedTextIsTaken();
     void shortcutsWorkFromAnyField();
+    void junkIsRefusedAtSave_data();
+    void junkIsRefusedAtSave();
+    void heldValueCanBeUndone();
+    void wheelTurnsOnlyAFocusedList();
+    void titleNamesFileAndEdits();
+    void dialogStartsWhereTheLastStateWas();
+    void dialogFolderAndFilterKeptBetweenRuns();
+    void darkPaletteKeepsFieldFrames();
+    void longFileNameFitsMessageBox();
     void loadThroughDialog();
     void cancelledDialogChangesNothing();
     void refusedLoadKeepsWindowAndCurrentFile();
@@ -321,11 +367,15 @@ void TestEditor::loadDialogFilters_data() {
     QTest::newRow("ZSNES slot 9") << QStringLiteral("Duskvale.zs9") << 0;
     QTest::newRow("Snes9x") << QStringLiteral("Duskvale.000") << 1;
     QTest::newRow("Snes9x slot 9") << QStringLiteral("Duskvale.009") << 1;
+    QTest::newRow("Snes9x 2010 core") << QStringLiteral("Duskvale.s9x") << 1;
     QTest::newRow("RetroArch") << QStringLiteral("Duskvale.state") << 2;
     QTest::newRow("RetroArch slot 4") << QStringLiteral("Duskvale.state4") << 2;
     QTest::newRow("RetroArch auto") << QStringLiteral("Duskvale.state.auto") << 2;
     QTest::newRow("Mednafen") << QStringLiteral("Duskvale.82e3d38d.mc0") << 3;
     QTest::newRow("Mednafen auto") << QStringLiteral("Duskvale.82e3d38d.mca") << 3;
+    QTest::newRow("bsnes core") << QStringLiteral("Duskvale.bst") << 4;
+    QTest::newRow("Mesen-S core") << QStringLiteral("Duskvale.mss") << 5;
+    QTest::newRow("Snes9x 2005 core") << QStringLiteral("Duskvale.bin") << 6;
     QTest::newRow("a ROM") << QStringLiteral("Duskvale.sfc") << -1;
     QTest::newRow("a split archive's part 10") << QStringLiteral("backup.010") << -1;
 }
@@ -334,7 +384,7 @@ void TestEditor::loadDialogFilters() {
     QFETCH(QString, name);
     QFETCH(int, filter);
     const QStringList filters = window_->fileDialog()->nameFilters();
-    QCOMPARE(filters.size(), 6);
+    QCOMPARE(filters.size(), 9);
     const auto matches = [&](int index) {
         const QString text = filters[index];
         const qsizetype open = text.lastIndexOf(u'(');
@@ -347,9 +397,9 @@ void TestEditor::loadDialogFilters() {
         }
         return false;
     };
-    for (int index = 0; index < 4; ++index) QCOMPARE(matches(index), index == filter);
-    QCOMPARE(matches(4), filter >= 0);  // all the save states it opens
-    QVERIFY(matches(5));                // every file, for a state under another name
+    for (int index = 0; index < 7; ++index) QCOMPARE(matches(index), index == filter);
+    QCOMPARE(matches(7), filter >= 0);  // all the save states it opens
+    QVERIFY(matches(8));                // every file, for a state under another name
 }
 
 void TestEditor::startsEmptyWithFocusInLives() {
@@ -578,6 +628,334 @@ void TestEditor::shortcutsWorkFromAnyField() {
     QCOMPARE(ByteOf(saved, Field::Stage), 21);
 }
 
+void TestEditor::junkIsRefusedAtSave_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("paste");  // pasted with Ctrl+V rather than typed
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("number");  // what is saved, or -1 when Save refuses the text
+    const struct {
+        const char* name;
+        bool paste;
+        QString text;
+        int number;
+    } cases[] = {
+        {"l6 (a lower-case L)", false, QStringLiteral("l6"), -1},
+        {"O9 (a letter O)", false, QStringLiteral("O9"), -1},
+        {"mixed", false, QStringLiteral("1x2"), -1},
+        {"blank", false, QString(), -1},
+        {"blanks only", false, QStringLiteral("  "), -1},
+        {"full-width 12", false, QStringLiteral("\uFF11\uFF12"), 12},
+        {"arabic-indic 3", false, QStringLiteral("\u0663"), 3},
+        {"pasted 12abc", true, QStringLiteral("12abc"), -1},
+        {"pasted full-width 8", true, QStringLiteral("\uFF18"), 8},
+    };
+    for (Field field : {Field::Lives, Field::Hearts, Field::Health, Field::Stage}) {
+        for (const auto& c : cases) {
+            QTest::addRow("%s, %s", duskvale::Spec(field).name.data(), c.name)
+                << int(field) << c.paste << c.text << c.number;
+        }
+    }
+}
+
+void TestEditor::junkIsRefusedAtSave() {
+    QFETCH(int, field);
+    QFETCH(bool, paste);
+    QFETCH(QString, text);
+    QFETCH(int, number);
+    const Field f = Field(field);
+    const QByteArray original = MakeState();
+    const QString file = writeState(QStringLiteral("junk.zst"), original);
+    QVERIFY(window_->openFile(file));
+    QLineEdit* typed = edit(duskvale::Spec(f).control.data());
+    typed->setFocus();
+    typed->selectAll();
+    if (paste) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(typed, Qt::Key_V, Qt::ControlModifier);
+    } else if (text.isEmpty()) {
+        QTest::keyClick(typed, Qt::Key_Delete);
+    } else if (text.front().unicode() < 0x80) {
+        QTest::keyClicks(typed, text);
+    } else {
+        // As an input method gives them: committed text, not keys.
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(typed, &commit);
+    }
+    // Hearts takes three characters, as typing or pasting leaves them.
+    const int length = duskvale::Spec(f).maxLength;
+    if (length > 0) text.truncate(length);
+    QCOMPARE(typed->text(), text);
+
+    ModalAnswerer answerer;
+    QTest::keyClick(typed, Qt::Key_S, Qt::ControlModifier);
+    const QByteArray saved = ReadFile(file);
+    if (number < 0) {
+        QCOMPARE(answerer.seen.size(), 1);
+        const QString& told = answerer.seen[0].text;
+        QVERIFY2(told.startsWith(QString::fromLatin1(duskvale::Spec(f).name)), qPrintable(told));
+        QVERIFY2(told.contains(text.trimmed().isEmpty() ? QStringLiteral(" is empty.")
+                                                        : u'\u201C' + text + u'\u201D'),
+                 qPrintable(told));
+        QVERIFY(told.contains(QStringLiteral("Nothing was written.")));
+        QCOMPARE(saved, original);
+        QCOMPARE(typed->text(), text);  // the edit stays for the user to mend
+        QVERIFY(window_->isWindowModified());
+    } else {
+        QVERIFY(answerer.seen.isEmpty());
+        QByteArray expected = original;
+        expected[OffsetOf(f)] = char(f == Field::Lives ? number - 1 : number);
+        QCOMPARE(saved, expected);
+        QCOMPARE(typed->text(), QString::number(number));
+        QVERIFY(!window_->isWindowModified());
+    }
+}
+
+void TestEditor::heldValueCanBeUndone() {
+    QLineEdit* stage = edit("txtStage");
+    stage->setFocus();
+    QTest::keyClicks(stage, QStringLiteral("300"));
+    QCOMPARE(stage->text(), QStringLiteral("67"));
+    QTest::keyClick(stage, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(stage->text(), QStringLiteral("30"));
+    // Lives holds 1 to 50: a typed 0 becomes 1, and Ctrl+Z brings the empty field back.
+    QLineEdit* lives = edit("txtLives");
+    lives->setFocus();
+    QTest::keyClicks(lives, QStringLiteral("0"));
+    QCOMPARE(lives->text(), QStringLiteral("1"));
+    QTest::keyClick(lives, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(lives->text(), QString());
+    QTest::keyClicks(lives, QStringLiteral("-"));
+    QCOMPARE(lives->text(), QStringLiteral("-"));
+    QTest::keyClicks(lives, QStringLiteral("5"));
+    QCOMPARE(lives->text(), QStringLiteral("1"));
+    // Ordinary undo is the field's own.
+    lives->clear();
+    QTest::keyClicks(lives, QStringLiteral("12"));
+    QTest::keyClick(lives, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(lives->text().size() < 2);
+}
+
+void TestEditor::wheelTurnsOnlyAFocusedList() {
+    const QString file = writeState(QStringLiteral("wheel.zst"), MakeState());
+    QVERIFY(window_->openFile(file));
+    const auto wheel = [](QWidget* list, int notches) {
+        const QPointF at(list->width() / 2.0, list->height() / 2.0);
+        QWheelEvent event(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &event);
+    };
+    for (const char* name : {"cboWeapon", "cboThrow", "cboWhip", "cboEnemy"}) {
+        QComboBox* list = combo(name);
+        QCOMPARE(list->focusPolicy(), Qt::StrongFocus);
+        edit("txtLives")->setFocus();
+        const int before = list->currentIndex();
+        wheel(list, 2);
+        wheel(list, -1);
+        QCOMPARE(list->currentIndex(), before);
+        QCOMPARE(QApplication::focusWidget(), edit("txtLives"));
+        QVERIFY(!window_->isWindowModified());
+    }
+    // Given the focus by the Tab key, the list is the wheel's.
+    QTest::keyClick(edit("txtLives"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), combo("cboWeapon"));
+    const int before = combo("cboWeapon")->currentIndex();
+    wheel(combo("cboWeapon"), 1);
+    QCOMPARE(combo("cboWeapon")->currentIndex(), before + 1);
+    QVERIFY(window_->isWindowModified());
+}
+
+void TestEditor::titleNamesFileAndEdits() {
+    const QString name = QStringLiteral("Duskvale Save State Editor v1.0");
+    const auto shown = [&] { return window_->windowHandle()->title(); };
+    QCOMPARE(window_->windowTitle(), name);
+    QCOMPARE(shown(), name);
+    QVERIFY(window_->centralWidget()->toolTip().isEmpty());
+    const QSize size = window_->size();
+
+    const QString file = writeState(QStringLiteral("slot.zs1"), MakeState());
+    QVERIFY(window_->openFile(file));
+    QCOMPARE(shown(), QStringLiteral("slot.zs1 \u2013 ") + name);
+    QVERIFY(!window_->isWindowModified());
+    const QString tip = window_->centralWidget()->toolTip();
+    QVERIFY2(tip.startsWith(QStringLiteral("ZSNES ")), qPrintable(tip));
+    QVERIFY2(tip.contains(QDir::toNativeSeparators(file)), qPrintable(tip));
+
+    edit("txtStage")->setText(QStringLiteral("30"));
+    QCOMPARE(shown(), QStringLiteral("slot.zs1* \u2013 ") + name);
+    edit("txtStage")->setText(QStringLiteral("14"));  // back to what the file holds
+    QVERIFY(!window_->isWindowModified());
+    combo("cboWhip")->setCurrentIndex(0);
+    QVERIFY(window_->isWindowModified());
+
+    ModalAnswerer answerer;
+    action("mnuFileSave")->trigger();
+    QVERIFY(answerer.seen.isEmpty());
+    QCOMPARE(shown(), QStringLiteral("slot.zs1 \u2013 ") + name);
+
+    // A refused load leaves the title, and the mark, of the file that Save writes into.
+    edit("txtStage")->setText(QStringLiteral("31"));
+    const QString bad = writeState(QStringLiteral("bad.zst"), MakeState({}, 5000));
+    QVERIFY(!window_->openFile(bad));
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(shown(), QStringLiteral("slot.zs1* \u2013 ") + name);
+    QCOMPARE(window_->currentFile(), file);
+
+    // Another file, whose name holds the mark's own characters.
+    const QString odd = writeState(QStringLiteral("odd[*].zst"), MakeState());
+    QVERIFY(window_->openFile(odd));
+    QCOMPARE(shown(), QStringLiteral("odd[*].zst \u2013 ") + name);
+    QCOMPARE(window_->size(), size);
+}
+
+void TestEditor::dialogStartsWhereTheLastStateWas() {
+    QDir root(dir_->path());
+    for (const char* folder : {"cli", "drop", "picked"}) QVERIFY(root.mkdir(QLatin1String(folder)));
+    const QString cli = writeState(QStringLiteral("cli/a.zst"), MakeState());
+    const QString dropped = writeState(QStringLiteral("drop/b.zst"), MakeState());
+    const QString picked = writeState(QStringLiteral("picked/c.zst"), MakeState());
+    const auto folderOf = [](const QString& file) { return QFileInfo(file).absolutePath(); };
+    const auto dialogFolder = [&] {
+        ModalAnswerer answerer;
+        action("mnuFileLoad")->trigger();
+        return answerer.seen.value(0).folder;
+    };
+
+    // Named on the command line.
+    window_.reset();
+    QCommandLineParser parser;
+    duskvale::DescribeCommandLine(parser);
+    QVERIFY(parser.parse({QStringLiteral("duskvale-editor"), cli}));
+    window_ = std::make_unique<frmEditor>();
+    duskvale::StartEditor(*window_, parser);
+    QCOMPARE(dialogFolder(), folderOf(cli));
+
+    // Dropped.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    QDragEnterEvent enter(QPoint(100, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window_.get(), &enter);
+    QDropEvent drop(QPointF(100, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window_.get(), &drop);
+    QCOMPARE(window_->currentFile(), dropped);
+    QCOMPARE(dialogFolder(), folderOf(dropped));
+
+    // Picked in the dialog; a dialog that was then cancelled elsewhere starts there again.
+    {
+        ModalAnswerer answerer;
+        answerer.pick = picked;
+        action("mnuFileLoad")->trigger();
+    }
+    QCOMPARE(window_->currentFile(), picked);
+    window_->fileDialog()->setDirectory(root.path());
+    QCOMPARE(dialogFolder(), folderOf(picked));
+    // A refused file is no state of the player's: the dialog stays where it was.
+    const QString refused = writeState(QStringLiteral("cli/bad.zst"), MakeState({}, 5000));
+    {
+        ModalAnswerer answerer;
+        QVERIFY(!window_->openFile(refused));
+    }
+    QCOMPARE(dialogFolder(), folderOf(picked));
+}
+
+void TestEditor::dialogFolderAndFilterKeptBetweenRuns() {
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("slots")));
+    const QString file = writeState(QStringLiteral("slots/m.mca"), MakeState());
+    const QString mednafen = QStringLiteral("Mednafen States (*.mc[0-9] *.mca)");
+    {
+        ModalAnswerer answerer;
+        answerer.pick = file;
+        answerer.chooseFilter = mednafen;
+        action("mnuFileLoad")->trigger();
+        QCOMPARE(answerer.seen.value(0).filter, QStringLiteral("Zsnes Savestates(*.zs*)"));
+    }
+    QCOMPARE(window_->currentFile(), file);
+
+    // The next run, before any load.
+    window_ = std::make_unique<frmEditor>();
+    window_->show();
+    QVERIFY(!window_->findChild<QFileDialog*>());
+    {
+        ModalAnswerer answerer;
+        action("mnuFileLoad")->trigger();
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen[0].folder, QFileInfo(file).absolutePath());
+        QCOMPARE(answerer.seen[0].filter, mednafen);
+    }
+
+    // A state named at start wins over the remembered folder, and is remembered in its turn.
+    window_ = std::make_unique<frmEditor>();
+    const QString other = writeState(QStringLiteral("elsewhere.zst"), MakeState());
+    QVERIFY(window_->openFile(other));
+    window_.reset();
+    window_ = std::make_unique<frmEditor>();
+    window_->show();
+    ModalAnswerer again;
+    action("mnuFileLoad")->trigger();
+    QCOMPARE(again.seen.value(0).folder, QFileInfo(other).absolutePath());
+}
+
+void TestEditor::darkPaletteKeepsFieldFrames() {
+    QWidget* client = window_->centralWidget();
+    QVERIFY(!client->testAttribute(Qt::WA_SetPalette));  // the platform's own colours
+
+    const QPalette previous = QApplication::palette();
+    // A dark scheme: every shade, frames' included, made from its dark grey.
+    QPalette dark(QColor(53, 53, 53), QColor(53, 53, 53));
+    dark.setColor(QPalette::Base, QColor(25, 25, 25));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, Qt::white);
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(previous); });
+    QCoreApplication::processEvents();
+
+    const QImage shot = client->grab().toImage();
+    for (const char* name :
+         {"txtLives", "txtHearts", "txtHealth", "txtStage", "cboWeapon", "cboEnemy"}) {
+        const QRect place = Child<QWidget>(window_.get(), name)->geometry();
+        const int y = place.center().y();
+        int frame = 0;
+        for (int x = place.left(); x < place.left() + 2; ++x)
+            frame = std::max(frame, qGray(shot.pixel(x, y)));
+        QVERIFY2(frame >= 60, qPrintable(QStringLiteral("%1: frame grey %2 on the black window")
+                                             .arg(QLatin1String(name))
+                                             .arg(frame)));
+    }
+    QCOMPARE(shot.pixelColor(2, 2), QColor(Qt::black));
+    for (QLabel* label : window_->findChildren<QLabel*>(QStringLiteral("Label1")))
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+
+    QApplication::setPalette(previous);
+    QCoreApplication::processEvents();
+    QVERIFY(client->palette().color(QPalette::Window) == previous.color(QPalette::Window));
+}
+
+void TestEditor::longFileNameFitsMessageBox() {
+    // A name of 230 characters without a slash or a blank, told in the note of a load.
+    const QString name = QString(226, u'd') + QStringLiteral(".zst");
+    const QString file = writeState(name, MakeState({{Field::Stage, 70}}));
+    ModalAnswerer answerer;
+    bool fits = false;
+    QString why;
+    answerer.whileOpen = [&](QMessageBox* box) {
+        QTest::qWait(50);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000),
+                                                               Qt::TextWordWrap, label->text());
+        const int screen = box->screen()->availableGeometry().width();
+        fits = needed.width() <= label->width() && box->frameGeometry().width() <= screen;
+        why = QStringLiteral("text %1 wide in a label of %2, box %3 on a screen of %4")
+                  .arg(needed.width())
+                  .arg(label->width())
+                  .arg(box->frameGeometry().width())
+                  .arg(screen);
+    };
+    QVERIFY(window_->openFile(file));
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY(answerer.seen[0].text.contains(name));
+    QVERIFY2(fits, qPrintable(why));
+}
+
 void TestEditor::loadThroughDialog() {
     const QString file = writeState(QStringLiteral("pick.zs3"), MakeState({{Field::Lives, 4},
                                                                            {Field::Hearts, 150},
@@ -624,9 +1002,13 @@ void TestEditor::refusedLoadKeepsWindowAndCurrentFile() {
     QVERIFY(!window_->openFile(dir_->filePath(QStringLiteral("none.zst"))));
     QCOMPARE(answerer.seen.size(), 2);
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
-    QVERIFY(answerer.seen[0].text.contains(QDir::toNativeSeparators(bad)));
-    QVERIFY(answerer.seen[0].text.contains(QStringLiteral("5000 bytes")));
-    QVERIFY(answerer.seen[1].text.contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    // A plain sentence first; the name and the byte counts in the details.
+    QVERIFY2(answerer.seen[0].text.startsWith(QStringLiteral("This ZSNES state is not one")),
+             qPrintable(answerer.seen[0].text));
+    QVERIFY(answerer.seen[0].details.contains(QDir::toNativeSeparators(bad)));
+    QVERIFY(answerer.seen[0].details.contains(QStringLiteral("5000 bytes")));
+    QVERIFY(answerer.seen[1].text.startsWith(QStringLiteral("The file could not be found")));
+    QVERIFY(answerer.seen[1].details.contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
     QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("none.zst"))));
     QCOMPARE(Hash(bad), before);
     QCOMPARE(window_->currentFile(), good);
@@ -737,7 +1119,7 @@ void TestEditor::commandLineStart() {
     QVERIFY(window_->currentFile().isEmpty());
     QVERIFY(edit("txtStage")->text().isEmpty());
     if (kind == u"missing") {
-        QVERIFY(answerer.seen[0].text.contains(QDir::toNativeSeparators(file)));
+        QVERIFY(answerer.seen[0].details.contains(QDir::toNativeSeparators(file)));
         QVERIFY(!QFileInfo::exists(file));
     }
     if (kind == u"refused") {
@@ -762,17 +1144,25 @@ void TestEditor::dropLoadsOneLocalFile() {
         return event.isAccepted();
     };
 
-    QMimeData two;
-    two.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(other)});
     QMimeData remote;
     remote.setUrls({QUrl(QStringLiteral("https://example.org/drop.zs9"))});
     QMimeData text;
     text.setText(file);
-    for (QMimeData* refused : {&two, &remote, &text}) {
+    for (QMimeData* refused : {&remote, &text}) {
         QVERIFY(!drag(refused));
         QVERIFY(!drop(refused));
     }
+    // Two files may be dropped, and are refused with a word once the drop is over.
+    ModalAnswerer answerer;
+    QMimeData two;
+    two.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(other)});
+    QVERIFY(drag(&two));
+    QVERIFY(!drop(&two));
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QVERIFY2(answerer.seen[0].text.startsWith(QStringLiteral("Drop one save state at a time")),
+             qPrintable(answerer.seen[0].text));
     QVERIFY(window_->currentFile().isEmpty());
+    QVERIFY(edit("txtStage")->text().isEmpty());
 
     QMimeData one;
     one.setUrls({QUrl::fromLocalFile(file)});
@@ -871,7 +1261,14 @@ void TestEditor::reloadsWhenFileChangesOnDisk() {
     QVERIFY(QFile::resize(file, 10));
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1,
                               frmEditor::kSettleMs * frmEditor::kSettleTries * 3);
-    QVERIFY(answerer.seen[0].text.contains(QStringLiteral("not a save state this editor knows")));
+    // Unasked: it says that another program changed the file, and what the window keeps.
+    QVERIFY2(answerer.seen[0].text.startsWith(
+                 QStringLiteral("Another program changed or replaced \u201Cwatch.zst\u201D")),
+             qPrintable(answerer.seen[0].text));
+    QVERIFY(answerer.seen[0].text.contains(QStringLiteral("This is not a save state")));
+    QVERIFY(
+        answerer.seen[0].text.endsWith(QStringLiteral("The window keeps the values it showed.")));
+    QVERIFY(answerer.seen[0].details.contains(QDir::toNativeSeparators(file)));
     QCOMPARE(edit("txtStage")->text(), QStringLiteral("43"));
 }
 
@@ -945,7 +1342,8 @@ void TestEditor::followsFileBackAfterLongAbsence() {
     QVERIFY(QFile::remove(file));
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1,
                               frmEditor::kSettleMs * frmEditor::kSettleTries * 3);
-    QVERIFY(answerer.seen[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    QVERIFY(answerer.seen[0].text.contains(QStringLiteral("could not be found")));
+    QVERIFY(answerer.seen[0].details.contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
 
     // Other files coming and going in the folder tell nothing new.
     writeState(QStringLiteral("other.zs1"), MakeState());

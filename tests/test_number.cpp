@@ -76,8 +76,16 @@ void TestNumber::readNumber_data() {
     QTest::newRow("just past the largest") << QStringLiteral("1.8e308") << kInf;
     QTest::newRow("leading zeros") << QStringLiteral("007") << 7.0;
     QTest::newRow("zeros after point") << QStringLiteral("0.005") << 0.005;
-    QTest::newRow("arabic-indic digits") << QStringLiteral("\u0661\u0662") << 0.0;
-    QTest::newRow("fullwidth digits") << QStringLiteral("\uFF11") << 0.0;
+    // Decimal digits of every script count, worth their value.
+    QTest::newRow("arabic-indic digits") << QStringLiteral("\u0661\u0662") << 12.0;
+    QTest::newRow("fullwidth digits") << QStringLiteral("\uFF11") << 1.0;
+    QTest::newRow("fullwidth with point and exponent")
+        << QStringLiteral("\uFF11.\uFF15e\uFF12") << 150.0;
+    QTest::newRow("scripts mixed") << QStringLiteral("1\u0662\u096A") << 124.0;
+    QTest::newRow("digit beyond the BMP") << QStringLiteral("\U0001D7D9\U0001D7D8") << 10.0;
+    QTest::newRow("lone surrogate stops") << QStringLiteral("7") + QChar(0xD835) << 7.0;
+    QTest::newRow("superscript is no decimal digit") << QStringLiteral("\u00B2") << 0.0;
+    QTest::newRow("circled is no decimal digit") << QStringLiteral("\u2460") << 0.0;
     QTest::newRow("control characters") << QStringLiteral(
                                                "\x01\x02"
                                                "5")
@@ -141,8 +149,20 @@ void TestNumber::textToByte_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("byte");  // -1: no byte
     const int hearts = int(Field::Hearts), lives = int(Field::Lives), stage = int(Field::Stage);
-    QTest::newRow("empty is 0") << hearts << QString() << 0;
-    QTest::newRow("letters are 0") << hearts << QStringLiteral("ab") << 0;
+    // Only a text that is wholly a number has a byte.
+    QTest::newRow("empty has none") << hearts << QString() << -1;
+    QTest::newRow("blanks have none") << hearts << QStringLiteral(" \t") << -1;
+    QTest::newRow("letters have none") << hearts << QStringLiteral("ab") << -1;
+    QTest::newRow("l6 has none") << hearts << QStringLiteral("l6") << -1;
+    QTest::newRow("O9 has none") << hearts << QStringLiteral("O9") << -1;
+    QTest::newRow("12abc has none") << hearts << QStringLiteral("12abc") << -1;
+    QTest::newRow("1e has none") << hearts << QStringLiteral("1e") << -1;
+    QTest::newRow("sign alone has none") << hearts << QStringLiteral("-") << -1;
+    QTest::newRow("point alone has none") << hearts << QStringLiteral(".") << -1;
+    QTest::newRow("blanks around 7") << hearts << QStringLiteral(" 7\n") << 7;
+    QTest::newRow("fullwidth 12") << hearts << QStringLiteral("\uFF11\uFF12") << 12;
+    QTest::newRow("1e2") << hearts << QStringLiteral("1e2") << 100;
+    QTest::newRow("5. is 5") << hearts << QStringLiteral("5.") << 5;
     QTest::newRow("7.9 is 8") << stage << QStringLiteral("7.9") << 8;
     QTest::newRow("4.5 is 4") << stage << QStringLiteral("4.5") << 4;
     QTest::newRow("2.5 is 2") << stage << QStringLiteral("2.5") << 2;

@@ -219,10 +219,23 @@ void TestProcess::clampText_data() {
     QTest::newRow("50.5 -> 50") << lives << QStringLiteral("50.5") << QStringLiteral("50");
     QTest::newRow("1e3 -> 50") << lives << QStringLiteral("1e3") << QStringLiteral("50");
     QTest::newRow("1e999 -> 50") << lives << QStringLiteral("1e999") << QStringLiteral("50");
-    QTest::newRow("-1 -> 0") << lives << QStringLiteral("-1") << QStringLiteral("0");
-    QTest::newRow("-0.5 -> 0") << lives << QStringLiteral("-0.5") << QStringLiteral("0");
-    QTest::newRow("-1e999 -> 0") << lives << QStringLiteral("-1e999") << QStringLiteral("0");
-    QTest::newRow("-0 stays") << lives << QStringLiteral("-0") << QStringLiteral("-0");
+    QTest::newRow("-1 -> 0") << health << QStringLiteral("-1") << QStringLiteral("0");
+    QTest::newRow("-0.5 -> 0") << health << QStringLiteral("-0.5") << QStringLiteral("0");
+    QTest::newRow("-1e999 -> 0") << health << QStringLiteral("-1e999") << QStringLiteral("0");
+    QTest::newRow("-0 stays") << health << QStringLiteral("-0") << QStringLiteral("-0");
+    QTest::newRow("-5abc -> 0") << health << QStringLiteral("-5abc") << QStringLiteral("0");
+    // Lives stores one below the number shown, so its field holds 1 to 50; below 1 only a text
+    // that is wholly a number is replaced.
+    QTest::newRow("lives 0 -> 1") << lives << QStringLiteral("0") << QStringLiteral("1");
+    QTest::newRow("lives 0.4 -> 1") << lives << QStringLiteral("0.4") << QStringLiteral("1");
+    QTest::newRow("lives -1 -> 1") << lives << QStringLiteral("-1") << QStringLiteral("1");
+    QTest::newRow("lives -1e999 -> 1") << lives << QStringLiteral("-1e999") << QStringLiteral("1");
+    QTest::newRow("lives -0 -> 1") << lives << QStringLiteral("-0") << QStringLiteral("1");
+    QTest::newRow("lives 1 stays") << lives << QStringLiteral("1") << QStringLiteral("1");
+    QTest::newRow("lives - stays") << lives << QStringLiteral("-") << QStringLiteral("-");
+    QTest::newRow("lives -5abc stays")
+        << lives << QStringLiteral("-5abc") << QStringLiteral("-5abc");
+    QTest::newRow("lives empty stays") << lives << QString() << QString();
     QTest::newRow("abc stays") << lives << QStringLiteral("abc") << QStringLiteral("abc");
     QTest::newRow("x7 stays") << lives << QStringLiteral("x7") << QStringLiteral("x7");
     QTest::newRow("nan stays") << lives << QStringLiteral("nan") << QStringLiteral("nan");
@@ -239,7 +252,7 @@ void TestProcess::clampText() {
     view_.setText(f, typed);
     QCOMPARE(view_.text(f), shown);
     // A replaced text raises exactly one more change event, and no third.
-    QCOMPARE(view_.changeEvents[Index(f)], typed == shown ? 1 : 2);
+    QCOMPARE(view_.changeEvents[Index(f)], typed.isEmpty() ? 0 : typed == shown ? 1 : 2);
     // The limit holds whatever the field's own limit is.
     process_->ClampText(f, 10);
     QVERIFY(duskvale::ReadNumber(view_.text(f)) <= 10);
@@ -421,8 +434,11 @@ void TestProcess::loadRefusesHugeFileUnread() {
     QVERIFY(!process_->LoadState(large));
     QCOMPARE(files_.bytesRead, qint64(0));
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].contains(QStringLiteral("1073741824 bytes")),
+    QVERIFY2(view_.problems[0].startsWith(QStringLiteral("The file is far larger than any save "
+                                                         "state, so it is not one.")),
              qPrintable(view_.problems[0]));
+    QVERIFY2(view_.details[0].contains(QStringLiteral("1073741824 bytes")),
+             qPrintable(view_.details[0]));
 }
 
 void TestProcess::loadWithEmptyNameDoesNothing() {
@@ -433,32 +449,82 @@ void TestProcess::loadWithEmptyNameDoesNothing() {
 }
 
 void TestProcess::loadRefuses_data() {
+    // What the user reads first, in plain words, and the technical reason in the details.
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << QStringLiteral("missing") << Reason(ENOENT);
-    QTest::newRow("directory") << QStringLiteral("directory") << QStringLiteral("folder");
+    const QString gone = QStringLiteral(
+        "The file could not be found or opened. It may have been "
+        "moved, renamed or deleted.");
+    const QString zsnes = QStringLiteral(
+        "This ZSNES state is not one this editor can read safely: it may be cut short, come "
+        "from another ZSNES version, or be of another game.");
+    const QString unknown = QStringLiteral(
+        "This is not a save state this editor knows. It opens "
+        "the save states of ");
+    const QString notOrdinary = QStringLiteral(
+        "This is not an ordinary file (it may be a device "
+        "or a pipe), so it holds no save state.");
     const QString unknownLayout = QStringLiteral("layout is not one this editor knows");
-    QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("It is empty");
+    QTest::newRow("missing") << QStringLiteral("missing") << gone << Reason(ENOENT);
+    QTest::newRow("directory") << QStringLiteral("directory")
+                               << QStringLiteral(
+                                      "This is a folder, not a save state. Choose a "
+                                      "save state inside it.")
+                               << QStringLiteral("folder");
+    QTest::newRow("empty") << QStringLiteral("empty")
+                           << QStringLiteral(
+                                  "The file is empty. If the emulator is still saving "
+                                  "into it, wait a moment and load it again.")
+                           << QStringLiteral("It is empty");
     QTest::newRow("one byte short")
-        << QStringLiteral("short") << QStringLiteral("ZSNES V143 state of 274266 bytes");
-    QTest::newRow("one byte long") << QStringLiteral("long") << unknownLayout;
-    QTest::newRow("work RAM past the end") << QStringLiteral("head") << unknownLayout;
+        << QStringLiteral("short") << zsnes << QStringLiteral("ZSNES V143 state of 274266 bytes");
+    QTest::newRow("one byte long") << QStringLiteral("long") << zsnes << unknownLayout;
+    QTest::newRow("work RAM past the end") << QStringLiteral("head") << zsnes << unknownLayout;
     QTest::newRow("sound switch off, length of sound on")
-        << QStringLiteral("switch") << QStringLiteral("with the sound processor off");
-    QTest::newRow("V0.6 cut short") << QStringLiteral("old") << QStringLiteral("cut short");
-    QTest::newRow("png") << QStringLiteral("png")
+        << QStringLiteral("switch") << zsnes << QStringLiteral("with the sound processor off");
+    QTest::newRow("V0.6 cut short")
+        << QStringLiteral("old") << zsnes << QStringLiteral("cut short");
+    QTest::newRow("png") << QStringLiteral("png") << unknown
                          << QStringLiteral("not a save state this editor knows");
     QTest::newRow("signature cut")
-        << QStringLiteral("cut") << QStringLiteral("not a save state this editor knows");
+        << QStringLiteral("cut") << unknown << QStringLiteral("not a save state this editor knows");
+    QTest::newRow("gzip cut in half")
+        << QStringLiteral("gzip")
+        << QStringLiteral(
+               "This gzip-compressed file is damaged or incomplete: it may have been "
+               "cut short while it was written. Save the state again in the emulator.")
+        << QString();
+    QTest::newRow("RetroArch state cut short")
+        << QStringLiteral("retroarch")
+        << QStringLiteral(
+               "This RetroArch state is not one this editor can read safely: it may "
+               "be cut short, come from another core or core version, or be of "
+               "another game.")
+        << QString();
+    QTest::newRow("Mednafen state cut short")
+        << QStringLiteral("mednafen")
+        << QStringLiteral(
+               "This Mednafen state is not one this editor can read safely: it may be "
+               "cut short, come from another Mednafen version or module, or be of "
+               "another game.")
+        << QString();
 #ifdef Q_OS_UNIX
-    QTest::newRow("fifo") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
-    QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("not a regular file");
-    QTest::newRow("unreadable") << QStringLiteral("unreadable") << Reason(EACCES);
+    QTest::newRow("fifo") << QStringLiteral("fifo") << notOrdinary
+                          << QStringLiteral("not a regular file");
+    QTest::newRow("device") << QStringLiteral("device") << notOrdinary
+                            << QStringLiteral("not a regular file");
+    QTest::newRow("unreadable") << QStringLiteral("unreadable")
+                                << QStringLiteral(
+                                       "The file could not be read. You may not have "
+                                       "the permission to read it")
+                                << Reason(EACCES);
 #endif
 }
 
 void TestProcess::loadRefuses() {
     QFETCH(QString, kind);
+    QFETCH(QString, plain);
     QFETCH(QString, reason);
     loadDefault();
     const auto texts = view_.texts;
@@ -486,6 +552,13 @@ void TestProcess::loadRefuses() {
         QVERIFY(WriteFile(file, QByteArray("\x89PNG\r\n\x1a\n") + MakeState().mid(8)));
     } else if (kind == u"cut") {
         QVERIFY(WriteFile(file, MakeState({}, kStateSize, "ZSNES Save State Fil")));
+    } else if (kind == u"gzip" || kind == u"retroarch" || kind == u"mednafen") {
+        const QString real =
+            copyRealState(kind == u"gzip"        ? QStringLiteral("snes9x.000")
+                          : kind == u"retroarch" ? QStringLiteral("retroarch-snes9x.state")
+                                                 : QStringLiteral("mednafen-snes_faust-raw.mca"));
+        const QByteArray whole = ReadFile(real);
+        QVERIFY(WriteFile(file, whole.left(whole.size() / 2)));
     }
 #ifdef Q_OS_UNIX
     else if (kind == u"fifo") {
@@ -503,9 +576,13 @@ void TestProcess::loadRefuses() {
 
     QVERIFY(!process_->LoadState(file));
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].contains(QDir::toNativeSeparators(file)),
-             qPrintable(view_.problems[0]));
-    QVERIFY2(view_.problems[0].contains(reason), qPrintable(view_.problems[0]));
+    QVERIFY2(view_.problems[0].startsWith(plain), qPrintable(view_.problems[0]));
+    // The first sentence is for a player: no byte counts, no path.
+    QVERIFY2(!view_.problems[0].contains(QStringLiteral("bytes")), qPrintable(view_.problems[0]));
+    QVERIFY2(view_.details[0].startsWith(QStringLiteral("File: ") + QDir::toNativeSeparators(file)),
+             qPrintable(view_.details[0]));
+    QVERIFY2(view_.details[0].contains(reason), qPrintable(view_.details[0]));
+    QVERIFY(view_.details[0].size() > file.size() + 10);
     QVERIFY(!view_.busyDuringMessage);
     QCOMPARE(view_.busyDepth, 0);
     QCOMPARE(view_.texts, texts);
@@ -588,11 +665,14 @@ void TestProcess::saveWritesEachField_data() {
                                  << QStringLiteral("16");
     QTest::newRow("stage 2.5") << int(Field::Stage) << QStringLiteral("2.5") << 2
                                << QStringLiteral("2");
-    QTest::newRow("hearts ab") << int(Field::Hearts) << QStringLiteral("ab") << 0
-                               << QStringLiteral("0");
     QTest::newRow("hearts 200") << int(Field::Hearts) << QStringLiteral("200") << 200
                                 << QStringLiteral("200");
-    QTest::newRow("hearts empty") << int(Field::Hearts) << QString() << 0 << QStringLiteral("0");
+    QTest::newRow("hearts full-width 12")
+        << int(Field::Hearts) << QStringLiteral("\uFF11\uFF12") << 12 << QStringLiteral("12");
+    QTest::newRow("stage arabic-indic 39")
+        << int(Field::Stage) << QStringLiteral("\u0663\u0669") << 39 << QStringLiteral("39");
+    QTest::newRow("health devanagari 7 with blanks")
+        << int(Field::Health) << QStringLiteral(" \u096D ") << 7 << QStringLiteral("7");
     QTest::newRow("lives 5") << int(Field::Lives) << QStringLiteral("5") << 4
                              << QStringLiteral("5");
     QTest::newRow("lives 50") << int(Field::Lives) << QStringLiteral("50") << 49
@@ -637,13 +717,26 @@ void TestProcess::saveRefusesFieldsWithoutByte_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
-    QTest::newRow("lives 0")
-        << int(Field::Lives) << QStringLiteral("0")
-        << QStringLiteral("Lives cannot be saved as \u201C0\u201D: it takes numbers from 1 to 50");
-    QTest::newRow("lives 0.4") << int(Field::Lives) << QStringLiteral("0.4")
-                               << QStringLiteral("from 1 to 50");
     QTest::newRow("lives empty") << int(Field::Lives) << QString()
-                                 << QStringLiteral("from 1 to 50");
+                                 << QStringLiteral("Lives is empty. Type a number from 1 to 50.");
+    QTest::newRow("hearts blanks") << int(Field::Hearts) << QStringLiteral("  ")
+                                   << QStringLiteral(
+                                          "Hearts is empty. Type a number from 0 to "
+                                          "255.");
+    QTest::newRow("health l6") << int(Field::Health) << QStringLiteral("l6")
+                               << QStringLiteral(
+                                      "Health cannot be saved as \u201Cl6\u201D: that "
+                                      "is not a number. Type a number from 0 to 16");
+    QTest::newRow("hearts O9") << int(Field::Hearts) << QStringLiteral("O9")
+                               << QStringLiteral("Hearts cannot be saved as \u201CO9\u201D");
+    QTest::newRow("stage 12abc") << int(Field::Stage) << QStringLiteral("12abc")
+                                 << QStringLiteral(
+                                        "Current Stage cannot be saved as "
+                                        "\u201C12abc\u201D");
+    QTest::newRow("stage 1e") << int(Field::Stage) << QStringLiteral("1e")
+                              << QStringLiteral("\u201C1e\u201D: that is not a number");
+    QTest::newRow("lives %3 in the text")
+        << int(Field::Lives) << QStringLiteral("%3x") << QStringLiteral("\u201C%3x\u201D");
     QTest::newRow("weapon none") << int(Field::Weapon) << QStringLiteral("-1")
                                  << QStringLiteral(
                                         "Choose an entry for Weapon (0-Nothing to 5-Clock)");
@@ -667,7 +760,9 @@ void TestProcess::saveRefusesFieldsWithoutByte() {
     QVERIFY2(view_.problems[0].contains(message), qPrintable(view_.problems[0]));
     QVERIFY(view_.problems[0].contains(QStringLiteral("Nothing was written")));
     QCOMPARE(Hash(file), before);
-    QCOMPARE(view_.text(Field::Hearts), QStringLiteral("99"));
+    // The edits stay as typed.
+    if (f != Field::Hearts) QCOMPARE(view_.text(Field::Hearts), QStringLiteral("99"));
+    if (duskvale::Spec(f).kind == duskvale::FieldKind::Text) QCOMPARE(view_.text(f), value);
     QCOMPARE(view_.busyDepth, 0);
 }
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the number reader against a plain reference of the same grammar (blanks, tabs
-// and line feeds dropped first, then the longest number at the start, converted by the C
-// library), and the rounding against the C library's round-to-nearest-even. Any difference
-// stops the run as a finding.
+// and line feeds dropped first, every decimal digit of any script made its ASCII digit and
+// every other character outside ASCII a stop, then the longest number at the start, converted
+// by the C library), and the rounding against the C library's round-to-nearest-even. Any
+// difference stops the run as a finding.
 #include "state/number.h"
 
+#include <QList>
 #include <QString>
 
 #include <cfenv>
@@ -18,15 +20,22 @@
 namespace {
 
 double Reference(const QString& text) {
-    QString kept;
-    for (QChar c : text) {
-        if (c != u' ' && c != u'\t' && c != u'\n') kept.append(c);
+    std::string kept;
+    for (char32_t c : text.toUcs4()) {
+        if (c == U' ' || c == U'\t' || c == U'\n') continue;
+        if (QChar::isDigit(c) && QChar::digitValue(c) >= 0) {
+            kept += char('0' + QChar::digitValue(c));
+        } else {
+            kept += c < 0x80 && c != 0 ? char(c) : '\x01';
+        }
     }
-    const auto at = [&](qsizetype i) { return i < kept.size() ? kept[i].unicode() : char16_t(0); };
+    const auto at = [&](std::size_t i) {
+        return i < kept.size() ? char16_t(kept[i]) : char16_t(0);
+    };
     const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
-    qsizetype i = 0;
+    std::size_t i = 0;
     if (at(i) == u'+' || at(i) == u'-') ++i;
-    qsizetype digits = 0;
+    std::size_t digits = 0;
     while (digit(at(i))) ++i, ++digits;
     if (at(i) == u'.') {
         ++i;
@@ -34,14 +43,14 @@ double Reference(const QString& text) {
     }
     if (digits == 0) return 0.0;
     if (at(i) == u'e' || at(i) == u'E') {
-        qsizetype j = i + 1;
+        std::size_t j = i + 1;
         if (at(j) == u'+' || at(j) == u'-') ++j;
         if (digit(at(j))) {
             while (digit(at(j))) ++j;
             i = j;
         }
     }
-    const std::string number = kept.left(i).toStdString();
+    const std::string number = kept.substr(0, i);
     return std::strtod(number.c_str(), nullptr);
 }
 
