@@ -446,7 +446,7 @@ void TestCodecs::refusals_data() {
     QTest::newRow("gzip cut inside the header") << gzip.left(6) << "cut short inside its header";
     QTest::newRow("gzip cut after the header") << gzip.left(10) << "cut short inside its header";
     QTest::newRow("gzip cut in the data")
-        << gzip.left(gzip.size() / 2) << "cut short inside its compressed data";
+        << gzip.left(gzip.size() / 2) << "gzip stream is cut short";
     QTest::newRow("gzip cut before the trailer") << gzip.left(gzipEnd) << "cut short after";
     QTest::newRow("gzip cut in the trailer") << gzip.left(gzip.size() - 1) << "cut short after";
     QTest::newRow("gzip of another method") << WithLe(gzip, 2, 9, 1) << "compression method 9";
@@ -503,14 +503,12 @@ void TestCodecs::refusals_data() {
     QTest::newRow("RZIP chunk length past the end")
         << WithLe(rzip, first.at, quint64(rzip.size()), 4) << "cut short inside RZIP chunk 1";
     QTest::newRow("RZIP chunk length one short")
-        << WithLe(rzip, first.at, quint64(first.length - 1), 4)
-        << "RZIP chunk 1 is damaged: its zlib stream is cut short";
+        << WithLe(rzip, first.at, quint64(first.length - 1), 4) << "RZIP chunk 1 is cut short";
     {
         QByteArray longer = WithLe(rzip, first.at, quint64(first.length + 1), 4);
         longer.insert(first.at + 4 + first.length, '\0');
         QTest::newRow("RZIP chunk with a byte after its stream")
-            << longer
-            << "Other data follows the zlib stream inside its RZIP chunk 1 (the last 1 of";
+            << longer << "RZIP chunk 1 holds other data after its compressed stream (the last 1 of";
     }
     QTest::newRow("RZIP chunk data flipped")
         << Flipped(rzip, first.at + 4 + first.length / 2) << "RZIP chunk 1";
