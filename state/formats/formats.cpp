@@ -38,8 +38,9 @@ std::span<const Codec* const> Codecs() {
 }
 
 std::span<const Format* const> Formats() {
-    static const std::array<const Format*, 5> formats = {
-        &ZsnesFormat(), &Snes9xFormat(), &BsnesFormat(), &RetroArchFormat(), &MednafenFormat()};
+    static const std::array<const Format*, 6> formats = {&ZsnesFormat(),    &Snes9xFormat(),
+                                                         &BsnesFormat(),    &RetroArchFormat(),
+                                                         &MednafenFormat(), &MesenSFormat()};
     return formats;
 }
 

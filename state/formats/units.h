@@ -14,5 +14,6 @@ const Format& Snes9xFormat();
 const Format& BsnesFormat();
 const Format& RetroArchFormat();
 const Format& MednafenFormat();
+const Format& MesenSFormat();
 
 }  // namespace duskvale
