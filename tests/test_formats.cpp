@@ -4,6 +4,7 @@
 // there (inside the unpacked state where the format packs the game's memory, and such a state
 // packs its edits back exactly); copies of them that are cut short or changed are refused with a
 // reason and claimed by no other format.
+#include "mesenblob.h"
 #include "state/formats/format.h"
 
 #include <QFile>
@@ -14,12 +15,13 @@
 #include <QTest>
 #include <QtEndian>
 
-#include <zlib.h>
-
 using duskvale::Format;
 using duskvale::Formats;
 using duskvale::kWramBase;
 using duskvale::kWramSize;
+using testing::MesenBlob;
+using testing::MesenSizesAt;
+using testing::MesenState;
 
 namespace {
 
@@ -52,38 +54,6 @@ QByteArray PutBe32(const QByteArray& bytes, qsizetype at, quint32 value) {
 
 QByteArray Inserted(QByteArray bytes, qsizetype at, const QByteArray& with) {
     return bytes.insert(at, with);
-}
-
-// Where a bare Mesen-S blob's sizes stand: after its 52 bytes of header and the ROM's name.
-qsizetype MesenSizesAt(const QByteArray& blob) {
-    return 56 + qFromLittleEndian<quint32>(blob.data() + 52);
-}
-
-// The state inside a Mesen-S blob, inflated by zlib itself.
-QByteArray MesenState(const QByteArray& blob) {
-    const qsizetype at = MesenSizesAt(blob);
-    uLongf size = qFromLittleEndian<quint32>(blob.data() + at);
-    QByteArray state(qsizetype(size), '\0');
-    const uLong compressed = qFromLittleEndian<quint32>(blob.data() + at + 4);
-    if (uncompress(reinterpret_cast<Bytef*>(state.data()), &size,
-                   reinterpret_cast<const Bytef*>(blob.data() + at + 8), compressed) != Z_OK)
-        return {};
-    return state;
-}
-
-// A Mesen-S blob with the header of `blob` around `state`, deflated by zlib at `level`, padded
-// with zeros to `size` bytes (the blob's own size when 0).
-QByteArray MesenBlob(const QByteArray& blob, const QByteArray& state, int level = 1,
-                     qsizetype size = 0) {
-    const qsizetype at = MesenSizesAt(blob);
-    uLongf length = compressBound(uLong(state.size()));
-    QByteArray stream(qsizetype(length), '\0');
-    compress2(reinterpret_cast<Bytef*>(stream.data()), &length,
-              reinterpret_cast<const Bytef*>(state.data()), uLong(state.size()), level);
-    stream.truncate(qsizetype(length));
-    QByteArray made = blob.left(at) + Le32Bytes(quint32(state.size())) +
-                      Le32Bytes(quint32(stream.size())) + stream;
-    return made.leftJustified(size > 0 ? size : blob.size(), '\0');
 }
 
 // The format each real state belongs to, and how its placement names the emulator.
@@ -236,24 +206,10 @@ private Q_SLOTS:
         QVERIFY(*again->unpacked == edited);
     }
 
-    // A blob whose state compresses well at zlib's best level, padded tight: deflated again at
-    // the core's level 1 it needs more room than the blob has, and packing refuses.
+    // A blob padded so tightly that its state, deflated at the core's level, needs more room.
     void packRefusesStateThatNoLongerFits() {
-        const QByteArray& real = content_[QStringLiteral("libretro-mesen-s.mss")];
-        QByteArray state = MesenState(real);
-        QVERIFY(!state.isEmpty());
-        quint32 seed = 1;
-        static const char* const words[] = {"castle ", "whip ",  "heart ", "stage ",
-                                            "bat ",    "night ", "holy ",  "water "};
-        QByteArray text;
-        while (text.size() < kWramSize) {
-            seed = seed * 1103515245u + 12345u;
-            text += words[(seed >> 16) % 8];
-        }
-        state.replace(66, kWramSize, text.left(kWramSize));
-        QByteArray tight = MesenBlob(real, state, 9, 1);
-        tight = tight.leftJustified((tight.size() + 1023) / 1024 * 1024, '\0');
-
+        const QByteArray tight =
+            testing::TightMesenBlob(content_[QStringLiteral("libretro-mesen-s.mss")]);
         const Format* format = duskvale::FormatFor(tight);
         QVERIFY(format);
         QString problem;
