@@ -27,6 +27,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -61,6 +62,20 @@ QString Version(std::uint32_t version) {
 
 bool IsHashCharacter(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == 'X';
+}
+
+// The first byte from `from` on that is not zero, or the blob's size; compared a block at a time,
+// as the padding is half the blob.
+qint64 FirstNonZero(QByteArrayView blob, qint64 from) {
+    static const char zeros[4096] = {};
+    qint64 at = from;
+    while (at < blob.size()) {
+        const qint64 block = std::min<qint64>(sizeof zeros, blob.size() - at);
+        if (std::memcmp(blob.data() + at, zeros, size_t(block)) != 0) break;
+        at += block;
+    }
+    while (at < blob.size() && blob[at] == '\0') ++at;
+    return at;
 }
 
 struct Header {
@@ -133,12 +148,10 @@ std::optional<Header> ReadHeader(QByteArrayView blob, QString& problem) {
                                      "multiple of %2, so it is cut short or has bytes added")
                           .arg(Count(size), Count(kPadding)));
     }
-    for (qint64 at = streamAt + compressed; at < size; ++at) {
-        if (blob[at] != '\0') {
-            return refuse(QStringLiteral("byte %1, after its compressed state, is not the zero "
-                                         "that pads it")
-                              .arg(Count(at)));
-        }
+    if (const qint64 at = FirstNonZero(blob, streamAt + compressed); at < size) {
+        return refuse(QStringLiteral("byte %1, after its compressed state, is not the zero "
+                                     "that pads it")
+                          .arg(Count(at)));
     }
     return Header{sizesAt, decoded, blob.sliced(streamAt, compressed)};
 }
