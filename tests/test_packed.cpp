@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <new>
 
-#ifdef Q_OS_LINUX
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -172,6 +172,31 @@ private Q_SLOTS:
         QVERIFY(!process_->HasEdits());
         QVERIFY(!process_->ChangedOnDisk(file));
         QCOMPARE(view_->text(Field::Stage), QStringLiteral("60"));
+    }
+
+    // A bare blob is no compressed file, but is written whole all the same: with a second name
+    // the editor asks first, in words that say why.
+    void bareMesenStateAsksBeforeSplittingLinks() {
+#ifdef Q_OS_UNIX
+        const QByteArray original = ReadFile(StatePath(QStringLiteral("libretro-mesen-s.mss")));
+        const QString file = put(QStringLiteral("slot.mss"), original);
+        const QString link = dir_->filePath(QStringLiteral("link.mss"));
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()),
+                 0);
+        QVERIFY(process_->LoadState(file));
+        view_->setText(Field::Hearts, QStringLiteral("7"));
+        view_->confirm = false;
+        QVERIFY(!process_->SaveState(file));
+        QCOMPARE(view_->confirmations.size(), 1);
+        QVERIFY2(view_->confirmations[0].contains(
+                     QStringLiteral("keeps the game's memory compressed, so Save writes it as a "
+                                    "new file")),
+                 qPrintable(view_->confirmations[0]));
+        QVERIFY(ReadFile(file) == original);
+        QVERIFY(view_->problems.isEmpty());
+#else
+        QSKIP("hard links are a POSIX facility here");
+#endif
     }
 
     // A state whose stream, deflated at the core's level again, needs more room than the blob's
