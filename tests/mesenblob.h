@@ -11,18 +11,26 @@
 
 namespace testing {
 
-// Where a bare Mesen-S blob's sizes stand: after its 52 bytes of header and the ROM's name.
-inline qsizetype MesenSizesAt(const QByteArray& blob) {
-    return 56 + qFromLittleEndian<quint32>(blob.data() + 52);
+// The u32 at `at`, or 0 past the end.
+inline quint32 Le32At(const QByteArray& bytes, qsizetype at) {
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | quint8(at + i < bytes.size() ? bytes.at(at + i) : '\0');
+    return value;
 }
+
+// Where a bare Mesen-S blob's sizes stand: after its 52 bytes of header and the ROM's name.
+inline qsizetype MesenSizesAt(const QByteArray& blob) { return 56 + Le32At(blob, 52); }
 
 inline QByteArray MesenState(const QByteArray& blob) {
     const qsizetype at = MesenSizesAt(blob);
-    uLongf size = qFromLittleEndian<quint32>(blob.data() + at);
+    uLongf size = Le32At(blob, at);
+    const qsizetype compressed = Le32At(blob, at + 4);
+    if (at + 8 + compressed > blob.size()) return {};
     QByteArray state(qsizetype(size), '\0');
-    const uLong compressed = qFromLittleEndian<quint32>(blob.data() + at + 4);
     if (uncompress(reinterpret_cast<Bytef*>(state.data()), &size,
-                   reinterpret_cast<const Bytef*>(blob.data() + at + 8), compressed) != Z_OK)
+                   reinterpret_cast<const Bytef*>(blob.constData() + at + 8),
+                   uLong(compressed)) != Z_OK)
         return {};
     return state;
 }

@@ -231,6 +231,8 @@ private Q_SLOTS:
     void refusals();
     void limits_data();
     void limits();
+    void rzipEncodeRefusesHeaderBeyondAnyState_data();
+    void rzipEncodeRefusesHeaderBeyondAnyState();
 };
 
 void TestCodecs::realStates_data() {
@@ -595,6 +597,39 @@ void TestCodecs::limits() {
         QVERIFY2(decoded, qPrintable(problem));
         QCOMPARE(qint64(content.size()), decodedSize);
     }
+}
+
+void TestCodecs::rzipEncodeRefusesHeaderBeyondAnyState_data() {
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("chunk size 0xFFFFFFFF")
+        << RzipHeader(0xFFFFFFFFu, 5) << QStringLiteral("chunk size of 4294967295 bytes");
+    QTest::newRow("one-byte chunks")
+        << RzipHeader(1, 5) << QStringLiteral("into 823432 chunks, more than the 4096");
+}
+
+// A save builds on the header of the file it replaces: one whose chunk size no state needs is
+// refused before any output is sized by it, under the same cap as the decoder.
+void TestCodecs::rzipEncodeRefusesHeaderBeyondAnyState() {
+    QFETCH(QByteArray, header);
+    QFETCH(QString, says);
+    const QByteArray content =
+        Decoded(ReadFile(StatePath(QStringLiteral("retroarch-snes9x-rzip.state"))));
+    QCOMPARE(content.size(), 823432);
+    QByteArray raw("stale");
+    QString problem;
+    bool encoded = true;
+    {
+        AddressSpaceCap cap(4 * kMaxStateBytes);
+        try {
+            encoded = duskvale::RzipCodec().encode(header, content, raw, problem);
+        } catch (const std::bad_alloc&) {
+            QFAIL("encoding asked for more memory than the content's worth");
+        }
+    }
+    QVERIFY(!encoded);
+    QVERIFY2(problem.contains(says), qPrintable(problem));
+    QVERIFY(raw.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCodecs)
