@@ -11,9 +11,10 @@
 // the checks, the read-back of the new bytes and the reload. After a Google Benchmark table it
 // prints each ratio to its floor: blocks of rounds in which the two take turns going first, the
 // formats in a rotating order from block to block, with the median of all rounds and the range of
-// the blocks' medians. Last, the time a Load and a Save take on crafted files whose headers ask
-// for the most work a file can: RZIP of one-byte chunks, of 4096 chunks, a gzip bomb, a Mesen-S
-// blob whose header claims the most a stream can inflate to.
+// the blocks' medians. Last, the time a Load and a Save take on crafted files that ask for the
+// most work a file can: RZIP of one-byte chunks, of 4096 chunks, a gzip bomb, content made to
+// defeat deflate's best levels (gzip and RZIP), a Mesen-S blob whose header claims the most a
+// stream can inflate to.
 // Usage: bench_compressed [--benchmark_...] [FOLDER]
 #include "../tests/fakeview.h"
 #include "state/process.h"
@@ -372,6 +373,45 @@ std::vector<Crafted> CraftedFiles(const QByteArray& retroarch, const QByteArray&
     QByteArray deflated = Zlib(zeros, 9);
     bomb += deflated.mid(2, deflated.size() - 6) + Le32Bytes(0) + Le32Bytes(zeros.size());
     files.push_back({"gzip, 16 MiB + 1 of zeros", bomb});
+
+    // Content made to defeat deflate (each byte 'a' or 'b' at random) in a Snes9x snapshot of
+    // 15 MiB, gzip-compressed with XFL saying level 9; and in RetroArch's container, RZIP in the
+    // most chunks allowed. Both load and save: their save is the slowest a content can make it.
+    QByteArray hard(qsizetype(15) << 20, 'a');
+    quint32 seed = 1;
+    for (char& c : hard) {
+        seed = seed * 1103515245u + 12345u;
+        c = char('a' + ((seed >> 16) & 1));
+    }
+    QByteArray snapshot = QByteArray("#!s9xsnp:0012\n") + "RAM:131072:" + hard.left(131072) +
+                          "ZZZ:--" + QByteArray(4, '\0') + ":" + hard;
+    for (int i = 0; i < 4; ++i)
+        snapshot[14 + 11 + 131072 + 6 + i] = char(hard.size() >> (24 - 8 * i));
+    {
+        z_stream stream{};
+        deflateInit2(&stream, 1, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        QByteArray gzip(qsizetype(deflateBound(&stream, uLong(snapshot.size()))), '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(snapshot.data());
+        stream.avail_in = uInt(snapshot.size());
+        stream.next_out = reinterpret_cast<Bytef*>(gzip.data());
+        stream.avail_out = uInt(gzip.size());
+        deflate(&stream, Z_FINISH);
+        gzip.truncate(qsizetype(stream.total_out));
+        deflateEnd(&stream);
+        gzip[8] = char(2);
+        files.push_back({"gzip level 9, 15 MiB made to defeat it", gzip});
+    }
+    QByteArray container =
+        QByteArray("RASTATE\x01MEM ", 12) + Le32Bytes(snapshot.size()) + snapshot;
+    container = container.leftJustified((container.size() + 7) / 8 * 8, '\0') +
+                QByteArray("END \0\0\0\0", 8);
+    const quint32 hardChunk = quint32((container.size() + 4095) / 4096);
+    QByteArray rzip = RzipHeader(hardChunk, quint64(container.size()));
+    for (qsizetype from = 0; from < container.size(); from += hardChunk) {
+        const QByteArray piece = Zlib(container.mid(from, hardChunk), 1);
+        rzip += Le32Bytes(piece.size()) + piece;
+    }
+    files.push_back({"RZIP, 4096 chunks of that", rzip});
 
     // Mesen-S: a header that claims the most its stream can inflate to, of zeros.
     const qsizetype sizesAt = 56 + qsizetype(static_cast<unsigned char>(mesen[52]));

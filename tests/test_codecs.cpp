@@ -231,6 +231,8 @@ private Q_SLOTS:
     void refusals();
     void limits_data();
     void limits();
+    void contentThatDefeatsDeflate_data();
+    void contentThatDefeatsDeflate();
     void rzipEncodeRefusesHeaderBeyondAnyState_data();
     void rzipEncodeRefusesHeaderBeyondAnyState();
 };
@@ -597,6 +599,29 @@ void TestCodecs::limits() {
         QVERIFY2(decoded, qPrintable(problem));
         QCOMPARE(qint64(content.size()), decodedSize);
     }
+}
+
+void TestCodecs::contentThatDefeatsDeflate_data() {
+    QTest::addColumn<QByteArray>("original");
+    QTest::newRow("gzip at level 9") << ZlibGzip(QByteArray(64, 'a'), 9, nullptr);
+    QTest::newRow("RZIP") << RzipHeader(131072, 64);
+}
+
+// Bytes 'a' or 'b' at random take zlib's best level a minute for 16 MiB; past a quarter of a
+// second the codec finishes at level 1, and the file it writes is whole all the same.
+void TestCodecs::contentThatDefeatsDeflate() {
+    QFETCH(QByteArray, original);
+    QByteArray content(qsizetype(4) << 20, 'a');
+    quint32 seed = 7;
+    for (char& c : content) {
+        seed = seed * 1103515245u + 12345u;
+        c = char('a' + ((seed >> 16) & 1));
+    }
+    QByteArray encoded;
+    QString problem;
+    QVERIFY2(duskvale::CodecFor(original).encode(original, content, encoded, problem),
+             qPrintable(problem));
+    QVERIFY(Decoded(encoded) == content);
 }
 
 void TestCodecs::rzipEncodeRefusesHeaderBeyondAnyState_data() {

@@ -2,6 +2,8 @@
 // zlib's streams behind Inflater and Deflater: each is initialised once, reset before every
 // stream and ended with its owner. Inflating stops at the room it was given; one more byte of
 // room, a byte that is thrown away, tells a stream that ends there from one that would go on.
+// Deflating feeds the content in slices and, past a time no real state needs, finishes at
+// zlib's fastest level.
 #include "zlibstream.h"
 
 #include "bytes.h"
@@ -10,12 +12,18 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace duskvale {
 
 namespace {
 
 constexpr qsizetype kFirstGrowth = qsizetype(64) << 10;
+// A Deflater takes its content in slices and looks at the clock between them. Once its streams
+// have taken this long, the rest is deflated at level 1: no real state comes near it (the largest
+// deflates in about 15 ms), and a save stays within a second whatever the content.
+constexpr qsizetype kSlice = qsizetype(16) << 10;
+constexpr std::chrono::milliseconds kSlowWork(250);
 
 int WindowBits(Wrapper wrapper) { return wrapper == Wrapper::Zlib ? MAX_WBITS : -MAX_WBITS; }
 
@@ -139,6 +147,9 @@ bool Inflater::growing(QByteArrayView in, qint64 hint, QByteArray& out, qsizetyp
 struct Deflater::Stream {
     z_stream z{};
     bool ready = false;
+    bool started = false;
+    bool hurried = false;
+    std::chrono::steady_clock::time_point since;
 };
 
 Deflater::Deflater(Wrapper wrapper, int level) : stream_(std::make_unique<Stream>()) {
@@ -164,20 +175,38 @@ Deflater::Result Deflater::deflate(QByteArrayView in, char* out, qsizetype room,
     written = 0;
     if (!ready(problem)) return Result::Failed;
     z_stream& z = stream_->z;
+    if (!stream_->started) {
+        stream_->started = true;
+        stream_->since = std::chrono::steady_clock::now();
+    }
     deflateReset(&z);
-    z.next_in = In(in);
-    z.avail_in = uInt(in.size());
     z.next_out = reinterpret_cast<Bytef*>(out);
     z.avail_out = uInt(room);
-    const int status = ::deflate(&z, Z_FINISH);
-    if (status == Z_STREAM_END) {
-        written = qsizetype(z.total_out);
-        return Result::Done;
+    qsizetype from = 0;
+    for (;;) {
+        if (!stream_->hurried && std::chrono::steady_clock::now() - stream_->since > kSlowWork) {
+            // zlib's best levels can take a minute over content made to defeat them; what is
+            // left goes at level 1's pace, in a stream that stays valid.
+            stream_->hurried = true;
+            if (deflateParams(&z, Z_BEST_SPEED, Z_DEFAULT_STRATEGY) != Z_OK) return Result::Full;
+        }
+        const qsizetype slice = std::min(kSlice, in.size() - from);
+        const bool last = from + slice == in.size();
+        z.next_in = In(in.sliced(from, slice));
+        z.avail_in = uInt(slice);
+        const int status = ::deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+        from += slice - qsizetype(z.avail_in);
+        if (status == Z_STREAM_END) {
+            written = qsizetype(z.total_out);
+            return Result::Done;
+        }
+        if (status == Z_BUF_ERROR || (status == Z_OK && z.avail_out == 0)) return Result::Full;
+        if (status != Z_OK) {
+            problem = QStringLiteral("zlib could not compress the content (%1).")
+                          .arg(Reason(z, "no reason given"));
+            return Result::Failed;
+        }
     }
-    if (status == Z_OK || status == Z_BUF_ERROR) return Result::Full;
-    problem = QStringLiteral("zlib could not compress the content (%1).")
-                  .arg(Reason(z, "no reason given"));
-    return Result::Failed;
 }
 
 }  // namespace duskvale

@@ -63,7 +63,8 @@ public:
 
     enum class Result { Done, Full, Failed };
     // Compresses all of `in` as one stream into at most `room` bytes at `out`; `written` is the
-    // stream's length. Full when it does not fit, Failed with the reason when zlib fails.
+    // stream's length. Full when it does not fit, Failed with the reason when zlib fails. Once
+    // this Deflater's streams have taken a quarter of a second, it goes on at level 1.
     Result deflate(QByteArrayView in, char* out, qsizetype room, qsizetype& written,
                    QString& problem);
 
