@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the editor and its tests when needed and runs every test three ways: the normal build
 # (GCC), the same suite built with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer,
-# and the two libFuzzer targets (clang) for FUZZ_SECONDS each (60 unless set).
+# and the three libFuzzer targets (clang) for FUZZ_SECONDS each (60 unless set).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 packages=(
@@ -36,5 +36,5 @@ echo "== fuzzing"
 "$root/tools/build.sh" "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DDUSKVALE_FUZZ=ON \
     -DDUSKVALE_WERROR="$ci" \
     "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
-    -- fuzz_number fuzz_load
+    -- fuzz_number fuzz_load fuzz_formats
 bash "$root/tests/fuzz/run.sh" "$root/build-fuzz" "${FUZZ_SECONDS:-60}" "$root/build-fuzz/findings"

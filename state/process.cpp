@@ -5,7 +5,8 @@
 // running its change event. A save first turns every field into its byte, then reads and checks
 // the file again the same way and compares it with what the last load read. An uncompressed
 // state gets its eight bytes written in place, and a failing write puts back the bytes already
-// written; a compressed one is encoded anew, written to a new file beside it with the old file's
+// written; a compressed one, or one whose format keeps the game's memory packed in the content,
+// is packed and encoded anew, written to a new file beside it with the old file's
 // permissions and owner, synced and renamed over it. What the last load read, and what it decoded
 // to, is kept for that comparison and for telling whether the window holds edits; a save, and the
 // reload after it, that read exactly the bytes last loaded or just written take their content
@@ -31,8 +32,13 @@ struct Process::Read {
     QByteArray raw;
     const Codec* codec = nullptr;
     QByteArray content;
+    const Format* format = nullptr;
     Placement placement;
-    std::array<qint64, kFields.size()> offsets{};
+    std::array<qint64, kFields.size()> offsets{};  // in memory()
+    // The bytes that hold the game's memory: the content, or what the format unpacked from it.
+    const QByteArray& memory() const { return placement.unpacked ? *placement.unpacked : content; }
+    // Whether the eight bytes are bytes of the file itself, to be written where they stand.
+    bool inPlace() const { return codec->inPlace() && !placement.unpacked; }
     QString problem;  // empty when the file is a save state whose work RAM is placed
     // How far a refused file got: the file itself, its compression, the emulator, the layout.
     enum class Stage { File, Decode, Unknown, Layout } stage = Stage::File;
@@ -133,7 +139,7 @@ Process::Read Process::readState(const QString& fileName, FileAccess::Mode mode,
         return refuse(reason);
     }
 
-    const Format* format = FormatFor(state.content);
+    const Format* format = state.format = FormatFor(state.content);
     state.stage = format ? Read::Stage::Layout : Read::Stage::Unknown;
     if (format) state.formatName = format->name();
     if (!format) {
@@ -147,13 +153,14 @@ Process::Read Process::readState(const QString& fileName, FileAccess::Mode mode,
                                            "of %2.")
                                 .arg(state.codec->name(), known));
     }
-    const std::optional<Placement> placement = format->place(state.content, reason);
+    std::optional<Placement> placement = format->place(state.content, reason);
     if (!placement) return refuse(reason);
-    if (placement->wramOffset < 0 || placement->wramOffset > state.content.size() - kWramSize) {
+    state.placement = std::move(*placement);
+    const qint64 wram = state.placement.wramOffset;
+    if (wram < 0 || wram > state.memory().size() - kWramSize) {
         return refuse(QStringLiteral("Its game memory would lie past the end of the %1 state.")
                           .arg(format->name()));
     }
-    state.placement = *placement;
     for (const FieldSpec& spec : kFields)
         state.offsets[Index(spec.field)] = state.placement.wramOffset + (spec.address - kWramBase);
     return state;
@@ -189,8 +196,8 @@ bool Process::load(const QString& fileName, Notice notice, const Known& known) {
                           {},
                           {}};
             for (const FieldSpec& spec : kFields) {
-                const auto byte = static_cast<std::uint8_t>(
-                    std::as_const(state.content)[state.offsets[Index(spec.field)]]);
+                const auto byte =
+                    static_cast<std::uint8_t>(state.memory()[state.offsets[Index(spec.field)]]);
                 loaded.stored[Index(spec.field)] = byte;
                 if (spec.kind == FieldKind::Text) {
                     view_.setText(spec.field, ByteToText(spec.field, byte));
@@ -413,7 +420,7 @@ bool Process::SaveState(const QString& fileName) {
             checkChanged = false;
             continue;
         }
-        if (state.codec->inPlace()) {
+        if (state.inPlace()) {
             bool restored = false;
             if (!writeInPlace(state, bytes, problem, restored)) {
                 // The file holds again what was loaded: its new times are the editor's own.
@@ -492,15 +499,22 @@ bool Process::writeInPlace(Read& state, const Bytes& bytes, QString& problem,
 bool Process::writeReplacing(const QString& fileName, Read& state, const Bytes& bytes,
                              QString& problem, QString& warning, Known& written) {
     state.file->close();
-    QByteArray content = state.content;
+    QByteArray memory = state.memory();
     for (const FieldSpec& spec : kFields) {
         if (const auto& byte = bytes[Index(spec.field)])
-            content[state.offsets[Index(spec.field)]] = char(*byte);
+            memory[state.offsets[Index(spec.field)]] = char(*byte);
     }
     const QString nothing = QStringLiteral("Nothing was written.");
+    QByteArray content;
     QByteArray raw;
     QString reason;
     QByteArray check;
+    if (!state.placement.unpacked) {
+        content = std::move(memory);
+    } else if (!state.format->pack(state.content, memory, content, reason)) {
+        problem = QStringLiteral("Packing the edited state failed: %1\n\n%2").arg(reason, nothing);
+        return false;
+    }
     if (!state.codec->encode(state.raw, content, raw, reason)) {
         problem = QStringLiteral("Compressing the state failed: %1\n\n%2").arg(reason, nothing);
         return false;
@@ -511,12 +525,24 @@ bool Process::writeReplacing(const QString& fileName, Read& state, const Bytes& 
             QStringLiteral("The compressed state did not read back as written.\n\n%1").arg(nothing);
         return false;
     }
+    if (state.placement.unpacked) {
+        const std::optional<Placement> again = state.format->place(content, reason);
+        if (!again || again->unpacked != memory ||
+            again->wramOffset != state.placement.wramOffset) {
+            problem =
+                QStringLiteral("The packed state did not read back as edited.\n\n%1").arg(nothing);
+            return false;
+        }
+    }
 
+    const QString compressed = state.codec->inPlace()
+                                   ? QStringLiteral("keeps the game's memory compressed")
+                                   : QStringLiteral("is %1-compressed").arg(state.codec->name());
     const auto ask = [&](const QString& why) {
         return view_.confirmReplace(
-            QStringLiteral("%1 is %2-compressed, so Save writes it as a new file and puts it in "
-                           "the old one's place.\n\n%3\n\nSave it all the same?")
-                .arg(Quoted(fileName), state.codec->name(), why));
+            QStringLiteral("%1 %2, so Save writes it as a new file and puts it in the old one's "
+                           "place.\n\n%3\n\nSave it all the same?")
+                .arg(Quoted(fileName), compressed, why));
     };
     if (state.status.links > 1 &&
         !ask(QStringLiteral("The file has %1 names (hard links). Only this name will lead to "

@@ -231,6 +231,10 @@ private Q_SLOTS:
     void refusals();
     void limits_data();
     void limits();
+    void contentThatDefeatsDeflate_data();
+    void contentThatDefeatsDeflate();
+    void rzipEncodeRefusesHeaderBeyondAnyState_data();
+    void rzipEncodeRefusesHeaderBeyondAnyState();
 };
 
 void TestCodecs::realStates_data() {
@@ -257,7 +261,7 @@ void TestCodecs::realStates_data() {
         const QString file = state.value(QStringLiteral("file")).toString();
         QTest::newRow(qPrintable(file))
             << codec << file << qint64(state.value(QStringLiteral("decoded_size")).toDouble())
-            << qint64(state.value(QStringLiteral("wram_offset")).toDouble())
+            << qint64(state.value(QStringLiteral("wram_offset")).toDouble(-1))
             << root.value(QStringLiteral("values")).toObject();
         ++rows;
     }
@@ -285,11 +289,12 @@ void TestCodecs::realStates() {
     const auto at = [&](quint32 address) {
         return quint8(content.at(qsizetype(wramOffset + address - duskvale::kWramBase)));
     };
-    for (int i = 0; i < 256; ++i) {
+    // A state whose work RAM lies packed inside the content (Mesen-S) is the formats' to place.
+    for (int i = 0; wramOffset >= 0 && i < 256; ++i) {
         QCOMPARE(at(0x7E2000 + i), quint8(i ^ 0xA5));
         QCOMPARE(at(0x7FFF00 + i), quint8(i ^ 0x5A));
     }
-    for (auto value = values.begin(); value != values.end(); ++value)
+    for (auto value = values.begin(); wramOffset >= 0 && value != values.end(); ++value)
         QCOMPARE(at(value.key().toUInt(nullptr, 16)), quint8(value.value().toInt()));
 
     QByteArray encoded;
@@ -309,7 +314,7 @@ void TestCodecs::editedStates() {
     const QByteArray raw = ReadFile(StatePath(file));
     QByteArray edited = Decoded(raw);
     QVERIFY(!edited.isEmpty());
-    for (auto value = values.begin(); value != values.end(); ++value) {
+    for (auto value = values.begin(); wramOffset >= 0 && value != values.end(); ++value) {
         const qsizetype at =
             qsizetype(wramOffset + value.key().toUInt(nullptr, 16) - duskvale::kWramBase);
         edited[at] = char(edited[at] ^ 0x3C);
@@ -446,7 +451,7 @@ void TestCodecs::refusals_data() {
     QTest::newRow("gzip cut inside the header") << gzip.left(6) << "cut short inside its header";
     QTest::newRow("gzip cut after the header") << gzip.left(10) << "cut short inside its header";
     QTest::newRow("gzip cut in the data")
-        << gzip.left(gzip.size() / 2) << "cut short inside its compressed data";
+        << gzip.left(gzip.size() / 2) << "gzip stream is cut short";
     QTest::newRow("gzip cut before the trailer") << gzip.left(gzipEnd) << "cut short after";
     QTest::newRow("gzip cut in the trailer") << gzip.left(gzip.size() - 1) << "cut short after";
     QTest::newRow("gzip of another method") << WithLe(gzip, 2, 9, 1) << "compression method 9";
@@ -503,14 +508,12 @@ void TestCodecs::refusals_data() {
     QTest::newRow("RZIP chunk length past the end")
         << WithLe(rzip, first.at, quint64(rzip.size()), 4) << "cut short inside RZIP chunk 1";
     QTest::newRow("RZIP chunk length one short")
-        << WithLe(rzip, first.at, quint64(first.length - 1), 4)
-        << "RZIP chunk 1 is damaged: its zlib stream is cut short";
+        << WithLe(rzip, first.at, quint64(first.length - 1), 4) << "RZIP chunk 1 is cut short";
     {
         QByteArray longer = WithLe(rzip, first.at, quint64(first.length + 1), 4);
         longer.insert(first.at + 4 + first.length, '\0');
         QTest::newRow("RZIP chunk with a byte after its stream")
-            << longer
-            << "Other data follows the zlib stream inside its RZIP chunk 1 (the last 1 of";
+            << longer << "RZIP chunk 1 holds other data after its compressed stream (the last 1 of";
     }
     QTest::newRow("RZIP chunk data flipped")
         << Flipped(rzip, first.at + 4 + first.length / 2) << "RZIP chunk 1";
@@ -596,6 +599,62 @@ void TestCodecs::limits() {
         QVERIFY2(decoded, qPrintable(problem));
         QCOMPARE(qint64(content.size()), decodedSize);
     }
+}
+
+void TestCodecs::contentThatDefeatsDeflate_data() {
+    QTest::addColumn<QByteArray>("original");
+    QTest::newRow("gzip at level 9") << ZlibGzip(QByteArray(64, 'a'), 9, nullptr);
+    QTest::newRow("RZIP") << RzipHeader(131072, 64);
+}
+
+// Bytes 'a' or 'b' at random take zlib's best level a minute for 16 MiB; past a quarter of a
+// second the codec finishes at level 1, and the file it writes is whole all the same.
+void TestCodecs::contentThatDefeatsDeflate() {
+    QFETCH(QByteArray, original);
+    QByteArray content(qsizetype(4) << 20, 'a');
+    quint32 seed = 7;
+    for (char& c : content) {
+        seed = seed * 1103515245u + 12345u;
+        c = char('a' + ((seed >> 16) & 1));
+    }
+    QByteArray encoded;
+    QString problem;
+    QVERIFY2(duskvale::CodecFor(original).encode(original, content, encoded, problem),
+             qPrintable(problem));
+    QVERIFY(Decoded(encoded) == content);
+}
+
+void TestCodecs::rzipEncodeRefusesHeaderBeyondAnyState_data() {
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("chunk size 0xFFFFFFFF")
+        << RzipHeader(0xFFFFFFFFu, 5) << QStringLiteral("chunk size of 4294967295 bytes");
+    QTest::newRow("one-byte chunks")
+        << RzipHeader(1, 5) << QStringLiteral("into 823432 chunks, more than the 4096");
+}
+
+// A save builds on the header of the file it replaces: one whose chunk size no state needs is
+// refused before any output is sized by it, under the same cap as the decoder.
+void TestCodecs::rzipEncodeRefusesHeaderBeyondAnyState() {
+    QFETCH(QByteArray, header);
+    QFETCH(QString, says);
+    const QByteArray content =
+        Decoded(ReadFile(StatePath(QStringLiteral("retroarch-snes9x-rzip.state"))));
+    QCOMPARE(content.size(), 823432);
+    QByteArray raw("stale");
+    QString problem;
+    bool encoded = true;
+    {
+        AddressSpaceCap cap(4 * kMaxStateBytes);
+        try {
+            encoded = duskvale::RzipCodec().encode(header, content, raw, problem);
+        } catch (const std::bad_alloc&) {
+            QFAIL("encoding asked for more memory than the content's worth");
+        }
+    }
+    QVERIFY(!encoded);
+    QVERIFY2(problem.contains(says), qPrintable(problem));
+    QVERIFY(raw.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCodecs)

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The format units against the real states in tests/states: each state, decoded by its codec, is
 // claimed by its emulator's format and placed where manifest.json says, with the eight values
-// there; copies of them that are cut short or changed are refused with a reason and claimed by no
-// other format.
+// there (inside the unpacked state where the format packs the game's memory, and such a state
+// packs its edits back exactly); copies of them that are cut short or changed are refused with a
+// reason and claimed by no other format.
+#include "mesenblob.h"
 #include "state/formats/format.h"
 
 #include <QFile>
@@ -17,6 +19,9 @@ using duskvale::Format;
 using duskvale::Formats;
 using duskvale::kWramBase;
 using duskvale::kWramSize;
+using testing::MesenBlob;
+using testing::MesenSizesAt;
+using testing::MesenState;
 
 namespace {
 
@@ -112,6 +117,10 @@ const QHash<QString, Expected>& ExpectedFormats() {
         {QStringLiteral("mednafen-snes_faust.mc0"), {"Mednafen", "Mednafen 1.29.0 (snes_faust)"}},
         {QStringLiteral("mednafen-snes_faust-raw.mca"),
          {"Mednafen", "Mednafen 1.29.0 (snes_faust)"}},
+        {QStringLiteral("libretro-mesen-s.mss"), {"Mesen-S", "Mesen-S 0.4.0"}},
+        {QStringLiteral("retroarch-mesen-s.state"), {"RetroArch", "RetroArch (Mesen-S 0.4.0)"}},
+        {QStringLiteral("retroarch-mesen-s-rzip.state"),
+         {"RetroArch", "RetroArch (Mesen-S 0.4.0)"}},
     };
     return expected;
 }
@@ -143,19 +152,28 @@ private Q_SLOTS:
         }
     }
 
-    void realStateIsPlaced_data() {
+    // Each real state, with where its work RAM lies: in the decoded content, or in the state the
+    // format unpacks from it (Mesen-S's zlib stream).
+    void realStates(bool packedOnly = false) {
         QTest::addColumn<QString>("file");
         QTest::addColumn<qint64>("wramOffset");
+        QTest::addColumn<bool>("packed");
         for (const QJsonValue& entry : manifest_[QLatin1String("states")].toArray()) {
             const QString file = entry[QLatin1String("file")].toString();
+            const bool packed = entry[QLatin1String("wram_offset")].isNull();
+            const char* offset = packed ? "wram_offset_in_inner_zlib" : "wram_offset";
+            if (packedOnly && !packed) continue;
             QTest::newRow(qPrintable(file))
-                << file << qint64(entry[QLatin1String("wram_offset")].toInteger());
+                << file << qint64(entry[QLatin1String(offset)].toInteger(-1)) << packed;
         }
     }
+
+    void realStateIsPlaced_data() { realStates(); }
 
     void realStateIsPlaced() {
         QFETCH(QString, file);
         QFETCH(qint64, wramOffset);
+        QFETCH(bool, packed);
         QVERIFY2(ExpectedFormats().contains(file), "a state of the manifest has no expectation");
         const Expected expected = ExpectedFormats()[file];
         const QByteArray& content = content_[file];
@@ -168,14 +186,70 @@ private Q_SLOTS:
         QVERIFY2(placed, qPrintable(problem));
         QCOMPARE(placed->format, QLatin1String(expected.placement));
         QCOMPARE(placed->wramOffset, wramOffset);
-        QVERIFY(wramOffset + kWramSize <= content.size());
+        QCOMPARE(placed->unpacked.has_value(), packed);
+        const QByteArray& memory = packed ? *placed->unpacked : content;
+        QVERIFY(wramOffset + kWramSize <= memory.size());
 
         const QJsonObject values = manifest_[QLatin1String("values")].toObject();
         QCOMPARE(values.size(), 8);
         for (auto it = values.begin(); it != values.end(); ++it) {
             const qint64 at = wramOffset + it.key().toLongLong(nullptr, 16) - kWramBase;
-            QCOMPARE(int(static_cast<unsigned char>(content[at])), it.value().toInt());
+            QCOMPARE(int(static_cast<unsigned char>(memory[at])), it.value().toInt());
         }
+        for (int i = 0; i < 256; ++i) {
+            QCOMPARE(quint8(memory[wramOffset + 0x2000 + i]), quint8(i ^ 0xA5));
+            QCOMPARE(quint8(memory[wramOffset + kWramSize - 256 + i]), quint8(i ^ 0x5A));
+        }
+    }
+
+    // The eight values and the work RAM's first and last bytes edited in the unpacked state:
+    // packed, the content keeps its size and every byte outside the blob's compressed state,
+    // and unpacks to exactly the edited state.
+    void packedStateTakesEdits_data() { realStates(true); }
+
+    void packedStateTakesEdits() {
+        QFETCH(QString, file);
+        QFETCH(qint64, wramOffset);
+        const QByteArray& content = content_[file];
+        const Format* format = duskvale::FormatFor(content);
+        QString problem;
+        const std::optional<duskvale::Placement> placed = format->place(content, problem);
+        QVERIFY2(placed, qPrintable(problem));
+        QByteArray edited = *placed->unpacked;
+        const QJsonObject values = manifest_[QLatin1String("values")].toObject();
+        QList<qint64> offsets{wramOffset, wramOffset + kWramSize - 1};
+        for (auto it = values.begin(); it != values.end(); ++it)
+            offsets << wramOffset + it.key().toLongLong(nullptr, 16) - kWramBase;
+        for (const qint64 at : offsets) edited[at] = char(edited[at] ^ 0x3C);
+
+        QByteArray packedContent;
+        QVERIFY2(format->pack(content, edited, packedContent, problem), qPrintable(problem));
+        QCOMPARE(packedContent.size(), content.size());
+        const qsizetype blobAt = content.indexOf("MSS");
+        const qsizetype blobEnd = blobAt + 528384;
+        const qsizetype sizesAt = blobAt + MesenSizesAt(content.sliced(blobAt));
+        QCOMPARE(packedContent.left(sizesAt), content.left(sizesAt));
+        QCOMPARE(packedContent.sliced(blobEnd), content.sliced(blobEnd));
+        QCOMPARE(MesenState(packedContent.sliced(blobAt)), edited);
+        const std::optional<duskvale::Placement> again = format->place(packedContent, problem);
+        QVERIFY2(again, qPrintable(problem));
+        QCOMPARE(again->wramOffset, wramOffset);
+        QVERIFY(*again->unpacked == edited);
+    }
+
+    // A blob padded so tightly that its state, deflated at the core's level, needs more room.
+    void packRefusesStateThatNoLongerFits() {
+        const QByteArray tight =
+            testing::TightMesenBlob(content_[QStringLiteral("libretro-mesen-s.mss")]);
+        const Format* format = duskvale::FormatFor(tight);
+        QVERIFY(format);
+        QString problem;
+        const std::optional<duskvale::Placement> placed = format->place(tight, problem);
+        QVERIFY2(placed, qPrintable(problem));
+        QByteArray packed("stale");
+        QVERIFY(!format->pack(tight, *placed->unpacked, packed, problem));
+        QVERIFY2(problem.contains(QStringLiteral("does not fit in the")), qPrintable(problem));
+        QVERIFY(packed.isEmpty());
     }
 
     // Layouts that differ from the real states where the emulators allow it, still placed.
@@ -372,6 +446,51 @@ private Q_SLOTS:
         row("Mednafen, OmniCat signature", Put(ms, 252, "BST2"), "Mednafen", "\"BST1\"");
         row("Mednafen, OmniCat version", PutLe32(ms, 256, 5), "Mednafen", "version 5");
         row("Mednafen, no OmniCat record", Put(ms, 241, "OmniDog"), "Mednafen", "holds neither");
+
+        // The bare blob: its sizes at 68, its stream at 76 (264407 bytes), zeros from 264483.
+        // Its state: 8 blocks, the memory manager's at 40, the count at 62, the last at 200487.
+        const QByteArray& mb = state("libretro-mesen-s.mss");
+        const QByteArray mstate = MesenState(mb);
+        const auto remade = [&](const QByteArray& inner) { return MesenBlob(mb, inner); };
+        row("Mesen-S, cut in its header", mb.first(30), "Mesen-S", "56-byte header");
+        row("Mesen-S, cut in its stream", mb.first(100000), "Mesen-S",
+            "compressed state of 264407 bytes runs past the end of its 100000");
+        row("Mesen-S, cut in its padding", mb.first(mb.size() - 1), "Mesen-S", "multiple of 1024");
+        row("Mesen-S, padded", mb + QByteArray(100, '\0'), "Mesen-S", "multiple of 1024");
+        row("Mesen-S, padding not zero", Put(mb, mb.size() - 1, "\x01"), "Mesen-S",
+            "byte 528383, after its compressed state, is not the zero");
+        row("Mesen-S, magic changed", Put(mb, 0, "N"), "", "");
+        row("Mesen-S, emulator version", PutLe32(mb, 3, 0x500), "Mesen-S",
+            "emulator version is 0.5.0");
+        row("Mesen-S, format 7", PutLe32(mb, 7, 7), "Mesen-S", "format version is 7");
+        row("Mesen-S, fingerprint", Put(mb, 11, "g"), "Mesen-S", "fingerprint");
+        row("Mesen-S, Game Boy", Put(mb, 51, "\x01"), "Mesen-S", "Game Boy game");
+        row("Mesen-S, Game Boy byte 2", Put(mb, 51, "\x02"), "Mesen-S", "mode byte is 2");
+        row("Mesen-S, standalone screenshot", PutLe32(PutLe32(mb, 52, 256), 56, 239), "Mesen-S",
+            "screenshot");
+        row("Mesen-S, name length", PutLe32(mb, 52, 600000), "Mesen-S", "ROM name of 600000");
+        row("Mesen-S, decoded size one more", PutLe32(mb, 68, 266798), "Mesen-S",
+            "inflates to 266797 bytes, not the 266798");
+        row("Mesen-S, decoded size one less", PutLe32(mb, 68, 266796), "Mesen-S",
+            "inflates to more than the 266796 bytes");
+        row("Mesen-S, decoded size beyond the stream", PutLe32(mb, 68, 0x7FFFFFFF), "Mesen-S",
+            "decoded size of 2147483647 bytes");
+        row("Mesen-S, stream length one more", PutLe32(mb, 72, 264408), "Mesen-S",
+            "holds other data after its compressed stream (the last 1 of its 264408");
+        row("Mesen-S, stream length one less", PutLe32(mb, 72, 264406), "Mesen-S",
+            "byte 264482, after its compressed state, is not the zero");
+        row("Mesen-S, stream's checksum", Put(mb, 76 + 264406, "\xFF"), "Mesen-S",
+            "its compressed state is damaged (incorrect data check)");
+        row("Mesen-S, work RAM count", remade(PutLe32(mstate, 62, 131071)), "Mesen-S",
+            "memory manager's block does not hold");
+        row("Mesen-S, last block's length", remade(PutLe32(mstate, 200487, 66307)), "Mesen-S",
+            "block 8 of its state runs past");
+        row("Mesen-S, seven blocks", remade(mstate.first(200487)), "Mesen-S", "holds 7 blocks");
+        row("Mesen-S, ten blocks", remade(mstate + QByteArray(8, '\0')), "Mesen-S",
+            "more than 9 blocks");
+        const QByteArray& rm = state("retroarch-mesen-s.state");
+        row("RetroArch, Mesen-S format 7", PutLe32(rm, 16 + 7, 7), "RetroArch",
+            "does not hold together: it claims to be a Mesen-S save state, but its format");
     }
 
     void brokenStateIsRefused() {

@@ -12,6 +12,10 @@
 
 namespace duskvale {
 
+inline unsigned Byte(QByteArrayView data, qint64 at) {
+    return static_cast<unsigned char>(data[at]);
+}
+
 inline std::uint32_t Le32(QByteArrayView data, qint64 at) {
     const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
@@ -24,8 +28,17 @@ inline std::uint32_t Be32(QByteArrayView data, qint64 at) {
            std::uint32_t(p[3]);
 }
 
+inline std::uint64_t Le64(QByteArrayView data, qint64 at) {
+    return std::uint64_t(Le32(data, at)) | std::uint64_t(Le32(data, at + 4)) << 32;
+}
+
 inline void PutLe32(char* to, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) to[i] = char((value >> (8 * i)) & 0xFF);
+}
+
+inline void PutLe64(char* to, std::uint64_t value) {
+    PutLe32(to, std::uint32_t(value));
+    PutLe32(to + 4, std::uint32_t(value >> 32));
 }
 
 inline QString Count(qint64 count) { return QLocale::c().toString(count); }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A save state reaches the field map in two steps. A Codec turns the file's bytes into the
 // emulator's own content (undoing gzip or RZIP, or taking the bytes as they are); a Format then
-// says where the game's work RAM lies in that content. A save goes back the same way: the edited
-// content, encoded by the codec that decoded it. Each emulator's format is one such unit, and
-// Process knows them only through these two lists.
+// says where the game's work RAM lies in that content. A format whose content keeps the game's
+// memory packed (Mesen-S compresses its state inside its own blob) unpacks it while placing, and
+// the work RAM's offset is then in the unpacked bytes. A save goes back the same way: the edited
+// bytes packed into the content again by the format where it unpacked them, then encoded by the
+// codec that decoded it. Each emulator's format is one such unit, and Process knows them only
+// through these two lists.
 #pragma once
 
 #include <QByteArray>
@@ -26,7 +29,10 @@ inline constexpr qint64 kMaxStateBytes = qint64(16) << 20;
 
 struct Placement {
     QString format;     // the emulator and version as the user knows them, e.g. "ZSNES 2.1"
-    qint64 wramOffset;  // byte offset of $7E0000 in the decoded content
+    qint64 wramOffset;  // byte offset of $7E0000 in the decoded content, or in `unpacked`
+    // The game's memory as the format unpacked it from the content, where it is not plain bytes
+    // of the content; such a state is never written in place, but through the format's pack().
+    std::optional<QByteArray> unpacked = std::nullopt;
 };
 
 class Format {
@@ -40,6 +46,17 @@ public:
     // Where the whole work RAM lies in the content, or nullopt with the reason, in a sentence,
     // when the content does not hold together or its layout is not one known for certain.
     virtual std::optional<Placement> place(QByteArrayView content, QString& problem) const = 0;
+    // The content again, of the same size, holding `unpacked`: what place() unpacked from
+    // `content`, edited. Asked only for a placement that came with unpacked bytes; false with the
+    // reason in a sentence when they cannot be packed into it. A format that unpacks nothing
+    // leaves the bytes as they are.
+    virtual bool pack(QByteArrayView content, QByteArrayView unpacked, QByteArray& packed,
+                      QString& problem) const {
+        Q_UNUSED(content);
+        Q_UNUSED(problem);
+        packed = unpacked.toByteArray();
+        return true;
+    }
 };
 
 class Codec {

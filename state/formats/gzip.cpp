@@ -8,10 +8,10 @@
 #include "bytes.h"
 #include "format.h"
 #include "units.h"
+#include "zlibstream.h"
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace duskvale {
@@ -29,11 +29,6 @@ constexpr qsizetype kFixedHeader = 10;
 constexpr qsizetype kFlagsByte = 3;
 constexpr qsizetype kExtraFlagsByte = 8;
 constexpr qsizetype kTrailer = 8;
-// Deflate turns at most 258 bytes into a few bits: no stream inflates more than this many times.
-constexpr qint64 kMostInflation = 1032;
-constexpr qsizetype kFirstGrowth = qsizetype(64) << 10;
-
-unsigned Byte(QByteArrayView bytes, qsizetype at) { return static_cast<unsigned char>(bytes[at]); }
 
 // The length of the gzip header, up to where the deflate data begins, or 0 with the reason.
 qsizetype HeaderLength(QByteArrayView raw, QString& problem) {
@@ -118,97 +113,50 @@ public:
         const qsizetype start = HeaderLength(raw, problem);
         if (start == 0) return false;
 
-        z_stream stream{};
-        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-            problem = QStringLiteral("There is not enough memory to inflate it.");
-            return false;
-        }
-        const struct End {
-            z_stream* stream;
-            ~End() { inflateEnd(stream); }
-        } end{&stream};
-
         // The trailer's size, where the file is whole, is all the content needs.
-        const qint64 compressed = raw.size() - start;
-        qint64 expected = compressed >= kTrailer ? Le32(raw, raw.size() - 4) : 0;
-        expected = std::min({expected, compressed * kMostInflation, kMaxStateBytes});
-        content.resize(qsizetype(std::max<qint64>(expected, 1)));
-
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data() + start));
-        stream.avail_in = uInt(compressed);
-        qsizetype produced = 0;
-        char beyond = 0;
-        for (;;) {
-            // At the limit, one more byte of output is room enough to tell an end from excess.
-            const bool atLimit = produced == kMaxStateBytes;
-            if (!atLimit && produced == content.size())
-                content.resize(qsizetype(std::min<qint64>(
-                    kMaxStateBytes, std::max<qint64>(2 * content.size(), kFirstGrowth))));
-            stream.next_out =
-                reinterpret_cast<Bytef*>(atLimit ? &beyond : content.data() + produced);
-            stream.avail_out = atLimit ? 1 : uInt(content.size() - produced);
-            const int status = inflate(&stream, Z_NO_FLUSH);
-            if (atLimit && stream.avail_out == 0) {
-                content.clear();
-                problem =
-                    QStringLiteral("It inflates to more than %1 bytes, more than any save state.")
-                        .arg(Count(kMaxStateBytes));
-                return false;
-            }
-            if (!atLimit) produced = content.size() - qsizetype(stream.avail_out);
-            if (status == Z_STREAM_END) break;
-            if (status == Z_OK) continue;
-            content.clear();
-            if (status == Z_BUF_ERROR && stream.avail_in == 0)
-                problem = QStringLiteral("It is a gzip file cut short inside its compressed data.");
-            else if (status == Z_MEM_ERROR)
-                problem = QStringLiteral("There is not enough memory to inflate it.");
-            else
-                problem = QStringLiteral("Its gzip stream is damaged (%1).")
-                              .arg(QString::fromLatin1(stream.msg ? stream.msg : "unreadable"));
+        const QByteArrayView data = raw.sliced(start);
+        const qint64 hint = data.size() >= kTrailer ? Le32(raw, raw.size() - 4) : 0;
+        qsizetype used = 0;
+        Inflater inflater(Wrapper::Raw);
+        if (!inflater.growing(data, hint, content, used, QStringLiteral("gzip stream"), problem))
             return false;
-        }
-        content.resize(produced);
 
-        const qsizetype trailer = raw.size() - qsizetype(stream.avail_in);
+        const qsizetype trailer = start + used;
         const qsizetype after = raw.size() - trailer - kTrailer;
+        const auto refuse = [&](const QString& why) {
+            content.clear();
+            problem = why;
+            return false;
+        };
         if (after < 0) {
-            content.clear();
-            problem = QStringLiteral(
+            return refuse(QStringLiteral(
                 "It is a gzip file cut short after its compressed data, in the checksum and "
-                "size that end it.");
-            return false;
+                "size that end it."));
         }
-        const quint32 crc =
-            quint32(crc32(0, reinterpret_cast<const Bytef*>(content.constData()), uInt(produced)));
+        const quint32 crc = quint32(
+            crc32(0, reinterpret_cast<const Bytef*>(content.constData()), uInt(content.size())));
         if (crc != Le32(raw, trailer)) {
-            content.clear();
-            problem = QStringLiteral(
+            return refuse(QStringLiteral(
                 "Its gzip stream is damaged: what it inflates to does not match its CRC-32 "
-                "checksum.");
-            return false;
+                "checksum."));
         }
-        if (quint32(produced) != Le32(raw, trailer + 4)) {
-            content.clear();
-            problem = QStringLiteral(
-                          "Its gzip stream is damaged: it inflates to %1 bytes, and its trailer "
-                          "gives %2.")
-                          .arg(Count(produced), Count(Le32(raw, trailer + 4)));
-            return false;
+        if (quint32(content.size()) != Le32(raw, trailer + 4)) {
+            return refuse(QStringLiteral("Its gzip stream is damaged: it inflates to %1 bytes, and "
+                                         "its trailer gives %2.")
+                              .arg(Count(content.size()), Count(Le32(raw, trailer + 4))));
         }
         if (after > 0) {
-            content.clear();
-            problem = QStringLiteral(
-                          "Other data follows the gzip stream (the last %1 of the file's %2 "
-                          "bytes), where a save state holds one stream only.")
-                          .arg(Count(after), Count(raw.size()));
-            return false;
+            return refuse(QStringLiteral("Other data follows the gzip stream (the last %1 of the "
+                                         "file's %2 bytes), where a save state holds one stream "
+                                         "only.")
+                              .arg(Count(after), Count(raw.size())));
         }
         return true;
     }
 
     bool encode(QByteArrayView original, QByteArrayView content, QByteArray& raw,
                 QString& problem) const override {
+        raw.clear();
         const qsizetype header = HeaderLength(original, problem);
         if (header == 0) return false;
         if (content.size() > kMaxStateBytes) {
@@ -216,32 +164,22 @@ public:
                           .arg(Count(kMaxStateBytes));
             return false;
         }
-
-        z_stream stream{};
-        if (deflateInit2(&stream, Level(Byte(original, kExtraFlagsByte)), Z_DEFLATED, -MAX_WBITS, 8,
-                         Z_DEFAULT_STRATEGY) != Z_OK) {
-            problem = QStringLiteral("There is not enough memory to compress it.");
-            return false;
-        }
-        const struct End {
-            z_stream* stream;
-            ~End() { deflateEnd(stream); }
-        } end{&stream};
-
-        const uLong bound = deflateBound(&stream, uLong(content.size()));
-        raw.resize(header + qsizetype(bound) + kTrailer);
+        Deflater deflater(Wrapper::Raw, Level(Byte(original, kExtraFlagsByte)));
+        if (!deflater.ready(problem)) return false;
+        const qsizetype room = deflater.bound(content.size());
+        raw.resize(header + room + kTrailer);
         std::memcpy(raw.data(), original.data(), size_t(header));
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
-        stream.avail_in = uInt(content.size());
-        stream.next_out = reinterpret_cast<Bytef*>(raw.data() + header);
-        stream.avail_out = uInt(bound);
-        if (deflate(&stream, Z_FINISH) != Z_STREAM_END) {
+        qsizetype written = 0;
+        if (deflater.deflate(content, raw.data() + header, room, written, problem) !=
+            Deflater::Result::Done) {
             raw.clear();
-            problem = QStringLiteral("zlib could not compress the content (%1).")
-                          .arg(QString::fromLatin1(stream.msg ? stream.msg : "no reason given"));
+            if (problem.isEmpty())
+                problem = QStringLiteral(
+                    "zlib could not compress the content in the room its "
+                    "own bound gives.");
             return false;
         }
-        const qsizetype trailer = header + qsizetype(stream.total_out);
+        const qsizetype trailer = header + written;
         PutLe32(raw.data() + trailer,
                 quint32(crc32(0, reinterpret_cast<const Bytef*>(content.data()),
                               uInt(content.size()))));

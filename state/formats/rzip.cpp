@@ -2,17 +2,18 @@
 // RetroArch's compressed states (RZIP, written while savestate_file_compression is on). The file
 // is a 20-byte header ("#RZIPv", version 1, "#", the chunk size as a u32 and the content's total
 // size as a u64, little-endian), then one chunk per chunk size of content, each a u32 of its
-// length and a zlib stream of its own. Decode checks the header, sets aside the total size once
-// and inflates each chunk straight into its place, which it must fill exactly; encode cuts the
-// content at the original's chunk size and deflates each piece as RetroArch does.
+// length and a zlib stream of its own. Decode checks the header's sizes against what any state
+// can need and what the file's bytes can inflate to, sets aside the total size once and inflates
+// each chunk straight into its place, which it must fill exactly; encode cuts the content at the
+// original's chunk size and deflates each piece as RetroArch does, the output growing by each.
 #include "bytes.h"
 #include "format.h"
 #include "units.h"
-
-#include <zlib.h>
+#include "zlibstream.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace duskvale {
 
@@ -26,24 +27,31 @@ constexpr qsizetype kChunkHeader = 4;
 // RetroArch 1.9 to 1.14 deflate every chunk at zlib's level 6 (RZIP_COMPRESSION_LEVEL).
 constexpr int kLevel = 6;
 
-unsigned Byte(QByteArrayView bytes, qsizetype at) { return static_cast<unsigned char>(bytes[at]); }
-
-quint64 Le(QByteArrayView bytes, qsizetype at, int length) {
-    quint64 value = 0;
-    for (int i = length - 1; i >= 0; --i) value = value << 8 | Byte(bytes, at + i);
-    return value;
-}
-
-void PutLe(char* to, quint64 value, int length) {
-    for (int i = 0; i < length; ++i) to[i] = char((value >> (8 * i)) & 0xFF);
-}
+// RetroArch cuts content into chunks of 131072 bytes: 128 chunks for the largest content read
+// here. More than this many chunks is refused before any is read, which bounds the work a file
+// can ask for (a file of one-byte chunks would take a zlib stream per byte).
+constexpr qint64 kMostChunks = 4096;
 
 struct Header {
     quint32 chunkSize;
     quint64 totalSize;
 };
 
-// The header's sizes, or false with the reason.
+qint64 ChunksOf(qint64 total, quint32 chunkSize) { return (total + chunkSize - 1) / chunkSize; }
+
+// Whether `total` bytes of content, cut at the chunk size, make few enough chunks.
+bool FewChunks(qint64 total, quint32 chunkSize, QString& problem) {
+    const qint64 chunks = ChunksOf(total, chunkSize);
+    if (chunks <= kMostChunks) return true;
+    problem = QStringLiteral(
+                  "Its RZIP header's chunk size of %1 bytes cuts its %2 bytes of content into %3 "
+                  "chunks, more than the %4 this editor reads (RetroArch writes chunks of 131072 "
+                  "bytes).")
+                  .arg(Count(chunkSize), Count(total), Count(chunks), Count(kMostChunks));
+    return false;
+}
+
+// The header's sizes, each within what any save state can need, or false with the reason.
 bool ReadHeader(QByteArrayView raw, Header& header, QString& problem) {
     if (raw.size() < kHeader) {
         problem =
@@ -58,13 +66,25 @@ bool ReadHeader(QByteArrayView raw, Header& header, QString& problem) {
                       .arg(Byte(raw, kVersionByte + 1), 2, 16, QLatin1Char('0'));
         return false;
     }
-    header.chunkSize = quint32(Le(raw, 8, 4));
-    header.totalSize = Le(raw, 12, 8);
+    header.chunkSize = Le32(raw, 8);
+    header.totalSize = Le64(raw, 12);
     if (header.chunkSize == 0 || header.totalSize == 0) {
         problem = QStringLiteral("Its RZIP header is damaged: it gives a %1 of 0 bytes.")
                       .arg(header.chunkSize == 0 ? QStringLiteral("chunk size")
                                                  : QStringLiteral("total size"));
         return false;
+    }
+    for (const auto& [size, what] : {std::pair{quint64(header.chunkSize), "chunk size"},
+                                     std::pair{header.totalSize, "content size"}}) {
+        if (size > quint64(kMaxStateBytes)) {
+            problem =
+                QStringLiteral(
+                    "Its RZIP header gives a %1 of %2 bytes, more than any save state (at "
+                    "most %3).")
+                    .arg(QLatin1String(what), Count(qint64(std::min<quint64>(size, INT64_MAX))),
+                         Count(kMaxStateBytes));
+            return false;
+        }
     }
     return true;
 }
@@ -79,52 +99,70 @@ public:
         content.clear();
         Header header;
         if (!ReadHeader(raw, header, problem)) return false;
-        if (header.totalSize > quint64(kMaxStateBytes)) {
-            problem =
-                QStringLiteral(
-                    "Its RZIP header gives a content size of %1 bytes, more than any save state "
-                    "(at most %2).")
-                    .arg(Count(qint64(std::min<quint64>(header.totalSize, INT64_MAX))),
-                         Count(kMaxStateBytes));
-            return false;
-        }
+        const qint64 total = qint64(header.totalSize);
+        if (!FewChunks(total, header.chunkSize, problem)) return false;
+        Inflater inflater(Wrapper::Zlib);
+        if (!inflater.ready(problem)) return false;
 
-        z_stream stream{};
-        if (inflateInit(&stream) != Z_OK) {
-            problem = QStringLiteral("There is not enough memory to inflate it.");
+        // The content grows chunk by chunk, each chunk's share only once its length shows it
+        // can inflate to that much; set aside at once is what the whole file can inflate to.
+        content.reserve(qsizetype(std::min(total, (raw.size() - kHeader) * kMostInflation)));
+        const QString source = QStringLiteral(
+                                   "that the header's chunk size (%1) and total size (%2) leave "
+                                   "for it")
+                                   .arg(Count(header.chunkSize), Count(total));
+        const auto refuse = [&](const QString& why) {
+            content.clear();
+            problem = why;
             return false;
-        }
-        const struct End {
-            z_stream* stream;
-            ~End() { inflateEnd(stream); }
-        } end{&stream};
-
-        const qsizetype total = qsizetype(header.totalSize);
-        content.resize(total);
+        };
         qsizetype at = kHeader;
-        qsizetype produced = 0;
-        for (int chunk = 1; produced < total; ++chunk) {
+        for (int chunk = 1; content.size() < total; ++chunk) {
+            const qsizetype produced = content.size();
             const qsizetype expected = std::min<qsizetype>(header.chunkSize, total - produced);
-            if (!inflateChunk(stream, raw, at, chunk, content.data(), produced, expected, header,
-                              problem)) {
-                content.clear();
-                return false;
+            const QString which = QStringLiteral("RZIP chunk %1").arg(chunk);
+            if (raw.size() - at < kChunkHeader) {
+                return refuse(
+                    QStringLiteral("It is an RZIP file cut short at %1, with %2 of the %3 "
+                                   "bytes of content its header gives.")
+                        .arg(which, Count(produced), Count(total)));
             }
-            produced += expected;
+            const qsizetype length = qsizetype(Le32(raw, at));
+            at += kChunkHeader;
+            if (length == 0)
+                return refuse(
+                    QStringLiteral("Its %1 is damaged: its length is 0 bytes.").arg(which));
+            if (length > raw.size() - at) {
+                return refuse(QStringLiteral("It is an RZIP file cut short inside %1: the chunk's "
+                                             "length is %2 bytes, and only %3 follow.")
+                                  .arg(which, Count(length), Count(raw.size() - at)));
+            }
+            if (expected > length * kMostInflation) {
+                return refuse(
+                    QStringLiteral("Its %1 of %2 bytes cannot inflate to the %3 bytes %4.")
+                        .arg(which, Count(length), Count(expected), source));
+            }
+            content.resize(produced + expected);
+            QString why;
+            if (!inflater.exact(raw.sliced(at, length), content.data() + produced, expected, which,
+                                source, why))
+                return refuse(why);
+            at += length;
         }
         if (at != raw.size()) {
-            content.clear();
-            problem = QStringLiteral(
-                          "Other data follows its last RZIP chunk (the last %1 of the file's %2 "
-                          "bytes), past the %3 bytes of content its header gives.")
-                          .arg(Count(raw.size() - at), Count(raw.size()), Count(total));
-            return false;
+            return refuse(
+                QStringLiteral("Other data follows its last RZIP chunk (the last %1 of the "
+                               "file's %2 bytes), past the %3 bytes of content its "
+                               "header gives.")
+                    .arg(Count(raw.size() - at), Count(raw.size()), Count(total)));
         }
         return true;
     }
 
+    // The output grows chunk by chunk, each by what zlib may need for that piece of content.
     bool encode(QByteArrayView original, QByteArrayView content, QByteArray& raw,
                 QString& problem) const override {
+        raw.clear();
         Header header;
         if (!ReadHeader(original, header, problem)) return false;
         if (content.isEmpty() || content.size() > kMaxStateBytes) {
@@ -132,123 +170,34 @@ public:
                           .arg(Count(kMaxStateBytes), Count(content.size()));
             return false;
         }
+        if (!FewChunks(content.size(), header.chunkSize, problem)) return false;
+        Deflater deflater(Wrapper::Zlib, kLevel);
+        if (!deflater.ready(problem)) return false;
 
-        z_stream stream{};
-        if (deflateInit(&stream, kLevel) != Z_OK) {
-            problem = QStringLiteral("There is not enough memory to compress it.");
-            return false;
-        }
-        const struct End {
-            z_stream* stream;
-            ~End() { deflateEnd(stream); }
-        } end{&stream};
-
-        const qsizetype chunkSize = header.chunkSize;
-        const qsizetype chunks = (content.size() + chunkSize - 1) / chunkSize;
-        const qsizetype bound = qsizetype(deflateBound(&stream, uLong(chunkSize)));
-        raw.resize(kHeader + chunks * (kChunkHeader + bound));
+        raw.resize(kHeader);
         std::memcpy(raw.data(), original.data(), kMagic.size() + 2);
-        PutLe(raw.data() + 8, header.chunkSize, 4);
-        PutLe(raw.data() + 12, quint64(content.size()), 8);
-        qsizetype at = kHeader;
+        PutLe32(raw.data() + 8, header.chunkSize);
+        PutLe64(raw.data() + 12, quint64(content.size()));
+        const qsizetype chunkSize = header.chunkSize;
         for (qsizetype from = 0; from < content.size(); from += chunkSize) {
-            const qsizetype piece = std::min(chunkSize, content.size() - from);
-            deflateReset(&stream);
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data() + from));
-            stream.avail_in = uInt(piece);
-            stream.next_out = reinterpret_cast<Bytef*>(raw.data() + at + kChunkHeader);
-            stream.avail_out = uInt(bound);
-            if (deflate(&stream, Z_FINISH) != Z_STREAM_END) {
+            const QByteArrayView piece =
+                content.sliced(from, std::min(chunkSize, content.size() - from));
+            const qsizetype at = raw.size();
+            const qsizetype room = deflater.bound(piece.size());
+            raw.resize(at + kChunkHeader + room);
+            qsizetype written = 0;
+            if (deflater.deflate(piece, raw.data() + at + kChunkHeader, room, written, problem) !=
+                Deflater::Result::Done) {
                 raw.clear();
-                problem =
-                    QStringLiteral("zlib could not compress the content (%1).")
-                        .arg(QString::fromLatin1(stream.msg ? stream.msg : "no reason given"));
+                if (problem.isEmpty())
+                    problem = QStringLiteral(
+                        "zlib could not compress the content in the room its "
+                        "own bound gives.");
                 return false;
             }
-            PutLe(raw.data() + at, stream.total_out, 4);
-            at += kChunkHeader + qsizetype(stream.total_out);
+            PutLe32(raw.data() + at, quint32(written));
+            raw.resize(at + kChunkHeader + written);
         }
-        raw.resize(at);
-        return true;
-    }
-
-private:
-    // Inflates the chunk at `at` into exactly `expected` bytes of the content after `produced`,
-    // and moves `at` past it.
-    static bool inflateChunk(z_stream& stream, QByteArrayView raw, qsizetype& at, int chunk,
-                             char* content, qsizetype produced, qsizetype expected,
-                             const Header& header, QString& problem) {
-        const QString which = QStringLiteral("RZIP chunk %1").arg(chunk);
-        if (raw.size() - at < kChunkHeader) {
-            problem = QStringLiteral(
-                          "It is an RZIP file cut short at %1, with %2 of the %3 bytes of "
-                          "content its header gives.")
-                          .arg(which, Count(produced), Count(qint64(header.totalSize)));
-            return false;
-        }
-        const qsizetype length = qsizetype(Le(raw, at, 4));
-        at += kChunkHeader;
-        if (length == 0) {
-            problem = QStringLiteral("Its %1 is damaged: its length is 0 bytes.").arg(which);
-            return false;
-        }
-        if (length > raw.size() - at) {
-            problem = QStringLiteral(
-                          "It is an RZIP file cut short inside %1: the chunk's length is %2 "
-                          "bytes, and only %3 follow.")
-                          .arg(which, Count(length), Count(raw.size() - at));
-            return false;
-        }
-
-        inflateReset(&stream);
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data() + at));
-        stream.avail_in = uInt(length);
-        stream.next_out = reinterpret_cast<Bytef*>(content + produced);
-        stream.avail_out = uInt(expected);
-        int status = inflate(&stream, Z_FINISH);
-        char beyond = 0;
-        if (status == Z_BUF_ERROR && stream.avail_out == 0) {
-            // Full: one more byte tells a stream that ends here from one that goes on.
-            stream.next_out = reinterpret_cast<Bytef*>(&beyond);
-            stream.avail_out = 1;
-            status = inflate(&stream, Z_FINISH);
-            if (stream.avail_out == 0) {
-                problem = QStringLiteral(
-                              "Its %1 inflates to more than the %2 bytes that the header's chunk "
-                              "size (%3) and total size (%4) leave for it.")
-                              .arg(which, Count(expected), Count(header.chunkSize),
-                                   Count(qint64(header.totalSize)));
-                return false;
-            }
-        }
-        if (status == Z_STREAM_END && stream.avail_out != 0) {
-            problem = QStringLiteral(
-                          "Its %1 inflates to %2 bytes, where the header's chunk size (%3) and "
-                          "total size (%4) call for %5.")
-                          .arg(which, Count(qint64(stream.total_out)), Count(header.chunkSize),
-                               Count(qint64(header.totalSize)), Count(expected));
-            return false;
-        }
-        if (status == Z_STREAM_END && stream.avail_in != 0) {
-            problem = QStringLiteral(
-                          "Other data follows the zlib stream inside its %1 (the last %2 of the "
-                          "chunk's %3 bytes).")
-                          .arg(which, Count(stream.avail_in), Count(length));
-            return false;
-        }
-        if (status == Z_BUF_ERROR && stream.avail_in == 0) {
-            problem = QStringLiteral("Its %1 is damaged: its zlib stream is cut short.").arg(which);
-            return false;
-        }
-        if (status != Z_STREAM_END) {
-            problem =
-                status == Z_MEM_ERROR
-                    ? QStringLiteral("There is not enough memory to inflate it.")
-                    : QStringLiteral("Its %1 is damaged (%2).")
-                          .arg(which, QString::fromLatin1(stream.msg ? stream.msg : "unreadable"));
-            return false;
-        }
-        at += length;
         return true;
     }
 };

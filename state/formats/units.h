@@ -15,6 +15,7 @@ const Format& BsnesFormat();
 const Format& Bsnes115Format();
 const Format& RetroArchFormat();
 const Format& MednafenFormat();
+const Format& MesenSFormat();
 const Format& Snes9x2005Format();
 
 }  // namespace duskvale

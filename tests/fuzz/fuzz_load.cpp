@@ -3,7 +3,8 @@
 // the file and must end with the pointer restored and at most one message for a refused file;
 // an accepted file must hold the whole work RAM. When a state loads, each field shows the byte
 // at its work-RAM place as its limit allows, and a save right after it must change no byte of
-// the decoded content but those the limits changed, in a file that decodes as before.
+// the game's memory (the decoded content, or what its format unpacks from it) but those the
+// limits changed, in a file that decodes as before.
 #include "../fakeview.h"
 #include "memoryfiles.h"
 #include "state/formats/format.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 using duskvale::Field;
 using duskvale::FieldKind;
@@ -25,12 +27,23 @@ void Check(bool ok, const char* what) {
     std::abort();
 }
 
-QByteArray Decoded(const QByteArray& raw) {
+// The bytes that hold the game's memory, the decoded content's size, or nothing.
+struct Memory {
+    QByteArray bytes;
+    qsizetype contentSize = 0;
+};
+
+Memory MemoryOf(const QByteArray& raw) {
     const duskvale::Codec& codec = duskvale::CodecFor(raw);
     QByteArray content;
     QString problem;
     if (!codec.decode(raw, content, problem)) return {};
-    return content;
+    const duskvale::Format* format = duskvale::FormatFor(content);
+    std::optional<duskvale::Placement> placed =
+        format ? format->place(content, problem) : std::nullopt;
+    if (!placed) return {};
+    if (placed->unpacked) return {std::move(*placed->unpacked), content.size()};
+    return {content, content.size()};
 }
 
 }  // namespace
@@ -51,13 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(view.problems.size() == 1, "one message for a refused file");
         return 0;
     }
-    const QByteArray content = Decoded(original);
+    const Memory before = MemoryOf(original);
+    const QByteArray& content = before.bytes;
     Check(content.size() >= duskvale::kWramSize, "a loaded state holds the whole work RAM");
 
     const int notes = int(view.problems.size());
     Check(process.SaveState(files.name), "a loaded state saves");
-    const QByteArray saved = Decoded(files.content);
-    Check(saved.size() == content.size(), "a save keeps the content's length");
+    const Memory after = MemoryOf(files.content);
+    const QByteArray& saved = after.bytes;
+    Check(after.contentSize == before.contentSize, "a save keeps the content's length");
+    Check(saved.size() == content.size(), "a save keeps the memory's length");
     int changed = 0;
     for (qsizetype i = 0; i < content.size(); ++i) changed += content[i] != saved[i];
     Check(changed <= int(duskvale::kFields.size()), "a save changes at most the eight bytes");
