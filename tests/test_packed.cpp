@@ -304,8 +304,10 @@ private Q_SLOTS:
         QVERIFY(!loaded);
         QVERIFY(!saved);
         QCOMPARE(view_->problems.size(), 2);
-        for (const QString& problem : view_->problems)
-            QVERIFY2(problem.contains(says), qPrintable(problem));
+        for (qsizetype i = 0; i < view_->problems.size(); ++i) {
+            const QString told = view_->problems[i] + u'\n' + view_->details[i];
+            QVERIFY2(told.contains(says), qPrintable(told));
+        }
         QVERIFY(ReadFile(file) == bytes);
         QCOMPARE(files(), (QStringList{QStringLiteral("good.mss"), QStringLiteral("slot.state")}));
     }

@@ -2,7 +2,8 @@
 // Every real state in tests/states (as manifest.json lists it) through Process, as the user
 // works with it: a copy in a temporary folder is loaded and shows the game's values, four of
 // them are edited and saved, and the file then decodes, in the same container and compression,
-// to the old content but for exactly the edited work-RAM bytes. Copies of the newer emulators'
+// to the old content (or, where the format keeps the game's memory packed, to the old unpacked
+// memory) but for exactly the edited work-RAM bytes. Copies of the newer emulators'
 // states that are cut short, padded or altered are refused and left as they were.
 #include "fakeview.h"
 #include "state/fieldmap.h"
@@ -33,14 +34,24 @@ QString StatePath(const QString& file) {
 struct Decoded {
     const duskvale::Codec* codec;
     QByteArray content;
+    QByteArray memory;  // the content, or the game's memory as its format unpacked it
+    bool packed = false;
 };
 
 Decoded Decode(const QByteArray& raw) {
     const duskvale::Codec& codec = duskvale::CodecFor(raw);
     QByteArray content;
     QString problem;
-    if (!codec.decode(raw, content, problem)) return {&codec, {}};
-    return {&codec, content};
+    if (!codec.decode(raw, content, problem)) return {&codec, {}, {}};
+    Decoded decoded{&codec, content, content};
+    if (const duskvale::Format* format = duskvale::FormatFor(content)) {
+        const auto placement = format->place(content, problem);
+        if (placement && placement->unpacked) {
+            decoded.memory = *placement->unpacked;
+            decoded.packed = true;
+        }
+    }
+    return decoded;
 }
 
 // The file a codec makes of content changed by `change`, compressed as raw was.
@@ -76,8 +87,10 @@ private Q_SLOTS:
         QVERIFY(!states.isEmpty());
         for (const QJsonValue& entry : states) {
             const QString file = entry[QLatin1String("file")].toString();
-            QTest::newRow(qPrintable(file))
-                << file << qint64(entry[QLatin1String("wram_offset")].toInteger());
+            const QJsonValue plain = entry[QLatin1String("wram_offset")];
+            const QJsonValue offset =
+                plain.isNull() ? entry[QLatin1String("wram_offset_in_inner_zlib")] : plain;
+            QTest::newRow(qPrintable(file)) << file << qint64(offset.toInteger());
         }
     }
 
@@ -115,14 +128,16 @@ private Q_SLOTS:
         const Decoded after = Decode(saved);
         QCOMPARE(after.codec, before.codec);
         QCOMPARE(saved.left(8).toHex(), original.left(8).toHex());
-        QByteArray expected = before.content;
+        QCOMPARE(after.packed, before.packed);
+        QByteArray expected = before.memory;
         expected[OffsetOf(Field::Hearts, wramOffset)] = char(42);
         expected[OffsetOf(Field::Stage, wramOffset)] = char(12);
         expected[OffsetOf(Field::Weapon, wramOffset)] = char(1);
         expected[OffsetOf(Field::Enemy, wramOffset)] = char(0);
-        QCOMPARE(after.content.size(), expected.size());
-        QVERIFY(after.content == expected);
-        if (before.codec->inPlace()) QVERIFY(saved == expected);
+        QCOMPARE(after.memory.size(), expected.size());
+        QVERIFY(after.memory == expected);
+        QCOMPARE(after.content.size(), before.content.size());
+        if (before.codec->inPlace() && !before.packed) QVERIFY(saved == expected);
     }
 
     void brokenCopyIsRefused_data() {
