@@ -843,6 +843,13 @@ void TestEditor::icons() {
     QCOMPARE(u16(12), 8);
     QCOMPARE(u16(22 + 14), 8);
     QCOMPARE(u16(22 + 32), 256);
+
+    // The pixels built into the program are the installed 32 x 32 picture's.
+    const QImage installed(
+        QStringLiteral(DUSKVALE_SOURCE_DIR "/data/icons/hicolor/32x32/duskvale-editor.png"));
+    QCOMPARE(installed.size(), QSize(32, 32));
+    QCOMPARE(window_->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+             QPixmap::fromImage(installed).toImage().convertToFormat(QImage::Format_ARGB32));
 }
 
 void TestEditor::reloadsWhenFileChangesOnDisk() {
