@@ -4,6 +4,7 @@
 // boxes, which a watcher answers as a user would. Files are ones the tests write.
 #include "editor/about.h"
 #include "editor/frmeditor.h"
+#include "editor/lazyiconstyle.h"
 #include "editor/startup.h"
 #include "forwardingfiles.h"
 #include "statefile.h"
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +35,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 
 using duskvale::Field;
 using namespace testing;
@@ -184,6 +187,7 @@ private Q_SLOTS:
     void dropIsNeverAMove_data();
     void dropIsNeverAMove();
     void icons();
+    void styleReadsExtensionIconsWhenUsed();
     void reloadsWhenFileChangesOnDisk();
     void keepsEditsWhenFileChangesOnDisk();
     void noReloadWhileSaveAsks();
@@ -850,6 +854,37 @@ void TestEditor::icons() {
     QCOMPARE(installed.size(), QSize(32, 32));
     QCOMPARE(window_->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
              QPixmap::fromImage(installed).toImage().convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestEditor::styleReadsExtensionIconsWhenUsed() {
+    const QString name = QApplication::style()->name();
+    const duskvale::LazyIconStyle lazy(name);
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
+    QVERIFY(plain);
+    // The extension buttons' icons, handed out unread, and an icon of another kind, which is
+    // the wrapped style's own: each draws and measures as the plain style's does.
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+          QStyle::SP_MessageBoxInformation}) {
+        const QIcon given = lazy.standardIcon(which);
+        const QIcon own = plain->standardIcon(which);
+        QVERIFY(!given.isNull());
+        QCOMPARE(given.availableSizes(), own.availableSizes());
+        for (const int side : {8, 16, 32}) {
+            QCOMPARE(given.actualSize(QSize(side, side)), own.actualSize(QSize(side, side)));
+            QCOMPARE(given.pixmap(side).toImage(), own.pixmap(side).toImage());
+        }
+        QImage drawn(24, 24, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QImage expected = drawn;
+        QPainter painter(&drawn);
+        lazy.standardIcon(which).paint(&painter, drawn.rect());
+        painter.end();
+        painter.begin(&expected);
+        own.paint(&painter, expected.rect());
+        painter.end();
+        QCOMPARE(drawn, expected);
+    }
 }
 
 void TestEditor::reloadsWhenFileChangesOnDisk() {
