@@ -36,6 +36,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 using duskvale::Field;
 using namespace testing;
@@ -218,6 +219,22 @@ void TestEditor::windowFrame() {
 
     const QImage shot = window_->centralWidget()->grab().toImage();
     QCOMPARE(shot.pixelColor(2, 2), QColor(Qt::black));
+
+    // One font for the whole window, its menu bar and File menu included, each noting it as
+    // set, so that a painter given it elsewhere draws in it; the application keeps its own.
+    const QFont font = window_->font();
+    QCOMPARE(font.pointSizeF(), 8.25);
+    QVERIFY(QApplication::font() != font);
+    std::vector<QWidget*> widgets = {window_->menuBar(),
+                                     window_->findChild<QMenu*>(QStringLiteral("mnuFile"))};
+    for (QWidget* child : window_->centralWidget()->findChildren<QWidget*>()) {
+        if (!child->isWindow()) widgets.push_back(child);
+    }
+    for (QWidget* widget : widgets) {
+        QVERIFY(widget);
+        QCOMPARE(widget->font(), font);
+        QCOMPARE(QFont(widget->font().resolve(QApplication::font())), font);
+    }
 }
 
 void TestEditor::controlsStandWhereTheyShould() {
