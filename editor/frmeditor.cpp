@@ -8,6 +8,7 @@
 #include "frmeditor.h"
 
 #include "about.h"
+#include "iconpixels.h"
 #include "paintedcontrols.h"
 
 #include <QAbstractItemView>
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,6 +38,7 @@
 #include <QTreeView>
 #include <QWindow>
 
+#include <algorithm>
 #include <limits>
 
 using duskvale::Backdrop;
@@ -88,15 +91,45 @@ constexpr std::array<Field, 8> kTabOrder = {Field::Lives,  Field::Weapon, Field:
                                             Field::Whip,   Field::Enemy,  Field::Health,
                                             Field::Hearts, Field::Stage};
 
-// Arial, or where it is missing one of its metric-compatible stand-ins, named outright so that
-// the font system is not asked to search for a substitute.
-QString WindowFontFamily() {
-    for (const QString& family :
+// The window's one font: Arial, or where it is missing one of its metric-compatible stand-ins,
+// found in the list of installed families, which the font database reads at start anyway.
+// Asking the database for a family by name would have the font system resolve aliases, and a
+// family it does not have would have it search for substitutes, each a good part of the
+// start-up. Where none of the three is installed, the application's own family stands in.
+QFont WindowFont() {
+    const QStringList installed = QFontDatabase::families();
+    QString family = QApplication::font().family();
+    for (const QString& wanted :
          {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")}) {
-        if (QFontDatabase::hasFamily(family)) return family;
+        // A family that more than one foundry makes is listed as "Family [Foundry]".
+        const QString withFoundry = wanted + QStringLiteral(" [");
+        if (std::any_of(installed.begin(), installed.end(), [&](const QString& name) {
+                return name == wanted || name.startsWith(withFoundry);
+            })) {
+            family = wanted;
+            break;
+        }
     }
-    return QStringLiteral("Arial");
+    QFont font(family);
+    font.setPointSizeF(8.25);
+    font.setWeight(QFont::Normal);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
 }
+
+// Sets the application's font for as long as it lives.
+class ApplicationFontWhile {
+public:
+    explicit ApplicationFontWhile(const QFont& font) : saved_(QApplication::font()) {
+        QApplication::setFont(font);
+    }
+    ~ApplicationFontWhile() { QApplication::setFont(saved_); }
+    ApplicationFontWhile(const ApplicationFontWhile&) = delete;
+    ApplicationFontWhile& operator=(const ApplicationFontWhile&) = delete;
+
+private:
+    const QFont saved_;
+};
 
 // The local files a drag carries, or nothing when it carries anything else.
 QStringList DroppedFiles(const QMimeData* data) {
@@ -170,6 +203,9 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
+    // One font face for the whole window, its menu bar included: a second one, even the
+    // platform's own for the menu bar, costs more than a twentieth of the start-up.
+    setFont(WindowFont());
     buildControls();
     buildMenu();
 
@@ -206,16 +242,21 @@ void frmEditor::buildControls() {
     auto* client = new Backdrop(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(kClientSize);
-    QFont font(WindowFontFamily());
-    font.setPointSizeF(8.25);
-    font.setWeight(QFont::Normal);
-    font.setStyleHint(QFont::SansSerif);
-    client->setFont(font);
     setCentralWidget(client);
     client_ = client;
 
-    const auto makeLineEdit = [&](Field field) {
-        auto* edit = new QLineEdit(client);
+    // A line edit lays out its text once in the application's font before it takes its own,
+    // which would load a second font face for nothing: the fields are made while the
+    // application's font is the window's, and then given the window's font outright, since a
+    // widget made while its parent's font is the application's does not note that it inherits
+    // it (a painter given its font elsewhere would fall back to the application's).
+    std::array<QLineEdit*, 4> edits{};
+    {
+        const ApplicationFontWhile windowFont(font());
+        for (QLineEdit*& edit : edits) edit = new QLineEdit(client);
+    }
+    const auto makeLineEdit = [&](QLineEdit* edit, Field field) {
+        edit->setFont(font());
         const int length = Spec(field).maxLength;
         edit->setMaxLength(length > 0 ? length : std::numeric_limits<int>::max());
         // A file dragged over a field is meant for the window, not as text for the field.
@@ -231,10 +272,10 @@ void frmEditor::buildControls() {
         edit->installEventFilter(this);
         return edit;
     };
-    txtLives = makeLineEdit(Field::Lives);
-    txtHearts = makeLineEdit(Field::Hearts);
-    txtHealth = makeLineEdit(Field::Health);
-    txtStage = makeLineEdit(Field::Stage);
+    txtLives = makeLineEdit(edits[0], Field::Lives);
+    txtHearts = makeLineEdit(edits[1], Field::Hearts);
+    txtHealth = makeLineEdit(edits[2], Field::Health);
+    txtStage = makeLineEdit(edits[3], Field::Stage);
 
     const auto makeComboBox = [&](Field field) {
         auto* combo = new EntryList(client);
@@ -340,6 +381,8 @@ void frmEditor::buildMenu() {
     mnuFile = bar->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFile->menuAction()->setObjectName(QStringLiteral("mnuFile"));
+    // The menu opens as a window of its own, which does not take the window's font by itself.
+    mnuFile->setFont(font());
 
     mnuFileLoad = mnuFile->addAction(QStringLiteral("&Load"), this, &frmEditor::mnuFileLoad_Click);
     mnuFileLoad->setObjectName(QStringLiteral("mnuFileLoad"));
@@ -361,8 +404,11 @@ void frmEditor::buildMenu() {
 }
 
 QIcon frmEditor::icon() {
-    // One picture of 32 x 32; the installed icon theme has the other sizes.
-    static const QIcon icon(QStringLiteral(":/icons/32x32/duskvale-editor.png"));
+    // One picture of 32 x 32, built in as pixels, so that nothing is read or decoded for it; the
+    // installed icon theme has the other sizes.
+    static const QIcon icon(QPixmap::fromImage(
+        QImage(reinterpret_cast<const uchar*>(duskvale::kIconPixels), duskvale::kIconSide,
+               duskvale::kIconSide, QImage::Format_ARGB32)));
     return icon;
 }
 

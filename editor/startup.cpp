@@ -7,9 +7,11 @@
 
 #include "buildinfo.h"
 #include "frmeditor.h"
+#include "lazyiconstyle.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QStyle>
 
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +129,9 @@ int RunEditor(int argc, char* argv[],
     AnswerWithoutWindows(argc, argv);
 
     QApplication app(argc, argv);
+    // The style the platform or the command line chose, but the menu bar's hidden extension
+    // button does not have its icon read and decoded before the first frame.
+    QApplication::setStyle(new LazyIconStyle(QApplication::style()->name()));
     QApplication::setDesktopFileName(QStringLiteral(DUSKVALE_APP_ID));
     QApplication::setWindowIcon(frmEditor::icon());
 

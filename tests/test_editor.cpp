@@ -4,6 +4,7 @@
 // boxes, which a watcher answers as a user would. Files are ones the tests write.
 #include "editor/about.h"
 #include "editor/frmeditor.h"
+#include "editor/lazyiconstyle.h"
 #include "editor/startup.h"
 #include "forwardingfiles.h"
 #include "statefile.h"
@@ -28,6 +29,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QSettings>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -38,6 +40,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <vector>
 
 using duskvale::Field;
 using namespace testing;
@@ -230,6 +234,7 @@ private Q_SLOTS:
     void dropIsNeverAMove_data();
     void dropIsNeverAMove();
     void icons();
+    void styleReadsExtensionIconsWhenUsed();
     void reloadsWhenFileChangesOnDisk();
     void keepsEditsWhenFileChangesOnDisk();
     void noReloadWhileSaveAsks();
@@ -260,6 +265,22 @@ void TestEditor::windowFrame() {
 
     const QImage shot = window_->centralWidget()->grab().toImage();
     QCOMPARE(shot.pixelColor(2, 2), QColor(Qt::black));
+
+    // One font for the whole window, its menu bar and File menu included, each noting it as
+    // set, so that a painter given it elsewhere draws in it; the application keeps its own.
+    const QFont font = window_->font();
+    QCOMPARE(font.pointSizeF(), 8.25);
+    QVERIFY(QApplication::font() != font);
+    std::vector<QWidget*> widgets = {window_->menuBar(),
+                                     window_->findChild<QMenu*>(QStringLiteral("mnuFile"))};
+    for (QWidget* child : window_->centralWidget()->findChildren<QWidget*>()) {
+        if (!child->isWindow()) widgets.push_back(child);
+    }
+    for (QWidget* widget : widgets) {
+        QVERIFY(widget);
+        QCOMPARE(widget->font(), font);
+        QCOMPARE(QFont(widget->font().resolve(QApplication::font())), font);
+    }
 }
 
 void TestEditor::controlsStandWhereTheyShould() {
@@ -1233,6 +1254,44 @@ void TestEditor::icons() {
     QCOMPARE(u16(12), 8);
     QCOMPARE(u16(22 + 14), 8);
     QCOMPARE(u16(22 + 32), 256);
+
+    // The pixels built into the program are the installed 32 x 32 picture's.
+    const QImage installed(
+        QStringLiteral(DUSKVALE_SOURCE_DIR "/data/icons/hicolor/32x32/duskvale-editor.png"));
+    QCOMPARE(installed.size(), QSize(32, 32));
+    QCOMPARE(window_->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+             QPixmap::fromImage(installed).toImage().convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestEditor::styleReadsExtensionIconsWhenUsed() {
+    const QString name = QApplication::style()->name();
+    const duskvale::LazyIconStyle lazy(name);
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
+    QVERIFY(plain);
+    // The extension buttons' icons, handed out unread, and an icon of another kind, which is
+    // the wrapped style's own: each draws and measures as the plain style's does.
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+          QStyle::SP_MessageBoxInformation}) {
+        const QIcon given = lazy.standardIcon(which);
+        const QIcon own = plain->standardIcon(which);
+        QVERIFY(!given.isNull());
+        QCOMPARE(given.availableSizes(), own.availableSizes());
+        for (const int side : {8, 16, 32}) {
+            QCOMPARE(given.actualSize(QSize(side, side)), own.actualSize(QSize(side, side)));
+            QCOMPARE(given.pixmap(side).toImage(), own.pixmap(side).toImage());
+        }
+        QImage drawn(24, 24, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QImage expected = drawn;
+        QPainter painter(&drawn);
+        lazy.standardIcon(which).paint(&painter, drawn.rect());
+        painter.end();
+        painter.begin(&expected);
+        own.paint(&painter, expected.rect());
+        painter.end();
+        QCOMPARE(drawn, expected);
+    }
 }
 
 void TestEditor::reloadsWhenFileChangesOnDisk() {
