@@ -9,7 +9,7 @@ packages=(
     xvfb xauth x11-utils openbox xdotool locales desktop-file-utils appstream libglib2.0-bin
     shared-mime-info zstd groff-base clang libclang-rt-14-dev util-linux imagemagick
     retroarch libretro-bsnes-mercury-accuracy libretro-bsnes-mercury-balanced
-    libretro-bsnes-mercury-performance mednafen
+    libretro-bsnes-mercury-performance mednafen acl attr fusefat dosfstools
 )
 # Only CI builds the Debian package and installs it into a fresh system (tests/package.sh).
 if [ -n "${CI:-}" ]; then packages+=(dpkg-dev debhelper lintian debootstrap); fi

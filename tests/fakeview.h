@@ -81,6 +81,8 @@ public:
         }
     }
     int bar() const { return barValues.empty() ? 0 : barValues.back(); }
+    // All the user can read of a problem: its text and its details.
+    QString told(qsizetype i) const { return problems[i] + u'\n' + details[i]; }
 };
 
 }  // namespace testing

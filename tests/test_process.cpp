@@ -120,6 +120,7 @@ class TestProcess : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QTemporaryDir> backups_;  // where this run's backups go
     FakeView view_;
     FaultyFiles files_;
     std::unique_ptr<Process> process_;
@@ -156,9 +157,10 @@ private:
 private Q_SLOTS:
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
+        backups_ = std::make_unique<QTemporaryDir>();
         view_ = FakeView();
         files_ = FaultyFiles();
-        process_ = std::make_unique<Process>(view_, files_);
+        process_ = std::make_unique<Process>(view_, files_, duskvale::Backups(backups_->path()));
         view_.process = process_.get();
     }
 
@@ -730,7 +732,7 @@ void TestProcess::saveRefusesFileNoLongerAState() {
 
     QVERIFY(!process_->SaveState(file));
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].contains(reason), qPrintable(view_.problems[0]));
+    QVERIFY2(view_.told(0).contains(reason), qPrintable(view_.told(0)));
     QVERIFY(view_.problems[0].contains(QDir::toNativeSeparators(file)));
     QVERIFY(view_.questions.isEmpty());
     QCOMPARE(QFileInfo(file).isFile(), info.isFile());
@@ -752,7 +754,7 @@ void TestProcess::saveRefusesUnwritableFile() {
     const QByteArray before = Hash(file);
     QVERIFY(!process_->SaveState(file));
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].contains(Reason(EACCES)), qPrintable(view_.problems[0]));
+    QVERIFY2(view_.details[0].contains(Reason(EACCES)), qPrintable(view_.told(0)));
     QCOMPARE(Hash(file), before);
     QCOMPARE(view_.text(Field::Stage), QStringLiteral("30"));
 }
@@ -847,15 +849,14 @@ void TestProcess::saveReportsFailingSteps() {
 
     QVERIFY(!process_->SaveState(file));
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].contains(Reason(error)), qPrintable(view_.problems[0]));
+    QVERIFY2(view_.details[0].contains(Reason(error)), qPrintable(view_.told(0)));
     QVERIFY(view_.problems[0].contains(QDir::toNativeSeparators(file)));
     QCOMPARE(view_.texts, edits);
     QCOMPARE(view_.busyDepth, 0);
     QCOMPARE(Hash(file), before);
-    if (!failSync) {
-        // The bytes written before the failure were put back.
-        QVERIFY(view_.problems[0].contains(QStringLiteral("left as it was")));
-    }
+    // The bytes written before the failure were put back, and the message says so.
+    QVERIFY2(view_.problems[0].contains(QStringLiteral("left as it was")),
+             qPrintable(view_.told(0)));
 
     // What the put-back wrote is the editor's own doing: the next Save does not take it for
     // the emulator's and asks nothing.
@@ -898,13 +899,18 @@ void TestProcess::saveReportsRealWriteFailure() {
     rlimit small = saved;
     small.rlim_cur = 1000;
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    // The limit keeps the backup from being written too; the user says to save without it.
+    view_.confirm = true;
     const bool ok = process_->SaveState(file);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
     QVERIFY(!ok);
+    QCOMPARE(view_.confirmations.size(), 1);
+    QVERIFY2(view_.confirmations[0].contains(QStringLiteral("could not be kept")),
+             qPrintable(view_.confirmations[0]));
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].contains(Reason(EFBIG)), qPrintable(view_.problems[0]));
+    QVERIFY2(view_.details[0].contains(Reason(EFBIG)), qPrintable(view_.told(0)));
     QCOMPARE(Hash(file), before);
     QCOMPARE(view_.text(Field::Stage), QStringLiteral("40"));
 #else
@@ -1073,6 +1079,13 @@ void TestProcess::saveCompressedAsksFirst() {
         QSKIP("hard links are a POSIX facility here");
 #endif
     } else {
+        // A file of another user's, whose owner the new file cannot be given.
+#ifdef Q_OS_UNIX
+        if (::geteuid() != 0) QSKIP("only root can give a file to another user");
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+#else
+        QSKIP("owners are a POSIX facility here");
+#endif
         files_.failOwner = true;
     }
     const QByteArray original = ReadFile(file);
@@ -1082,7 +1095,8 @@ void TestProcess::saveCompressedAsksFirst() {
 
     QCOMPARE(process_->SaveState(file), confirm);
     QCOMPARE(view_.confirmations.size(), 1);
-    QVERIFY2(view_.confirmations[0].contains(linked ? QStringLiteral("2 names") : Reason(EPERM)),
+    QVERIFY2(view_.confirmations[0].contains(linked ? QStringLiteral("2 names") : Reason(EPERM)) &&
+                 (linked || view_.confirmations[0].contains(QStringLiteral("belong to you"))),
              qPrintable(view_.confirmations[0]));
     QVERIFY(!view_.busyDuringMessage);
     QVERIFY(view_.problems.isEmpty());
@@ -1126,7 +1140,7 @@ void TestProcess::saveCompressedFailingSteps() {
 
     const bool saved = process_->SaveState(file);
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].contains(Reason(error)), qPrintable(view_.problems[0]));
+    QVERIFY2(view_.told(0).contains(Reason(error)), qPrintable(view_.told(0)));
     QVERIFY(view_.problems[0].contains(QDir::toNativeSeparators(file)));
     QCOMPARE(view_.busyDepth, 0);
     QCOMPARE(filesInDir(), QStringList{QStringLiteral("mednafen-snes_faust.mc0")});

@@ -7,7 +7,7 @@
 # Usage: setup.sh [EXTRA_PACKAGE...]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev zlib1g-dev fonts-liberation "$@")
+packages=(cmake ninja-build g++ qt6-base-dev zlib1g-dev libattr1-dev libacl1-dev fonts-liberation "$@")
 
 # Without root and sudo, the commands are collected and printed at the end.
 for_root=()
