@@ -509,7 +509,10 @@ public:
             error = SystemReason(errno);
             return false;
         }
-        const bool synced = ::fsync(fd) == 0;
+        // A file system that cannot sync a folder (FAT through FUSE, some shares) says so;
+        // its rename is as done as it can be.
+        const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOSYS ||
+                            errno == ENOTSUP || errno == EOPNOTSUPP;
         if (!synced) error = SystemReason(errno);
         ::close(fd);
         if (!synced) return false;

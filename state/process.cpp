@@ -287,7 +287,10 @@ bool Process::SaveState(const QString& fileName) {
     if (!stateFile_.target(fileName, target, result)) return report(result.text, result.details);
 
     Known written;
-    bool checkChanged = loaded_.has_value();
+    // The bytes the save may build on: those last loaded, then those the user was asked about
+    // and answered Save Anyway for. Bytes that differ from them are always asked about again.
+    const bool checks = loaded_.has_value();
+    QByteArray expected = checks && loaded_->path == fileName ? loaded_->raw : QByteArray();
     bool changedMeanwhile = false;
     while (true) {
         std::optional<BusyPointer> busy(std::in_place, view_);
@@ -298,8 +301,7 @@ bool Process::SaveState(const QString& fileName) {
                 QStringLiteral("%1 could not be saved. Nothing was written.").arg(Quoted(fileName)),
                 state.problem);
         }
-        if (changedMeanwhile ||
-            (checkChanged && (loaded_->path != fileName || loaded_->raw != state.raw))) {
+        if (changedMeanwhile || (checks && state.raw != expected)) {
             busy.reset();
             const ChangedFileChoice choice = view_.askFileChanged(
                 QStringLiteral("%1 has changed on disk since it was loaded, perhaps because the "
@@ -311,7 +313,7 @@ bool Process::SaveState(const QString& fileName) {
                 return false;
             }
             if (choice == ChangedFileChoice::Cancel) return false;
-            checkChanged = false;
+            expected = state.raw;
             changedMeanwhile = false;
             continue;
         }

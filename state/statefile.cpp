@@ -65,7 +65,14 @@ bool StateFile::read(const QString& path, Contents& out, QString& reason) {
     };
     for (int attempt = 1;; ++attempt) {
         FileStatus named;
-        if (!files_.statusOf(path, named, reason)) return false;
+        if (!files_.statusOf(path, named, reason)) {
+            if (path.contains(QChar::ReplacementCharacter)) {
+                reason = QStringLiteral(
+                    "Its name holds bytes that are not UTF-8 text, which the editor cannot pass "
+                    "on to the system. Give the file a new name, then load it again.");
+            }
+            return false;
+        }
         if (named.directory) {
             reason = QStringLiteral("It is a folder, not a file.");
             return false;
@@ -187,8 +194,12 @@ void StateFile::removeLeftovers(const QString& target) {
 }
 
 StateFile::Result StateFile::writeInPlace(const QString& shownName, const QString& target,
-                                          const QByteArray& expected, const Edits& edits) {
+                                          const QByteArray& expected, const Edits& unsorted) {
     Result result;
+    // From the start of the file to its end: some file systems (FAT through FUSE) put a write
+    // that goes back into an earlier cluster in the wrong place.
+    Edits edits = unsorted;
+    std::sort(edits.begin(), edits.end());
     const QString nothing = QStringLiteral("Nothing was written.");
     QString reason;
     const std::unique_ptr<OpenFile> file = files_.open(target, FileAccess::Mode::ReadWrite, reason);
@@ -247,8 +258,9 @@ StateFile::Result StateFile::writeInPlace(const QString& shownName, const QStrin
     QByteArray edited = expected;
     for (const auto& [offset, byte] : edits) edited[offset] = byte;
     FileStatus named;
-    if (!files_.statusOf(target, named, reason) || named.device != opened.device ||
-        named.inode != opened.inode || !holds(target, edited)) {
+    const bool sameFile = files_.statusOf(target, named, reason) && named.device == opened.device &&
+                          named.inode == opened.inode;
+    if (!sameFile) {
         file->close();
         result.outcome = Outcome::Lost;
         result.text = QStringLiteral(
@@ -256,11 +268,36 @@ StateFile::Result StateFile::writeInPlace(const QString& shownName, const QStrin
                           "new file in its place, so your values did not reach it. They are "
                           "still in the window: save again to write them.")
                           .arg(Quoted(shownName));
-        result.details =
-            QStringLiteral("%1 no longer leads to device %2, inode %3 with the bytes written.")
-                .arg(QDir::toNativeSeparators(target))
-                .arg(opened.device)
-                .arg(opened.inode);
+        result.details = QStringLiteral("%1 no longer leads to device %2, inode %3.")
+                             .arg(QDir::toNativeSeparators(target))
+                             .arg(opened.device)
+                             .arg(opened.inode);
+        return result;
+    }
+    if (!holds(target, edited)) {
+        // The file system kept the bytes elsewhere than they were written, or another program
+        // wrote meanwhile: the file is put back whole, in one write from its start.
+        const bool restored = file->writeAt(0, expected.constData(), expected.size()) &&
+                              file->sync() && holds(target, expected);
+        file->close();
+        result.outcome = Outcome::Lost;
+        result.text = restored
+                          ? QStringLiteral(
+                                "%1 did not read back as saved, so it was put back as it was. "
+                                "Your values are still in the window.")
+                                .arg(Quoted(shownName))
+                          : QStringLiteral(
+                                "%1 did not read back as saved, and putting it back failed: it "
+                                "may be damaged. Your values are still in the window, and a copy "
+                                "of the state as it was is among the editor's backups.")
+                                .arg(Quoted(shownName));
+        result.details = QStringLiteral("%1 does not hold the bytes written at offsets %2.")
+                             .arg(QDir::toNativeSeparators(target), [&] {
+                                 QStringList offsets;
+                                 for (const auto& edit : edits)
+                                     offsets << QString::number(edit.first);
+                                 return offsets.join(QStringLiteral(", "));
+                             }());
         return result;
     }
     // The values are on the disk once the sync has succeeded; a close that fails after it
@@ -360,7 +397,8 @@ StateFile::Result StateFile::replace(const QString& shownName, const QString& ta
             "The saved file cannot keep the old one's access list: the "
             "people and groups it names lose their access.");
         why << QStringLiteral("access list: %1").arg(permissionsError);
-    } else if (grantsMore || (!permissionsSet && !unsupported)) {
+    } else if (grantsMore ||
+               (!permissionsSet && !unsupported && made.permissions != status.permissions)) {
         lost << QStringLiteral("The saved file cannot keep the old one's permissions.");
         why << QStringLiteral("permissions %1 instead of %2%3")
                    .arg(made.permissions, 4, 8, QLatin1Char('0'))
