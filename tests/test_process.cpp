@@ -181,6 +181,7 @@ private Q_SLOTS:
     void loadRefuses_data();
     void loadRefuses();
     void loadShowsUnknownListValuesAsNoSelection();
+    void quietLoadTellsNothing();
 
     void saveWithEmptyNameDoesNothing();
     void loadThenSaveChangesOnlyWhatTheLimitsChanged();
@@ -242,9 +243,13 @@ void TestProcess::clampText() {
     QCOMPARE(view_.text(f), shown);
     // A replaced text raises exactly one more change event, and no third.
     QCOMPARE(view_.changeEvents[Index(f)], typed == shown ? 1 : 2);
-    // The limit holds whatever the field's own limit is.
+    // Any limit holds, not only the field's own: a number above it becomes the limit, one
+    // below 0 becomes 0, and anything else stays as it is.
     process_->ClampText(f, 10);
-    QVERIFY(duskvale::ReadNumber(view_.text(f)) <= 10);
+    const double number = duskvale::ReadNumber(shown);
+    QCOMPARE(view_.text(f), number > 10  ? QStringLiteral("10")
+                            : number < 0 ? QStringLiteral("0")
+                                         : shown);
 }
 
 void TestProcess::typingKeepsLimits() {
@@ -345,7 +350,7 @@ void TestProcess::loadShowsTheFile() {
     if (!note.isEmpty()) QVERIFY2(view_.problems[0].contains(note), qPrintable(view_.problems[0]));
     QVERIFY(!view_.busyDuringMessage);
     QCOMPARE(view_.busyDepth, 0);
-    QVERIFY(view_.busyCalls >= 2);
+    QCOMPARE(view_.busyCalls, 2);  // busy once, and back
     QCOMPARE(Hash(file), before);
 
     // The same file again: the same values, and nothing told twice.
@@ -516,9 +521,36 @@ void TestProcess::loadRefuses() {
     if (kind == u"missing") QVERIFY(!QFileInfo::exists(file));
     if (regular) QCOMPARE(Hash(file), before);
 
-    // A refused file is not the loaded one: a save into it is refused too.
+    // Refused quietly, it says nothing.
     QVERIFY(!process_->LoadState(file, Notice::Quiet));
     QCOMPARE(view_.problems.size(), 1);
+
+    // A refused file is not the loaded one: a save into it is refused too, and writes nothing.
+    view_.setText(Field::Stage, QStringLiteral("33"));
+    QVERIFY(!process_->SaveState(file));
+    QCOMPARE(view_.problems.size(), 2);
+    QVERIFY2(view_.problems[1].contains(QStringLiteral("Nothing was written")),
+             qPrintable(view_.told(1)));
+    QVERIFY(view_.questions.isEmpty());
+    QVERIFY(view_.confirmations.isEmpty());
+    if (kind == u"missing") QVERIFY(!QFileInfo::exists(file));
+    if (regular) QCOMPARE(Hash(file), before);
+    QCOMPARE(view_.text(Field::Stage), QStringLiteral("33"));
+}
+
+// A reload in the background tells nothing, also of values beyond the game's range; the next
+// load the user asks for tells them.
+void TestProcess::quietLoadTellsNothing() {
+    const QString file = writeState(QStringLiteral("held.zst"),
+                                    MakeState({{Field::Health, 20}, {Field::Weapon, 9}}));
+    QVERIFY(process_->LoadState(file, Notice::Quiet));
+    QCOMPARE(view_.text(Field::Health), QStringLiteral("16"));
+    QVERIFY(view_.problems.isEmpty());
+    QVERIFY(process_->LoadState(file, Notice::Show));
+    QCOMPARE(view_.problems.size(), 1);
+    QVERIFY2(view_.problems[0].contains(QStringLiteral("Health: 20")),
+             qPrintable(view_.problems[0]));
+    QVERIFY(view_.problems[0].contains(QStringLiteral("Weapon: 9")));
 }
 
 void TestProcess::loadShowsUnknownListValuesAsNoSelection() {
@@ -1152,8 +1184,10 @@ void TestProcess::saveCompressedFailingSteps() {
         return;
     }
     QVERIFY(!saved);
-    QVERIFY(view_.problems[0].contains(QStringLiteral("left as it was")) ||
-            view_.problems[0].contains(QStringLiteral("Nothing was written")));
+    // Before the new file exists nothing was written; after, it was removed again.
+    QVERIFY2(view_.problems[0].contains(step == u"create" ? QStringLiteral("Nothing was written")
+                                                          : QStringLiteral("left as it was")),
+             qPrintable(view_.told(0)));
     QCOMPARE(ReadFile(file), original);
     QCOMPARE(view_.text(Field::Lives), QStringLiteral("9"));
     QVERIFY(!process_->ChangedOnDisk(file));
