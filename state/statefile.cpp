@@ -202,21 +202,32 @@ StateFile::Result StateFile::writeInPlace(const QString& shownName, const QStrin
     std::sort(edits.begin(), edits.end());
     const QString nothing = QStringLiteral("Nothing was written.");
     QString reason;
-    const std::unique_ptr<OpenFile> file = files_.open(target, FileAccess::Mode::ReadWrite, reason);
+    removeLeftovers(target);
+    std::unique_ptr<OpenFile> file;
     FileStatus opened;
-    if (!file || !file->status(opened)) {
-        result.text = QStringLiteral("%1 could not be opened for writing. %2")
-                          .arg(Quoted(shownName), nothing);
-        result.details = file ? file->errorString() : reason;
-        return result;
-    }
-    if (!keepBackup(shownName, target, expected)) {
-        result.outcome = Outcome::Declined;
-        return result;
-    }
-    if (!stillHolds(target, *file, opened, expected)) {
-        result.outcome = Outcome::Changed;
-        return result;
+    for (int attempt = 1;; ++attempt) {
+        file = files_.open(target, FileAccess::Mode::ReadWrite, reason);
+        if (!file || !file->status(opened)) {
+            result.text = QStringLiteral("%1 could not be opened for writing. %2")
+                              .arg(Quoted(shownName), nothing);
+            result.details = file ? file->errorString() : reason;
+            return result;
+        }
+        if (attempt == 1 && !keepBackup(shownName, target, expected)) {
+            result.outcome = Outcome::Declined;
+            return result;
+        }
+        FileStatus named;
+        const bool same = files_.statusOf(target, named, reason) && named.device == opened.device &&
+                          named.inode == opened.inode;
+        if (same && stillHolds(target, *file, opened, expected)) break;
+        // Another program put a new file in the slot since it was opened: with the same bytes
+        // it is the one to write, else the user is asked.
+        file->close();
+        if (same || attempt == 3 || !holds(target, expected)) {
+            result.outcome = Outcome::Changed;
+            return result;
+        }
     }
 
     std::vector<bool> written(edits.size(), false);

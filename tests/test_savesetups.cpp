@@ -540,18 +540,25 @@ private Q_SLOTS:
 
     void slotReplaced_data() {
         QTest::addColumn<bool>("duringWrite");
-        QTest::newRow("after the save opened it") << false;
-        QTest::newRow("while the bytes were written") << true;
+        QTest::addColumn<bool>("sameBytes");
+        QTest::newRow("after the save opened it") << false << false;
+        QTest::newRow("after the save opened it, same bytes") << false << true;
+        QTest::newRow("while the bytes were written") << true << false;
     }
     // The emulator puts a new file in the slot by rename while an in-place save runs.
     void slotReplaced() {
         QFETCH(bool, duringWrite);
+        QFETCH(bool, sameBytes);
         const QString file =
             copyState(QStringLiteral("zsnes-2.0.12.zst"), QStringLiteral("slot.zst"));
         loadAndEdit(file);
         QByteArray fresh;
         auto replaceSlot = [&] {
-            fresh = emulatorSaves(path(QStringLiteral("next.zst")), 3091);
+            fresh = original_;
+            if (sameBytes)
+                QVERIFY(WriteFile(path(QStringLiteral("next.zst")), original_));
+            else
+                fresh = emulatorSaves(path(QStringLiteral("next.zst")), 3091);
             QVERIFY(QFile::rename(path(QStringLiteral("next.zst")), path(QStringLiteral("moved"))));
 #ifdef Q_OS_UNIX
             QCOMPARE(::rename(QFile::encodeName(path(QStringLiteral("moved"))).constData(),
@@ -561,6 +568,13 @@ private Q_SLOTS:
         };
         (duringWrite ? files_.beforeWrite : files_.afterOpenForWriting) = replaceSlot;
         view_.answer = ChangedFileChoice::Cancel;
+        if (sameBytes) {
+            // The new file is the slot now, and takes the edits without a question.
+            QVERIFY(process_->SaveState(file));
+            noProblems();
+            QCOMPARE(ReadFile(file), edited(3091));
+            return;
+        }
         QVERIFY(!process_->SaveState(file));
         QCOMPARE(ReadFile(file), fresh);
         QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
