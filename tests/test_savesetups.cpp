@@ -60,6 +60,8 @@ public:
     std::function<void()> newFileClosed;        // once the new file is complete
     std::function<void()> firstRead;            // before the first read of any file
     qint64 misplace = 0;  // single bytes written this far before where they were meant to go
+    bool failPermissions = false;  // as a file system without access lists
+    bool failAttributes = false;   // as one without user attributes
 
     std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode,
                                              QString& error) override {
@@ -92,6 +94,16 @@ private:
             if (writing_) Once(owner_.beforeWrite);
             if (size == 1) offset -= owner_.misplace;
             return ForwardingFile::writeAt(offset, data, size);
+        }
+        bool copyPermissionsFrom(OpenFile& from, bool& unsupported) override {
+            if (!owner_.failPermissions)
+                return ForwardingFile::copyPermissionsFrom(from, unsupported);
+            unsupported = true;
+            return fail(Reason(EOPNOTSUPP));
+        }
+        bool copyAttributesFrom(OpenFile& from) override {
+            if (!owner_.failAttributes) return ForwardingFile::copyAttributesFrom(from);
+            return fail(QStringLiteral("user.slot: ") + Reason(EOPNOTSUPP));
         }
         bool close() override {
             const bool closed = ForwardingFile::close();
@@ -338,6 +350,49 @@ private Q_SLOTS:
         QCOMPARE(Run(QStringLiteral("getfattr"), attrArgs), attributes);
         QCOMPARE(Decoded(ReadFile(file)), edited(wram));
         QCOMPARE(namesIn(), QStringList{state});
+    }
+
+    void carryOverFails_data() {
+        QTest::addColumn<bool>("accessList");  // what cannot be carried: the list, or attributes
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("access list, cancel") << true << false;
+        QTest::newRow("access list, save") << true << true;
+        QTest::newRow("attribute, cancel") << false << false;
+        QTest::newRow("attribute, save") << false << true;
+    }
+    // What the new file cannot be given is asked about first; without its access list it
+    // lets no one in whom the list kept out, and the group loses its access rather than gain.
+    void carryOverFails() {
+        QFETCH(bool, accessList);
+        QFETCH(bool, confirm);
+        if (QStandardPaths::findExecutable(QStringLiteral("setfacl")).isEmpty())
+            QSKIP("setfacl missing (Debian: acl)");
+        const QString file = copyState(QStringLiteral("snes9x.000"), QStringLiteral("snes9x.000"));
+        if (Run(QStringLiteral("setfacl"),
+                {QStringLiteral("-m"), QStringLiteral("u:nobody:rw-,g::r--,m::rw-"), file}) == u"!")
+            QSKIP("this file system keeps no access lists");
+        (accessList ? files_.failPermissions : files_.failAttributes) = true;
+        loadAndEdit(file);
+        view_.confirm = confirm;
+        QCOMPARE(process_->SaveState(file), confirm);
+        QCOMPARE(view_.confirmations.size(), 1);
+        QVERIFY2(view_.confirmations[0].contains(accessList ? QStringLiteral("access list")
+                                                            : QStringLiteral("attributes")),
+                 qPrintable(view_.confirmations[0]));
+        QVERIFY(view_.problems.isEmpty());
+        QCOMPARE(namesIn(), QStringList{QStringLiteral("snes9x.000")});
+        if (!confirm) {
+            QCOMPARE(ReadFile(file), original_);
+            return;
+        }
+        QCOMPARE(Decoded(ReadFile(file)), edited(68503));
+        const QString acl = Run(QStringLiteral("getfacl"), {QStringLiteral("-n"), file});
+        if (accessList) {
+            QVERIFY2(!acl.contains(QStringLiteral("user:65534")), qPrintable(acl));
+            QVERIFY2(acl.contains(QStringLiteral("group::---")), qPrintable(acl));
+        } else {
+            QVERIFY2(acl.contains(QStringLiteral("user:65534:rw-")), qPrintable(acl));
+        }
     }
 
     void hardLinks_data() { States(); }
