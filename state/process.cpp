@@ -132,8 +132,8 @@ bool Process::encodeState(const Read& state, const QByteArray& content, QByteArr
     // A file that would not read back as exactly the edited content is never written.
     if (!state.codec->decode(raw, check, reason) || check != content) {
         text = QStringLiteral(
-            "The compressed state did not read back as written. Nothing was "
-            "written.");
+            "The compressed state did not read back as written. "
+            "Nothing was written.");
         details = reason;
         return false;
     }

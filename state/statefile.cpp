@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace duskvale {
 namespace {
@@ -46,6 +47,18 @@ bool Unchanged(const FileStatus& a, const FileStatus& b) {
     return a.device == b.device && a.inode == b.inode && a.size == b.size &&
            a.modifiedNs == b.modifiedNs;
 }
+
+// The busy pointer while the file is written, never while a question waits.
+class Busy {
+public:
+    explicit Busy(EditorView& view) : view_(view) { view_.setBusy(true); }
+    ~Busy() { view_.setBusy(false); }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    EditorView& view_;
+};
 
 constexpr int kReadAttempts = 5;
 constexpr int kSettleMs = 100;
@@ -203,6 +216,7 @@ StateFile::Result StateFile::writeInPlace(const QString& shownName, const QStrin
     const QString nothing = QStringLiteral("Nothing was written.");
     QString reason;
     removeLeftovers(target);
+    std::optional<Busy> busy;
     std::unique_ptr<OpenFile> file;
     FileStatus opened;
     for (int attempt = 1;; ++attempt) {
@@ -217,6 +231,7 @@ StateFile::Result StateFile::writeInPlace(const QString& shownName, const QStrin
             result.outcome = Outcome::Declined;
             return result;
         }
+        if (attempt == 1) busy.emplace(view_);
         FileStatus named;
         const bool same = files_.statusOf(target, named, reason) && named.device == opened.device &&
                           named.inode == opened.inode;
@@ -431,6 +446,7 @@ StateFile::Result StateFile::replace(const QString& shownName, const QString& ta
         result.outcome = Outcome::Declined;
         return result;
     }
+    const Busy busy(view_);
 
     if (!temp->writeAt(0, raw.constData(), raw.size()))
         return fail(QStringLiteral("Writing the new file"), temp->errorString());
