@@ -520,7 +520,8 @@ int main(int argc, char* argv[]) {
             }
         }
         s.view = std::make_unique<testing::FakeView>();
-        s.process = std::make_unique<duskvale::Process>(*s.view, duskvale::NativeFiles());
+        s.process = std::make_unique<duskvale::Process>(*s.view, duskvale::NativeFiles(),
+                                                        duskvale::Backups::None());
         s.view->process = s.process.get();
         if (!EditorLoad(s) || !FloorSave(s) || !EditorSave(s) || !s.view->problems.isEmpty())
             Fail("the first load and save", s);

@@ -122,7 +122,7 @@ void BaselineSave(benchmark::State& state) {
 
 void ProcessLoad(benchmark::State& state, const QString& path) {
     testing::FakeView view;
-    duskvale::Process process(view, duskvale::NativeFiles());
+    duskvale::Process process(view, duskvale::NativeFiles(), duskvale::Backups::None());
     view.process = &process;
     for (auto _ : state) benchmark::DoNotOptimize(process.LoadState(path));
 
@@ -141,7 +141,7 @@ void ProcessLoadSparse(benchmark::State& state) { ProcessLoad(state, gSparse); }
 
 void ProcessSave(benchmark::State& state) {
     testing::FakeView view;
-    duskvale::Process process(view, duskvale::NativeFiles());
+    duskvale::Process process(view, duskvale::NativeFiles(), duskvale::Backups::None());
     view.process = &process;
     process.LoadState(gState);
     for (auto _ : state) benchmark::DoNotOptimize(process.SaveState(gState));
@@ -240,7 +240,7 @@ int main(int argc, char* argv[]) {
     benchmark::RunSpecifiedBenchmarks();
 
     testing::FakeView view;
-    duskvale::Process process(view, duskvale::NativeFiles());
+    duskvale::Process process(view, duskvale::NativeFiles(), duskvale::Backups::None());
     view.process = &process;
     const QByteArray state = QFile::encodeName(gState);
     std::printf(

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one place where the editor talks to the operating system about files. Process opens a
+// The one place where the editor talks to the operating system about files. StateFile opens a
 // save state through FileAccess, asks the open file what it is, reads or writes bytes at given
 // offsets, syncs and closes; a file that is replaced whole is written as a new file beside it,
-// given the old one's permissions and owner, synced and renamed over it. Tests put their own
-// FileAccess in its place to make any step fail.
+// given the old one's owner, permissions, access list and extended attributes, synced and
+// renamed over it. Tests put their own FileAccess in its place to make any step fail.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -23,6 +24,8 @@ struct FileStatus {
     quint32 permissions = 0;  // the system's permission bits
     quint64 owner = 0;
     quint64 group = 0;
+    bool link = false;  // a symbolic link itself, from linkStatusOf only
+    bool acl = false;   // the file has an access list beyond its permission bits
 
     friend bool operator==(const FileStatus&, const FileStatus&) = default;
 };
@@ -41,6 +44,15 @@ public:
     // Gives the file these permission bits, and this owner and group where the system has them.
     virtual bool setPermissions(quint32 permissions) = 0;
     virtual bool setOwner(quint64 owner, quint64 group) = 0;
+    // Gives the file the permission bits and access list of from. False when the system could
+    // not store them all; permissionsUnsupported then tells whether the file system keeps no
+    // permissions of its own (so that what it shows is all a file there can have).
+    virtual bool copyPermissionsFrom(OpenFile& from, bool& permissionsUnsupported) = 0;
+    // Gives the file every extended attribute of from but the access lists, which
+    // copyPermissionsFrom carries; false with the ones that could not be set in errorString.
+    virtual bool copyAttributesFrom(OpenFile& from) = 0;
+    // The system's handle of the open file, for copying between two of them; -1 where none.
+    virtual int handle() const = 0;
     // The system's reason for the last failure.
     virtual QString errorString() const = 0;
 };
@@ -53,11 +65,22 @@ public:
     // The status of the named file without opening it, so that a FIFO or a device is never
     // opened; false with the system's reason when there is no such file.
     virtual bool statusOf(const QString& path, FileStatus& out, QString& error) = 0;
+    // The status of the name itself: a symbolic link is not followed.
+    virtual bool linkStatusOf(const QString& path, FileStatus& out, QString& error) = 0;
+    // The file a name finally leads to, every symbolic link on the way followed, as an absolute
+    // name; false with the system's reason for a dangling link or a loop.
+    virtual bool resolve(const QString& path, QString& target, QString& error) = 0;
+    // The names in a folder, without . and ..; empty when it cannot be read.
+    virtual QStringList namesIn(const QString& folder) = 0;
+    // The user the editor runs as, as FileStatus::owner gives it.
+    virtual quint64 userId() = 0;
     // Opens an existing file: never creates, truncates or blocks. nullptr with the system's
     // reason on failure.
     virtual std::unique_ptr<OpenFile> open(const QString& path, Mode mode, QString& error) = 0;
     // Creates a new, empty file in the folder of path, readable and writable by the user alone,
-    // open for writing; its name goes to tempPath. nullptr with the system's reason on failure.
+    // open for writing, under a fresh name that LeftoverPattern matches and that fits the file
+    // system's limit however long path's name is; its name goes to tempPath. nullptr with the
+    // system's reason on failure.
     virtual std::unique_ptr<OpenFile> createBeside(const QString& path, QString& tempPath,
                                                    QString& error) = 0;
     // Renames from over to in one step: to names either its old file or the new one, never
@@ -67,6 +90,10 @@ public:
     // Puts the folder of path, and so a rename in it, onto the disk.
     virtual bool syncFolder(const QString& path, QString& error) = 0;
 };
+
+// What the names of createBeside's files match, so that ones a crash left behind can be told
+// from any other file.
+QString LeftoverPattern();
 
 // The operating system's own files.
 FileAccess& NativeFiles();

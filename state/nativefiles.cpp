@@ -2,7 +2,9 @@
 // FileAccess on the operating system: POSIX calls on Linux and the other Unix systems, the C
 // runtime's and Win32's counterparts on Windows. Existing files are opened without creating or
 // truncating them, and without blocking, so that a FIFO never holds the editor up; a new file is
-// only ever made under a fresh name beside the one it is to replace.
+// only ever made under a fresh name beside the one it is to replace. Names go to the system as
+// QFile::encodeName gives their bytes. Access lists and extended attributes are copied by libacl
+// and libattr where the build found them, else by a small loop over the attributes on Linux.
 #include "fileaccess.h"
 
 #include <QDir>
@@ -12,7 +14,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -25,6 +30,21 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#endif
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
+#if defined(DUSKVALE_HAVE_LIBACL) || defined(DUSKVALE_HAVE_LIBATTR)
+#include <attr/error_context.h>
+#endif
+#ifdef DUSKVALE_HAVE_LIBACL
+#include <acl/libacl.h>
+#endif
+#ifdef DUSKVALE_HAVE_LIBATTR
+#include <attr/libattr.h>
 #endif
 
 namespace duskvale {
@@ -95,6 +115,9 @@ public:
         NativeStat st{};
         if (StatFd(fd_, st) != 0) return fail();
         out = ToStatus(st);
+#ifdef __linux__
+        out.acl = ::fgetxattr(fd_, kAccessAcl, nullptr, 0) > 0;
+#endif
         return true;
     }
 
@@ -189,9 +212,114 @@ public:
         return true;
     }
 
+    bool copyPermissionsFrom(OpenFile& from, bool& permissionsUnsupported) override {
+        permissionsUnsupported = false;
+#ifdef _WIN32
+        Q_UNUSED(from);
+        return true;
+#else
+        FileStatus source;
+        if (!from.status(source)) {
+            error_ = from.errorString();
+            return false;
+        }
+#ifdef DUSKVALE_HAVE_LIBACL
+        Collected collected;
+        if (::perm_copy_fd(nullptr, from.handle(), nullptr, fd_, &collected) == 0) return true;
+        permissionsUnsupported = Unsupported(collected.error);
+        error_ = collected.messages.join(QStringLiteral("; "));
+        return false;
+#else
+        if (::fchmod(fd_, mode_t(source.permissions)) != 0) {
+            permissionsUnsupported = Unsupported(errno);
+            return fail();
+        }
+#ifdef __linux__
+        if (source.acl && !CopyAttribute(from.handle(), fd_, kAccessAcl)) {
+            permissionsUnsupported = Unsupported(errno);
+            return fail();
+        }
+#endif
+        return true;
+#endif
+#endif
+    }
+
+    bool copyAttributesFrom(OpenFile& from) override {
+#if defined(DUSKVALE_HAVE_LIBATTR)
+        Collected collected;
+        if (::attr_copy_fd(nullptr, from.handle(), nullptr, fd_, nullptr, &collected) == 0)
+            return true;
+        error_ = collected.messages.join(QStringLiteral("; "));
+        return false;
+#elif defined(__linux__)
+        const ssize_t size = ::flistxattr(from.handle(), nullptr, 0);
+        if (size < 0) return errno == ENOTSUP || errno == ENOSYS || fail();
+        std::vector<char> names(size_t(size) + 1, '\0');
+        const ssize_t got = ::flistxattr(from.handle(), names.data(), names.size() - 1);
+        if (got < 0) return fail();
+        QStringList failed;
+        for (const char* name = names.data(); name < names.data() + got;
+             name += std::strlen(name) + 1) {
+            // The access lists are the permissions' part; the kernel alone writes security.evm.
+            if (std::strncmp(name, "system.posix_acl_", 17) == 0 ||
+                std::strcmp(name, "security.evm") == 0)
+                continue;
+            if (!CopyAttribute(from.handle(), fd_, name))
+                failed << QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(name),
+                                                       SystemReason(errno));
+        }
+        if (failed.isEmpty()) return true;
+        error_ = failed.join(QStringLiteral("; "));
+        return false;
+#else
+        Q_UNUSED(from);
+        return true;
+#endif
+    }
+
+    int handle() const override { return fd_; }
+
     QString errorString() const override { return error_; }
 
 private:
+#ifdef __linux__
+    static constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+    static bool CopyAttribute(int from, int to, const char* name) {
+        const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
+        if (size < 0) return false;
+        std::vector<char> value(size_t(size) + 1);
+        const ssize_t got = ::fgetxattr(from, name, value.data(), value.size());
+        return got >= 0 && ::fsetxattr(to, name, value.data(), size_t(got), 0) == 0;
+    }
+#endif
+#ifndef _WIN32
+    // A file system that keeps no permissions of its own says so in one of these ways.
+    static bool Unsupported(int error) {
+        return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP || error == EPERM;
+    }
+#endif
+#if defined(DUSKVALE_HAVE_LIBACL) || defined(DUSKVALE_HAVE_LIBATTR)
+    // What libacl and libattr report, as sentences with the system's reason.
+    struct Collected : error_context {
+        QStringList messages;
+        int error = 0;
+        Collected() : error_context{&Collected::add, nullptr, nullptr} {}
+        static void add(error_context* context, const char* format, ...) {
+            auto* self = static_cast<Collected*>(context);
+            self->error = errno;
+            char text[512];
+            va_list args;
+            va_start(args, format);
+            std::vsnprintf(text, sizeof text, format, args);
+            va_end(args);
+            self->messages << QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(text),
+                                                           SystemReason(self->error));
+        }
+    };
+#endif
+
     bool fail() {
         error_ = SystemReason(errno);
         return false;
@@ -211,6 +339,53 @@ public:
         }
         out = ToStatus(st);
         return true;
+    }
+
+    bool linkStatusOf(const QString& path, FileStatus& out, QString& error) override {
+#ifdef _WIN32
+        return statusOf(path, out, error);
+#else
+        NativeStat st{};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            error = SystemReason(errno);
+            return false;
+        }
+        out = ToStatus(st);
+        out.link = S_ISLNK(st.st_mode);
+        return true;
+#endif
+    }
+
+    bool resolve(const QString& path, QString& target, QString& error) override {
+#ifdef _WIN32
+        target = QFileInfo(path).canonicalFilePath();
+        if (target.isEmpty()) {
+            error = SystemReason(ENOENT);
+            return false;
+        }
+#else
+        char* resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
+        if (!resolved) {
+            error = SystemReason(errno);
+            return false;
+        }
+        target = QFile::decodeName(resolved);
+        std::free(resolved);
+#endif
+        return true;
+    }
+
+    QStringList namesIn(const QString& folder) override {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot);
+    }
+
+    quint64 userId() override {
+#ifdef _WIN32
+        return 0;
+#else
+        return quint64(::geteuid());
+#endif
     }
 
     std::unique_ptr<OpenFile> open(const QString& path, Mode mode, QString& error) override {
@@ -241,10 +416,27 @@ public:
     std::unique_ptr<OpenFile> createBeside(const QString& path, QString& tempPath,
                                            QString& error) override {
         const QFileInfo info(path);
+        // The name keeps its start and end and loses its middle where the whole would pass the
+        // file system's limit on a name's bytes.
+        QString name = info.fileName();
+        constexpr qsizetype kNameMax = 255;
+        constexpr qsizetype kAdded = 24;  // ".", ".duskvale-", eight digits, ".part"
+        if (QFile::encodeName(name).size() > kNameMax - kAdded) {
+            const qsizetype half = name.size() / 2;
+            QString head = name.left(half);
+            QString tail = name.mid(half);
+            while (QFile::encodeName(head + u'~' + tail).size() > kNameMax - kAdded) {
+                if (head.size() > tail.size())
+                    head.chop(head.size() > 1 && head.back().isLowSurrogate() ? 2 : 1);
+                else
+                    tail.remove(0, tail.size() > 1 && tail.front().isHighSurrogate() ? 2 : 1);
+            }
+            name = head + u'~' + tail;
+        }
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QString candidate = info.dir().filePath(
-                QStringLiteral(".%1.%2.part")
-                    .arg(info.fileName())
+                QStringLiteral(".%1.duskvale-%2.part")
+                    .arg(name)
                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
 #ifdef _WIN32
             int fd = -1;
@@ -317,7 +509,10 @@ public:
             error = SystemReason(errno);
             return false;
         }
-        const bool synced = ::fsync(fd) == 0;
+        // A file system that cannot sync a folder (FAT through FUSE, some shares) says so;
+        // its rename is as done as it can be.
+        const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOSYS ||
+                            errno == ENOTSUP || errno == EOPNOTSUPP;
         if (!synced) error = SystemReason(errno);
         ::close(fd);
         if (!synced) return false;
@@ -327,6 +522,8 @@ public:
 };
 
 }  // namespace
+
+QString LeftoverPattern() { return QStringLiteral("^\\..*\\.duskvale-[0-9a-f]{8}\\.part$"); }
 
 FileAccess& NativeFiles() {
     static Native files;

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A load asks for the file's status, reads the whole file in one read, lets the first codec that
-// claims the bytes decode them and the first format that claims the content place the game's
-// work RAM, and only then sets the window's fields in the field map's order, each text set
-// running its change event. A save first turns every field into its byte, then reads and checks
-// the file again the same way and compares it with what the last load read. An uncompressed
-// state gets its eight bytes written in place, and a failing write puts back the bytes already
-// written; a compressed one, or one whose format keeps the game's memory packed in the content,
-// is packed and encoded anew, written to a new file beside it with the old file's
-// permissions and owner, synced and renamed over it. What the last load read, and what it decoded
-// to, is kept for that comparison and for telling whether the window holds edits; a save, and the
-// reload after it, that read exactly the bytes last loaded or just written take their content
-// from there instead of decoding the same bytes again.
+// A load has StateFile read the whole file, lets the first codec that claims the bytes decode
+// them and the first format that claims the content place the game's work RAM, and only then
+// sets the window's fields in the field map's order, each text set running its change event. A
+// save first turns every field into its byte, then reads and decodes the file again the same way
+// and compares its bytes with what the last load read, asking the user when they differ. An
+// uncompressed state gets its eight bytes written in place by StateFile; a compressed one, or one
+// whose format keeps the game's memory packed in the content, is packed and encoded anew here
+// and StateFile puts the new file in the old one's place. Either may find the
+// file changed once more on its last look, and the question comes again. What the last load
+// read, and what it decoded to, is kept for that comparison and for telling whether the window
+// holds edits; a save, and the reload after it, that read exactly the bytes last loaded or just
+// written take their content from there instead of decoding the same bytes again.
 #include "process.h"
 
 #include "formats/bytes.h"
@@ -27,7 +27,6 @@
 namespace duskvale {
 
 struct Process::Read {
-    std::unique_ptr<OpenFile> file;
     FileStatus status;
     QByteArray raw;
     const Codec* codec = nullptr;
@@ -64,11 +63,6 @@ QString Quoted(const QString& fileName) {
 
 QString Name(Field field) { return QString::fromLatin1(Spec(field).name); }
 
-bool SameFile(const FileStatus& a, const FileStatus& b) {
-    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-           a.modifiedNs == b.modifiedNs;
-}
-
 QString KnownFormats() {
     QStringList names;
     for (const Format* format : Formats()) names << format->name();
@@ -84,50 +78,25 @@ int ShownNumber(Field field, std::uint8_t byte) { return field == Field::Lives ?
 
 }  // namespace
 
-Process::Process(EditorView& view, FileAccess& files) : view_(view), files_(files) {}
+Process::Process(EditorView& view, FileAccess& files, Backups backups)
+    : view_(view), files_(files), stateFile_(view, files, std::move(backups)) {}
 
-Process::Read Process::readState(const QString& fileName, FileAccess::Mode mode,
-                                 const Known& known) const {
+Process::Read Process::readState(const QString& fileName, const Known& known) {
     Read state;
-    const auto refuse = [&](const QString& problem) {
-        state.problem = problem;
-        if (state.file) {
-            state.file->close();
-            state.file.reset();
-        }
-        return std::move(state);
-    };
+    StateFile::Contents contents;
+    if (!stateFile_.read(fileName, contents, state.problem)) return state;
+    state.raw = std::move(contents.raw);
+    state.status = contents.status;
+    decodeState(state, known);
+    return state;
+}
 
+// The codecs and formats: what a state's bytes decode to, where its work RAM lies, and the
+// bytes a state with new content is written as.
+
+void Process::decodeState(Read& state, const Known& known) const {
     QString reason;
-    if (!files_.statusOf(fileName, state.status, reason)) return refuse(reason);
-    if (state.status.directory) return refuse(QStringLiteral("It is a folder, not a file."));
-    if (!state.status.regular) return refuse(QStringLiteral("It is not a regular file."));
-    const auto tooLarge = [&](qint64 size) {
-        return QStringLiteral(
-                   "It holds %1 bytes, more than any save state this editor knows (at most %2).")
-            .arg(Count(size), Count(kMaxStateBytes));
-    };
-    if (state.status.size > kMaxStateBytes) return refuse(tooLarge(state.status.size));
-
-    state.file = files_.open(fileName, mode, reason);
-    if (!state.file) return refuse(reason);
-    // A save checks the opened file itself, which it is about to write. A load, which only
-    // reads, takes the status of the name: a file swapped in between fails the read or the
-    // comparison that a later save makes.
-    if (mode == FileAccess::Mode::ReadWrite) {
-        if (!state.file->status(state.status)) return refuse(state.file->errorString());
-        if (!state.status.regular) return refuse(QStringLiteral("It is not a regular file."));
-        if (state.status.size > kMaxStateBytes) return refuse(tooLarge(state.status.size));
-    }
-
-    // One byte more than the status gave shows a file that grew in the meantime.
-    state.raw = QByteArray(state.status.size + 1, Qt::Uninitialized);
-    const qint64 got = state.file->readAt(0, state.raw.data(), state.raw.size());
-    if (got < 0) return refuse(state.file->errorString());
-    if (got > kMaxStateBytes) return refuse(tooLarge(got));
-    state.raw.truncate(got);
-    if (got == 0) return refuse(QStringLiteral("It is empty."));
-
+    const auto refuse = [&](const QString& problem) { state.problem = problem; };
     state.codec = &CodecFor(state.raw);
     if (state.codec->inPlace()) {
         state.content = state.raw;
@@ -163,7 +132,43 @@ Process::Read Process::readState(const QString& fileName, FileAccess::Mode mode,
     }
     for (const FieldSpec& spec : kFields)
         state.offsets[Index(spec.field)] = state.placement.wramOffset + (spec.address - kWramBase);
-    return state;
+}
+
+bool Process::encodeState(const Read& state, const QByteArray& memory, QByteArray& content,
+                          QByteArray& raw, QString& text, QString& details) const {
+    QString reason;
+    if (!state.placement.unpacked) {
+        content = memory;
+    } else if (!state.format->pack(state.content, memory, content, reason)) {
+        text = QStringLiteral("The edited state could not be packed again. Nothing was written.");
+        details = reason;
+        return false;
+    }
+    QByteArray check;
+    if (!state.codec->encode(state.raw, content, raw, reason)) {
+        text = QStringLiteral("The state could not be compressed again. Nothing was written.");
+        details = reason;
+        return false;
+    }
+    // A file that would not read back as exactly the edited content is never written.
+    if (!state.codec->decode(raw, check, reason) || check != content) {
+        text = QStringLiteral(
+            "The compressed state did not read back as written. "
+            "Nothing was written.");
+        details = reason;
+        return false;
+    }
+    if (state.placement.unpacked) {
+        const std::optional<Placement> again = state.format->place(content, reason);
+        if (!again || again->unpacked != memory ||
+            again->wramOffset != state.placement.wramOffset) {
+            text = QStringLiteral(
+                "The packed state did not read back as edited. Nothing was written.");
+            details = reason;
+            return false;
+        }
+    }
+    return true;
 }
 
 Process::Known Process::lastLoaded() const {
@@ -181,12 +186,11 @@ bool Process::load(const QString& fileName, Notice notice, const Known& known) {
     QString plain;
     {
         BusyPointer busy(view_);
-        Read state = readState(fileName, FileAccess::Mode::Read, known);
+        Read state = readState(fileName, known);
         problem = state.problem;
         if (!problem.isEmpty() && notice != Notice::Quiet)
             plain = refusalText(fileName, state, notice);
         if (problem.isEmpty()) {
-            state.file->close();
             Loaded loaded{fileName,
                           state.status,
                           std::move(state.raw),
@@ -221,6 +225,9 @@ bool Process::load(const QString& fileName, Notice notice, const Known& known) {
         }
         return false;
     }
+    // A quiet reload tells nothing: the values it holds are told at the next load the user asks
+    // for.
+    if (notice == Notice::Quiet) return true;
     const QString note = noteOnValues(*loaded_);
     if (!note.isEmpty()) view_.showProblem(QStringLiteral("Load"), note, {});
     return true;
@@ -233,7 +240,11 @@ QString Process::refusalText(const QString& fileName, const Read& state, Notice 
             // The file's kind again, for the first sentence; the reason given is the details.
             FileStatus status;
             QString ignored;
-            if (!files_.statusOf(fileName, status, ignored)) {
+            if (fileName.contains(QChar::ReplacementCharacter)) {
+                plain = QStringLiteral(
+                    "The file's name holds bytes that are not UTF-8 text, which the editor "
+                    "cannot pass on to the system. Give the file a new name, then load it again.");
+            } else if (!files_.statusOf(fileName, status, ignored)) {
                 plain = QStringLiteral(
                     "The file could not be found or opened. It may have been "
                     "moved, renamed or deleted.");
@@ -343,8 +354,8 @@ QString Process::noteOnValues(const Loaded& loaded) {
 
 bool Process::SaveState(const QString& fileName) {
     if (fileName.isEmpty()) return false;
-    const auto report = [&](const QString& text) {
-        view_.showProblem(QStringLiteral("Save"), text, {});
+    const auto report = [&](const QString& text, const QString& details = QString()) {
+        view_.showProblem(QStringLiteral("Save"), text, details);
         return false;
     };
 
@@ -390,22 +401,28 @@ bool Process::SaveState(const QString& fileName) {
         }
     }
 
-    QString problem;
-    QString warning;
+    // Everything is done on the file the name finally leads to; the messages name it as the
+    // user knows it.
+    QString target;
+    StateFile::Result result;
+    if (!stateFile_.target(fileName, target, result)) return report(result.text, result.details);
+
     Known written;
-    bool checkChanged = loaded_.has_value();
+    // The bytes the save may build on: those last loaded, then those the user was asked about
+    // and answered Save Anyway for. Bytes that differ from them are always asked about again.
+    const bool checks = loaded_.has_value();
+    QByteArray expected = checks && loaded_->path == fileName ? loaded_->raw : QByteArray();
+    bool changedMeanwhile = false;
     while (true) {
         std::optional<BusyPointer> busy(std::in_place, view_);
-        Read state = readState(fileName, FileAccess::Mode::ReadWrite, lastLoaded());
+        Read state = readState(target, lastLoaded());
         if (!state.problem.isEmpty()) {
-            problem = QStringLiteral("Could not save %1.\n\n%2\n\nNothing was written.")
-                          .arg(Quoted(fileName), state.problem);
-            break;
+            busy.reset();
+            return report(
+                QStringLiteral("%1 could not be saved. Nothing was written.").arg(Quoted(fileName)),
+                state.problem);
         }
-        if (checkChanged &&
-            (loaded_->path != fileName || !SameFile(loaded_->status, state.status) ||
-             loaded_->raw != state.raw)) {
-            state.file->close();
+        if (changedMeanwhile || (checks && state.raw != expected)) {
             busy.reset();
             const ChangedFileChoice choice = view_.askFileChanged(
                 QStringLiteral("%1 has changed on disk since it was loaded, perhaps because the "
@@ -417,193 +434,56 @@ bool Process::SaveState(const QString& fileName) {
                 return false;
             }
             if (choice == ChangedFileChoice::Cancel) return false;
-            checkChanged = false;
+            expected = state.raw;
+            changedMeanwhile = false;
             continue;
         }
-        if (state.inPlace()) {
-            bool restored = false;
-            if (!writeInPlace(state, bytes, problem, restored)) {
-                // The file holds again what was loaded: its new times are the editor's own.
-                if (restored && checkChanged) loaded_->status = state.status;
-                problem = QStringLiteral("Could not save %1.\n\n%2").arg(Quoted(fileName), problem);
-                break;
-            }
-            warning = problem;
-            problem.clear();
-        } else {
-            busy.reset();
-            if (!writeReplacing(fileName, state, bytes, problem, warning, written)) {
-                if (problem.isEmpty()) return false;  // the user chose not to replace it
-                problem = QStringLiteral("Could not save %1.\n\n%2").arg(Quoted(fileName), problem);
+
+        QByteArray memory = state.memory();
+        StateFile::Edits edits;
+        for (const FieldSpec& spec : kFields) {
+            if (const auto& byte = bytes[Index(spec.field)]) {
+                const qint64 offset = state.offsets[Index(spec.field)];
+                memory[offset] = char(*byte);
+                edits.emplace_back(offset, char(*byte));
             }
         }
-        break;
+        busy.reset();
+        if (state.inPlace()) {
+            result = stateFile_.writeInPlace(fileName, target, state.raw, edits);
+            written = {};
+        } else {
+            QByteArray content;
+            QByteArray raw;
+            QString text;
+            QString details;
+            if (!encodeState(state, memory, content, raw, text, details))
+                return report(
+                    QStringLiteral("%1 could not be saved. %2").arg(Quoted(fileName), text),
+                    details);
+            const QString compression =
+                state.codec->inPlace()
+                    ? QStringLiteral("keeps the game's memory compressed")
+                    : QStringLiteral("is %1-compressed").arg(state.codec->name());
+            result = stateFile_.replace(fileName, target, state.raw, raw, compression);
+            written = {std::move(raw), std::move(content)};
+        }
+        if (result.outcome != StateFile::Outcome::Changed) break;
+        changedMeanwhile = true;
     }
-    if (!problem.isEmpty()) return report(problem);
+    switch (result.outcome) {
+        case StateFile::Outcome::Written:
+            break;
+        case StateFile::Outcome::Declined:
+            return false;
+        default:
+            return report(result.text, result.details);
+    }
 
     load(fileName, Notice::Show, written);
-    if (!warning.isEmpty()) {
-        report(QStringLiteral("%1 was saved, but: %2").arg(Quoted(fileName), warning));
+    if (!result.warning.isEmpty()) {
+        report(QStringLiteral("%1 was saved, but: %2").arg(Quoted(fileName), result.warning), {});
     }
-    return true;
-}
-
-bool Process::writeInPlace(Read& state, const Bytes& bytes, QString& problem,
-                           bool& restored) const {
-    OpenFile& file = *state.file;
-    std::array<bool, kFields.size()> written{};
-    const auto putBack = [&] {
-        restored = true;
-        for (const FieldSpec& spec : kFields) {
-            if (!written[Index(spec.field)]) continue;
-            const qint64 offset = state.offsets[Index(spec.field)];
-            restored = file.writeAt(offset, state.raw.constData() + offset, 1) && restored;
-        }
-        // With the bytes put back the file reads as what was loaded, whatever the disk holds
-        // yet; its status now is the editor's own doing.
-        restored = restored && file.status(state.status);
-        const bool synced = file.sync();
-        return restored && synced
-                   ? QStringLiteral("The file was left as it was.")
-                   : QStringLiteral("Part of the eight values may have been written.");
-    };
-
-    for (const FieldSpec& spec : kFields) {
-        const auto& byte = bytes[Index(spec.field)];
-        if (!byte) continue;
-        const char value = char(*byte);
-        if (!file.writeAt(state.offsets[Index(spec.field)], &value, 1)) {
-            const QString reason = file.errorString();
-            problem = QStringLiteral("Writing %1 failed: %2\n\n%3")
-                          .arg(Name(spec.field), reason, putBack());
-            file.close();
-            return false;
-        }
-        written[Index(spec.field)] = true;
-    }
-    if (!file.sync()) {
-        const QString reason = file.errorString();
-        problem = QStringLiteral("The system could not put the values onto the disk: %1\n\n%2")
-                      .arg(reason, putBack());
-        file.close();
-        return false;
-    }
-    // The values are on the disk once the sync has succeeded; a close that fails after it
-    // loses nothing, and the user is only told.
-    if (!file.close()) {
-        problem = QStringLiteral("closing the file afterwards failed: %1").arg(file.errorString());
-    }
-    return true;
-}
-
-bool Process::writeReplacing(const QString& fileName, Read& state, const Bytes& bytes,
-                             QString& problem, QString& warning, Known& written) {
-    state.file->close();
-    QByteArray memory = state.memory();
-    for (const FieldSpec& spec : kFields) {
-        if (const auto& byte = bytes[Index(spec.field)])
-            memory[state.offsets[Index(spec.field)]] = char(*byte);
-    }
-    const QString nothing = QStringLiteral("Nothing was written.");
-    QByteArray content;
-    QByteArray raw;
-    QString reason;
-    QByteArray check;
-    if (!state.placement.unpacked) {
-        content = std::move(memory);
-    } else if (!state.format->pack(state.content, memory, content, reason)) {
-        problem = QStringLiteral("Packing the edited state failed: %1\n\n%2").arg(reason, nothing);
-        return false;
-    }
-    if (!state.codec->encode(state.raw, content, raw, reason)) {
-        problem = QStringLiteral("Compressing the state failed: %1\n\n%2").arg(reason, nothing);
-        return false;
-    }
-    // A file that would not read back as exactly the edited content is never written.
-    if (!state.codec->decode(raw, check, reason) || check != content) {
-        problem =
-            QStringLiteral("The compressed state did not read back as written.\n\n%1").arg(nothing);
-        return false;
-    }
-    if (state.placement.unpacked) {
-        const std::optional<Placement> again = state.format->place(content, reason);
-        if (!again || again->unpacked != memory ||
-            again->wramOffset != state.placement.wramOffset) {
-            problem =
-                QStringLiteral("The packed state did not read back as edited.\n\n%1").arg(nothing);
-            return false;
-        }
-    }
-
-    const QString compressed = state.codec->inPlace()
-                                   ? QStringLiteral("keeps the game's memory compressed")
-                                   : QStringLiteral("is %1-compressed").arg(state.codec->name());
-    const auto ask = [&](const QString& why) {
-        return view_.confirmReplace(
-            QStringLiteral("%1 %2, so Save writes it as a new file and puts it in the old one's "
-                           "place.\n\n%3\n\nSave it all the same?")
-                .arg(Quoted(fileName), compressed, why));
-    };
-    if (state.status.links > 1 &&
-        !ask(QStringLiteral("The file has %1 names (hard links). Only this name will lead to "
-                            "the saved state; the other names keep the state as it was.")
-                 .arg(state.status.links))) {
-        return false;
-    }
-
-    QString tempPath;
-    std::unique_ptr<OpenFile> temp = files_.createBeside(fileName, tempPath, reason);
-    if (!temp) {
-        problem =
-            QStringLiteral("A new file could not be made beside it: %1\n\n%2").arg(reason, nothing);
-        return false;
-    }
-    const auto discard = [&](const QString& what) {
-        temp->close();
-        QString ignored;
-        files_.remove(tempPath, ignored);
-        problem = QStringLiteral("%1\n\nThe file was left as it was.").arg(what);
-        return false;
-    };
-    if (!temp->setOwner(state.status.owner, state.status.group)) {
-        const QString why = temp->errorString();
-        if (!ask(QStringLiteral("The saved file cannot keep the old one's owner or group (%1); "
-                                "it will belong to you.")
-                     .arg(why))) {
-            temp->close();
-            files_.remove(tempPath, reason);
-            return false;
-        }
-    }
-    BusyPointer busy(view_);
-    if (!temp->setPermissions(state.status.permissions))
-        return discard(QStringLiteral("Setting the new file's permissions failed: %1")
-                           .arg(temp->errorString()));
-    if (!temp->writeAt(0, raw.constData(), raw.size()))
-        return discard(QStringLiteral("Writing the new file failed: %1").arg(temp->errorString()));
-    if (!temp->sync())
-        return discard(QStringLiteral("The system could not put the new file onto the disk: %1")
-                           .arg(temp->errorString()));
-    if (!temp->close()) {
-        return discard(QStringLiteral("Closing the new file failed: %1").arg(temp->errorString()));
-    }
-    // Nothing has changed under the old name until this rename, and it is complete after it.
-    if (!files_.replace(tempPath, fileName, reason)) {
-        QString ignored;
-        files_.remove(tempPath, ignored);
-        problem = QStringLiteral(
-                      "Putting the new file in the old one's place failed: %1\n\nThe "
-                      "file was left as it was.")
-                      .arg(reason);
-        return false;
-    }
-    if (!files_.syncFolder(fileName, reason)) {
-        warning = QStringLiteral(
-                      "the system could not put its folder onto the disk (%1), so a "
-                      "crash now may still bring back the old state.")
-                      .arg(reason);
-    }
-    written = {std::move(raw), std::move(content)};
     return true;
 }
 
@@ -637,12 +517,9 @@ Process::Shown Process::shownValues() const {
 
 bool Process::HasEdits() const { return loaded_ && shownValues() != loaded_->shown; }
 
-bool Process::ChangedOnDisk(const QString& fileName) const {
-    if (!loaded_ || loaded_->path != fileName) return true;
-    Read state = readState(fileName, FileAccess::Mode::Read, lastLoaded());
-    if (!state.problem.isEmpty()) return true;
-    state.file->close();
-    return !SameFile(loaded_->status, state.status) || loaded_->raw != state.raw;
+bool Process::ChangedOnDisk(const QString& fileName) {
+    // Bytes decide: a new time stamp or a new file with the same bytes is no change.
+    return !loaded_ || loaded_->path != fileName || !stateFile_.holds(fileName, loaded_->raw);
 }
 
 QString Process::LoadedFormat() const { return loaded_ ? loaded_->format : QString(); }

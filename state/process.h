@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Process moves the eight values between a save-state file and the editor window: LoadState
-// reads the file, has its codec and format find the game's work RAM, then sets the window's
-// fields; SaveState checks the fields and the file, then writes the eight bytes in place, or
-// for a compressed file writes the whole new file beside it and renames it over the old one;
+// has StateFile read the file, its codec and format find the game's work RAM, then sets the
+// window's fields; SaveState turns the fields into bytes, reads and decodes the file again, and
+// hands StateFile the eight bytes to write in place or, for a compressed file, the whole new
+// file to put in the old one's place;
 // ClampText and TextChanged keep typed numbers within their fields' limits. It owns no widget:
 // it works through an EditorView.
 #pragma once
@@ -11,6 +12,7 @@
 #include "fieldmap.h"
 #include "fileaccess.h"
 #include "formats/format.h"
+#include "statefile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,7 +30,8 @@ enum class Notice { Show, Changed, Quiet };
 
 class Process {
 public:
-    explicit Process(EditorView& view, FileAccess& files = NativeFiles());
+    explicit Process(EditorView& view, FileAccess& files = NativeFiles(),
+                     Backups backups = Backups());
 
     // Loads the named save state into the window. A file that is refused leaves the window as
     // it was; unless the notice is Quiet the user is told why, first in a plain sentence, with
@@ -50,8 +53,8 @@ public:
     // Whether the window shows values other than those of the last load.
     bool HasEdits() const;
 
-    // Whether the named file is no longer what the last load read from it.
-    bool ChangedOnDisk(const QString& fileName) const;
+    // Whether the named file no longer holds the bytes the last load read or the last save wrote.
+    bool ChangedOnDisk(const QString& fileName);
 
     // The emulator and version of the state last loaded, e.g. "ZSNES 2.1"; empty before a load.
     QString LoadedFormat() const;
@@ -84,19 +87,22 @@ private:
         std::array<bool, kFields.size()> unknown{};
     };
 
-    Read readState(const QString& fileName, FileAccess::Mode mode, const Known& known) const;
+    Read readState(const QString& fileName, const Known& known);
+    void decodeState(Read& state, const Known& known) const;
+    // The file's new bytes for the edited memory: packed into the content where the format
+    // unpacked it, then encoded; false with the message when any step fails or does not read back.
+    bool encodeState(const Read& state, const QByteArray& memory, QByteArray& content,
+                     QByteArray& raw, QString& text, QString& details) const;
     Known lastLoaded() const;
     bool load(const QString& fileName, Notice notice, const Known& known);
     // What a refused load tells the user first, in plain words.
     QString refusalText(const QString& fileName, const Read& state, Notice notice) const;
     Shown shownValues() const;
     QString noteOnValues(const Loaded& loaded);
-    bool writeInPlace(Read& state, const Bytes& bytes, QString& problem, bool& restored) const;
-    bool writeReplacing(const QString& fileName, Read& state, const Bytes& bytes, QString& problem,
-                        QString& warning, Known& written);
 
     EditorView& view_;
     FileAccess& files_;
+    StateFile stateFile_;
     std::optional<Loaded> loaded_;
     // The values beyond the editor's range that the user was told of for the file last
     // loaded, so that a reload of the same file tells only what is new.

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace testing {
@@ -32,6 +33,9 @@ public:
     QStringList details;  // the technical account of each problem, empty where there is none
     QStringList questions;
     ChangedFileChoice answer = ChangedFileChoice::Cancel;
+    // Runs while a question waits for its answer, as another program may do meanwhile; the
+    // answer is the one set before.
+    std::function<void()> duringQuestion;
     QStringList confirmations;
     bool confirm = false;
 
@@ -63,13 +67,17 @@ public:
     ChangedFileChoice askFileChanged(const QString& text) override {
         busyDuringMessage = busyDuringMessage || busyDepth != 0;
         questions << text;
-        return answer;
+        const ChangedFileChoice given = answer;
+        if (duringQuestion) duringQuestion();
+        return given;
     }
 
     bool confirmReplace(const QString& text) override {
         busyDuringMessage = busyDuringMessage || busyDepth != 0;
         confirmations << text;
-        return confirm;
+        const bool given = confirm;
+        if (duringQuestion) duringQuestion();
+        return given;
     }
 
     // Types text key by key at the end of the field, as the user would.
@@ -81,6 +89,8 @@ public:
         }
     }
     int bar() const { return barValues.empty() ? 0 : barValues.back(); }
+    // All the user can read of a problem: its text and its details.
+    QString told(qsizetype i) const { return problems[i] + u'\n' + details[i]; }
 };
 
 }  // namespace testing

@@ -25,6 +25,13 @@ public:
         return inner_->setPermissions(permissions);
     }
     bool setOwner(quint64 owner, quint64 group) override { return inner_->setOwner(owner, group); }
+    bool copyPermissionsFrom(duskvale::OpenFile& from, bool& unsupported) override {
+        return inner_->copyPermissionsFrom(from, unsupported);
+    }
+    bool copyAttributesFrom(duskvale::OpenFile& from) override {
+        return inner_->copyAttributesFrom(from);
+    }
+    int handle() const override { return inner_->handle(); }
     QString errorString() const override {
         return error_.isEmpty() ? inner_->errorString() : error_;
     }
@@ -48,6 +55,14 @@ public:
     bool statusOf(const QString& path, duskvale::FileStatus& out, QString& error) override {
         return inner_->statusOf(path, out, error);
     }
+    bool linkStatusOf(const QString& path, duskvale::FileStatus& out, QString& error) override {
+        return inner_->linkStatusOf(path, out, error);
+    }
+    bool resolve(const QString& path, QString& target, QString& error) override {
+        return inner_->resolve(path, target, error);
+    }
+    QStringList namesIn(const QString& folder) override { return inner_->namesIn(folder); }
+    quint64 userId() override { return inner_->userId(); }
     std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode,
                                              QString& error) override {
         auto file = inner_->open(path, mode, error);

@@ -206,11 +206,10 @@ void TestNumber::byteToText() {
     QFETCH(int, byte);
     QFETCH(QString, text);
     QCOMPARE(duskvale::ByteToText(Field(field), std::uint8_t(byte)), text);
-    if (Field(field) != Field::Hearts || byte < 256) {
-        const auto back = duskvale::TextToByte(Field(field), text);
-        QVERIFY(back);
-        QCOMPARE(int(*back), byte);
-    }
+    // Every byte's text is saved as the same byte again.
+    const auto back = duskvale::TextToByte(Field(field), text);
+    QVERIFY(back);
+    QCOMPARE(int(*back), byte);
 }
 
 QTEST_GUILESS_MAIN(TestNumber)

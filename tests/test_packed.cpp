@@ -210,9 +210,9 @@ private Q_SLOTS:
         view_->setText(Field::Hearts, QStringLiteral("7"));
         QVERIFY(!process_->SaveState(file));
         QCOMPARE(view_->problems.size(), 1);
-        QVERIFY2(view_->problems[0].contains(QStringLiteral("does not fit in the")) &&
-                     view_->problems[0].contains(QStringLiteral("Nothing was written")),
-                 qPrintable(view_->problems[0]));
+        QVERIFY2(view_->problems[0].contains(QStringLiteral("Nothing was written")) &&
+                     view_->details[0].contains(QStringLiteral("does not fit in the")),
+                 qPrintable(view_->problems[0] + u'\n' + view_->details[0]));
         QVERIFY(ReadFile(file) == tight);
         QCOMPARE(files(), QStringList{QStringLiteral("tight.mss")});
         QCOMPARE(view_->text(Field::Hearts), QStringLiteral("7"));

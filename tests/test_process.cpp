@@ -120,6 +120,7 @@ class TestProcess : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QTemporaryDir> backups_;  // where this run's backups go
     FakeView view_;
     FaultyFiles files_;
     std::unique_ptr<Process> process_;
@@ -156,9 +157,10 @@ private:
 private Q_SLOTS:
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
+        backups_ = std::make_unique<QTemporaryDir>();
         view_ = FakeView();
         files_ = FaultyFiles();
-        process_ = std::make_unique<Process>(view_, files_);
+        process_ = std::make_unique<Process>(view_, files_, duskvale::Backups(backups_->path()));
         view_.process = process_.get();
     }
 
@@ -179,6 +181,7 @@ private Q_SLOTS:
     void loadRefuses_data();
     void loadRefuses();
     void loadShowsUnknownListValuesAsNoSelection();
+    void quietLoadTellsNothing();
 
     void saveWithEmptyNameDoesNothing();
     void loadThenSaveChangesOnlyWhatTheLimitsChanged();
@@ -253,9 +256,10 @@ void TestProcess::clampText() {
     QCOMPARE(view_.text(f), shown);
     // A replaced text raises exactly one more change event, and no third.
     QCOMPARE(view_.changeEvents[Index(f)], typed.isEmpty() ? 0 : typed == shown ? 1 : 2);
-    // The limit holds whatever the field's own limit is.
+    // Any limit holds, not only the field's own: a number above it becomes the limit, and
+    // anything else stays as the field's own limits left it.
     process_->ClampText(f, 10);
-    QVERIFY(duskvale::ReadNumber(view_.text(f)) <= 10);
+    QCOMPARE(view_.text(f), duskvale::ReadNumber(shown) > 10 ? QStringLiteral("10") : shown);
 }
 
 void TestProcess::typingKeepsLimits() {
@@ -356,7 +360,7 @@ void TestProcess::loadShowsTheFile() {
     if (!note.isEmpty()) QVERIFY2(view_.problems[0].contains(note), qPrintable(view_.problems[0]));
     QVERIFY(!view_.busyDuringMessage);
     QCOMPARE(view_.busyDepth, 0);
-    QVERIFY(view_.busyCalls >= 2);
+    QCOMPARE(view_.busyCalls, 2);  // busy once, and back
     QCOMPARE(Hash(file), before);
 
     // The same file again: the same values, and nothing told twice.
@@ -591,9 +595,36 @@ void TestProcess::loadRefuses() {
     if (kind == u"missing") QVERIFY(!QFileInfo::exists(file));
     if (regular) QCOMPARE(Hash(file), before);
 
-    // A refused file is not the loaded one: a save into it is refused too.
+    // Refused quietly, it says nothing.
     QVERIFY(!process_->LoadState(file, Notice::Quiet));
     QCOMPARE(view_.problems.size(), 1);
+
+    // A refused file is not the loaded one: a save into it is refused too, and writes nothing.
+    view_.setText(Field::Stage, QStringLiteral("33"));
+    QVERIFY(!process_->SaveState(file));
+    QCOMPARE(view_.problems.size(), 2);
+    QVERIFY2(view_.problems[1].contains(QStringLiteral("Nothing was written")),
+             qPrintable(view_.told(1)));
+    QVERIFY(view_.questions.isEmpty());
+    QVERIFY(view_.confirmations.isEmpty());
+    if (kind == u"missing") QVERIFY(!QFileInfo::exists(file));
+    if (regular) QCOMPARE(Hash(file), before);
+    QCOMPARE(view_.text(Field::Stage), QStringLiteral("33"));
+}
+
+// A reload in the background tells nothing, also of values beyond the game's range; the next
+// load the user asks for tells them.
+void TestProcess::quietLoadTellsNothing() {
+    const QString file = writeState(QStringLiteral("held.zst"),
+                                    MakeState({{Field::Health, 20}, {Field::Weapon, 9}}));
+    QVERIFY(process_->LoadState(file, Notice::Quiet));
+    QCOMPARE(view_.text(Field::Health), QStringLiteral("16"));
+    QVERIFY(view_.problems.isEmpty());
+    QVERIFY(process_->LoadState(file, Notice::Show));
+    QCOMPARE(view_.problems.size(), 1);
+    QVERIFY2(view_.problems[0].contains(QStringLiteral("Health: 20")),
+             qPrintable(view_.problems[0]));
+    QVERIFY(view_.problems[0].contains(QStringLiteral("Weapon: 9")));
 }
 
 void TestProcess::loadShowsUnknownListValuesAsNoSelection() {
@@ -825,7 +856,7 @@ void TestProcess::saveRefusesFileNoLongerAState() {
 
     QVERIFY(!process_->SaveState(file));
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].contains(reason), qPrintable(view_.problems[0]));
+    QVERIFY2(view_.told(0).contains(reason), qPrintable(view_.told(0)));
     QVERIFY(view_.problems[0].contains(QDir::toNativeSeparators(file)));
     QVERIFY(view_.questions.isEmpty());
     QCOMPARE(QFileInfo(file).isFile(), info.isFile());
@@ -847,7 +878,7 @@ void TestProcess::saveRefusesUnwritableFile() {
     const QByteArray before = Hash(file);
     QVERIFY(!process_->SaveState(file));
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].contains(Reason(EACCES)), qPrintable(view_.problems[0]));
+    QVERIFY2(view_.details[0].contains(Reason(EACCES)), qPrintable(view_.told(0)));
     QCOMPARE(Hash(file), before);
     QCOMPARE(view_.text(Field::Stage), QStringLiteral("30"));
 }
@@ -942,15 +973,14 @@ void TestProcess::saveReportsFailingSteps() {
 
     QVERIFY(!process_->SaveState(file));
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].contains(Reason(error)), qPrintable(view_.problems[0]));
+    QVERIFY2(view_.details[0].contains(Reason(error)), qPrintable(view_.told(0)));
     QVERIFY(view_.problems[0].contains(QDir::toNativeSeparators(file)));
     QCOMPARE(view_.texts, edits);
     QCOMPARE(view_.busyDepth, 0);
     QCOMPARE(Hash(file), before);
-    if (!failSync) {
-        // The bytes written before the failure were put back.
-        QVERIFY(view_.problems[0].contains(QStringLiteral("left as it was")));
-    }
+    // The bytes written before the failure were put back, and the message says so.
+    QVERIFY2(view_.problems[0].contains(QStringLiteral("left as it was")),
+             qPrintable(view_.told(0)));
 
     // What the put-back wrote is the editor's own doing: the next Save does not take it for
     // the emulator's and asks nothing.
@@ -993,13 +1023,18 @@ void TestProcess::saveReportsRealWriteFailure() {
     rlimit small = saved;
     small.rlim_cur = 1000;
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    // The limit keeps the backup from being written too; the user says to save without it.
+    view_.confirm = true;
     const bool ok = process_->SaveState(file);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
     QVERIFY(!ok);
+    QCOMPARE(view_.confirmations.size(), 1);
+    QVERIFY2(view_.confirmations[0].contains(QStringLiteral("could not be kept")),
+             qPrintable(view_.confirmations[0]));
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].contains(Reason(EFBIG)), qPrintable(view_.problems[0]));
+    QVERIFY2(view_.details[0].contains(Reason(EFBIG)), qPrintable(view_.told(0)));
     QCOMPARE(Hash(file), before);
     QCOMPARE(view_.text(Field::Stage), QStringLiteral("40"));
 #else
@@ -1168,6 +1203,13 @@ void TestProcess::saveCompressedAsksFirst() {
         QSKIP("hard links are a POSIX facility here");
 #endif
     } else {
+        // A file of another user's, whose owner the new file cannot be given.
+#ifdef Q_OS_UNIX
+        if (::geteuid() != 0) QSKIP("only root can give a file to another user");
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+#else
+        QSKIP("owners are a POSIX facility here");
+#endif
         files_.failOwner = true;
     }
     const QByteArray original = ReadFile(file);
@@ -1177,7 +1219,8 @@ void TestProcess::saveCompressedAsksFirst() {
 
     QCOMPARE(process_->SaveState(file), confirm);
     QCOMPARE(view_.confirmations.size(), 1);
-    QVERIFY2(view_.confirmations[0].contains(linked ? QStringLiteral("2 names") : Reason(EPERM)),
+    QVERIFY2(view_.confirmations[0].contains(linked ? QStringLiteral("2 names") : Reason(EPERM)) &&
+                 (linked || view_.confirmations[0].contains(QStringLiteral("belong to you"))),
              qPrintable(view_.confirmations[0]));
     QVERIFY(!view_.busyDuringMessage);
     QVERIFY(view_.problems.isEmpty());
@@ -1221,7 +1264,7 @@ void TestProcess::saveCompressedFailingSteps() {
 
     const bool saved = process_->SaveState(file);
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].contains(Reason(error)), qPrintable(view_.problems[0]));
+    QVERIFY2(view_.told(0).contains(Reason(error)), qPrintable(view_.told(0)));
     QVERIFY(view_.problems[0].contains(QDir::toNativeSeparators(file)));
     QCOMPARE(view_.busyDepth, 0);
     QCOMPARE(filesInDir(), QStringList{QStringLiteral("mednafen-snes_faust.mc0")});
@@ -1233,8 +1276,10 @@ void TestProcess::saveCompressedFailingSteps() {
         return;
     }
     QVERIFY(!saved);
-    QVERIFY(view_.problems[0].contains(QStringLiteral("left as it was")) ||
-            view_.problems[0].contains(QStringLiteral("Nothing was written")));
+    // Before the new file exists nothing was written; after, it was removed again.
+    QVERIFY2(view_.problems[0].contains(step == u"create" ? QStringLiteral("Nothing was written")
+                                                          : QStringLiteral("left as it was")),
+             qPrintable(view_.told(0)));
     QCOMPARE(ReadFile(file), original);
     QCOMPARE(view_.text(Field::Lives), QStringLiteral("9"));
     QVERIFY(!process_->ChangedOnDisk(file));

@@ -65,13 +65,14 @@ QString Shown(const testing::FakeView& view) {
 
 // A question Save asks before replacing a file is answered no: it is printed with the rest.
 int Report(const testing::FakeView& view, const QString& what) {
-    Err() << what << " failed:\n" << (view.problems + view.confirmations).join(u'\n') << Qt::endl;
+    Err() << what << " failed:\n"
+          << (view.problems + view.details + view.confirmations).join(u'\n') << Qt::endl;
     return 1;
 }
 
 int Run(const QString& fileName, const QStringList& assignments) {
     testing::FakeView view;
-    duskvale::Process process(view);
+    duskvale::Process process(view, duskvale::NativeFiles(), duskvale::Backups::None());
     view.process = &process;
     if (!process.LoadState(fileName)) return Report(view, QStringLiteral("Load"));
     for (const QString& note : view.problems) Err() << "Note: " << note << Qt::endl;

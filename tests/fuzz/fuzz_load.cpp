@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files.name = QStringLiteral("slot.zst");
     files.content = original;
     testing::FakeView view;
-    duskvale::Process process(view, files);
+    duskvale::Process process(view, files, duskvale::Backups::None());
     view.process = &process;
 
     const bool loaded = process.LoadState(files.name);

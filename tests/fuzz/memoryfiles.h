@@ -27,6 +27,15 @@ public:
         out = status();
         return true;
     }
+    bool linkStatusOf(const QString& path, duskvale::FileStatus& out, QString& error) override {
+        return statusOf(path, out, error);
+    }
+    bool resolve(const QString& path, QString& target, QString& error) override {
+        target = path;
+        return statusOf(path, out_, error);
+    }
+    QStringList namesIn(const QString&) override { return {}; }
+    quint64 userId() override { return 0; }
     std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode, QString& error) override {
         if (path != name) {
             error = QStringLiteral("No such file or directory");
@@ -56,6 +65,7 @@ public:
     int generation = 0;
 
 private:
+    duskvale::FileStatus out_;
     duskvale::FileStatus status() const {
         duskvale::FileStatus s;
         s.regular = true;
@@ -84,6 +94,9 @@ private:
         bool close() override { return true; }
         bool setPermissions(quint32) override { return true; }
         bool setOwner(quint64, quint64) override { return true; }
+        bool copyPermissionsFrom(duskvale::OpenFile&, bool&) override { return true; }
+        bool copyAttributesFrom(duskvale::OpenFile&) override { return true; }
+        int handle() const override { return -1; }
         QString errorString() const override { return {}; }
 
     private:

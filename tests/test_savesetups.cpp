@@ -1,0 +1,873 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Saves in the set-ups players have, on real files in a temporary folder on a real file system:
+// where DUSKVALE_TEST_FOLDER names one (tests/filesystems.sh mounts tmpfs, a small full tmpfs
+// and FAT through FUSE and runs this there), else the system's temporary folder. Each set-up
+// runs for an uncompressed ZSNES state, written in place, and for the real RZIP and gzip states,
+// replaced whole. A test loads the state, edits two values, saves, and checks the decoded bytes
+// of every file involved, the links, the access lists and attributes, and what else the folders
+// hold. Another program's writes meanwhile come from a file seam with hooks and from a window
+// whose answers write the file first.
+#include "fakeview.h"
+#include "forwardingfiles.h"
+#include "state/backups.h"
+#include "state/formats/format.h"
+#include "state/process.h"
+#include "statefile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using duskvale::ChangedFileChoice;
+using duskvale::Field;
+using duskvale::Process;
+using namespace testing;
+
+namespace {
+
+QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QByteArray Decoded(const QByteArray& raw) {
+    QByteArray content;
+    QString problem;
+    return duskvale::CodecFor(raw).decode(raw, content, problem) ? content : QByteArray();
+}
+
+QByteArray Encoded(const QByteArray& like, const QByteArray& content) {
+    QByteArray raw;
+    QString problem;
+    return duskvale::CodecFor(like).encode(like, content, raw, problem) ? raw : QByteArray();
+}
+
+// Native files with a hook before a chosen step, where another program may act.
+class HookedFiles final : public ForwardingFiles {
+public:
+    std::function<void()> afterOpenForWriting;  // once the save has the target open
+    std::function<void()> beforeWrite;          // before the first byte goes into the target
+    std::function<void()> newFileClosed;        // once the new file is complete
+    std::function<void()> firstRead;            // before the first read of any file
+    qint64 misplace = 0;  // single bytes written this far before where they were meant to go
+    bool failPermissions = false;  // as a file system without access lists
+    bool failAttributes = false;   // as one without user attributes
+
+    std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode,
+                                             QString& error) override {
+        auto file = ForwardingFiles::open(path, mode, error);
+        if (file && mode == Mode::ReadWrite && afterOpenForWriting) Once(afterOpenForWriting);
+        return file;
+    }
+
+protected:
+    std::unique_ptr<duskvale::OpenFile> wrap(std::unique_ptr<duskvale::OpenFile> file,
+                                             bool writing) override {
+        return std::make_unique<File>(*this, std::move(file), writing);
+    }
+
+private:
+    static void Once(std::function<void()>& hook) {
+        auto run = std::move(hook);
+        hook = nullptr;
+        if (run) run();
+    }
+    class File final : public ForwardingFile {
+    public:
+        File(HookedFiles& owner, std::unique_ptr<OpenFile> inner, bool writing)
+            : ForwardingFile(std::move(inner)), owner_(owner), writing_(writing) {}
+        qint64 readAt(qint64 offset, char* data, qint64 size) override {
+            Once(owner_.firstRead);
+            return ForwardingFile::readAt(offset, data, size);
+        }
+        bool writeAt(qint64 offset, const char* data, qint64 size) override {
+            if (writing_) Once(owner_.beforeWrite);
+            if (size == 1) offset -= owner_.misplace;
+            return ForwardingFile::writeAt(offset, data, size);
+        }
+        bool copyPermissionsFrom(OpenFile& from, bool& unsupported) override {
+            if (!owner_.failPermissions)
+                return ForwardingFile::copyPermissionsFrom(from, unsupported);
+            unsupported = true;
+            return fail(Reason(EOPNOTSUPP));
+        }
+        bool copyAttributesFrom(OpenFile& from) override {
+            if (!owner_.failAttributes) return ForwardingFile::copyAttributesFrom(from);
+            return fail(QStringLiteral("user.slot: ") + Reason(EOPNOTSUPP));
+        }
+        bool close() override {
+            const bool closed = ForwardingFile::close();
+            if (writing_) Once(owner_.newFileClosed);
+            return closed;
+        }
+
+    private:
+        HookedFiles& owner_;
+        bool writing_;
+    };
+};
+
+// The states, and where each has its work RAM once decoded.
+void States() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<qint64>("wram");
+    QTest::newRow("ZSNES") << QStringLiteral("zsnes-2.0.12.zst") << qint64(3091);
+    QTest::newRow("RZIP") << QStringLiteral("retroarch-snes9x-rzip.state") << qint64(68519);
+    QTest::newRow("gzip") << QStringLiteral("snes9x.000") << qint64(68503);
+}
+
+bool InPlace(const QString& state) { return state.endsWith(u".zst"); }
+
+QString Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0) return QStringLiteral("!");
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+bool IsLink(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+#else
+    return QFileInfo(path).isSymLink();
+#endif
+}
+
+}  // namespace
+
+class TestSaveSetups : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QTemporaryDir> backups_;
+    FakeView view_;
+    HookedFiles files_;
+    std::unique_ptr<Process> process_;
+    QByteArray original_;  // the state's bytes as copied in
+    QByteArray content_;   // and decoded
+
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    QStringList namesIn(const QString& folder = QString()) const {
+        return QDir(folder.isEmpty() ? dir_->path() : folder)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    // The real state copied to name (folders made as needed), writable by its owner.
+    QString copyState(const QString& state, const QString& name) {
+        const QString file = path(name);
+        [&] {
+            QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+            original_ = ReadFile(QStringLiteral(DUSKVALE_SOURCE_DIR "/tests/states/") + state);
+            content_ = Decoded(original_);
+            QVERIFY(!content_.isEmpty());
+            QVERIFY(WriteFile(file, original_));
+            QVERIFY(modesFixed() ||
+                    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup));
+        }();
+        return file;
+    }
+    // What the edits make of content (the state's as copied in, unless given).
+    QByteArray edited(qint64 wram, QByteArray content = {}) const {
+        if (content.isEmpty()) content = content_;
+        content[OffsetOf(Field::Stage, wram)] = char(60);
+        content[OffsetOf(Field::Hearts, wram)] = char(7);
+        return content;
+    }
+    void edit() {
+        view_.setText(Field::Stage, QStringLiteral("60"));
+        view_.setText(Field::Hearts, QStringLiteral("7"));
+    }
+    // Loads name and edits it.
+    void loadAndEdit(const QString& name) {
+        QVERIFY2(process_->LoadState(name), qPrintable(view_.problems.join(u'\n')));
+        QVERIFY2(view_.problems.isEmpty(), qPrintable(view_.problems.join(u'\n')));
+        edit();
+    }
+    // The emulator saving a state of its own into the slot, with other values.
+    QByteArray emulatorSaves(const QString& file, qint64 wram, int hearts = 50) {
+        QByteArray fresh = content_;
+        fresh[OffsetOf(Field::Hearts, wram)] = char(hearts);
+        fresh[wram + 0x1000] = char(hearts);
+        const QByteArray raw =
+            duskvale::CodecFor(original_).inPlace() ? fresh : Encoded(original_, fresh);
+        [&] { QVERIFY(WriteFile(file, raw)); }();
+        return raw;
+    }
+    void noProblems() {
+        QVERIFY2(view_.problems.isEmpty(), qPrintable(view_.problems.join(u'\n')));
+        QVERIFY(view_.questions.isEmpty());
+        QCOMPARE(view_.busyDepth, 0);
+    }
+    bool smallFileSystem() const { return qEnvironmentVariableIsSet("DUSKVALE_TEST_SMALL_FS"); }
+    bool modesFixed() const { return qEnvironmentVariableIsSet("DUSKVALE_TEST_FIXED_MODES"); }
+
+private Q_SLOTS:
+    void init() {
+        const QString root = qEnvironmentVariable("DUSKVALE_TEST_FOLDER", QDir::tempPath());
+        dir_ = std::make_unique<QTemporaryDir>(root + QStringLiteral("/setup-XXXXXX"));
+        QVERIFY(dir_->isValid());
+        backups_ = std::make_unique<QTemporaryDir>();
+        view_ = FakeView();
+        files_ = HookedFiles();
+        process_ = std::make_unique<Process>(view_, files_, duskvale::Backups(backups_->path()));
+        view_.process = process_.get();
+    }
+
+    void plainSlot_data() { States(); }
+    void plainSlot() {
+        QFETCH(QString, state);
+        QFETCH(qint64, wram);
+        const QString file = copyState(state, state);
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        noProblems();
+        QCOMPARE(Decoded(ReadFile(file)), edited(wram));
+        QCOMPARE(namesIn(), QStringList{state});
+        QCOMPARE(QFileInfo(file).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                    QFileDevice::ReadGroup);
+    }
+
+    void linkedSlot_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<qint64>("wram");
+        QTest::addColumn<bool>("absolute");
+        for (const bool absolute : {false, true}) {
+            const char* how = absolute ? "absolute" : "relative";
+            QTest::addRow("ZSNES, %s", how)
+                << QStringLiteral("zsnes-2.0.12.zst") << qint64(3091) << absolute;
+            QTest::addRow("RZIP, %s", how)
+                << QStringLiteral("retroarch-snes9x-rzip.state") << qint64(68519) << absolute;
+            QTest::addRow("gzip, %s", how)
+                << QStringLiteral("snes9x.000") << qint64(68503) << absolute;
+        }
+    }
+    // The slot in the emulator's folder is a link into another folder; the link stays a link.
+    void linkedSlot() {
+        QFETCH(QString, state);
+        QFETCH(qint64, wram);
+        QFETCH(bool, absolute);
+        const QString target = copyState(state, QStringLiteral("store/") + state);
+        QVERIFY(QDir().mkpath(path(QStringLiteral("slots"))));
+        const QString slot = path(QStringLiteral("slots/") + state);
+        const QString pointsTo = absolute ? target : QStringLiteral("../store/") + state;
+        if (!QFile::link(pointsTo, slot)) QSKIP("this file system has no symbolic links");
+        loadAndEdit(slot);
+        QVERIFY(process_->SaveState(slot));
+        noProblems();
+        QVERIFY(IsLink(slot));
+        QCOMPARE(QFileInfo(slot).symLinkTarget(), QFileInfo(target).absoluteFilePath());
+        QCOMPARE(Decoded(ReadFile(target)), edited(wram));
+        QCOMPARE(namesIn(path(QStringLiteral("store"))), QStringList{state});
+        QCOMPARE(namesIn(path(QStringLiteral("slots"))), QStringList{state});
+        QVERIFY(!process_->ChangedOnDisk(slot));
+    }
+
+    void brokenLink_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<qint64>("wram");
+        QTest::addColumn<bool>("loop");
+        for (const bool loop : {false, true}) {
+            QTest::addRow("ZSNES, %s", loop ? "loop" : "dangling")
+                << QStringLiteral("zsnes-2.0.12.zst") << qint64(3091) << loop;
+            QTest::addRow("gzip, %s", loop ? "loop" : "dangling")
+                << QStringLiteral("snes9x.000") << qint64(68503) << loop;
+        }
+    }
+    // The link's target went away after the load, or the link now leads round in a circle.
+    void brokenLink() {
+        QFETCH(QString, state);
+        QFETCH(bool, loop);
+        const QString target = copyState(state, QStringLiteral("store/") + state);
+        const QString slot = path(QStringLiteral("slot"));
+        if (!QFile::link(target, slot)) QSKIP("this file system has no symbolic links");
+        loadAndEdit(slot);
+        QVERIFY(QFile::remove(target));
+        if (loop) {
+            QVERIFY(QFile::remove(slot));
+            QVERIFY(QFile::link(path(QStringLiteral("other")), slot));
+            QVERIFY(QFile::link(slot, path(QStringLiteral("other"))));
+        }
+        QVERIFY(!process_->SaveState(slot));
+        QCOMPARE(view_.problems.size(), 1);
+        QVERIFY2(view_.problems[0].contains(QStringLiteral("leads to no file")),
+                 qPrintable(view_.told(0)));
+        QVERIFY2(view_.details[0].contains(Reason(loop ? ELOOP : ENOENT)),
+                 qPrintable(view_.told(0)));
+        QVERIFY(IsLink(slot));
+        QVERIFY(namesIn(path(QStringLiteral("store"))).isEmpty());
+        QCOMPARE(namesIn(), loop ? QStringList({QStringLiteral("other"), QStringLiteral("slot"),
+                                                QStringLiteral("store")})
+                                 : QStringList({QStringLiteral("slot"), QStringLiteral("store")}));
+        QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
+    }
+
+    void accessListAndAttributes_data() { States(); }
+    // getfacl and getfattr show the same before and after, and no one gains access.
+    void accessListAndAttributes() {
+        QFETCH(QString, state);
+        QFETCH(qint64, wram);
+        if (QStandardPaths::findExecutable(QStringLiteral("setfacl")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("setfattr")).isEmpty())
+            QSKIP("setfacl or setfattr missing (Debian: acl, attr)");
+        const QString file = copyState(state, state);
+        // The group's own entry reads only; the mask, which the mode's group bits show, reads
+        // and writes for the named user.
+        if (Run(QStringLiteral("setfacl"),
+                {QStringLiteral("-m"), QStringLiteral("u:nobody:rw-,g::r--,m::rw-"), file}) ==
+                u"!" ||
+            Run(QStringLiteral("setfattr"), {QStringLiteral("-n"), QStringLiteral("user.slot"),
+                                             QStringLiteral("-v"), QStringLiteral("kept"), file}) ==
+                u"!")
+            QSKIP("this file system keeps no access lists or user attributes");
+        const QStringList aclArgs{QStringLiteral("-n"), QStringLiteral("--absolute-names"), file};
+        const QStringList attrArgs{QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("-"),
+                                   QStringLiteral("--absolute-names"), file};
+        const QString acl = Run(QStringLiteral("getfacl"), aclArgs);
+        const QString attributes = Run(QStringLiteral("getfattr"), attrArgs);
+        QVERIFY2(
+            acl.contains(QStringLiteral("group::r--")) && acl.contains(QStringLiteral("mask::rw-")),
+            qPrintable(acl));
+        QVERIFY(attributes.contains(QStringLiteral("user.slot=\"kept\"")));
+
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        noProblems();
+        QVERIFY(view_.confirmations.isEmpty());
+        QCOMPARE(Run(QStringLiteral("getfacl"), aclArgs), acl);
+        QCOMPARE(Run(QStringLiteral("getfattr"), attrArgs), attributes);
+        QCOMPARE(Decoded(ReadFile(file)), edited(wram));
+        QCOMPARE(namesIn(), QStringList{state});
+    }
+
+    void carryOverFails_data() {
+        QTest::addColumn<bool>("accessList");  // what cannot be carried: the list, or attributes
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("access list, cancel") << true << false;
+        QTest::newRow("access list, save") << true << true;
+        QTest::newRow("attribute, cancel") << false << false;
+        QTest::newRow("attribute, save") << false << true;
+    }
+    // What the new file cannot be given is asked about first; without its access list it
+    // lets no one in whom the list kept out, and the group loses its access rather than gain.
+    void carryOverFails() {
+        QFETCH(bool, accessList);
+        QFETCH(bool, confirm);
+        if (QStandardPaths::findExecutable(QStringLiteral("setfacl")).isEmpty())
+            QSKIP("setfacl missing (Debian: acl)");
+        const QString file = copyState(QStringLiteral("snes9x.000"), QStringLiteral("snes9x.000"));
+        if (Run(QStringLiteral("setfacl"),
+                {QStringLiteral("-m"), QStringLiteral("u:nobody:rw-,g::r--,m::rw-"), file}) == u"!")
+            QSKIP("this file system keeps no access lists");
+        (accessList ? files_.failPermissions : files_.failAttributes) = true;
+        loadAndEdit(file);
+        view_.confirm = confirm;
+        QCOMPARE(process_->SaveState(file), confirm);
+        QCOMPARE(view_.confirmations.size(), 1);
+        QVERIFY2(view_.confirmations[0].contains(accessList ? QStringLiteral("access list")
+                                                            : QStringLiteral("attributes")),
+                 qPrintable(view_.confirmations[0]));
+        QVERIFY(view_.problems.isEmpty());
+        QCOMPARE(namesIn(), QStringList{QStringLiteral("snes9x.000")});
+        if (!confirm) {
+            QCOMPARE(ReadFile(file), original_);
+            return;
+        }
+        QCOMPARE(Decoded(ReadFile(file)), edited(68503));
+        const QString acl = Run(QStringLiteral("getfacl"), {QStringLiteral("-n"), file});
+        if (accessList) {
+            QVERIFY2(!acl.contains(QStringLiteral("user:65534")), qPrintable(acl));
+            QVERIFY2(acl.contains(QStringLiteral("group::---")), qPrintable(acl));
+        } else {
+            QVERIFY2(acl.contains(QStringLiteral("user:65534:rw-")), qPrintable(acl));
+        }
+    }
+
+    void hardLinks_data() { States(); }
+    void hardLinks() {
+        QFETCH(QString, state);
+        QFETCH(qint64, wram);
+        const QString file = copyState(state, state);
+        const QString other = path(QStringLiteral("other-name"));
+#ifdef Q_OS_UNIX
+        if (::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()) != 0)
+            QSKIP("this file system has no hard links");
+#else
+        QSKIP("hard links are a POSIX facility here");
+#endif
+        loadAndEdit(file);
+        view_.confirm = true;
+        QVERIFY(process_->SaveState(file));
+        QVERIFY(view_.problems.isEmpty());
+        QCOMPARE(Decoded(ReadFile(file)), edited(wram));
+        if (InPlace(state)) {
+            // Written in place: every name leads to the edited file.
+            QVERIFY(view_.confirmations.isEmpty());
+            QCOMPARE(ReadFile(other), ReadFile(file));
+        } else {
+            QCOMPARE(view_.confirmations.size(), 1);
+            QVERIFY(view_.confirmations[0].contains(QStringLiteral("2 names")));
+            QCOMPARE(ReadFile(other), original_);
+        }
+        QCOMPARE(namesIn(), QStringList({QStringLiteral("other-name"), state}));
+    }
+
+    void otherUsersFile_data() { States(); }
+    // As root: the file of another user keeps its owner, group and mode, and nothing is asked.
+    void otherUsersFile() {
+        QFETCH(QString, state);
+        QFETCH(qint64, wram);
+#ifdef Q_OS_UNIX
+        if (::geteuid() != 0) QSKIP("only root can save another user's file as that user's");
+        const QString file = copyState(state, state);
+        const QByteArray name = QFile::encodeName(file);
+        if (::chown(name.constData(), 65534, 65534) != 0 || ::chmod(name.constData(), 0664) != 0)
+            QSKIP("this file system keeps no owners");
+        struct stat before {};
+        QCOMPARE(::stat(name.constData(), &before), 0);
+        if (before.st_uid != 65534) QSKIP("this file system keeps no owners");
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        noProblems();
+        QVERIFY(view_.confirmations.isEmpty());
+        struct stat after {};
+        QCOMPARE(::stat(name.constData(), &after), 0);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(Decoded(ReadFile(file)), edited(wram));
+        QCOMPARE(namesIn(), QStringList{state});
+#else
+        QSKIP("owners are a POSIX facility here");
+#endif
+    }
+
+    void readOnlyFolder_data() { States(); }
+    // Run as a user without root's rights (tests/unprivileged.sh): a compressed state cannot
+    // be replaced in a folder the user may not write, an uncompressed one is written in place.
+    void readOnlyFolder() {
+        QFETCH(QString, state);
+        QFETCH(qint64, wram);
+#ifdef Q_OS_UNIX
+        if (::geteuid() == 0) QSKIP("root writes every folder; the unprivileged run tries this");
+#endif
+        const QString file = copyState(state, QStringLiteral("slots/") + state);
+        const QString folder = path(QStringLiteral("slots"));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        loadAndEdit(file);
+        const bool saved = process_->SaveState(file);
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(namesIn(folder), QStringList{state});
+        if (InPlace(state)) {
+            QVERIFY(saved);
+            noProblems();
+            QCOMPARE(Decoded(ReadFile(file)), edited(wram));
+            return;
+        }
+        QVERIFY(!saved);
+        QCOMPARE(view_.problems.size(), 1);
+        QVERIFY2(view_.problems[0].contains(QStringLiteral("no new file could be made")),
+                 qPrintable(view_.told(0)));
+        QVERIFY2(view_.details[0].contains(Reason(EACCES)), qPrintable(view_.told(0)));
+        QCOMPARE(ReadFile(file), original_);
+        QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
+    }
+
+    void fullFileSystem_data() { States(); }
+    // On a file system with no room left: a compressed state is left whole with a message, an
+    // uncompressed one still takes its eight bytes.
+    void fullFileSystem() {
+        QFETCH(QString, state);
+        QFETCH(qint64, wram);
+        if (!smallFileSystem()) QSKIP("needs a small file system (tests/filesystems.sh)");
+        const QString file = copyState(state, state);
+        loadAndEdit(file);
+        {
+            QFile filler(path(QStringLiteral("filler")));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        const bool saved = process_->SaveState(file);
+        QCOMPARE(namesIn(), QStringList({QStringLiteral("filler"), state}));
+        QFile::remove(path(QStringLiteral("filler")));
+        if (InPlace(state)) {
+            QVERIFY(saved);
+            noProblems();
+            QCOMPARE(Decoded(ReadFile(file)), edited(wram));
+            return;
+        }
+        QVERIFY(!saved);
+        QCOMPARE(view_.problems.size(), 1);
+        QVERIFY2(view_.problems[0].contains(QStringLiteral("left as it was")),
+                 qPrintable(view_.told(0)));
+        QVERIFY2(view_.details[0].contains(Reason(ENOSPC)), qPrintable(view_.told(0)));
+        QCOMPARE(ReadFile(file), original_);
+        QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
+        // With room again, the next Save goes through without a question.
+        QVERIFY(process_->SaveState(file));
+        QVERIFY(view_.questions.isEmpty());
+        QCOMPARE(Decoded(ReadFile(file)), edited(wram));
+    }
+
+    void fixedModes_data() { States(); }
+    // FAT through FUSE and other file systems without owners or modes: the new file already
+    // has what the old one showed, so nothing is asked and nothing fails.
+    void fixedModes() {
+        QFETCH(QString, state);
+        QFETCH(qint64, wram);
+        if (!modesFixed()) QSKIP("needs a file system with fixed modes (tests/filesystems.sh)");
+        const QString file = path(state);
+        original_ = ReadFile(QStringLiteral(DUSKVALE_SOURCE_DIR "/tests/states/") + state);
+        content_ = Decoded(original_);
+        QVERIFY(WriteFile(file, original_));
+        const auto mode = QFileInfo(file).permissions();
+        loadAndEdit(file);
+        QVERIFY2(process_->SaveState(file),
+                 qPrintable((view_.confirmations + view_.questions + view_.problems + view_.details)
+                                .join(u'\n')));
+        noProblems();
+        QVERIFY2(view_.confirmations.isEmpty(), qPrintable(view_.confirmations.join(u'\n')));
+        QCOMPARE(QFileInfo(file).permissions(), mode);
+        QCOMPARE(Decoded(ReadFile(file)), edited(wram));
+        QCOMPARE(namesIn(), QStringList{state});
+    }
+
+    void longName_data() { States(); }
+    // A name of 250 bytes, most of them two-byte letters: the new file's name still fits.
+    void longName() {
+        QFETCH(QString, state);
+        QFETCH(qint64, wram);
+        const QString suffix = u'.' + state.section(u'.', -1);
+        QString name = QString((249 - suffix.size()) / 2, QChar(0xE4)) + suffix;
+        while (QFile::encodeName(name).size() < 250) name.prepend(u'x');
+        QCOMPARE(QFile::encodeName(name).size(), 250);
+        const QString file = path(name);
+        {
+            QFile probe(file);
+            if (!probe.open(QIODevice::WriteOnly)) QSKIP("this file system keeps shorter names");
+        }
+        copyState(state, name);
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        noProblems();
+        QCOMPARE(Decoded(ReadFile(file)), edited(wram));
+        QCOMPARE(namesIn(), QStringList{name});
+    }
+
+    // A name that is not UTF-8 cannot pass through Qt's names: the load says so plainly and
+    // leaves the file alone.
+    void nameNotUtf8() {
+#ifdef Q_OS_UNIX
+        const QByteArray raw = QFile::encodeName(dir_->path()) + "/slot-\xff\xfe.zst";
+        const QByteArray state =
+            ReadFile(QStringLiteral(DUSKVALE_SOURCE_DIR "/tests/states/zsnes-2.0.12.zst"));
+        FILE* out = std::fopen(raw.constData(), "wb");
+        if (!out) QSKIP("this file system takes only UTF-8 names");
+        QCOMPARE(std::fwrite(state.constData(), 1, size_t(state.size()), out),
+                 size_t(state.size()));
+        std::fclose(out);
+        QVERIFY(!process_->LoadState(QFile::decodeName(raw)));
+        QCOMPARE(view_.problems.size(), 1);
+        QVERIFY2(view_.problems[0].contains(QStringLiteral("not UTF-8")),
+                 qPrintable(view_.told(0)));
+        struct stat st {};
+        QCOMPARE(::stat(raw.constData(), &st), 0);
+        QCOMPARE(qint64(st.st_size), qint64(state.size()));
+#else
+        QSKIP("names are UTF-16 here");
+#endif
+    }
+
+    void slotReplaced_data() {
+        QTest::addColumn<bool>("duringWrite");
+        QTest::addColumn<bool>("sameBytes");
+        QTest::newRow("after the save opened it") << false << false;
+        QTest::newRow("after the save opened it, same bytes") << false << true;
+        QTest::newRow("while the bytes were written") << true << false;
+    }
+    // The emulator puts a new file in the slot by rename while an in-place save runs.
+    void slotReplaced() {
+        QFETCH(bool, duringWrite);
+        QFETCH(bool, sameBytes);
+        const QString file =
+            copyState(QStringLiteral("zsnes-2.0.12.zst"), QStringLiteral("slot.zst"));
+        loadAndEdit(file);
+        QByteArray fresh;
+        auto replaceSlot = [&] {
+            fresh = original_;
+            if (sameBytes)
+                QVERIFY(WriteFile(path(QStringLiteral("next.zst")), original_));
+            else
+                fresh = emulatorSaves(path(QStringLiteral("next.zst")), 3091);
+            QVERIFY(QFile::rename(path(QStringLiteral("next.zst")), path(QStringLiteral("moved"))));
+#ifdef Q_OS_UNIX
+            QCOMPARE(::rename(QFile::encodeName(path(QStringLiteral("moved"))).constData(),
+                              QFile::encodeName(file).constData()),
+                     0);
+#endif
+        };
+        (duringWrite ? files_.beforeWrite : files_.afterOpenForWriting) = replaceSlot;
+        view_.answer = ChangedFileChoice::Cancel;
+        if (sameBytes) {
+            // The new file is the slot now, and takes the edits without a question.
+            QVERIFY(process_->SaveState(file));
+            noProblems();
+            QCOMPARE(ReadFile(file), edited(3091));
+            return;
+        }
+        QVERIFY(!process_->SaveState(file));
+        QCOMPARE(ReadFile(file), fresh);
+        QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
+        QCOMPARE(namesIn(), QStringList{QStringLiteral("slot.zst")});
+        if (duringWrite) {
+            // Too late for the last look: the player is told, and the edits stay.
+            QVERIFY(view_.questions.isEmpty());
+            QCOMPARE(view_.problems.size(), 1);
+            QVERIFY2(view_.problems[0].contains(QStringLiteral("new file in its place")),
+                     qPrintable(view_.told(0)));
+        } else {
+            QCOMPARE(view_.questions.size(), 1);
+            QVERIFY(view_.problems.isEmpty());
+        }
+    }
+
+    // A file system that puts the bytes elsewhere than they were written (as fusefat does with
+    // a write that goes back to an earlier cluster): the file is put back whole, and the
+    // player told.
+    void misplacedWrite() {
+        const QString file = copyState(QStringLiteral("zsnes-2.0.12.zst"), QStringLiteral("s.zst"));
+        loadAndEdit(file);
+        files_.misplace = 1164;
+        QVERIFY(!process_->SaveState(file));
+        QCOMPARE(view_.problems.size(), 1);
+        QVERIFY2(view_.problems[0].contains(QStringLiteral("put back as it was")),
+                 qPrintable(view_.told(0)));
+        QCOMPARE(ReadFile(file), original_);
+        QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
+    }
+
+    void growingWhileRead_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("ZSNES 2.1")
+            << QStringLiteral("zsnes-2.1.1.zst") << QStringLiteral("ZSNES 2.1");
+        QTest::newRow("gzip") << QStringLiteral("snes9x.000") << QStringLiteral("Snes9x");
+    }
+    // The emulator is still writing the state when the load starts: the load waits for the
+    // whole file and never places a part of it (a ZSNES 2.1 state cut by 30 bytes would pass
+    // for a 2.0 one).
+    void growingWhileRead() {
+        QFETCH(QString, state);
+        QFETCH(QString, format);
+        const QString file = copyState(state, state);
+        QVERIFY(WriteFile(file, original_.left(original_.size() - 31)));
+        files_.firstRead = [&] { QVERIFY(WriteFile(file, original_)); };
+        QVERIFY2(process_->LoadState(file), qPrintable(view_.problems.join(u'\n')));
+        QVERIFY2(process_->LoadedFormat().startsWith(format), qPrintable(process_->LoadedFormat()));
+        QCOMPARE(view_.text(Field::Hearts), QStringLiteral("99"));
+    }
+
+    void rewrittenDuringQuestion_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<qint64>("wram");
+        QTest::addColumn<QString>("question");
+        for (const char* question : {"changed on disk", "backup"}) {
+            QTest::addRow("ZSNES, %s", question) << QStringLiteral("zsnes-2.0.12.zst")
+                                                 << qint64(3091) << QString::fromLatin1(question);
+            QTest::addRow("RZIP, %s", question) << QStringLiteral("retroarch-snes9x-rzip.state")
+                                                << qint64(68519) << QString::fromLatin1(question);
+        }
+        QTest::addRow("gzip, hard link")
+            << QStringLiteral("snes9x.000") << qint64(68503) << QStringLiteral("hard link");
+    }
+    // While a question waits, the emulator saves into the slot: the answer is not taken for
+    // leave to overwrite what it wrote; the changed-on-disk question comes (again), and Cancel
+    // leaves the emulator's bytes.
+    void rewrittenDuringQuestion() {
+        QFETCH(QString, state);
+        QFETCH(qint64, wram);
+        QFETCH(QString, question);
+        const QString file = copyState(state, state);
+        loadAndEdit(file);
+        if (question == u"changed on disk") {
+            emulatorSaves(file, wram, 40);
+            view_.answer = ChangedFileChoice::SaveAnyway;
+        } else if (question == u"backup") {
+            process_ = std::make_unique<Process>(
+                view_, files_, duskvale::Backups(path(state) + QStringLiteral("/no")));
+            view_.process = process_.get();
+            QVERIFY(process_->LoadState(file));
+            edit();
+            view_.confirm = true;
+        } else {
+#ifdef Q_OS_UNIX
+            QCOMPARE(::link(QFile::encodeName(file).constData(),
+                            QFile::encodeName(path(QStringLiteral("other"))).constData()),
+                     0);
+#endif
+            view_.confirm = true;
+        }
+        QByteArray fresh;
+        view_.duringQuestion = [&] {
+            fresh = emulatorSaves(file, wram, 50);
+            // The next question is answered Cancel.
+            view_.answer = ChangedFileChoice::Cancel;
+            view_.duringQuestion = nullptr;
+        };
+        QVERIFY(!process_->SaveState(file));
+        QCOMPARE(view_.questions.size(), question == u"changed on disk" ? 2 : 1);
+        QCOMPARE(ReadFile(file), fresh);
+        QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
+        QVERIFY(view_.problems.isEmpty());
+        QStringList names{state};
+        if (question == u"hard link") names.prepend(QStringLiteral("other"));
+        QCOMPARE(namesIn(), names);
+    }
+
+    void rewrittenBeforeRename_data() { States(); }
+    // The emulator saves into the slot in the last moment before the rename (or the in-place
+    // write): the last look sees it, the question comes, and Save Anyway builds on the
+    // emulator's state.
+    void rewrittenBeforeRename() {
+        QFETCH(QString, state);
+        QFETCH(qint64, wram);
+        const QString file = copyState(state, state);
+        loadAndEdit(file);
+        QByteArray fresh;
+        (InPlace(state) ? files_.afterOpenForWriting : files_.newFileClosed) = [&] {
+            fresh = emulatorSaves(file, wram, 50);
+        };
+        view_.answer = ChangedFileChoice::SaveAnyway;
+        QVERIFY(process_->SaveState(file));
+        QCOMPARE(view_.questions.size(), 1);
+        QByteArray expected = Decoded(fresh);
+        QCOMPARE(Decoded(ReadFile(file)), edited(wram, expected));
+        QCOMPARE(namesIn(), QStringList{state});
+    }
+
+    void touchedOnly_data() { States(); }
+    // A new time stamp, or the same bytes written again, is no change: nothing is asked.
+    void touchedOnly() {
+        QFETCH(QString, state);
+        QFETCH(qint64, wram);
+        const QString file = copyState(state, state);
+        loadAndEdit(file);
+        {
+            QFile touched(file);
+            QVERIFY(touched.open(QIODevice::ReadWrite));
+            QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(3600),
+                                        QFileDevice::FileModificationTime));
+        }
+        QVERIFY(!process_->ChangedOnDisk(file));
+        QVERIFY(process_->SaveState(file));
+        noProblems();
+        QCOMPARE(Decoded(ReadFile(file)), edited(wram));
+    }
+
+    void leftoversRemoved() {
+        const QString file = copyState(QStringLiteral("snes9x.000"), QStringLiteral("snes9x.000"));
+        const QString old = path(QStringLiteral(".snes9x.000.duskvale-0123abcd.part"));
+        const QString recent = path(QStringLiteral(".snes9x.000.duskvale-89abcdef.part"));
+        const QString foreign = path(QStringLiteral(".snes9x.000.0123abcd.part"));
+        for (const QString& leftover : {old, recent, foreign}) {
+            QVERIFY(WriteFile(leftover, "half a state"));
+            QFile touched(leftover);
+            QVERIFY(touched.open(QIODevice::ReadWrite));
+            QVERIFY(touched.setFileTime(
+                QDateTime::currentDateTime().addDays(leftover == recent ? 0 : -2),
+                QFileDevice::FileModificationTime));
+        }
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        noProblems();
+        QCOMPARE(namesIn(),
+                 QStringList({QFileInfo(foreign).fileName(), QFileInfo(recent).fileName(),
+                              QStringLiteral("snes9x.000")}));
+    }
+
+    void backupBeforeFirstWrite_data() { States(); }
+    void backupBeforeFirstWrite() {
+        QFETCH(QString, state);
+        const QString file = copyState(state, state);
+        const duskvale::Backups backups(backups_->path());
+        const QString folder = backups.folderFor(file);
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        view_.setText(Field::Stage, QStringLiteral("61"));
+        QVERIFY(process_->SaveState(file));
+        noProblems();
+        QStringList kept = QDir(folder).entryList(QDir::Files, QDir::Name);
+        QVERIFY(kept.removeOne(QStringLiteral("source")));
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(ReadFile(folder + u'/' + kept[0]), original_);
+        QCOMPARE(ReadFile(folder + QStringLiteral("/source")).trimmed(),
+                 QFile::encodeName(QFileInfo(file).absoluteFilePath()));
+        QCOMPARE(namesIn(), QStringList{state});
+    }
+
+    // Each run keeps one copy; the newest twenty stay.
+    void backupsCapped() {
+        const QString file = copyState(QStringLiteral("zsnes-2.0.12.zst"), QStringLiteral("s.zst"));
+        const duskvale::Backups backups(backups_->path());
+        QByteArray last;
+        for (int run = 0; run < duskvale::Backups::kKept + 3; ++run) {
+            Process process(view_, files_, backups);
+            view_.process = &process;
+            QVERIFY(process.LoadState(file));
+            last = ReadFile(file);
+            view_.setText(Field::Stage, QString::number(run));
+            QVERIFY(process.SaveState(file));
+            QTest::qWait(2);
+        }
+        view_.process = process_.get();
+        QStringList kept = QDir(backups.folderFor(file)).entryList(QDir::Files, QDir::Name);
+        QVERIFY(kept.removeOne(QStringLiteral("source")));
+        QCOMPARE(kept.size(), duskvale::Backups::kKept);
+        QCOMPARE(ReadFile(backups.folderFor(file) + u'/' + kept.back()), last);
+        // The oldest went first: the oldest kept holds the state before the fourth run's save.
+        QCOMPARE(ByteOf(ReadFile(backups.folderFor(file) + u'/' + kept.front()), Field::Stage), 2);
+    }
+
+    void backupFolderUnwritable_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("save without it") << true;
+    }
+    void backupFolderUnwritable() {
+        QFETCH(bool, confirm);
+        const QString file = copyState(QStringLiteral("snes9x.000"), QStringLiteral("snes9x.000"));
+        // A file where the backups' folder would go.
+        const QString blocked = path(QStringLiteral("data"));
+        QVERIFY(WriteFile(blocked, "not a folder"));
+        process_ = std::make_unique<Process>(
+            view_, files_, duskvale::Backups(blocked + QStringLiteral("/backups")));
+        view_.process = process_.get();
+        loadAndEdit(file);
+        view_.confirm = confirm;
+        QCOMPARE(process_->SaveState(file), confirm);
+        QCOMPARE(view_.confirmations.size(), 1);
+        QVERIFY2(view_.confirmations[0].contains(QStringLiteral("could not be kept")),
+                 qPrintable(view_.confirmations[0]));
+        QVERIFY(view_.problems.isEmpty());
+        QCOMPARE(ReadFile(file) == original_, !confirm);
+        QCOMPARE(namesIn(), QStringList({QStringLiteral("data"), QStringLiteral("snes9x.000")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSaveSetups)
+#include "test_savesetups.moc"
