@@ -26,8 +26,7 @@ public:
     virtual void setBusy(bool busy) = 0;
     // text is what the user reads first, in plain words; details, when not empty, is the
     // technical account behind it, shown on request.
-    virtual void showProblem(const QString& title, const QString& text,
-                             const QString& details) = 0;
+    virtual void showProblem(const QString& title, const QString& text, const QString& details) = 0;
     // The file on disk is no longer the one that was loaded: what should Save do?
     virtual ChangedFileChoice askFileChanged(const QString& text) = 0;
     // Saving would replace the file in a way the user may not want: go on?

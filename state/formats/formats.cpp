@@ -41,8 +41,8 @@ std::span<const Format* const> Formats() {
     // Snes9x 2005's state has no magic: it is asked last, once every format with one has not
     // claimed the content.
     static const std::array<const Format*, 8> formats = {
-        &ZsnesFormat(),    &Snes9xFormat(), &Bsnes115Format(),  &BsnesFormat(), &RetroArchFormat(),
-        &MednafenFormat(), &MesenSFormat(), &Snes9x2005Format()};
+        &ZsnesFormat(),     &Snes9xFormat(),   &Bsnes115Format(), &BsnesFormat(),
+        &RetroArchFormat(), &MednafenFormat(), &MesenSFormat(),   &Snes9x2005Format()};
     return formats;
 }
 
