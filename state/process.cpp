@@ -46,21 +46,6 @@ struct Process::Read {
 
 namespace {
 
-class BusyPointer {
-public:
-    explicit BusyPointer(EditorView& view) : view_(view) { view_.setBusy(true); }
-    ~BusyPointer() { view_.setBusy(false); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    EditorView& view_;
-};
-
-QString Quoted(const QString& fileName) {
-    return QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(fileName));
-}
-
 QString Name(Field field) { return QString::fromLatin1(Spec(field).name); }
 
 QString KnownFormats() {

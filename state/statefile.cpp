@@ -24,10 +24,6 @@
 namespace duskvale {
 namespace {
 
-QString Quoted(const QString& fileName) {
-    return QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(fileName));
-}
-
 // Reads from offset 0 until the file ends, at most limit bytes and one more; -1 on failure.
 qint64 ReadAll(OpenFile& file, QByteArray& raw, qint64 expected, qint64 limit) {
     raw = QByteArray(std::clamp<qint64>(expected + 1, 1, limit + 1), Qt::Uninitialized);
@@ -49,17 +45,6 @@ bool Unchanged(const FileStatus& a, const FileStatus& b) {
 }
 
 // The busy pointer while the file is written, never while a question waits.
-class Busy {
-public:
-    explicit Busy(EditorView& view) : view_(view) { view_.setBusy(true); }
-    ~Busy() { view_.setBusy(false); }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-
-private:
-    EditorView& view_;
-};
-
 constexpr int kReadAttempts = 5;
 constexpr int kSettleMs = 100;
 constexpr qint64 kLeftoverAgeMs = 24 * 60 * 60 * 1000;
@@ -216,7 +201,7 @@ StateFile::Result StateFile::writeInPlace(const QString& shownName, const QStrin
     const QString nothing = QStringLiteral("Nothing was written.");
     QString reason;
     removeLeftovers(target);
-    std::optional<Busy> busy;
+    std::optional<BusyPointer> busy;
     std::unique_ptr<OpenFile> file;
     FileStatus opened;
     for (int attempt = 1;; ++attempt) {
@@ -446,7 +431,7 @@ StateFile::Result StateFile::replace(const QString& shownName, const QString& ta
         result.outcome = Outcome::Declined;
         return result;
     }
-    const Busy busy(view_);
+    const BusyPointer busy(view_);
 
     if (!temp->writeAt(0, raw.constData(), raw.size()))
         return fail(QStringLiteral("Writing the new file"), temp->errorString());

@@ -3,6 +3,7 @@
 // them) and on files zlib writes here: decoding to the emulator's content, encoding edited
 // content back in the same container and at the same level, refusing broken copies with a
 // sentence that names the fault, and stopping at kMaxStateBytes without taking more memory.
+#include "addressspace.h"
 #include "state/formats/format.h"
 #include "state/formats/units.h"
 #include "statefile.h"
@@ -18,20 +19,9 @@
 #include <cstdlib>
 #include <new>
 
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define DUSKVALE_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-#define DUSKVALE_SANITIZED 1
-#endif
-#endif
 
+using testing::AddressSpaceCap;
 using duskvale::Codec;
 using duskvale::kMaxStateBytes;
 using testing::ReadFile;
@@ -178,38 +168,6 @@ QList<Chunk> ChunksOf(const QByteArray& raw) {
     return chunks;
 }
 
-// The process may not grow by more than `headroom` bytes of address space while this lives, so
-// a decoder that asks for what a bomb inflates to fails instead of passing unseen. Linux only,
-// and not under sanitizers, which reserve vast address space of their own.
-class AddressSpaceCap {
-public:
-    explicit AddressSpaceCap(qint64 headroom) {
-#if defined(Q_OS_LINUX) && !defined(DUSKVALE_SANITIZED)
-        QFile statm(QStringLiteral("/proc/self/statm"));
-        if (!statm.open(QIODevice::ReadOnly) || ::getrlimit(RLIMIT_AS, &saved_) != 0) return;
-        const qint64 used =
-            statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
-        rlimit cap = saved_;
-        cap.rlim_cur = rlim_t(used + headroom);
-        if (saved_.rlim_max != RLIM_INFINITY && cap.rlim_cur > saved_.rlim_max) return;
-        active_ = ::setrlimit(RLIMIT_AS, &cap) == 0;
-#else
-        Q_UNUSED(headroom);
-#endif
-    }
-    ~AddressSpaceCap() {
-#if defined(Q_OS_LINUX) && !defined(DUSKVALE_SANITIZED)
-        if (active_) ::setrlimit(RLIMIT_AS, &saved_);
-#endif
-    }
-    bool active() const { return active_; }
-
-private:
-    bool active_ = false;
-#if defined(Q_OS_LINUX) && !defined(DUSKVALE_SANITIZED)
-    rlimit saved_{};
-#endif
-};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 // padded or altered, is refused and left byte for byte as it was.
 #include "fakeview.h"
 #include "mesenblob.h"
+#include "addressspace.h"
 #include "state/formats/format.h"
 #include "state/process.h"
 #include "statefile.h"
@@ -20,20 +21,9 @@
 #include <cstdlib>
 #include <new>
 
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define DUSKVALE_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-#define DUSKVALE_SANITIZED 1
-#endif
-#endif
 
+using testing::AddressSpaceCap;
 using duskvale::Field;
 using testing::FakeView;
 using testing::ReadFile;
@@ -69,37 +59,6 @@ QByteArray PutLe32(QByteArray bytes, qsizetype at, quint32 value) {
     return bytes;
 }
 
-// The process may not grow by more than `headroom` bytes of address space while this lives.
-// Linux only, and not under sanitizers, which reserve vast address space of their own.
-class AddressSpaceCap {
-public:
-    explicit AddressSpaceCap(qint64 headroom) {
-#if defined(Q_OS_LINUX) && !defined(DUSKVALE_SANITIZED)
-        QFile statm(QStringLiteral("/proc/self/statm"));
-        if (!statm.open(QIODevice::ReadOnly) || ::getrlimit(RLIMIT_AS, &saved_) != 0) return;
-        const qint64 used =
-            statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
-        rlimit cap = saved_;
-        cap.rlim_cur = rlim_t(used + headroom);
-        if (saved_.rlim_max != RLIM_INFINITY && cap.rlim_cur > saved_.rlim_max) return;
-        active_ = ::setrlimit(RLIMIT_AS, &cap) == 0;
-#else
-        Q_UNUSED(headroom);
-#endif
-    }
-    ~AddressSpaceCap() {
-#if defined(Q_OS_LINUX) && !defined(DUSKVALE_SANITIZED)
-        if (active_) ::setrlimit(RLIMIT_AS, &saved_);
-#endif
-    }
-    bool active() const { return active_; }
-
-private:
-    bool active_ = false;
-#if defined(Q_OS_LINUX) && !defined(DUSKVALE_SANITIZED)
-    rlimit saved_{};
-#endif
-};
 
 }  // namespace
 
