@@ -19,11 +19,9 @@
 #include <cstdlib>
 #include <new>
 
-
-
-using testing::AddressSpaceCap;
 using duskvale::Codec;
 using duskvale::kMaxStateBytes;
+using testing::AddressSpaceCap;
 using testing::ReadFile;
 
 namespace {
@@ -167,7 +165,6 @@ QList<Chunk> ChunksOf(const QByteArray& raw) {
     }
     return chunks;
 }
-
 
 }  // namespace
 

@@ -5,9 +5,9 @@
 // of all proportion. A save changes exactly the edited bytes of the unpacked state and keeps the
 // file's size, container and compression; a state that no longer fits, or a copy that is cut,
 // padded or altered, is refused and left byte for byte as it was.
+#include "addressspace.h"
 #include "fakeview.h"
 #include "mesenblob.h"
-#include "addressspace.h"
 #include "state/formats/format.h"
 #include "state/process.h"
 #include "statefile.h"
@@ -21,10 +21,8 @@
 #include <cstdlib>
 #include <new>
 
-
-
-using testing::AddressSpaceCap;
 using duskvale::Field;
+using testing::AddressSpaceCap;
 using testing::FakeView;
 using testing::ReadFile;
 using testing::WriteFile;
@@ -58,7 +56,6 @@ QByteArray PutLe32(QByteArray bytes, qsizetype at, quint32 value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xFF);
     return bytes;
 }
-
 
 }  // namespace
 
