@@ -3,7 +3,7 @@
 # Builds the Debian packages as Debian does (tools/deb.sh: the release tarball as the upstream
 # one, the source package, the binary packages from it with the project's tests) and checks them:
 # lintian at its most talkative (-I -E --pedantic) shows no tag that is not overridden, each
-# override gives its reason and the fortify override still holds; debian/watch finds the release
+# override gives its reason and the program calls fortified functions; debian/watch finds the release
 # at a home served on 127.0.0.1; the dependencies come from the libraries and name the Qt
 # platform plugins; the version is the build's; a second build elsewhere, in another time zone,
 # locale and umask, gives the same source and binary package bytes; the debug symbols are in
@@ -50,10 +50,10 @@ for overrides in "$source"/debian/*lintian-overrides "$source"/debian/source/lin
 done
 dpkg-deb -x "$deb" "$scratch/files"
 program="$scratch/files/usr/games/duskvale-editor"
-# lintian counts only __*_chk calls as fortified; a fortified open() is __open_2.
+# The build has -D_FORTIFY_SOURCE=2: the calls the compiler can check are fortified ones.
 symbols=$(readelf --dyn-syms -W "$program")
 grep -qE ' (__[a-z0-9_]+_chk|__open_2)@' <<<"$symbols" ||
-    fail "the editor calls no fortified function: the override of hardening-no-fortify-functions is wrong now"
+    fail "the editor calls no fortified function although it is built with _FORTIFY_SOURCE"
 
 # debian/watch, pointed at a home on 127.0.0.1 that holds the release, must fetch it.
 if command -v uscan >/dev/null && command -v python3 >/dev/null; then
