@@ -3,8 +3,8 @@
 # Builds the Debian packages as Debian does (tools/deb.sh: the release tarball as the upstream
 # one, the source package, the binary packages from it with the project's tests) and checks them:
 # lintian at its most talkative (-I -E --pedantic) shows no tag that is not overridden, each
-# override gives its reason and the program calls fortified functions; debian/watch finds the release
-# at a home served on 127.0.0.1; the dependencies come from the libraries and name the Qt
+# override gives its reason and the program calls fortified functions; debian/watch finds the
+# release at a home served on 127.0.0.1; the dependencies come from the libraries and name the Qt
 # platform plugins; the version is the build's; a second build elsewhere, in another time zone,
 # locale and umask, gives the same source and binary package bytes; the debug symbols are in
 # their own package. Then it installs the package on this machine, starts the editor as its
