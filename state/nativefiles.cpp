@@ -4,7 +4,9 @@
 // truncating them, and without blocking, so that a FIFO never holds the editor up; a new file is
 // only ever made under a fresh name beside the one it is to replace. Names go to the system as
 // QFile::encodeName gives their bytes. Access lists and extended attributes are copied by libacl
-// and libattr where the build found them, else by a small loop over the attributes on Linux.
+// and libattr where the build found them, opened at the first copy so that starting the editor
+// does not load them; where they are missing, a small loop over the attributes copies them on
+// Linux.
 #include "fileaccess.h"
 
 #include <QDir>
@@ -39,6 +41,7 @@
 #endif
 #if defined(DUSKVALE_HAVE_LIBACL) || defined(DUSKVALE_HAVE_LIBATTR)
 #include <attr/error_context.h>
+#include <dlfcn.h>
 #endif
 #ifdef DUSKVALE_HAVE_LIBACL
 #include <acl/libacl.h>
@@ -51,6 +54,15 @@ namespace duskvale {
 namespace {
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+#if defined(DUSKVALE_HAVE_LIBACL) || defined(DUSKVALE_HAVE_LIBATTR)
+// A function of a library opened when it is first asked for; null where the system lacks it.
+template <typename Function>
+Function* Opened(const char* library, const char* name) {
+    void* handle = ::dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    return handle ? reinterpret_cast<Function*>(::dlsym(handle, name)) : nullptr;
+}
+#endif
 
 #ifndef _WIN32
 // A load asks for the status of a name and then opens it: the name is encoded once for both.
@@ -224,12 +236,16 @@ public:
             return false;
         }
 #ifdef DUSKVALE_HAVE_LIBACL
-        Collected collected;
-        if (::perm_copy_fd(nullptr, from.handle(), nullptr, fd_, &collected) == 0) return true;
-        permissionsUnsupported = Unsupported(collected.error);
-        error_ = collected.messages.join(QStringLiteral("; "));
-        return false;
-#else
+        static const auto copy =
+            Opened<decltype(::perm_copy_fd)>(DUSKVALE_LIBACL_NAME, "perm_copy_fd");
+        if (copy) {
+            Collected collected;
+            if (copy(nullptr, from.handle(), nullptr, fd_, &collected) == 0) return true;
+            permissionsUnsupported = Unsupported(collected.error);
+            error_ = collected.messages.join(QStringLiteral("; "));
+            return false;
+        }
+#endif
         if (::fchmod(fd_, mode_t(source.permissions)) != 0) {
             permissionsUnsupported = Unsupported(errno);
             return fail();
@@ -242,17 +258,20 @@ public:
 #endif
         return true;
 #endif
-#endif
     }
 
     bool copyAttributesFrom(OpenFile& from) override {
 #if defined(DUSKVALE_HAVE_LIBATTR)
-        Collected collected;
-        if (::attr_copy_fd(nullptr, from.handle(), nullptr, fd_, nullptr, &collected) == 0)
-            return true;
-        error_ = collected.messages.join(QStringLiteral("; "));
-        return false;
-#elif defined(__linux__)
+        static const auto copy =
+            Opened<decltype(::attr_copy_fd)>(DUSKVALE_LIBATTR_NAME, "attr_copy_fd");
+        if (copy) {
+            Collected collected;
+            if (copy(nullptr, from.handle(), nullptr, fd_, nullptr, &collected) == 0) return true;
+            error_ = collected.messages.join(QStringLiteral("; "));
+            return false;
+        }
+#endif
+#if defined(__linux__)
         const ssize_t size = ::flistxattr(from.handle(), nullptr, 0);
         if (size < 0) return errno == ENOTSUP || errno == ENOSYS || fail();
         std::vector<char> names(size_t(size) + 1, '\0');
