@@ -210,6 +210,19 @@ private:
         QVERIFY(view_.questions.isEmpty());
         QCOMPARE(view_.busyDepth, 0);
     }
+    // The save was refused with one message that says `says`, and the system's reason for
+    // `error` in its details when error is not 0.
+    void toldOnce(const QString& says, int error = 0) {
+        QCOMPARE(view_.problems.size(), 1);
+        QVERIFY2(view_.problems[0].contains(says), qPrintable(view_.told(0)));
+        if (error != 0)
+            QVERIFY2(view_.details[0].contains(Reason(error)), qPrintable(view_.told(0)));
+    }
+    // The file holds what was loaded, and the window still the edits.
+    void leftWhole(const QString& file) {
+        QCOMPARE(ReadFile(file), original_);
+        QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
+    }
     bool smallFileSystem() const { return qEnvironmentVariableIsSet("DUSKVALE_TEST_SMALL_FS"); }
     bool modesFixed() const { return qEnvironmentVariableIsSet("DUSKVALE_TEST_FIXED_MODES"); }
 
@@ -301,11 +314,7 @@ private Q_SLOTS:
             QVERIFY(QFile::link(slot, path(QStringLiteral("other"))));
         }
         QVERIFY(!process_->SaveState(slot));
-        QCOMPARE(view_.problems.size(), 1);
-        QVERIFY2(view_.problems[0].contains(QStringLiteral("leads to no file")),
-                 qPrintable(view_.told(0)));
-        QVERIFY2(view_.details[0].contains(Reason(loop ? ELOOP : ENOENT)),
-                 qPrintable(view_.told(0)));
+        toldOnce(QStringLiteral("leads to no file"), loop ? ELOOP : ENOENT);
         QVERIFY(IsLink(slot));
         QVERIFY(namesIn(path(QStringLiteral("store"))).isEmpty());
         QCOMPARE(namesIn(), loop ? QStringList({QStringLiteral("other"), QStringLiteral("slot"),
@@ -478,12 +487,9 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(!saved);
-        QCOMPARE(view_.problems.size(), 1);
-        QVERIFY2(view_.problems[0].contains(QStringLiteral("no new file could be made")),
-                 qPrintable(view_.told(0)));
+        toldOnce(QStringLiteral("no new file could be made"));
         QVERIFY2(view_.details[0].contains(Reason(EACCES)), qPrintable(view_.told(0)));
-        QCOMPARE(ReadFile(file), original_);
-        QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
+        leftWhole(file);
     }
 
     void fullFileSystem_data() { States(); }
@@ -512,12 +518,9 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(!saved);
-        QCOMPARE(view_.problems.size(), 1);
-        QVERIFY2(view_.problems[0].contains(QStringLiteral("left as it was")),
-                 qPrintable(view_.told(0)));
+        toldOnce(QStringLiteral("left as it was"));
         QVERIFY2(view_.details[0].contains(Reason(ENOSPC)), qPrintable(view_.told(0)));
-        QCOMPARE(ReadFile(file), original_);
-        QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
+        leftWhole(file);
         // With room again, the next Save goes through without a question.
         QVERIFY(process_->SaveState(file));
         QVERIFY(view_.questions.isEmpty());
@@ -582,9 +585,7 @@ private Q_SLOTS:
                  size_t(state.size()));
         std::fclose(out);
         QVERIFY(!process_->LoadState(QFile::decodeName(raw)));
-        QCOMPARE(view_.problems.size(), 1);
-        QVERIFY2(view_.problems[0].contains(QStringLiteral("not UTF-8")),
-                 qPrintable(view_.told(0)));
+        toldOnce(QStringLiteral("not UTF-8"));
         struct stat st {};
         QCOMPARE(::stat(raw.constData(), &st), 0);
         QCOMPARE(qint64(st.st_size), qint64(state.size()));
@@ -654,11 +655,8 @@ private Q_SLOTS:
         loadAndEdit(file);
         files_.misplace = 1164;
         QVERIFY(!process_->SaveState(file));
-        QCOMPARE(view_.problems.size(), 1);
-        QVERIFY2(view_.problems[0].contains(QStringLiteral("put back as it was")),
-                 qPrintable(view_.told(0)));
-        QCOMPARE(ReadFile(file), original_);
-        QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
+        toldOnce(QStringLiteral("put back as it was"));
+        leftWhole(file);
     }
 
     void growingWhileRead_data() {
