@@ -55,6 +55,19 @@ inline bool WriteFile(const QString& path, const QByteArray& bytes) {
            file.write(bytes) == bytes.size() && file.flush();
 }
 
+#ifdef DUSKVALE_SOURCE_DIR
+// One of the real states kept in tests/states.
+inline QString StatePath(const QString& file) {
+    return QStringLiteral(DUSKVALE_SOURCE_DIR "/tests/states/") + file;
+}
+#endif
+
+// bytes with the little-endian u32 value at offset at.
+inline QByteArray PutLe32(QByteArray bytes, qsizetype at, quint32 value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
 inline QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -23,14 +23,11 @@ using duskvale::Codec;
 using duskvale::kMaxStateBytes;
 using testing::AddressSpaceCap;
 using testing::ReadFile;
+using testing::StatePath;
 
 namespace {
 
 constexpr qint64 kMiB = qint64(1) << 20;
-
-QString StatePath(const QString& file) {
-    return QStringLiteral(DUSKVALE_SOURCE_DIR "/tests/states/") + file;
-}
 
 const Codec& CodecNamed(const QString& name) {
     return name == QStringLiteral("gzip") ? duskvale::GzipCodec() : duskvale::RzipCodec();

@@ -6,6 +6,7 @@
 // reason and claimed by no other format.
 #include "mesenblob.h"
 #include "state/formats/format.h"
+#include "statefile.h"
 
 #include <QFile>
 #include <QHash>
@@ -22,12 +23,10 @@ using duskvale::kWramSize;
 using testing::MesenBlob;
 using testing::MesenSizesAt;
 using testing::MesenState;
+using testing::PutLe32;
+using testing::StatePath;
 
 namespace {
-
-QString StatePath(const QString& file) {
-    return QStringLiteral(DUSKVALE_SOURCE_DIR "/tests/states/") + file;
-}
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
@@ -41,10 +40,6 @@ QByteArray Put(QByteArray bytes, qsizetype at, QByteArrayView with) {
 QByteArray Le32Bytes(quint32 value) {
     const quint32 le = qToLittleEndian(value);
     return QByteArray(reinterpret_cast<const char*>(&le), 4);
-}
-
-QByteArray PutLe32(const QByteArray& bytes, qsizetype at, quint32 value) {
-    return Put(bytes, at, Le32Bytes(value));
 }
 
 QByteArray PutBe32(const QByteArray& bytes, qsizetype at, quint32 value) {

@@ -24,16 +24,14 @@
 using duskvale::Field;
 using testing::AddressSpaceCap;
 using testing::FakeView;
+using testing::PutLe32;
 using testing::ReadFile;
+using testing::StatePath;
 using testing::WriteFile;
 
 namespace {
 
 constexpr qint64 kMesenWram = 66;  // in the unpacked state of each real Mesen-S state
-
-QString StatePath(const QString& file) {
-    return QStringLiteral(DUSKVALE_SOURCE_DIR "/tests/states/") + file;
-}
 
 QByteArray Decoded(const QByteArray& raw) {
     QByteArray content;
@@ -50,11 +48,6 @@ QByteArray Memory(const QByteArray& raw) {
         format ? format->place(content, problem) : std::nullopt;
     if (!placed) return {};
     return placed->unpacked ? *placed->unpacked : content;
-}
-
-QByteArray PutLe32(QByteArray bytes, qsizetype at, quint32 value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xFF);
-    return bytes;
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ private:
     QString copyRealState(const QString& name) {
         const QString file = path(name);
         [&] {
-            QVERIFY(QFile::copy(QStringLiteral(DUSKVALE_SOURCE_DIR "/tests/states/") + name, file));
+            QVERIFY(QFile::copy(testing::StatePath(name), file));
             QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         }();
         return file;

@@ -23,13 +23,10 @@ using duskvale::Field;
 using testing::FakeView;
 using testing::OffsetOf;
 using testing::ReadFile;
+using testing::StatePath;
 using testing::WriteFile;
 
 namespace {
-
-QString StatePath(const QString& file) {
-    return QStringLiteral(DUSKVALE_SOURCE_DIR "/tests/states/") + file;
-}
 
 struct Decoded {
     const duskvale::Codec* codec;

@@ -168,7 +168,7 @@ private:
         const QString file = path(name);
         [&] {
             QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
-            original_ = ReadFile(QStringLiteral(DUSKVALE_SOURCE_DIR "/tests/states/") + state);
+            original_ = ReadFile(testing::StatePath(state));
             content_ = Decoded(original_);
             QVERIFY(!content_.isEmpty());
             QVERIFY(WriteFile(file, original_));
@@ -535,7 +535,7 @@ private Q_SLOTS:
         QFETCH(qint64, wram);
         if (!modesFixed()) QSKIP("needs a file system with fixed modes (tests/filesystems.sh)");
         const QString file = path(state);
-        original_ = ReadFile(QStringLiteral(DUSKVALE_SOURCE_DIR "/tests/states/") + state);
+        original_ = ReadFile(testing::StatePath(state));
         content_ = Decoded(original_);
         QVERIFY(WriteFile(file, original_));
         const auto mode = QFileInfo(file).permissions();
@@ -577,8 +577,7 @@ private Q_SLOTS:
     void nameNotUtf8() {
 #ifdef Q_OS_UNIX
         const QByteArray raw = QFile::encodeName(dir_->path()) + "/slot-\xff\xfe.zst";
-        const QByteArray state =
-            ReadFile(QStringLiteral(DUSKVALE_SOURCE_DIR "/tests/states/zsnes-2.0.12.zst"));
+        const QByteArray state = ReadFile(testing::StatePath(QStringLiteral("zsnes-2.0.12.zst")));
         FILE* out = std::fopen(raw.constData(), "wb");
         if (!out) QSKIP("this file system takes only UTF-8 names");
         QCOMPARE(std::fwrite(state.constData(), 1, size_t(state.size()), out),
