@@ -27,7 +27,6 @@
 namespace duskvale {
 
 struct Process::Read {
-    FileStatus status;
     QByteArray raw;
     const Codec* codec = nullptr;
     QByteArray content;
@@ -71,7 +70,6 @@ Process::Read Process::readState(const QString& fileName, const Known& known) {
     StateFile::Contents contents;
     if (!stateFile_.read(fileName, contents, state.problem)) return state;
     state.raw = std::move(contents.raw);
-    state.status = contents.status;
     decodeState(state, known);
     return state;
 }
@@ -176,14 +174,8 @@ bool Process::load(const QString& fileName, Notice notice, const Known& known) {
         if (!problem.isEmpty() && notice != Notice::Quiet)
             plain = refusalText(fileName, state, notice);
         if (problem.isEmpty()) {
-            Loaded loaded{fileName,
-                          state.status,
-                          std::move(state.raw),
-                          state.content,
-                          state.placement.format,
-                          {},
-                          {},
-                          {}};
+            Loaded loaded{
+                fileName, std::move(state.raw), state.content, state.placement.format, {}, {}, {}};
             for (const FieldSpec& spec : kFields) {
                 const auto byte =
                     static_cast<std::uint8_t>(state.memory()[state.offsets[Index(spec.field)]]);

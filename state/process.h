@@ -3,9 +3,8 @@
 // has StateFile read the file, its codec and format find the game's work RAM, then sets the
 // window's fields; SaveState turns the fields into bytes, reads and decodes the file again, and
 // hands StateFile the eight bytes to write in place or, for a compressed file, the whole new
-// file to put in the old one's place;
-// ClampText and TextChanged keep typed numbers within their fields' limits. It owns no widget:
-// it works through an EditorView.
+// file to put in the old one's place; ClampText and TextChanged keep typed numbers within their
+// fields' limits. It owns no widget: it works through an EditorView.
 #pragma once
 
 #include "editorview.h"
@@ -78,7 +77,6 @@ private:
     };
     struct Loaded {
         QString path;
-        FileStatus status;
         QByteArray raw;
         QByteArray content;
         QString format;
