@@ -44,7 +44,7 @@ bool Unchanged(const FileStatus& a, const FileStatus& b) {
            a.modifiedNs == b.modifiedNs;
 }
 
-// The busy pointer while the file is written, never while a question waits.
+// A file that changes while it is read is read again after a pause, this many times at most.
 constexpr int kReadAttempts = 5;
 constexpr int kSettleMs = 100;
 constexpr qint64 kLeftoverAgeMs = 24 * 60 * 60 * 1000;
@@ -66,8 +66,8 @@ bool StateFile::read(const QString& path, Contents& out, QString& reason) {
         if (!files_.statusOf(path, named, reason)) {
             if (path.contains(QChar::ReplacementCharacter)) {
                 reason = QStringLiteral(
-                    "Its name holds bytes that are not UTF-8 text, which the editor cannot pass "
-                    "on to the system. Give the file a new name, then load it again.");
+                    "The name, decoded as UTF-8, holds replacement characters: the bytes it was "
+                    "made of are lost and no longer name the file.");
             }
             return false;
         }
