@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 packages=(
     xvfb xauth x11-utils openbox xdotool locales desktop-file-utils appstream libglib2.0-bin
-    shared-mime-info xdg-utils zstd groff-base clang libclang-rt-14-dev util-linux imagemagick
+    shared-mime-info xdg-utils zstd groff-base clang util-linux imagemagick
     retroarch libretro-bsnes-mercury-accuracy libretro-bsnes-mercury-balanced
     libretro-bsnes-mercury-performance mednafen zsnes:i386 acl attr fusefat dosfstools
 )
@@ -15,6 +15,9 @@ packages=(
 # into a fresh system (tests/package.sh).
 if [ -n "${CI:-}" ]; then packages+=(dpkg-dev debhelper lintian devscripts autopkgtest debootstrap); fi
 "$root/tools/setup.sh" "${packages[@]}"
+# The sanitizers' and libFuzzer's runtime is packaged per clang version: the release's clang names
+# it.
+"$root/tools/setup.sh" "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
 
 # CI also treats warnings as errors and tries the Debian package on its machine.
 ci=OFF

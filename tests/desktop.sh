@@ -33,12 +33,15 @@ grep -q "^Usage: .*$name \[options\] \[FILE\]\$" <<<"$out" || fail "--help: $out
 export QT_QPA_PLATFORM=offscreen
 if "$editor" one.zst two.zst 2>/dev/null; then fail "two files accepted"; fi
 
-bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:PATH=//p' "$build/CMakeCache.txt")
-bindir=${bindir:-bin}
 # The command that a desktop entry starts, without its field code.
 exec_of() { sed -n 's/^Exec=//p' "$1" | sed 's/ %f$//'; }
 
 DESTDIR="$scratch/staged" cmake --install "$build" --prefix /usr >/dev/null
+# The program's folder under the prefix, as the install put it (bin, or games for a package).
+bindir=$(cd "$scratch/staged/usr" && find . -type f -name "$name" -path "./*/$name")
+bindir=${bindir#./}
+bindir=${bindir%/"$name"}
+[ -n "$bindir" ] || fail "an install into DESTDIR for /usr has no $name"
 staged=$(find "$scratch/staged" -name mime.cache -o -name mimeinfo.cache -o -name icon-theme.cache)
 [ -z "$staged" ] || fail "an install into DESTDIR wrote caches: $staged"
 command=$(exec_of "$scratch/staged/usr/share/applications/$id.desktop")
@@ -70,11 +73,11 @@ if have desktop-file-validate; then
     desktop-file-validate "$share/applications/$id.desktop" || fail "desktop entry"
 fi
 if have appstreamcli; then
-    # Pedantic too; the one tag allowed is for the capitals of the id that the project chose. The
-    # URLs are the placeholder home's, which no network reaches (the package test checks them).
+    # Pedantic too, every hint judged (tests/appstream-hints.sh). The URLs are the placeholder
+    # home's, which no network reaches (the package test fetches them).
     report=$(appstreamcli validate --pedantic --no-net "$share/metainfo/$id.metainfo.xml" 2>/dev/null) ||
         fail "metainfo: $report"
-    tags=$(grep -E '^[EWIP]: ' <<<"$report" | grep -v ': cid-contains-uppercase-letter ' || true)
+    tags=$(bash "$(dirname "${BASH_SOURCE[0]}")/appstream-hints.sh" <<<"$report")
     [ -z "$tags" ] || fail "metainfo: $tags"
 fi
 if have update-desktop-database; then

@@ -36,18 +36,7 @@ dsc="$packages/${name}_${full_version}.dsc"
 orig="$packages/${name}_$version.orig.tar.gz"
 for f in "$changes" "$source_changes" "$dsc" "$orig"; do [ -f "$f" ] || fail "tools/deb.sh made no $f"; done
 
-# Every tag that lintian displays is judged, whatever its class: only overridden ones (O:) and
-# the overrides' comments (N:) may be shown.
-lintian -I -E --pedantic --show-overrides --fail-on none "$source_changes" "$changes" \
-    >"$scratch/lintian.log" 2>&1 || { cat "$scratch/lintian.log"; fail "lintian did not run"; }
-shown=$(grep -E '^[EWIPX]: ' "$scratch/lintian.log" || true)
-[ -z "$shown" ] || { cat "$scratch/lintian.log"; fail "lintian: $shown"; }
-for overrides in "$source"/debian/*lintian-overrides "$source"/debian/source/lintian-overrides; do
-    [ -f "$overrides" ] || continue
-    # An override's reason is the comment that opens its paragraph.
-    bare=$(awk '!NF { reason = 0; next } /^#/ { reason = 1; next } !reason { print }' "$overrides")
-    [ -z "$bare" ] || fail "override without its reason in ${overrides#"$source"/}: $bare"
-done
+bash "$source/tests/lintian.sh" "$source" "$source_changes" "$changes"
 dpkg-deb -x "$deb" "$scratch/files"
 program="$scratch/files/usr/games/duskvale-editor"
 # The build has -D_FORTIFY_SOURCE=2: the calls the compiler can check are fortified ones.
@@ -115,14 +104,10 @@ type=$(gio info -a standard::content-type "$scratch/slot.zst" | sed -n 's/^ *sta
 [ "$type" = application/x-zsnes-savestate ] || fail "system MIME database says $type"
 
 # The metainfo with its URLs fetched. They are all the placeholder home's, which no network
-# reaches, so the only findings allowed are those URLs (and the capitals of the id).
+# reaches, so those URLs are allowed to fail besides the hints judged in appstream-hints.sh.
 home=$(sed -n 's/^Homepage: //p' "$source/debian/control")
 appstreamcli validate --pedantic "/usr/share/metainfo/$id.metainfo.xml" >"$scratch/appstream.log" 2>&1 || true
-findings=$(awk '/^[EWIP]: / { if (tag) print tag; tag = $0; next }
-                /^ / && tag { sub(/^ +/, ""); tag = tag " " $0; next }
-                END { if (tag) print tag }' \
-    "$scratch/appstream.log" | grep -v ': cid-contains-uppercase-letter ' |
-    grep -vE ": (url-not-reachable|screenshot-image-not-found) ${home//./\\.}[^ ]* - " || true)
+findings=$(bash "$source/tests/appstream-hints.sh" "$home" <"$scratch/appstream.log")
 [ -z "$findings" ] || { cat "$scratch/appstream.log"; fail "metainfo: $findings"; }
 
 autopkgtest "$deb" "$dsc" -- null >"$scratch/autopkgtest.log" 2>&1 ||

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Tries the README's commands and the package on fresh Debian systems. For each release named
+# (bookworm, trixie and sid unless named) it makes a minimal system from this machine's Debian
+# mirror (debootstrap --variant=minbase), gives it a user with sudo and a clone of this
+# checkout's HEAD, and there, as that user: ./test.sh, ./run.sh --version (no display), the
+# install line `deb=$(tools/deb.sh) && sudo apt install -y "$deb"`, lintian at its most
+# talkative on that release's lintian (tests/lintian.sh), the installed editor's --version, the
+# autopkgtest (null runner) and a purge that leaves none of the package's files. Each step's
+# output goes to a log beside the system; the last lines of a failing one are shown.
+# Needs root (skips otherwise, exit 77). FUZZ_SECONDS there is DISTROS_FUZZ_SECONDS (10 unless
+# set); the systems are made in DISTROS_DIR (a new folder under /var/tmp unless set) and removed
+# after their check unless DISTROS_KEEP is set.
+# Usage: distros.sh [RELEASE...]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+[ $# -gt 0 ] || set -- bookworm trixie sid
+if [ "$(id -u)" -ne 0 ]; then
+    echo "distros.sh makes chroots with debootstrap and must run as root: skipped"
+    exit 77
+fi
+command -v debootstrap >/dev/null || { echo "no debootstrap (Debian debootstrap): skipped"; exit 77; }
+mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+[ -n "$mirror" ] || mirror=$(awk '$1 == "deb" {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
+[ -n "$mirror" ] || { echo "FAIL: no Debian mirror configured on this machine" >&2; exit 1; }
+dir=${DISTROS_DIR:-}
+[ -n "$dir" ] || dir=$(mktemp -d /var/tmp/duskvale-distros.XXXXXX)
+mkdir -p "$dir"
+fuzz=${DISTROS_FUZZ_SECONDS:-10}
+id=$(sed -n 's/^set(DUSKVALE_DEVELOPER_ID \(.*\))$/\1/p' "$root/CMakeLists.txt").editor
+version=$(sed -n 's/^project([^ ]* VERSION \([^ ]*\) .*/\1/p' "$root/CMakeLists.txt")
+
+system=
+unmount() {
+    [ -n "$system" ] || return 0
+    local mount
+    for mount in dev/pts dev proc sys; do
+        mountpoint -q "$system/$mount" && umount -l "$system/$mount"
+    done
+    return 0
+}
+trap unmount EXIT
+
+failed=()
+summary=()
+for release in "$@"; do
+    system="$dir/$release"
+    logs="$dir/$release-logs"
+    rm -rf --one-file-system "$system" "$logs"
+    mkdir -p "$logs"
+    started=$(date +%s)
+    step_times=()
+    # Runs one step, its output in its log; on failure shows the log's end and stops this release.
+    step() {
+        local name=$1 began
+        shift
+        began=$(date +%s)
+        echo "$release: $name"
+        if ! "$@" >"$logs/$name.log" 2>&1; then
+            tail -n 40 "$logs/$name.log" | sed "s/^/$release $name: /"
+            echo "$release: FAIL: $name (log in $logs/$name.log)"
+            return 1
+        fi
+        step_times+=("$name $(($(date +%s) - began)) s")
+    }
+    # As the user, in the clone, with the environment of a login and no display.
+    as_user() {
+        chroot "$system" /usr/bin/sudo -u player -H /usr/bin/env -i HOME=/home/player USER=player \
+            LOGNAME=player PATH=/usr/local/bin:/usr/bin:/bin:/usr/games LANG=C.UTF-8 \
+            FUZZ_SECONDS="$fuzz" DEBIAN_FRONTEND=noninteractive \
+            /bin/bash -c "cd ~/duskvale-editor && $1"
+    }
+    prepare() {
+        mount -t proc proc "$system/proc"
+        mount -t sysfs sys "$system/sys"
+        mount --bind /dev "$system/dev"
+        mount --bind /dev/pts "$system/dev/pts"
+        # The mirror may be a dated copy of the archive, whose unstable has outlived its
+        # Valid-Until.
+        echo 'Acquire::Check-Valid-Until "false";' >"$system/etc/apt/apt.conf.d/99mirror-copy"
+        chroot "$system" /usr/bin/env DEBIAN_FRONTEND=noninteractive sh -c \
+            'apt-get update -q && apt-get install -y -q --no-install-recommends sudo ca-certificates' &&
+            chroot "$system" useradd -m -s /bin/bash player &&
+            echo 'player ALL=(ALL) NOPASSWD:ALL' >"$system/etc/sudoers.d/player" &&
+            git clone -q --no-hardlinks "$root" "$system/home/player/duskvale-editor" &&
+            chroot "$system" chown -R player:player /home/player
+    }
+    purged() {
+        as_user 'sudo apt-get purge -y -q duskvale-editor' || return 1
+        ! as_user 'dpkg-query -W -f "\${db:Status-Status}\n" duskvale-editor 2>/dev/null | grep -qx installed' ||
+            { echo "still installed"; return 1; }
+        local left
+        left=$(cd "$system" && ls -d usr/games/duskvale-editor "usr/share/applications/$id.desktop" \
+            "usr/share/metainfo/$id.metainfo.xml" usr/share/doc/duskvale-editor 2>/dev/null || true)
+        [ -z "$left" ] || { echo "left after the purge: $left"; return 1; }
+    }
+    if step debootstrap debootstrap --variant=minbase "$release" "$system" "$mirror" &&
+        step prepare prepare &&
+        step test.sh as_user ./test.sh &&
+        step run.sh as_user '[ "$(./run.sh --version)" = "duskvale-editor '"$version"'" ]' &&
+        step install as_user 'deb=$(tools/deb.sh) && sudo apt install -y "$deb"' &&
+        step lintian as_user 'sudo apt-get install -y -q lintian && bash tests/lintian.sh . build/deb/*_source.changes build/deb/*_$(dpkg --print-architecture).changes' &&
+        step version as_user '[ "$(/usr/games/duskvale-editor --version)" = "duskvale-editor '"$version"'" ]' &&
+        step autopkgtest as_user 'sudo apt-get install -y -q autopkgtest && sudo autopkgtest build/deb/*.deb build/deb/*.dsc -- null' &&
+        step purge purged; then
+        result=passed
+    else
+        result=FAILED
+        failed+=("$release")
+    fi
+    elapsed=$(($(date +%s) - started))
+    summary+=("$release: $result in $((elapsed / 60)) min $((elapsed % 60)) s ($(IFS=,; echo "${step_times[*]}" | sed 's/,/, /g'))")
+    unmount
+    [ -n "${DISTROS_KEEP:-}" ] || rm -rf --one-file-system "$system"
+    system=
+done
+printf '%s\n' "${summary[@]}"
+[ ${#failed[@]} -eq 0 ] || { echo "FAIL: ${failed[*]}" >&2; exit 1; }
+echo "distros: ${#summary[@]} passed, 0 failed"
