@@ -45,7 +45,12 @@ grep -qE ' (__[a-z0-9_]+_chk|__open_2)@' <<<"$symbols" ||
     fail "the editor calls no fortified function although it is built with _FORTIFY_SOURCE"
 
 # debian/watch, pointed at a home on 127.0.0.1 that holds the release, must fetch it.
-if command -v uscan >/dev/null && command -v python3 >/dev/null; then
+# debian/watch is of version 5, which uscan reads from devscripts 2.25.16 on (Debian 13 has
+# 2.25.15).
+devscripts=$(dpkg-query -W -f '${Version}' devscripts 2>/dev/null || true)
+if [ -n "$devscripts" ] && dpkg --compare-versions "$devscripts" lt 2.25.16; then
+    echo "devscripts $devscripts reads no version 5 watch file: debian/watch not tried"
+elif command -v uscan >/dev/null && command -v python3 >/dev/null; then
     mkdir -p "$scratch/home/releases" "$scratch/watch/debian" "$scratch/fetched"
     cp "$orig" "$scratch/home/releases/$name-$version.tar.gz"
     python3 -u -m http.server --bind 127.0.0.1 --directory "$scratch/home" 0 >"$scratch/server.log" 2>&1 &
