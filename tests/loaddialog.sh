@@ -39,9 +39,9 @@ cp "$(dirname "${BASH_SOURCE[0]}")/states/zsnes-2.0.12.zst" "$state"
 chmod u+w "$state"
 lives() { od -An -tu1 -j 3215 -N1 "$state" | tr -d ' '; }
 
-# Waits up to five seconds for a shell condition.
+# Waits for a shell condition, up to five seconds or the seconds given.
 until_true() {
-    for _ in $(seq 50); do eval "$1" && return 0; sleep 0.1; done
+    for _ in $(seq $((${2:-5} * 10))); do eval "$1" && return 0; sleep 0.1; done
     return 1
 }
 visible() { xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | sort; }
@@ -55,7 +55,8 @@ until_true wm_up || until_true wm_up || until_true wm_up ||
         echo gone): $(tail -n 3 "$scratch/openbox.log" 2>/dev/null))"
 "$editor" &
 editor_pid=$!
-until_true '[ "$(count_visible)" -ge 1 ]' || fail "no editor window"
+# The first start on a fresh system may build the user's font cache first.
+until_true '[ "$(count_visible)" -ge 1 ]' 60 || fail "no editor window"
 main=$(visible)
 
 # Each way of closing the dialog: its name, and the keys pressed once the list is open.
