@@ -94,20 +94,28 @@ for release in "$@"; do
             "usr/share/metainfo/$id.metainfo.xml" usr/share/doc/duskvale-editor 2>/dev/null || true)
         [ -z "$left" ] || { echo "left after the purge: $left"; return 1; }
     }
+    # The test command, the run command and the package go on each without the others, so that
+    # one failure does not hide how the rest fare.
+    result=passed
     if step debootstrap debootstrap --variant=minbase "$release" "$system" "$mirror" &&
-        step prepare prepare &&
-        step test.sh as_user ./test.sh &&
-        step run.sh as_user '[ "$(./run.sh --version)" = "duskvale-editor '"$version"'" ]' &&
-        step install as_user 'deb=$(tools/deb.sh) && sudo apt install -y "$deb"' &&
-        step lintian as_user 'sudo apt-get install -y -q lintian && bash tests/lintian.sh . build/deb/*_source.changes build/deb/*_$(dpkg --print-architecture).changes' &&
-        step version as_user '[ "$(/usr/games/duskvale-editor --version)" = "duskvale-editor '"$version"'" ]' &&
-        step autopkgtest as_user 'sudo apt-get install -y -q autopkgtest && sudo autopkgtest build/deb/*.deb build/deb/*.dsc -- null' &&
-        step purge purged; then
-        result=passed
+        step prepare prepare; then
+        step test.sh as_user ./test.sh || result=FAILED
+        step run.sh as_user '[ "$(./run.sh --version)" = "duskvale-editor '"$version"'" ]' || result=FAILED
+        if step install as_user 'deb=$(tools/deb.sh) && sudo apt install -y "$deb"'; then
+            step lintian as_user 'sudo apt-get install -y -q lintian && bash tests/lintian.sh . build/deb/*_source.changes build/deb/*_$(dpkg --print-architecture).changes' ||
+                result=FAILED
+            step version as_user '[ "$(/usr/games/duskvale-editor --version)" = "duskvale-editor '"$version"'" ]' ||
+                result=FAILED
+            step autopkgtest as_user 'sudo apt-get install -y -q autopkgtest && sudo autopkgtest build/deb/*.deb build/deb/*.dsc -- null' ||
+                result=FAILED
+            step purge purged || result=FAILED
+        else
+            result=FAILED
+        fi
     else
         result=FAILED
-        failed+=("$release")
     fi
+    [ $result = passed ] || failed+=("$release")
     elapsed=$(($(date +%s) - started))
     summary+=("$release: $result in $((elapsed / 60)) min $((elapsed % 60)) s ($(IFS=,; echo "${step_times[*]}" | sed 's/,/, /g'))")
     unmount
