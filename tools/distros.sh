@@ -34,7 +34,7 @@ system=
 unmount() {
     [ -n "$system" ] || return 0
     local mount
-    for mount in dev/pts dev proc sys; do
+    for mount in tmp dev/pts dev proc sys; do
         mountpoint -q "$system/$mount" && umount -l "$system/$mount"
     done
     return 0
@@ -46,6 +46,7 @@ summary=()
 for release in "$@"; do
     system="$dir/$release"
     logs="$dir/$release-logs"
+    grep -qF " $system/" /proc/mounts && { echo "FAIL: mounts are left in $system" >&2; exit 1; }
     rm -rf --one-file-system "$system" "$logs"
     mkdir -p "$logs"
     started=$(date +%s)
@@ -75,6 +76,10 @@ for release in "$@"; do
         mount -t sysfs sys "$system/sys"
         mount --bind /dev "$system/dev"
         mount --bind /dev/pts "$system/dev/pts"
+        # The machine's /tmp, as schroot gives it: X servers started with -displayfd there pick a
+        # display by the lock files in /tmp, and their abstract sockets share one namespace with
+        # this machine's, so a private /tmp could pick the display of a server outside.
+        mount --bind /tmp "$system/tmp"
         # The mirror may be a dated copy of the archive, whose unstable has outlived its
         # Valid-Until.
         echo 'Acquire::Check-Valid-Until "false";' >"$system/etc/apt/apt.conf.d/99mirror-copy"
@@ -119,7 +124,12 @@ for release in "$@"; do
     elapsed=$(($(date +%s) - started))
     summary+=("$release: $result in $((elapsed / 60)) min $((elapsed % 60)) s ($(IFS=,; echo "${step_times[*]}" | sed 's/,/, /g'))")
     unmount
-    [ -n "${DISTROS_KEEP:-}" ] || rm -rf --one-file-system "$system"
+    # Never removed while anything is still mounted in it (the machine's /tmp is).
+    if grep -qF " $system/" /proc/mounts; then
+        echo "$release: mounts are left in $system: not removed"
+    elif [ -z "${DISTROS_KEEP:-}" ]; then
+        rm -rf --one-file-system "$system"
+    fi
     system=
 done
 printf '%s\n' "${summary[@]}"
