@@ -37,11 +37,12 @@ if "$editor" one.zst two.zst 2>/dev/null; then fail "two files accepted"; fi
 exec_of() { sed -n 's/^Exec=//p' "$1" | sed 's/ %f$//'; }
 
 DESTDIR="$scratch/staged" cmake --install "$build" --prefix /usr >/dev/null
-# The program's folder under the prefix, as the install put it (bin, or games for a package).
-bindir=$(cd "$scratch/staged/usr" && find . -type f -name "$name" -path "./*/$name")
-bindir=${bindir#./}
+# The program's folder under the prefix as the install's manifest names it (bin, or games for
+# the package), without DESTDIR.
+bindir=$(grep -m 1 -x "/usr/.*/$name" "$build/install_manifest.txt" || true)
+bindir=${bindir#/usr/}
 bindir=${bindir%/"$name"}
-[ -n "$bindir" ] || fail "an install into DESTDIR for /usr has no $name"
+[ -n "$bindir" ] || fail "an install into DESTDIR for /usr has no $name: $(cat "$build/install_manifest.txt")"
 staged=$(find "$scratch/staged" -name mime.cache -o -name mimeinfo.cache -o -name icon-theme.cache)
 [ -z "$staged" ] || fail "an install into DESTDIR wrote caches: $staged"
 command=$(exec_of "$scratch/staged/usr/share/applications/$id.desktop")
