@@ -51,7 +51,7 @@ for release in "$@"; do
     mkdir -p "$logs"
     started=$(date +%s)
     step_times=()
-    # Runs one step, its output in its log; on failure shows the log's end and stops this release.
+    # Runs one step, its output in its log; on failure shows the log's end.
     step() {
         local name=$1 began
         shift
@@ -85,6 +85,7 @@ for release in "$@"; do
         echo 'Acquire::Check-Valid-Until "false";' >"$system/etc/apt/apt.conf.d/99mirror-copy"
         chroot "$system" /usr/bin/env DEBIAN_FRONTEND=noninteractive sh -c \
             'apt-get update -q && apt-get install -y -q --no-install-recommends sudo ca-certificates' &&
+            echo "127.0.1.1 $(hostname)" >>"$system/etc/hosts" &&
             chroot "$system" useradd -m -s /bin/bash player &&
             echo 'player ALL=(ALL) NOPASSWD:ALL' >"$system/etc/sudoers.d/player" &&
             git clone -q --no-hardlinks "$root" "$system/home/player/duskvale-editor" &&
