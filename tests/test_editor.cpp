@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -215,6 +216,7 @@ private Q_SLOTS:
     void shortcutsWorkFromAnyField();
     void junkIsRefusedAtSave_data();
     void junkIsRefusedAtSave();
+    void heldValueCanBeUndone_data();
     void heldValueCanBeUndone();
     void wheelTurnsOnlyAFocusedList();
     void titleNamesFileAndEdits();
@@ -732,29 +734,65 @@ void TestEditor::junkIsRefusedAtSave() {
     }
 }
 
+void TestEditor::heldValueCanBeUndone_data() {
+    QTest::addColumn<bool>("menu");  // Undo chosen in the field's context menu, not by Ctrl+Z
+    QTest::newRow("Ctrl+Z") << false;
+    QTest::newRow("context menu") << true;
+}
+
 void TestEditor::heldValueCanBeUndone() {
+    QFETCH(bool, menu);
+    // Undo as the user asks for it. From the menu: false when its Undo is greyed out.
+    const auto undo = [&](QLineEdit* field) {
+        field->setFocus();
+        if (!menu) {
+            QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+            return true;
+        }
+        const QPoint at(4, 4);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
+        QApplication::sendEvent(field, &event);
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        // A writable field's menu begins with Undo.
+        QAction* item = popup ? popup->actions().value(0) : nullptr;
+        const bool enabled = item && item->isEnabled();
+        if (enabled)
+            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+        if (popup && popup->isVisible()) popup->close();
+        return enabled;
+    };
     QLineEdit* stage = edit("txtStage");
     stage->setFocus();
     QTest::keyClicks(stage, QStringLiteral("300"));
     QCOMPARE(stage->text(), QStringLiteral("67"));
-    QTest::keyClick(stage, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(undo(stage));
     QCOMPARE(stage->text(), QStringLiteral("30"));
-    // Lives holds 1 to 50: a typed 0 becomes 1, and Ctrl+Z brings the empty field back.
+    // Lives holds 1 to 50: a typed 0 becomes 1, and Undo brings the empty field back.
     QLineEdit* lives = edit("txtLives");
     lives->setFocus();
     QTest::keyClicks(lives, QStringLiteral("0"));
     QCOMPARE(lives->text(), QStringLiteral("1"));
-    QTest::keyClick(lives, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(undo(lives));
     QCOMPARE(lives->text(), QString());
     QTest::keyClicks(lives, QStringLiteral("-"));
     QCOMPARE(lives->text(), QStringLiteral("-"));
     QTest::keyClicks(lives, QStringLiteral("5"));
     QCOMPARE(lives->text(), QStringLiteral("1"));
-    // Ordinary undo is the field's own.
+    QVERIFY(undo(lives));
+    QCOMPARE(lives->text(), QStringLiteral("-"));
+
+    // Once the held text is edited, Undo is the field's own again: it takes back that edit.
+    stage->clear();
+    QTest::keyClicks(stage, QStringLiteral("300"));
+    QTest::keyClick(stage, Qt::Key_Backspace);
+    QCOMPARE(stage->text(), QStringLiteral("6"));
+    QVERIFY(undo(stage));
+    QCOMPARE(stage->text(), QStringLiteral("67"));
+    // And ordinary typing is undone by the field's own history, at once.
     lives->clear();
     QTest::keyClicks(lives, QStringLiteral("12"));
-    QTest::keyClick(lives, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(lives->text().size() < 2);
+    QVERIFY(undo(lives));
+    QCOMPARE(lives->text(), QString());
 }
 
 void TestEditor::wheelTurnsOnlyAFocusedList() {
