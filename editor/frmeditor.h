@@ -37,8 +37,9 @@ public:
                        QWidget* parent = nullptr);
     ~frmEditor() override;
 
-    // Before any load the title is the editor's name alone.
-    static constexpr const char* kTitle = "Duskvale Save State Editor v1.0";
+    // Before any load the title is the editor's name alone (untranslated here; tr() gives it in
+    // the editor's language).
+    static constexpr const char* kTitle = QT_TR_NOOP("Duskvale Save State Editor v1.0");
 
     // Loads a file as if it had been picked in the Load dialog; it becomes the current file
     // only when it loads.

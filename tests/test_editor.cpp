@@ -6,6 +6,7 @@
 #include "editor/frmeditor.h"
 #include "editor/lazyiconstyle.h"
 #include "editor/startup.h"
+#include "editor/translations.h"
 #include "forwardingfiles.h"
 #include "statefile.h"
 
@@ -17,6 +18,7 @@
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -159,6 +161,56 @@ protected:
     }
 };
 
+// A text of the window in English, the editor's own language, and in German.
+struct Spoken {
+    const char* english;
+    const char* german;
+    QString in(bool inGerman) const { return QString::fromUtf8(inGerman ? german : english); }
+};
+
+constexpr Spoken kTitleText{"Duskvale Save State Editor v1.0", "Duskvale-Spielstand-Editor v1.0"};
+// The captions in the order of their index.
+constexpr Spoken kCaptionTexts[] = {
+    {"Lives:", "Leben:"},     {"Weapon:", "Waffe:"},
+    {"Can throw:", "Würfe:"}, {"Whip Type:", "Peitsche:"},
+    {"Health:", "Kraft:"},    {"Enemy Health:", "Gegnerkraft:"},
+    {"Hearts:", "Herzen:"},   {"Current Stage:", "Aktuelles Level:"}};
+// The menu bar's two commands, then the File menu's items but its separator.
+constexpr Spoken kMenuTexts[] = {{"&File", "&Datei"},
+                                 {"&About", "Ü&ber"},
+                                 {"&Load", "&Laden"},
+                                 {"&Save", "&Speichern"},
+                                 {"&Exit", "&Beenden"}};
+constexpr Spoken kWeaponTexts[] = {{"0-Nothing", "0-Nichts"}, {"1-Knife", "1-Messer"},
+                                   {"2-Axe", "2-Axt"},        {"3-Holy Water", "3-Weihw."},
+                                   {"4-Cross", "4-Kreuz"},    {"5-Clock", "5-Stoppuhr"}};
+// The patterns of the Load dialog's file types, the same in every language.
+const QStringList kFilterPatterns = {
+    QStringLiteral("(*.zs*)"),
+    QStringLiteral("(*.00[0-9] *.s9x)"),
+    QStringLiteral("(*.state *.state[0-9] *.state.auto)"),
+    QStringLiteral("(*.mc[0-9] *.mca)"),
+    QStringLiteral("(*.bst)"),
+    QStringLiteral("(*.mss)"),
+    QStringLiteral("(*.bin)"),
+    QStringLiteral("(*.zs* *.00[0-9] *.s9x *.state *.state[0-9] *.state.auto *.mc[0-9] *.mca "
+                   "*.bst *.mss *.bin)"),
+    QStringLiteral("(*)")};
+
+// Whether the locale of this process asks for German, as the C library reads its variables
+// (LC_ALL, then LC_MESSAGES, then LANG; LANGUAGE first, unless the locale is C).
+bool SystemAsksForGerman() {
+    QByteArray locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = qgetenv(name);
+        if (!locale.isEmpty()) break;
+    }
+    if (locale.isEmpty() || locale == "C" || locale.startsWith("C.") || locale == "POSIX")
+        return false;
+    const QByteArray languages = qgetenv("LANGUAGE");
+    return (languages.isEmpty() ? locale : languages).startsWith("de");
+}
+
 }  // namespace
 
 class TestEditor : public QObject {
@@ -181,6 +233,13 @@ private:
     QAction* action(const char* name) {
         return window_->findChild<QAction*>(QString::fromLatin1(name));
     }
+    // The window made anew, as it starts.
+    void restart() {
+        window_ = std::make_unique<frmEditor>();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+    void speaks(bool german);
 
 private Q_SLOTS:
     void initTestCase() {
@@ -208,6 +267,7 @@ private Q_SLOTS:
     void startsEmptyWithFocusInLives();
     void menu();
     void tabRing();
+    void closedListsShowWholeEntries_data();
     void closedListsShowWholeEntries();
     void typingHoldsLimits();
     void healthBarDrawsItsValue();
@@ -236,6 +296,9 @@ private Q_SLOTS:
     void dropIsNeverAMove_data();
     void dropIsNeverAMove();
     void icons();
+    void speaksTheLocalesLanguage_data();
+    void speaksTheLocalesLanguage();
+    void speaksTheSystemsLanguage();
     void styleReadsExtensionIconsWhenUsed();
     void reloadsWhenFileChangesOnDisk();
     void keepsEditsWhenFileChangesOnDisk();
@@ -475,7 +538,16 @@ void TestEditor::tabRing() {
     QCOMPARE(visited, ring);
 }
 
+void TestEditor::closedListsShowWholeEntries_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("English") << QStringLiteral("en_US");
+    QTest::newRow("German") << QStringLiteral("de_DE");
+}
+
 void TestEditor::closedListsShowWholeEntries() {
+    QFETCH(QString, locale);
+    const duskvale::Translations translations{QLocale(locale)};
+    restart();
     const QString family = combo("cboWeapon")->fontInfo().family();
     if (!QStringList(
              {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")})
@@ -1299,6 +1371,121 @@ void TestEditor::icons() {
     QCOMPARE(installed.size(), QSize(32, 32));
     QCOMPARE(window_->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
              QPixmap::fromImage(installed).toImage().convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestEditor::speaks(bool german) {
+    QCOMPARE(window_->windowTitle(), kTitleText.in(german));
+    const QList<QLabel*> labels = window_->findChildren<QLabel*>(QStringLiteral("Label1"));
+    QCOMPARE(labels.size(), 8);
+    for (QLabel* label : labels) {
+        QCOMPARE(label->text(), kCaptionTexts[label->property("index").toInt()].in(german));
+        // Clear of every field, in the window, whatever the language's words.
+        QVERIFY(window_->centralWidget()->rect().contains(label->geometry()));
+        for (const duskvale::FieldSpec& spec : duskvale::kFields) {
+            const QRect field = Child<QWidget>(window_.get(), spec.control.data())->geometry();
+            QVERIFY2(!label->geometry().intersects(field),
+                     qPrintable(label->text() + QStringLiteral(" over ") +
+                                QLatin1String(spec.control.data())));
+        }
+        QVERIFY(!label->geometry().intersects(bar()->geometry()));
+    }
+
+    const QList<QAction*> top = window_->menuBar()->actions();
+    QCOMPARE(top.size(), 2);
+    QCOMPARE(top[0]->text(), kMenuTexts[0].in(german));
+    QCOMPARE(top[1]->text(), kMenuTexts[1].in(german));
+    const QList<QAction*> items = top[0]->menu()->actions();
+    QCOMPARE(items.size(), 4);
+    QCOMPARE(items[0]->text(), kMenuTexts[2].in(german));
+    QCOMPARE(items[1]->text(), kMenuTexts[3].in(german));
+    QCOMPARE(items[3]->text(), kMenuTexts[4].in(german));
+
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(combo("cboWeapon")->itemText(i), kWeaponTexts[i].in(german));
+    // Each entry keeps its number, the byte it stands for; the English ones are the field map's.
+    for (const duskvale::FieldSpec& spec : duskvale::kFields) {
+        QWidget* control = Child<QWidget>(window_.get(), spec.control.data());
+        QCOMPARE(control->accessibleName() != QLatin1String(spec.name.data()), german);
+        if (spec.kind != duskvale::FieldKind::List) continue;
+        for (int i = 0; i < int(spec.entries.size()); ++i) {
+            const QString entry = combo(spec.control.data())->itemText(i);
+            QVERIFY(entry.startsWith(QString::number(i) + u'-'));
+            if (!german) QCOMPARE(entry, QLatin1String(spec.entries[std::size_t(i)].data()));
+        }
+    }
+
+    QCOMPARE(duskvale::AboutTitle(),
+             german ? QStringLiteral("Über Duskvale Tarn") : QStringLiteral("About Duskvale Tarn"));
+    QCOMPARE(duskvale::AboutText().split(QStringLiteral("\r\n")).value(4),
+             german ? QStringLiteral("dieses Programms sowie weitere Editoren,")
+                    : QStringLiteral("of this program as well as more editors"));
+
+    const QStringList filters = window_->fileDialog()->nameFilters();
+    QCOMPARE(filters.size(), kFilterPatterns.size());
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        QVERIFY2(filters[i].endsWith(kFilterPatterns[i]), qPrintable(filters[i]));
+    QCOMPARE(filters[0], german ? QStringLiteral("ZSNES-Spielstände (*.zs*)")
+                                : QStringLiteral("Zsnes Savestates(*.zs*)"));
+
+    QCommandLineParser parser;
+    duskvale::DescribeCommandLine(parser);
+    QVERIFY(parser.applicationDescription().startsWith(
+        german ? QStringLiteral("Bearbeitet die Werte") : QStringLiteral("Edits the values")));
+    QVERIFY(
+        parser.helpText().contains(german ? QStringLiteral("[DATEI]") : QStringLiteral("[FILE]")));
+
+    // Qt's own texts, as in a field's menu, in the same language where the system has them.
+    const std::unique_ptr<QMenu> menu(edit("txtLives")->createStandardContextMenu());
+    const bool qtInGerman =
+        german && QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                                    QStringLiteral("/qtbase_de.qm"));
+    QCOMPARE(menu->actions().value(0)->text().startsWith(QStringLiteral("&Undo")), !qtInGerman);
+}
+
+void TestEditor::speaksTheLocalesLanguage_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("german");
+    QTest::newRow("C") << QStringLiteral("C") << false;
+    QTest::newRow("en_US") << QStringLiteral("en_US") << false;
+    QTest::newRow("en_GB") << QStringLiteral("en_GB") << false;
+    QTest::newRow("fr_FR, which has no translation") << QStringLiteral("fr_FR") << false;
+    QTest::newRow("de_DE") << QStringLiteral("de_DE") << true;
+    QTest::newRow("de_AT") << QStringLiteral("de_AT") << true;
+    QTest::newRow("de_CH") << QStringLiteral("de_CH") << true;
+}
+
+void TestEditor::speaksTheLocalesLanguage() {
+    QFETCH(QString, locale);
+    QFETCH(bool, german);
+    const duskvale::Translations translations{QLocale(locale)};
+    QCOMPARE(translations.language(), german ? QStringLiteral("de") : QStringLiteral("en"));
+    restart();
+    speaks(german);
+    if (QTest::currentTestFailed()) return;
+
+    // A message of the window's own, in the same language.
+    ModalAnswerer answerer;
+    QMimeData two;
+    two.setUrls({QUrl::fromLocalFile(writeState(QStringLiteral("a.zst"), MakeState())),
+                 QUrl::fromLocalFile(writeState(QStringLiteral("b.zst"), MakeState()))});
+    QDragEnterEvent enter(QPoint(100, 60), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window_.get(), &enter);
+    QDropEvent drop(QPointF(100, 60), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window_.get(), &drop);
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, german ? QStringLiteral("Laden") : QStringLiteral("Load"));
+    QVERIFY2(answerer.seen[0].text.startsWith(german ? QStringLiteral("Legen Sie nur einen")
+                                                     : QStringLiteral("Drop one save state")),
+             qPrintable(answerer.seen[0].text));
+}
+
+void TestEditor::speaksTheSystemsLanguage() {
+    // As at start: the system's locale chooses.
+    const duskvale::Translations translations;
+    const bool german = SystemAsksForGerman();
+    QCOMPARE(translations.language(), german ? QStringLiteral("de") : QStringLiteral("en"));
+    restart();
+    speaks(german);
 }
 
 void TestEditor::styleReadsExtensionIconsWhenUsed() {
