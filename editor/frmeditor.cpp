@@ -142,8 +142,8 @@ QString Breakable(const QString& text) {
 
 }  // namespace
 
-frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
-    : QMainWindow(parent), process_(*this, files), loadDialog_(*this) {
+frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent, duskvale::FollowTiming timing)
+    : QMainWindow(parent), process_(*this, files), follower_(timing), loadDialog_(*this) {
     setObjectName(QStringLiteral("frmEditor"));
     setWindowTitle(tr(kTitle));
     setWindowIcon(icon());

@@ -89,6 +89,8 @@ public:
     virtual bool remove(const QString& path, QString& error) = 0;
     // Puts the folder of path, and so a rename in it, onto the disk.
     virtual bool syncFolder(const QString& path, QString& error) = 0;
+    // Waits this long, as before reading again a file that changed while it was read.
+    virtual void pause(int ms) = 0;
 };
 
 // What the names of createBeside's files match, so that ones a crash left behind can be told

@@ -82,6 +82,7 @@ public:
     bool syncFolder(const QString& path, QString& error) override {
         return inner_->syncFolder(path, error);
     }
+    void pause(int ms) override { inner_->pause(ms); }
 
 protected:
     // Each file opened or made, before Process gets it.

@@ -161,6 +161,19 @@ protected:
     }
 };
 
+// The system's files, but for the pause before a file that changed while it was read is read
+// again: a few milliseconds.
+class QuickFiles final : public testing::ForwardingFiles {
+public:
+    void pause(int ms) override { ForwardingFiles::pause(std::min(ms, 5)); }
+};
+
+// The window follows its file quickly: a change is looked at after 40 ms, and a file that stays
+// unusable is told after 8 looks. The waits below are counted in these.
+constexpr duskvale::FollowTiming kFollow{40, 8};
+constexpr int kSettleMs = kFollow.settleMs;
+constexpr int kAllTriesMs = kFollow.settleMs * kFollow.tries;
+
 // A text of the window in English, the editor's own language, and in German.
 struct Spoken {
     const char* english;
@@ -219,6 +232,7 @@ class TestEditor : public QObject {
 private:
     QTemporaryDir config_;
     std::unique_ptr<QTemporaryDir> dir_;
+    QuickFiles files_;
     std::unique_ptr<frmEditor> window_;
 
     QString writeState(const QString& name, const QByteArray& state) {
@@ -235,7 +249,7 @@ private:
     }
     // The window made anew, as it starts.
     void restart() {
-        window_ = std::make_unique<frmEditor>();
+        window_ = std::make_unique<frmEditor>(files_, nullptr, kFollow);
         window_->show();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
@@ -250,9 +264,7 @@ private Q_SLOTS:
     void init() {
         QSettings(QCoreApplication::applicationName(), QCoreApplication::applicationName()).clear();
         dir_ = std::make_unique<QTemporaryDir>();
-        window_ = std::make_unique<frmEditor>();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        restart();
     }
     void cleanup() {
         window_.reset();
@@ -1528,7 +1540,7 @@ void TestEditor::reloadsWhenFileChangesOnDisk() {
     QFile slot(file);
     QVERIFY(slot.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QVERIFY(slot.flush());
-    QTest::qWait(frmEditor::kSettleMs * 2);
+    QTest::qWait(kSettleMs * 2);
     const QByteArray next = MakeState({{Field::Stage, 42}});
     QCOMPARE(slot.write(next), next.size());
     slot.close();
@@ -1543,8 +1555,7 @@ void TestEditor::reloadsWhenFileChangesOnDisk() {
 
     // A file that stays unusable is told once.
     QVERIFY(QFile::resize(file, 10));
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1,
-                              frmEditor::kSettleMs * frmEditor::kSettleTries * 3);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, kAllTriesMs * 3);
     // Unasked: it says that another program changed the file, and what the window keeps.
     QVERIFY2(answerer.seen[0].text.startsWith(
                  QStringLiteral("Another program changed or replaced \u201Cwatch.zst\u201D")),
@@ -1561,7 +1572,7 @@ void TestEditor::keepsEditsWhenFileChangesOnDisk() {
     QVERIFY(window_->openFile(file));
     edit("txtStage")->setText(QStringLiteral("30"));
     QVERIFY(WriteFile(file, MakeState({{Field::Stage, 44}, {Field::Hearts, 8}})));
-    QTest::qWait(frmEditor::kSettleMs * 3);
+    QTest::qWait(kSettleMs * 3);
     QCOMPARE(edit("txtStage")->text(), QStringLiteral("30"));
 
     ModalAnswerer answerer;
@@ -1583,7 +1594,7 @@ void TestEditor::noReloadWhileSaveAsks() {
     answerer.button = QStringLiteral("Cancel");
     QString shownWhileAsked;
     answerer.whileOpen = [&](QMessageBox*) {
-        QTest::qWait(frmEditor::kSettleMs * 3);
+        QTest::qWait(kSettleMs * 3);
         shownWhileAsked = edit("txtStage")->text();
     };
     window_->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
@@ -1606,7 +1617,7 @@ void TestEditor::noReloadWhileLoadTells() {
     // The first file changes on disk while the second one's note on Enemy Health is open.
     answerer.whileOpen = [&](QMessageBox*) {
         QVERIFY(WriteFile(first, MakeState({{Field::Stage, 44}})));
-        QTest::qWait(frmEditor::kSettleMs * 3);
+        QTest::qWait(kSettleMs * 3);
         shownWhileTold = edit("txtStage")->text();
     };
     window_->findChild<QAction*>(QStringLiteral("mnuFileLoad"))->trigger();
@@ -1614,7 +1625,7 @@ void TestEditor::noReloadWhileLoadTells() {
     QVERIFY(answerer.seen[1].text.contains(QStringLiteral("Enemy Health: 9")));
     QCOMPARE(shownWhileTold, QStringLiteral("19"));
     QCOMPARE(window_->currentFile(), second);
-    QTest::qWait(frmEditor::kSettleMs * 3);
+    QTest::qWait(kSettleMs * 3);
     QCOMPARE(edit("txtStage")->text(), QStringLiteral("19"));
     QCOMPARE(answerer.seen.size(), 2);
 }
@@ -1624,14 +1635,13 @@ void TestEditor::followsFileBackAfterLongAbsence() {
     QVERIFY(window_->openFile(file));
     ModalAnswerer answerer;
     QVERIFY(QFile::remove(file));
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1,
-                              frmEditor::kSettleMs * frmEditor::kSettleTries * 3);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, kAllTriesMs * 3);
     QVERIFY(answerer.seen[0].text.contains(QStringLiteral("could not be found")));
     QVERIFY(answerer.seen[0].details.contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
 
     // Other files coming and going in the folder tell nothing new.
     writeState(QStringLiteral("other.zs1"), MakeState());
-    QTest::qWait(frmEditor::kSettleMs * 3);
+    QTest::qWait(kSettleMs * 3);
     QCOMPARE(answerer.seen.size(), 1);
 
     writeState(QStringLiteral("away.zst"), MakeState({{Field::Stage, 47}}));

@@ -60,6 +60,7 @@ public:
     }
     bool remove(const QString&, QString&) override { return true; }
     bool syncFolder(const QString&, QString&) override { return true; }
+    void pause(int) override {}
 
     QByteArray made;
     int generation = 0;
