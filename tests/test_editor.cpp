@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -35,6 +36,7 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -161,6 +163,19 @@ protected:
     }
 };
 
+// A style that counts the icons asked of it, by kind.
+class CountingStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    mutable QHash<int, int> asked;
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        ++asked[int(which)];
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
+
 // The system's files, but for the pause before a file that changed while it was read is read
 // again: a few milliseconds.
 class QuickFiles final : public testing::ForwardingFiles {
@@ -281,6 +296,7 @@ private Q_SLOTS:
     void tabRing();
     void closedListsShowWholeEntries_data();
     void closedListsShowWholeEntries();
+    void typingHoldsLimits_data();
     void typingHoldsLimits();
     void healthBarDrawsItsValue();
     void anyTypedTextIsTaken_data();
@@ -613,87 +629,131 @@ void TestEditor::closedListsShowWholeEntries() {
     }
 }
 
+void TestEditor::typingHoldsLimits_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("keys");       // typed one at a time into the empty field
+    QTest::addColumn<QStringList>("shown");  // the field's text after each key
+    QTest::addColumn<QList<int>>("filled");  // and, for Health, the bar's value
+    const auto texts = [](std::initializer_list<const char*> list) {
+        QStringList out;
+        for (const char* text : list) out << QString::fromLatin1(text);
+        return out;
+    };
+    QTest::newRow("Health 20") << "txtHealth"
+                               << "20" << texts({"2", "16"}) << QList<int>{2, 16};
+    QTest::newRow("Health 15.5") << "txtHealth"
+                                 << "15.5" << texts({"1", "15", "15.", "15.5"})
+                                 << QList<int>{1, 15, 15, 16};
+    QTest::newRow("Health -3") << "txtHealth"
+                               << "-3" << texts({"-", "0"}) << QList<int>{0, 0};
+    QTest::newRow("Health 8, then emptied") << "txtHealth"
+                                            << "8\b" << texts({"8", ""}) << QList<int>{8, 0};
+    QTest::newRow("Lives 300") << "txtLives"
+                               << "300" << texts({"3", "30", "50"}) << QList<int>{};
+    QTest::newRow("Lives 0 is 1") << "txtLives"
+                                  << "0" << texts({"1"}) << QList<int>{};
+    QTest::newRow("Stage 300") << "txtStage"
+                               << "300" << texts({"3", "30", "67"}) << QList<int>{};
+    QTest::newRow("Stage 67-") << "txtStage"
+                               << "67-" << texts({"6", "67", "67-"}) << QList<int>{};
+    QTest::newRow("Stage -3") << "txtStage"
+                              << "-3" << texts({"-", "0"}) << QList<int>{};
+    // Hearts takes three characters: a fourth key is not taken.
+    QTest::newRow("Hearts 1234") << "txtHearts"
+                                 << "1234" << texts({"1", "12", "123", "123"}) << QList<int>{};
+    QTest::newRow("Hearts 2554") << "txtHearts"
+                                 << "2554" << texts({"2", "25", "255", "255"}) << QList<int>{};
+    QTest::newRow("Hearts 999") << "txtHearts"
+                                << "999" << texts({"9", "99", "255"}) << QList<int>{};
+}
+
 void TestEditor::typingHoldsLimits() {
-    QTest::keyClicks(edit("txtHealth"), QStringLiteral("2"));
-    QCOMPARE(bar()->value(), 2);
-    QTest::keyClicks(edit("txtHealth"), QStringLiteral("0"));
-    QCOMPARE(edit("txtHealth")->text(), QStringLiteral("16"));
-    QCOMPARE(bar()->value(), 16);
-    edit("txtHealth")->clear();
-    QCOMPARE(bar()->value(), 0);
-    QTest::keyClicks(edit("txtHealth"), QStringLiteral("15.5"));
-    QCOMPARE(edit("txtHealth")->text(), QStringLiteral("15.5"));
-    QCOMPARE(bar()->value(), 16);
-
-    QTest::keyClicks(edit("txtLives"), QStringLiteral("30"));
-    QCOMPARE(edit("txtLives")->text(), QStringLiteral("30"));
-    QTest::keyClicks(edit("txtLives"), QStringLiteral("0"));
-    QCOMPARE(edit("txtLives")->text(), QStringLiteral("50"));
-    QTest::keyClicks(edit("txtStage"), QStringLiteral("300"));
-    QCOMPARE(edit("txtStage")->text(), QStringLiteral("67"));
-    QTest::keyClicks(edit("txtStage"), QStringLiteral("-"));
-    QCOMPARE(edit("txtStage")->text(), QStringLiteral("67-"));
-    edit("txtStage")->clear();
-    QTest::keyClicks(edit("txtStage"), QStringLiteral("-3"));
-    QCOMPARE(edit("txtStage")->text(), QStringLiteral("0"));
-
-    QTest::keyClicks(edit("txtHearts"), QStringLiteral("1234"));
-    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("123"));
-
-    // A very long text is taken without trouble, and held by the limit.
-    edit("txtLives")->setText(QString(100000, u'7'));
-    QCOMPARE(edit("txtLives")->text(), QStringLiteral("50"));
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, shown);
+    QFETCH(QList<int>, filled);
+    QLineEdit* typed = edit(qPrintable(field));
+    typed->setFocus();
+    QStringList texts;
+    QList<int> bars;
+    for (const QChar key : keys) {
+        QTest::keyClicks(typed, QString(key));
+        texts << typed->text();
+        if (!filled.isEmpty()) bars << bar()->value();
+    }
+    QCOMPARE(texts, shown);
+    QCOMPARE(bars, filled);
 }
 
 void TestEditor::anyTypedTextIsTaken_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("stage");   // what Current Stage (limit 67) then shows
-    QTest::addColumn<QString>("hearts");  // what Hearts (three characters, limit 255) shows
+    // What each field shows once the text is set: Current Stage (limit 67), Hearts (three
+    // characters, limit 255), Health (limit 16) with its bar, and Lives (1 to 50).
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<QString>("hearts");
+    QTest::addColumn<QString>("health");
+    QTest::addColumn<int>("filled");
+    QTest::addColumn<QString>("lives");
+    // What Lives shows once the text is typed key by key, each key held to the limits in turn;
+    // null where the text is not made of keys.
+    QTest::addColumn<QString>("typed");
+    const QString none;
+    const QString x(100000, u'x');
     QTest::newRow("100 000 digits")
-        << QString(100000, u'1') << QStringLiteral("67") << QStringLiteral("111");
-    QTest::newRow("100 000 letters")
-        << QString(100000, u'x') << QString(100000, u'x') << QStringLiteral("xxx");
+        << QString(100000, u'1') << QStringLiteral("67") << QStringLiteral("111")
+        << QStringLiteral("16") << 16 << QStringLiteral("50") << none;
+    QTest::newRow("100 000 letters") << x << x << QStringLiteral("xxx") << x << 0 << x << none;
+    const QString control = QStringLiteral("\x01\x1b\x7f");
     QTest::newRow("control characters")
-        << QStringLiteral("\x01\x1b\x7f") << QStringLiteral("\x01\x1b\x7f")
-        << QStringLiteral("\x01\x1b\x7f");
-    QTest::newRow("arabic-indic digits")
-        << QStringLiteral("\u0663\u0669") << QStringLiteral("\u0663\u0669")
-        << QStringLiteral("\u0663\u0669");
+        << control << control << control << control << 0 << control << none;
+    const QString arabic39 = QStringLiteral("\u0663\u0669");
+    QTest::newRow("arabic-indic 39")
+        << arabic39 << arabic39 << arabic39 << QStringLiteral("16") << 16 << arabic39 << none;
     QTest::newRow("1e999") << QStringLiteral("1e999") << QStringLiteral("67")
-                           << QStringLiteral("255");
+                           << QStringLiteral("255") << QStringLiteral("16") << 16
+                           << QStringLiteral("50") << QStringLiteral("50");
+    // Typed, the 1 after the minus makes it 1, and the e999 after it 50.
     QTest::newRow("-1e999") << QStringLiteral("-1e999") << QStringLiteral("0")
-                            << QStringLiteral("0");
-    QTest::newRow("nan") << QStringLiteral("nan") << QStringLiteral("nan") << QStringLiteral("nan");
-    QTest::newRow("+.5e-3") << QStringLiteral("+.5e-3") << QStringLiteral("+.5e-3")
-                            << QStringLiteral("+.5");
-    QTest::newRow("1 2") << QStringLiteral("1 2") << QStringLiteral("1 2") << QStringLiteral("1 2");
+                            << QStringLiteral("0") << QStringLiteral("0") << 0
+                            << QStringLiteral("1") << QStringLiteral("50");
+    const QString nan = QStringLiteral("nan");
+    QTest::newRow("nan") << nan << nan << nan << nan << 0 << nan << nan;
+    const QString small = QStringLiteral("+.5e-3");
+    QTest::newRow("+.5e-3") << small << small << QStringLiteral("+.5") << small << 0
+                            << QStringLiteral("1") << QStringLiteral("1");
+    const QString spaced = QStringLiteral("1 2");
+    QTest::newRow("1 2 is 12") << spaced << spaced << spaced << spaced << 12 << spaced << spaced;
     QTest::newRow("6 8 is 68") << QStringLiteral("6 8") << QStringLiteral("67")
-                               << QStringLiteral("6 8");
+                               << QStringLiteral("6 8") << QStringLiteral("16") << 16
+                               << QStringLiteral("50") << QStringLiteral("50");
     QTest::newRow("&H10") << QStringLiteral("&H10") << QStringLiteral("&H10")
-                          << QStringLiteral("&H1");
-    QTest::newRow("emoji") << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F600")
-                           << QStringLiteral("\U0001F600");
+                          << QStringLiteral("&H1") << QStringLiteral("&H10") << 0
+                          << QStringLiteral("&H10") << QStringLiteral("&H10");
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("emoji") << emoji << emoji << emoji << emoji << 0 << emoji << none;
 }
 
 void TestEditor::anyTypedTextIsTaken() {
     QFETCH(QString, text);
     QFETCH(QString, stage);
     QFETCH(QString, hearts);
+    QFETCH(QString, health);
+    QFETCH(int, filled);
+    QFETCH(QString, lives);
+    QFETCH(QString, typed);
     edit("txtStage")->setText(text);
     QCOMPARE(edit("txtStage")->text(), stage);
     edit("txtHearts")->setText(text);
     QCOMPARE(edit("txtHearts")->text(), hearts);
     edit("txtHealth")->setText(text);
-    QVERIFY(bar()->value() >= 0 && bar()->value() <= 16);
+    QCOMPARE(edit("txtHealth")->text(), health);
+    QCOMPARE(bar()->value(), filled);
     edit("txtLives")->setText(text);
-    const bool typeable = text.size() <= 20 && std::all_of(text.begin(), text.end(), [](QChar c) {
-                              return c.unicode() >= 0x20 && c.unicode() < 0x7f;
-                          });
-    if (typeable) {
-        edit("txtLives")->clear();
-        QTest::keyClicks(edit("txtLives"), text);
-    }
-    QVERIFY(window_->isVisible());
+    QCOMPARE(edit("txtLives")->text(), lives);
+    if (typed.isNull()) return;
+    edit("txtLives")->clear();
+    QTest::keyClicks(edit("txtLives"), text);
+    QCOMPARE(edit("txtLives")->text(), typed);
 }
 
 void TestEditor::healthBarDrawsItsValue() {
@@ -1502,6 +1562,32 @@ void TestEditor::speaksTheSystemsLanguage() {
 
 void TestEditor::styleReadsExtensionIconsWhenUsed() {
     const QString name = QApplication::style()->name();
+    {
+        // The application's style as at start, over a style that counts the icons read from it.
+        auto* counting = new CountingStyle(QStyleFactory::create(name));
+        QApplication::setStyle(new duskvale::LazyIconStyle(counting));
+        const auto restore =
+            qScopeGuard([&] { QApplication::setStyle(QStyleFactory::create(name)); });
+        restart();
+        // The menu bar's hidden extension button holds its icon from the start, unread.
+        auto* extension =
+            window_->menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        QVERIFY(extension);
+        QVERIFY(!extension->icon().isNull());
+        const auto reads = [&] {
+            return counting->asked.value(QStyle::SP_ToolBarHorizontalExtensionButton);
+        };
+        QCOMPARE(reads(), 0);
+        // Its first use reads it, once.
+        const QImage first = extension->icon().pixmap(16).toImage();
+        QVERIFY(!first.isNull());
+        QCOMPARE(reads(), 1);
+        QCOMPARE(extension->icon().pixmap(16).toImage(), first);
+        QVERIFY(!extension->icon().pixmap(32).isNull());
+        QCOMPARE(reads(), 1);
+        window_.reset();
+    }
+
     const duskvale::LazyIconStyle lazy(name);
     const std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
     QVERIFY(plain);
