@@ -42,7 +42,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -1211,7 +1210,7 @@ void TestEditor::refusedLoadKeepsWindowAndCurrentFile() {
     QVERIFY(answerer.seen[0].details.contains(QDir::toNativeSeparators(bad)));
     QVERIFY(answerer.seen[0].details.contains(QStringLiteral("5000 bytes")));
     QVERIFY(answerer.seen[1].text.startsWith(QStringLiteral("The file could not be found")));
-    QVERIFY(answerer.seen[1].details.contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    QVERIFY(answerer.seen[1].details.contains(Reason(ENOENT)));
     QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("none.zst"))));
     QCOMPARE(Hash(bad), before);
     QCOMPARE(window_->currentFile(), good);
@@ -1723,7 +1722,7 @@ void TestEditor::followsFileBackAfterLongAbsence() {
     QVERIFY(QFile::remove(file));
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, kAllTriesMs * 3);
     QVERIFY(answerer.seen[0].text.contains(QStringLiteral("could not be found")));
-    QVERIFY(answerer.seen[0].details.contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    QVERIFY(answerer.seen[0].details.contains(Reason(ENOENT)));
 
     // Other files coming and going in the folder tell nothing new.
     writeState(QStringLiteral("other.zs1"), MakeState());

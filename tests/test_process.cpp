@@ -16,7 +16,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -33,9 +32,6 @@ using duskvale::Process;
 using namespace testing;
 
 namespace {
-
-// The system's words for an error, in the user's language, as the messages give them.
-QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Native files, with one chosen step made to fail.
 class FaultyFiles final : public ForwardingFiles {
@@ -1072,12 +1068,6 @@ void TestProcess::editsAndChangesOnDisk() {
 }
 
 namespace {
-
-QByteArray Decoded(const QByteArray& raw) {
-    QByteArray content;
-    QString problem;
-    return duskvale::CodecFor(raw).decode(raw, content, problem) ? content : QByteArray();
-}
 
 // The real compressed states with where their work RAM lies once decoded.
 void CompressedStates() {
