@@ -63,16 +63,26 @@ public:
     Result replace(const QString& shownName, const QString& target, const QByteArray& expected,
                    const QByteArray& raw, const QString& compression);
 
+    // The file the window shows, which is never taken for a leftover.
+    void setOpenFile(const QString& path) { openFile_ = path; }
+    // The next write of target keeps a backup first, although one was kept in this run.
+    void backUpAgain(const QString& target) { backedUp_.remove(target); }
+    const Backups& backups() const { return backups_; }
+    FileAccess& files() { return files_; }
+
 private:
     bool keepBackup(const QString& shownName, const QString& target, const QByteArray& bytes);
     bool stillHolds(const QString& target, OpenFile& file, const FileStatus& opened,
                     const QByteArray& expected);
-    void removeLeftovers(const QString& target);
+    // Removes the files a crashed save left beside target (opened is its status): only those
+    // of the pattern, the user's, regular, of one name, a day old, and open nowhere.
+    void removeLeftovers(const QString& target, const FileStatus& opened);
 
     EditorView& view_;
     FileAccess& files_;
     Backups backups_;
     QSet<QString> backedUp_;  // the targets whose first write in this run is behind them
+    QString openFile_;
 };
 
 }  // namespace duskvale
