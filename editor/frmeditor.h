@@ -68,6 +68,8 @@ private Q_SLOTS:
     void mnuFileSave_Click();
     void mnuFileExit_Click();
     void mnuFileAbout_Click();
+    // Lists the backups of the state shown; choosing one puts it back.
+    void mnuBackups_Show();
     void fileChangedOnDisk();
 
 private:
@@ -113,6 +115,7 @@ private:
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileSep = nullptr;
     QAction* mnuFileExit = nullptr;
+    QMenu* mnuBackups = nullptr;
     QAction* mnuFileAbout = nullptr;
     std::array<QWidget*, 8> controls_{};  // the eight fields' controls, in the field map's order
     QWidget* client_ = nullptr;
