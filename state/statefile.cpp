@@ -175,7 +175,10 @@ bool StateFile::stillHolds(const QString& target, OpenFile& file, const FileStat
 }
 
 void StateFile::removeLeftovers(const QString& target, const FileStatus& opened) {
+    // A leftover is a day old before it goes: one look at each folder in a run is enough.
     const QString folder = QFileInfo(target).absolutePath();
+    if (cleaned_.contains(folder)) return;
+    cleaned_.insert(folder);
     const QRegularExpression pattern(LeftoverPattern());
     const qint64 before = (QDateTime::currentMSecsSinceEpoch() - kLeftoverAgeMs) * 1'000'000;
     const quint64 user = files_.userId();

@@ -75,7 +75,8 @@ private:
     bool stillHolds(const QString& target, OpenFile& file, const FileStatus& opened,
                     const QByteArray& expected);
     // Removes the files a crashed save left beside target (opened is its status): only those
-    // of the pattern, the user's, regular, of one name, a day old, and open nowhere.
+    // of the pattern, the user's, regular, of one name, a day old, and open nowhere; once a
+    // run for each folder, reading its names alone.
     void removeLeftovers(const QString& target, const FileStatus& opened);
 
     EditorView& view_;
@@ -83,6 +84,7 @@ private:
     Backups backups_;
     QSet<QString> backedUp_;  // the targets whose first write in this run is behind them
     QString openFile_;
+    QSet<QString> cleaned_;  // the folders looked at for leftovers in this run
 };
 
 }  // namespace duskvale
