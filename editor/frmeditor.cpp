@@ -344,12 +344,18 @@ void frmEditor::dropEvent(QDropEvent* event) {
 
 bool frmEditor::openFile(const QString& fileName) {
     const Command command(*this);
+    // A state that no longer loads can still be put back from its backups.
+    backupsFile_ = fileName;
     if (!process_.LoadState(fileName)) return false;
+    shown(fileName);
+    return true;
+}
+
+void frmEditor::shown(const QString& fileName) {
     currentFile_ = fileName;
     loadDialog_.loaded(fileName);
     follower_.follow(currentFile_);
     showFile();
-    return true;
 }
 
 void frmEditor::showFile() {
@@ -386,9 +392,9 @@ void frmEditor::mnuFileExit_Click() { close(); }
 void frmEditor::mnuBackups_Show() {
     mnuBackups->clear();
     const auto note = [&](const QString& text) { mnuBackups->addAction(text)->setEnabled(false); };
-    if (currentFile_.isEmpty()) return note(QStringLiteral("No state is loaded"));
+    if (backupsFile_.isEmpty()) return note(QStringLiteral("No state is loaded"));
     QString error;
-    const std::vector<duskvale::Process::Backup> backups = process_.BackupsOf(currentFile_, error);
+    const std::vector<duskvale::Process::Backup> backups = process_.BackupsOf(backupsFile_, error);
     if (backups.empty()) {
         return note(error.isEmpty() ? QStringLiteral("No backups of this state yet")
                                     : QStringLiteral("The backups cannot be read: %1").arg(error));
@@ -403,7 +409,8 @@ void frmEditor::mnuBackups_Show() {
         item->setEnabled(backup.problem.isEmpty());
         connect(item, &QAction::triggered, this, [this, copy = backup.copy] {
             const Command command(*this);
-            process_.RestoreBackup(currentFile_, copy);
+            const QString file = backupsFile_;
+            if (process_.RestoreBackup(file, copy) && file != currentFile_) return shown(file);
             follower_.rearm();
             showFile();
         });

@@ -566,7 +566,11 @@ bool Process::RestoreBackup(const QString& fileName, const Backups::Copy& copy) 
     for (int attempt = 1;; ++attempt) {
         StateFile::Contents now;
         QString problem;
-        if (!stateFile_.read(target, now, problem))
+        FileStatus status;
+        // An emptied state is put back all the same; one that cannot be read is not.
+        const bool empty = stateFile_.files().statusOf(target, status, problem) && status.regular &&
+                           status.size == 0;
+        if (!empty && !stateFile_.read(target, now, problem))
             return report(QStringLiteral("%1 could not be read, so nothing was put back.")
                               .arg(Quoted(fileName)),
                           problem);

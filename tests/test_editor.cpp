@@ -690,6 +690,26 @@ void TestEditor::restoreFromWindow() {
     listed = items();
     QCOMPARE(listed.size(), 2);
     QVERIFY2(listed[0]->text().contains(QStringLiteral("Hearts 7")), qPrintable(listed[0]->text()));
+
+    // A state cut short no longer loads; its backups are still there to put back.
+    const QString other = writeState(QStringLiteral("cut.zst"), original.left(1000));
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::rename(other, file));
+    answerer.seen.clear();
+    QVERIFY(!window_->openFile(file));
+    QCOMPARE(answerer.seen.size(), 1);
+    listed = items();
+    QCOMPARE(listed.size(), 2);
+    QVERIFY(listed[1]->text().contains(QStringLiteral("Hearts 12")));
+    listed[1]->trigger();
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(ReadFile(file), original);
+    QCOMPARE(window_->currentFile(), file);
+    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("12"));
+    listed = items();
+    QCOMPARE(listed.size(), 3);
+    QVERIFY(!listed[0]->isEnabled());
+    QVERIFY(listed[0]->text().contains(QStringLiteral("does not open")));
 }
 
 void TestEditor::junkIsRefusedAtSave_data() {
