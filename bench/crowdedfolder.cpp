@@ -26,19 +26,14 @@
 
 namespace {
 
-// The peak of the resident set in KiB since the last Reset().
-long PeakKiB() {
+// A figure in KiB of the process's status: VmHWM, the peak of the resident set since the
+// last ResetPeak(), or VmRSS, the resident set now.
+long StatusKiB(const QByteArray& field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-long ResidentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
     return -1;
 }
 void ResetPeak() {
@@ -60,12 +55,12 @@ void SaveTwice(const QString& file, int round, Measured& first, Measured& second
     for (Measured* out : {&first, &second}) {
         view.setText(duskvale::Field::Stage, QString::number((round + (out == &second)) % 60));
         ResetPeak();
-        const long before = ResidentKiB();
+        const long before = StatusKiB("VmRSS");
         QElapsedTimer timer;
         timer.start();
         if (!process.SaveState(file)) std::exit(1);
         out->ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-        out->addedKiB.push_back(PeakKiB() - before);
+        out->addedKiB.push_back(StatusKiB("VmHWM") - before);
     }
 }
 

@@ -10,7 +10,9 @@
 // file changed once more on its last look, and the question comes again. What the last load
 // read, and what it decoded to, is kept for that comparison and for telling whether the window
 // holds edits; a save, and the reload after it, that read exactly the bytes last loaded or just
-// written take their content from there instead of decoding the same bytes again.
+// written take their content from there instead of decoding the same bytes again. The backups
+// of a state are decoded the same way to show their values, and one is put back as a replacing
+// save of its bytes, which keeps a backup of what it replaces.
 #include "process.h"
 
 #include "formats/bytes.h"

@@ -4,9 +4,10 @@
 // A save first follows the name to the file it finally leads to, keeps a backup of the state
 // the first time it is written in a run, and looks at the file's bytes once more after every
 // question and just before it writes: an in-place save writes a few bytes into the open file
-// and then makes sure the name still leads to that file, holding them; a replacing save makes
-// the new file beside the target with everything the old one carried, and renames it over the
-// target. Bytes decide whether a file changed, never time stamps.
+// and then makes sure the name still leads to that file, holding them, putting the file back
+// only where it differs from what was loaded by the editor's own bytes alone; a replacing save
+// makes the new file beside the target with everything the old one carried, and renames it
+// over the target. Bytes decide whether a file changed, never time stamps.
 #pragma once
 
 #include "backups.h"

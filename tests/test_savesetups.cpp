@@ -974,6 +974,7 @@ private Q_SLOTS:
         QTest::newRow("state's folder is a link") << QStringLiteral("folder link") << true;
         QTest::newRow("copies and source are links") << QStringLiteral("copy links") << false;
         QTest::newRow("other files among the copies") << QStringLiteral("other files") << false;
+        QTest::newRow("an empty note of the full name") << QStringLiteral("empty source") << false;
         QTest::newRow("data folder writable by others") << QStringLiteral("shared data") << false;
     }
     // What another user may plant where the backups go: nothing outside the editor's own
@@ -1024,6 +1025,10 @@ private Q_SLOTS:
             if (plant == u"copy links")
                 QVERIFY(QFile::link(victim + QStringLiteral("/photo-29.jpg"),
                                     folder + QStringLiteral("/source")));
+        } else if (plant == u"empty source") {
+            // As a full disk left it.
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(WriteFile(folder + QStringLiteral("/source"), QByteArray()));
         }
         newRun(root);
         loadAndEdit(file);
