@@ -11,31 +11,25 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in Xvfb xwininfo xprop; do
     command -v "$tool" >/dev/null || { echo "no $tool (Debian xvfb, x11-utils)"; exit 77; }
 done
+# shellcheck source=wait.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 scratch=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-editor_pid=
-trap 'kill $editor_pid $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$scratch/display")"
+XVFB_PID= editor_pid=
+trap 'kill $editor_pid $XVFB_PID 2>/dev/null || true; rm -rf "$scratch"' EXIT
+start_xvfb "$scratch" || fail "Xvfb did not start"
 unset QT_QPA_PLATFORM
 
-# The id of the window with this title, once it is there.
+# The id of the window titled $title, once it is there.
+titled() { xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1}' | head -n 1; }
 window_titled() {
-    local window=
-    for _ in $(seq 100); do
-        window=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | awk '{print $1}' | head -n 1 || true)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window titled \"$1\""
-    echo "$window"
+    wait_for 60 eval '[ -n "$(titled)" ]' || fail "no window titled \"$title\""
+    titled
 }
 
 LC_ALL=C.UTF-8 "$editor" &
 editor_pid=$!
 title="Duskvale Save State Editor v1.0"
-window=$(window_titled "$title")
+window=$(window_titled)
 props=$(xprop -id "$window")
 [ -n "${X11_VERBOSE:-}" ] && echo "$props" >&2
 grep -qF "_NET_WM_NAME(UTF8_STRING) = \"$title\"" <<<"$props" || fail "title: $(grep WM_NAME <<<"$props")"
@@ -61,7 +55,7 @@ if locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
     LC_ALL=de_DE.UTF-8 LANGUAGE= "$editor" &
     editor_pid=$!
     title="Duskvale-Spielstand-Editor v1.0"
-    window=$(window_titled "$title")
+    window=$(window_titled)
     grep -qF "_NET_WM_NAME(UTF8_STRING) = \"$title\"" <<<"$(xprop -id "$window")" ||
         fail "German title: $(xprop -id "$window" _NET_WM_NAME)"
     echo "x11 window: 2 passed, 0 failed"

@@ -288,5 +288,26 @@
         <source>Duskvale Save State Editor v1.0</source>
         <translation>Duskvale-Spielstand-Editor v1.0</translation>
     </message>
+    <message>
+        <source>&amp;Backups</source>
+        <translation>&amp;Sicherungen</translation>
+    </message>
+    <message>
+        <source>No state is loaded</source>
+        <translation>Kein Spielstand geladen</translation>
+    </message>
+    <message>
+        <source>No backups of this state yet</source>
+        <translation>Noch keine Sicherungen dieses Spielstands</translation>
+    </message>
+    <message>
+        <source>The backups cannot be read: %1</source>
+        <translation>Die Sicherungen können nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>%1: does not open as a save state</source>
+        <extracomment>A backup in the Backups menu: when it was kept, and that it is no save state the editor opens.</extracomment>
+        <translation>%1: lässt sich nicht als Spielstand öffnen</translation>
+    </message>
 </context>
 </TS>
