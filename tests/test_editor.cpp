@@ -957,11 +957,14 @@ void TestEditor::heldValueCanBeUndone() {
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
         QApplication::sendEvent(field, &event);
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        // A writable field's menu begins with Undo.
+        // A writable field's menu begins with Undo. It is chosen with the keys: Qt 6.8's menus
+        // close at a click that a test sends them, before it reaches the item.
         QAction* item = popup ? popup->actions().value(0) : nullptr;
         const bool enabled = item && item->isEnabled();
-        if (enabled)
-            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+        if (enabled) {
+            popup->setActiveAction(item);
+            QTest::keyClick(popup, Qt::Key_Return);
+        }
         if (popup && popup->isVisible()) popup->close();
         return enabled;
     };
@@ -1643,11 +1646,16 @@ void TestEditor::styleReadsExtensionIconsWhenUsed() {
             return counting->asked.value(QStyle::SP_ToolBarHorizontalExtensionButton);
         };
         QCOMPARE(reads(), 0);
-        // Its first use reads it, once.
+        // Its first use reads it, once, and each use gives what the style's own icon gives at
+        // that use (Qt 6.8's Fusion draws a second pixmap of one size unlike its first).
+        const std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
+        const QIcon own = plain->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr,
+                                              extension);
         const QImage first = extension->icon().pixmap(16).toImage();
         QVERIFY(!first.isNull());
         QCOMPARE(reads(), 1);
-        QCOMPARE(extension->icon().pixmap(16).toImage(), first);
+        QCOMPARE(first, own.pixmap(16).toImage());
+        QCOMPARE(extension->icon().pixmap(16).toImage(), own.pixmap(16).toImage());
         QVERIFY(!extension->icon().pixmap(32).isNull());
         QCOMPARE(reads(), 1);
         window_.reset();

@@ -312,6 +312,16 @@ private:
     }
 
 private Q_SLOTS:
+    // The folders planted below take the umask's mode. Debian 13 gives a user's session 002
+    // (pam_umask, where the user's group is the user's own), under which each planted folder
+    // would be open to the group and refused as one that others can write: they are planted
+    // under 022, as on Debian 12.
+    void initTestCase() {
+#ifdef Q_OS_UNIX
+        ::umask(022);
+#endif
+    }
+
     void init() {
         const QString root = qEnvironmentVariable("DUSKVALE_TEST_FOLDER", QDir::tempPath());
         dir_ = std::make_unique<QTemporaryDir>(root + QStringLiteral("/setup-XXXXXX"));
