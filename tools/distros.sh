@@ -58,6 +58,7 @@ for release in "$@"; do
         began=$(date +%s)
         echo "$release: $name"
         if ! "$@" >"$logs/$name.log" 2>&1; then
+            step_times+=("$name $(($(date +%s) - began)) s, failed")
             tail -n 40 "$logs/$name.log" | sed "s/^/$release $name: /"
             echo "$release: FAIL: $name (log in $logs/$name.log)"
             return 1
@@ -123,7 +124,8 @@ for release in "$@"; do
     fi
     [ $result = passed ] || failed+=("$release")
     elapsed=$(($(date +%s) - started))
-    summary+=("$release: $result in $((elapsed / 60)) min $((elapsed % 60)) s ($(IFS=,; echo "${step_times[*]}" | sed 's/,/, /g'))")
+    times=$(IFS=';'; echo "${step_times[*]}")
+    summary+=("$release: $result in $((elapsed / 60)) min $((elapsed % 60)) s (${times//;/; })")
     unmount
     # Never removed while anything is still mounted in it (the machine's /tmp is).
     if grep -qF " $system/" /proc/mounts; then
