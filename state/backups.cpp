@@ -50,12 +50,16 @@ QString CopyName(const QString& path, const QDateTime& kept, int n) {
 }
 
 // The time a name of the editor's own for the state at path records; invalid for any other.
+// The state's name is taken off the end first, as it may hold anything: a newline, or what
+// reads as a copy's count.
 QDateTime KeptAt(const QString& name, const QString& path, int* n = nullptr) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4})-(\\d\\d)-(\\d\\d) (\\d\\d)\\.(\\d\\d)\\.(\\d\\d)\\.(\\d{3}) UTC"
-                       "(?: \\((\\d{1,5})\\))? (.+)$"));
-    const QRegularExpressionMatch match = pattern.match(name);
-    if (!match.hasMatch() || match.captured(9) != CutName(path, kNameMax - kCopyAdds)) return {};
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("(\\d{4})-(\\d\\d)-(\\d\\d) (\\d\\d)\\.(\\d\\d)\\.(\\d\\d)\\.(\\d{3}) UTC"
+                       "(?: \\((\\d{1,5})\\))?")));
+    const QString tail = u' ' + CutName(path, kNameMax - kCopyAdds);
+    if (!name.endsWith(tail)) return {};
+    const QRegularExpressionMatch match = pattern.match(name.left(name.size() - tail.size()));
+    if (!match.hasMatch()) return {};
     const auto part = [&](int i) { return match.capturedView(i).toInt(); };
     if (n) *n = match.capturedLength(8) > 0 ? part(8) : 1;
     return QDateTime(QDate(part(1), part(2), part(3)), QTime(part(4), part(5), part(6), part(7)),

@@ -1292,6 +1292,38 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(folder + u'/' + copies[0]), original_);
     }
 
+    void oddNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a newline") << QStringLiteral("a\nb.zst");
+        QTest::newRow("a newline at the end") << QStringLiteral("s.zst\n");
+        QTest::newRow("control characters") << QStringLiteral("\x01\t\x7f s.zst");
+        QTest::newRow("a copy's count at the start") << QStringLiteral("(2) s.zst");
+    }
+    // Whatever a state's name holds, its copies are listed and the oldest pruned: twenty-two
+    // of an earlier run and the new one leave the newest twenty.
+    void oddNames() {
+        QFETCH(QString, name);
+        const QString file = copyState(QStringLiteral("zsnes-2.0.12.zst"), name);
+        const duskvale::Backups backups(backups_->path());
+        const QString folder = backups.folderFor(file);
+        QVERIFY(QDir().mkpath(folder));
+        for (int i = 0; i < 22; ++i)
+            QVERIFY(WriteFile(
+                folder +
+                    QStringLiteral("/2020-01-01 00.00.%1.000 UTC ").arg(i, 2, 10, QChar(u'0')) +
+                    name,
+                original_));
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        noProblems();
+        QCOMPARE(CopiesIn(folder).size(), duskvale::Backups::kKept);
+        QString error;
+        const auto listed = backups.copiesOf(files_, file, error);
+        QCOMPARE(int(listed.size()), duskvale::Backups::kKept);
+        QVERIFY(listed.front().kept.date().year() > 2020);
+        QCOMPARE(listed.back().name, QStringLiteral("2020-01-01 00.00.03.000 UTC ") + name);
+    }
+
     // Copies named by a clock that was ahead count as the oldest: they go first, never the
     // copy just kept, and a list of the copies shows them last.
     void copyFromTheFuture() {
