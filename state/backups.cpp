@@ -139,6 +139,9 @@ Backups::Backups() {
     // The two folders of the editor's own in the data folder are private, as all below them.
     base_.chop(QStringLiteral("/duskvale-editor/backups").size());
     parts_ = {QStringLiteral("duskvale-editor"), QStringLiteral("backups")};
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (!qgetenv("XDG_DATA_HOME").startsWith('/')) home_ = QFile::decodeName(qgetenv("HOME"));
+#endif
 }
 
 Backups::Backups(const QString& root)
@@ -186,6 +189,13 @@ std::unique_ptr<PrivateFolder> Backups::open(FileAccess& files, const QString& p
                                              QString& error) const {
     if (!unavailable_.isEmpty()) {
         error = unavailable_;
+        return nullptr;
+    }
+    // The folders below a home are made where missing, never the home itself.
+    FileStatus home;
+    if (!home_.isEmpty() && !(files.statusOf(home_, home, error) && home.directory)) {
+        error = QStringLiteral("there is no folder for backups: the home folder %1 does not exist")
+                    .arg(home_);
         return nullptr;
     }
     std::unique_ptr<PrivateFolder> root = files.privateFolder(base_, parts_, error);

@@ -1222,18 +1222,27 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("xdg");
         QTest::addColumn<QByteArray>("home");
         QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("asked");  // what Save's question says, when it asks
+        const QString noHome = QStringLiteral("HOME is not set to an absolute folder");
         QTest::newRow("absolute XDG_DATA_HOME")
-            << QByteArray("/x/data") << QByteArray("/h") << QStringLiteral("/x/data");
-        QTest::newRow("relative XDG_DATA_HOME")
-            << QByteArray("x/data") << QByteArray("/h") << QStringLiteral("/h/.local/share");
-        QTest::newRow("HOME unset") << QByteArray() << QByteArray() << QString();
-        QTest::newRow("relative HOME") << QByteArray("x") << QByteArray("h") << QString();
+            << QByteArray("/x/data") << QByteArray("/h") << QStringLiteral("/x/data") << QString();
+        QTest::newRow("relative XDG_DATA_HOME") << QByteArray("x/data") << QByteArray("/h")
+                                                << QStringLiteral("/h/.local/share") << QString();
+        QTest::newRow("HOME unset") << QByteArray() << QByteArray() << QString() << noHome;
+        QTest::newRow("relative HOME") << QByteArray("x") << QByteArray("h") << QString() << noHome;
+        // As the home of system users is: a home that does not exist is never made.
+        QTest::newRow("HOME missing")
+            << QByteArray() << QByteArray("/nonexistent")
+            << QStringLiteral("/nonexistent/.local/share") << QStringLiteral("/nonexistent");
     }
     void environment() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
         QFETCH(QByteArray, xdg);
         QFETCH(QByteArray, home);
         QFETCH(QString, root);
+        QFETCH(QString, asked);
+        if (!asked.isEmpty() && home.startsWith('/') && QFileInfo::exists(QFile::decodeName(home)))
+            QSKIP("this system has that home folder");
         const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
         const QByteArray oldHome = qgetenv("HOME");
         const auto set = [](const char* name, const QByteArray& value) {
@@ -1253,13 +1262,14 @@ private Q_SLOTS:
         set("HOME", oldHome);
         QCOMPARE(got,
                  root.isEmpty() ? QString() : root + QStringLiteral("/duskvale-editor/backups"));
-        if (!root.isEmpty()) return;
-        QVERIFY(why.contains(QStringLiteral("HOME")));
+        if (root.isEmpty()) QVERIFY(why.contains(asked));
+        if (asked.isEmpty()) return;
         loadAndEdit(file);
         QVERIFY(!process_->SaveState(file));
         QCOMPARE(view_.confirmations.size(), 1);
-        QVERIFY(view_.confirmations[0].contains(why));
+        QVERIFY2(view_.confirmations[0].contains(asked), qPrintable(view_.confirmations[0]));
         leftWhole(file);
+        if (home.startsWith('/')) QVERIFY(!QFileInfo::exists(QFile::decodeName(home)));
 #else
         QSKIP("the XDG folders are those of Linux and the BSDs");
 #endif
