@@ -268,9 +268,11 @@ StateFile::Result StateFile::writeInPlace(const QString& shownName, const QStrin
     enum class PutBack { Done, Failed, Others };
     const auto putBack = [&] {
         QByteArray now;
-        if (readNow(now) && !onlyOurs(now)) {
+        // A file that cannot be read may hold another program's bytes: nothing is put back.
+        const bool read = readNow(now);
+        if (!read || !onlyOurs(now)) {
             file->close();
-            return PutBack::Others;
+            return read ? PutBack::Others : PutBack::Failed;
         }
         for (std::size_t i = 0; i < edits.size(); ++i) {
             const qint64 offset = edits[i].first;

@@ -63,6 +63,8 @@ public:
     std::function<void()> newFileClosed;        // once the new file is complete
     std::function<void()> firstRead;            // before the first read of any file
     std::function<void()> afterSync;            // once the target's written bytes are synced
+    std::function<void()> secondByteFails;      // runs, and then that write fails
+    bool readsFail = false;                     // as a share that went away
     bool keptFull = false;                      // the backups' store has no room left
     qint64 misplace = 0;  // single bytes written this far before where they were meant to go
     bool failPermissions = false;  // as a file system without access lists
@@ -97,10 +99,15 @@ private:
             : ForwardingFile(std::move(inner)), owner_(owner), writing_(writing) {}
         qint64 readAt(qint64 offset, char* data, qint64 size) override {
             Once(owner_.firstRead);
+            if (owner_.readsFail) return fail(Reason(EIO)) ? 0 : -1;
             return ForwardingFile::readAt(offset, data, size);
         }
         bool writeAt(qint64 offset, const char* data, qint64 size) override {
             if (writing_) Once(owner_.beforeWrite);
+            if (writing_ && size == 1 && ++bytes_ == 2 && owner_.secondByteFails) {
+                Once(owner_.secondByteFails);
+                return fail(Reason(EIO));
+            }
             if (size == 1) offset -= owner_.misplace;
             return ForwardingFile::writeAt(offset, data, size);
         }
@@ -128,6 +135,7 @@ private:
     private:
         HookedFiles& owner_;
         bool writing_;
+        int bytes_ = 0;  // single bytes written
     };
     // A file of the backups' store, which fails a write as a full disk does.
     class Kept final : public ForwardingFile {
@@ -1164,27 +1172,44 @@ private Q_SLOTS:
 
     void slotWrittenDuringSync_data() {
         QTest::addColumn<int>("grows");
-        QTest::newRow("same size") << 0;
-        QTest::newRow("another size") << 1000;
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("same size") << 0 << false;
+        QTest::newRow("another size") << 1000 << false;
+        QTest::newRow("between two bytes, which fail, as the reads after") << 0 << true;
     }
     // The emulator saves into the slot, in place, in the moment after the eight bytes were
-    // synced: its bytes are left as it wrote them, the player is told, the edits stay, and the
-    // next Save asks about the changed file.
+    // synced (or between two of them, whose write fails, and so does every read after it):
+    // its bytes are left as it wrote them, the player is told, the edits stay, and the next
+    // Save asks about the changed file.
     void slotWrittenDuringSync() {
         QFETCH(int, grows);
+        QFETCH(bool, failing);
         const QString file = copyState(QStringLiteral("zsnes-2.0.12.zst"), QStringLiteral("s.zst"));
         loadAndEdit(file);
         QByteArray fresh = content_;
+        // Every value the emulator writes differs from the loaded one.
+        for (const auto& spec : duskvale::kFields)
+            fresh[OffsetOf(spec.field, 3091)] = char(fresh[OffsetOf(spec.field, 3091)] ^ 1);
         fresh[OffsetOf(Field::Hearts, 3091)] = char(50);
         fresh[3091 + 0x1000] = char(50);
         fresh += QByteArray(grows, 'g');
-        files_.afterSync = [&] {
+        const auto emulatorWrites = [&] {
             QFile slot(file);
             QVERIFY(slot.open(QIODevice::ReadWrite));
             QCOMPARE(slot.write(fresh), fresh.size());
         };
+        if (failing) {
+            files_.secondByteFails = [&] {
+                emulatorWrites();
+                files_.readsFail = true;
+            };
+        } else {
+            files_.afterSync = emulatorWrites;
+        }
         QVERIFY(!process_->SaveState(file));
-        toldOnce(QStringLiteral("left as it is"));
+        files_.readsFail = false;
+        toldOnce(failing ? QStringLiteral("may have been written")
+                         : QStringLiteral("left as it is"));
         QCOMPARE(ReadFile(file), fresh);
         QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
         // The next Save asks about the new state, or refuses one of no length ZSNES writes.
