@@ -147,7 +147,8 @@ bool StateFile::target(const QString& path, QString& target, Result& refusal) {
 
 bool StateFile::keepBackup(const QString& shownName, const QString& target,
                            const QByteArray& bytes) {
-    if (backedUp_.contains(target)) return true;
+    const auto covered = covered_.constFind(target);
+    if (covered != covered_.constEnd() && *covered == bytes) return true;
     QString where;
     QString error;
     if (!backups_.keep(files_, target, bytes, where, error) &&
@@ -157,7 +158,7 @@ bool StateFile::keepBackup(const QString& shownName, const QString& target,
                 .arg(Quoted(shownName), error))) {
         return false;
     }
-    backedUp_.insert(target);
+    covered_.insert(target, bytes);
     return true;
 }
 
@@ -372,6 +373,7 @@ StateFile::Result StateFile::writeInPlace(const QString& shownName, const QStrin
         result.warning =
             QStringLiteral("closing the file afterwards failed: %1").arg(file->errorString());
     }
+    covered_.insert(target, edited);
     result.outcome = Outcome::Written;
     return result;
 }
@@ -511,6 +513,7 @@ StateFile::Result StateFile::replace(const QString& shownName, const QString& ta
                              "crash now may still bring back the old state.")
                              .arg(reason);
     }
+    covered_.insert(target, raw);
     result.outcome = Outcome::Written;
     return result;
 }

@@ -2,12 +2,13 @@
 // The file steps of a load and a save, in their order, through FileAccess. A read takes the
 // whole file and its status before and after, and reads again while the file changes under it.
 // A save first follows the name to the file it finally leads to, keeps a backup of the state
-// the first time it is written in a run, and looks at the file's bytes once more after every
-// question and just before it writes: an in-place save writes a few bytes into the open file
-// and then makes sure the name still leads to that file, holding them, putting the file back
-// only where it differs from what was loaded by the editor's own bytes alone; a replacing save
-// makes the new file beside the target with everything the old one carried, and renames it
-// over the target. Bytes decide whether a file changed, never time stamps.
+// the first time it is written in a run and whenever another program saved it since, and looks at
+// the file's bytes once more after every question and just before it writes: an in-place save
+// writes a few bytes into the open file and then makes sure the name still leads to that file,
+// holding them, putting the file back only where it differs from what was loaded by the editor's
+// own bytes alone; a replacing save makes the new file beside the target with everything the old
+// one carried, and renames it over the target. Bytes decide whether a file changed, never time
+// stamps.
 #pragma once
 
 #include "backups.h"
@@ -15,6 +16,7 @@
 #include "fileaccess.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -67,7 +69,7 @@ public:
     // The file the window shows, which is never taken for a leftover.
     void setOpenFile(const QString& path) { openFile_ = path; }
     // The next write of target keeps a backup first, although one was kept in this run.
-    void backUpAgain(const QString& target) { backedUp_.remove(target); }
+    void backUpAgain(const QString& target) { covered_.remove(target); }
     const Backups& backups() const { return backups_; }
     FileAccess& files() { return files_; }
 
@@ -83,7 +85,9 @@ private:
     EditorView& view_;
     FileAccess& files_;
     Backups backups_;
-    QSet<QString> backedUp_;  // the targets whose first write in this run is behind them
+    // For each target, the bytes of which a copy is kept or that this run wrote: a save over
+    // any others keeps a copy first.
+    QHash<QString, QByteArray> covered_;
     QString openFile_;
     QSet<QString> cleaned_;  // the folders looked at for leftovers in this run
 };

@@ -906,8 +906,11 @@ private Q_SLOTS:
     }
 
     void backupBeforeFirstWrite_data() { States(); }
+    // A run keeps a copy before its first write, and again before it writes over a state that
+    // another program saved since: never over bytes of which no copy is kept.
     void backupBeforeFirstWrite() {
         QFETCH(QString, state);
+        QFETCH(qint64, wram);
         const QString file = copyState(state, state);
         const duskvale::Backups backups(backups_->path());
         const QString folder = backups.folderFor(file);
@@ -923,6 +926,15 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(folder + QStringLiteral("/source")).trimmed(),
                  QFile::encodeName(QFileInfo(file).absoluteFilePath()));
         QCOMPARE(namesIn(), QStringList{state});
+
+        const QByteArray theirs = emulatorSaves(file, wram);
+        view_.answer = ChangedFileChoice::SaveAnyway;
+        view_.setText(Field::Stage, QStringLiteral("62"));
+        QVERIFY(process_->SaveState(file));
+        QCOMPARE(view_.questions.size(), 1);
+        kept = CopiesIn(folder);
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(ReadFile(folder + u'/' + kept[1]), theirs);
     }
 
     // Each run keeps one copy; the newest twenty stay.
