@@ -1252,10 +1252,11 @@ private Q_SLOTS:
                                                 << QStringLiteral("/h/.local/share") << QString();
         QTest::newRow("HOME unset") << QByteArray() << QByteArray() << QString() << noHome;
         QTest::newRow("relative HOME") << QByteArray("x") << QByteArray("h") << QString() << noHome;
-        // As the home of system users is: a home that does not exist is never made.
-        QTest::newRow("HOME missing")
-            << QByteArray() << QByteArray("/nonexistent")
-            << QStringLiteral("/nonexistent/.local/share") << QStringLiteral("/nonexistent");
+        // As the home of system users is: a home that does not exist is never made, though
+        // the folder it would be in can be written. "@" is the test's folder.
+        QTest::newRow("HOME missing") << QByteArray() << QByteArray("@/gone")
+                                      << QStringLiteral("@/gone/.local/share")
+                                      << QStringLiteral("/gone");
     }
     void environment() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
@@ -1263,8 +1264,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, home);
         QFETCH(QString, root);
         QFETCH(QString, asked);
-        if (!asked.isEmpty() && home.startsWith('/') && QFileInfo::exists(QFile::decodeName(home)))
-            QSKIP("this system has that home folder");
+        if (home.startsWith('@')) home = QFile::encodeName(dir_->path()) + home.mid(1);
+        if (root.startsWith(u'@')) root = dir_->path() + root.mid(1);
         const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
         const QByteArray oldHome = qgetenv("HOME");
         const auto set = [](const char* name, const QByteArray& value) {
