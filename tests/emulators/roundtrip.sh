@@ -95,6 +95,15 @@ fail_log() {
     tail -n 25 "$log" >&2 || true
     fail "$@"
 }
+# Why a window did not show: the windows on the display and what the emulator is doing.
+fail_window() {
+    {
+        echo "--- windows on $DISPLAY"
+        xwininfo -root -tree 2>&1 | head -n 20
+        echo "--- emulator $1: $(grep -s '^State' "/proc/$1/status"), in $(cat "/proc/$1/wchan" 2>/dev/null)"
+    } >&2
+    fail_log "$2"
+}
 
 here=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source=../wait.sh
@@ -212,7 +221,8 @@ run_mednafen() {
             >>"$log" 2>&1 </dev/null &
         emulator=$!
         pids+=("$emulator")
-        wait_for $bound xdotool search --pid "$emulator" || fail_log "no Mednafen window"
+        wait_for $bound xdotool search --pid "$emulator" ||
+            fail_window "$emulator" "no Mednafen window"
         window=$(xdotool search --pid "$emulator" | head -n 1)
         wait_for $bound screen_red || fail_log "the game did not start"
     }
@@ -292,7 +302,7 @@ run_zsnes() {
         "$zsnes" -m "$scratch/rom.sfc" >>"$log" 2>&1 </dev/null &
     local emulator=$!
     pids+=("$emulator")
-    wait_for $bound xdotool search --pid "$emulator" || fail_log "no ZSNES window"
+    wait_for $bound xdotool search --pid "$emulator" || fail_window "$emulator" "no ZSNES window"
     window=$(xdotool search --pid "$emulator" | head -n 1)
     # Its configuration in the scratch home shows that the shim took: nothing went elsewhere.
     wait_for $bound test -f "$home/.zsnes/zsnesl.cfg" || fail_log "ZSNES did not use the private home"
