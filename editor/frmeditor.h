@@ -33,12 +33,14 @@ class frmEditor : public QMainWindow, private duskvale::EditorView {
     Q_OBJECT
 
 public:
+    // How the window follows its file on disk is the follower's timing (the tests' is quicker).
     explicit frmEditor(duskvale::FileAccess& files = duskvale::NativeFiles(),
-                       QWidget* parent = nullptr);
+                       QWidget* parent = nullptr, duskvale::FollowTiming timing = {});
     ~frmEditor() override;
 
-    // Before any load the title is the editor's name alone.
-    static constexpr const char* kTitle = "Duskvale Save State Editor v1.0";
+    // Before any load the title is the editor's name alone (untranslated here; tr() gives it in
+    // the editor's language).
+    static constexpr const char* kTitle = QT_TR_NOOP("Duskvale Save State Editor v1.0");
 
     // Loads a file as if it had been picked in the Load dialog; it becomes the current file
     // only when it loads.
@@ -50,11 +52,6 @@ public:
 
     // The window's and the application's icon.
     static QIcon icon();
-
-    // How long a file that changed on disk is left to settle before it is read, and how often
-    // an unusable one is tried again before the user is told.
-    static constexpr int kSettleMs = duskvale::FileFollower::kSettleMs;
-    static constexpr int kSettleTries = duskvale::FileFollower::kSettleTries;
 
 protected:
     // One local file dropped on the window is loaded, taken as a copy (or a link), never as a
@@ -68,6 +65,9 @@ private Q_SLOTS:
     void mnuFileSave_Click();
     void mnuFileExit_Click();
     void mnuFileAbout_Click();
+    // Lists the backups of the state last opened, also one that did not load; choosing one puts
+    // it back.
+    void mnuBackups_Show();
     void fileChangedOnDisk();
 
 private:
@@ -82,6 +82,8 @@ private:
     // the backdrop's tooltip tells the emulator and the full name.
     void showFile();
     void showEdits();
+    // fileName, just loaded, becomes the current file.
+    void shown(const QString& fileName);
 
     // The control of a field; lineEdit and comboBox only for fields of that kind.
     QLineEdit* lineEdit(duskvale::Field field) const;
@@ -113,6 +115,7 @@ private:
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileSep = nullptr;
     QAction* mnuFileExit = nullptr;
+    QMenu* mnuBackups = nullptr;
     QAction* mnuFileAbout = nullptr;
     std::array<QWidget*, 8> controls_{};  // the eight fields' controls, in the field map's order
     QWidget* client_ = nullptr;
@@ -123,6 +126,7 @@ private:
 
     duskvale::Process process_;
     QString currentFile_;
+    QString backupsFile_;  // the file whose backups the Backups menu lists: the last one opened
     duskvale::FileFollower follower_;
     duskvale::LoadDialog loadDialog_;
     // For each busy pointer asked for and not yet given back, whether it was shown.
