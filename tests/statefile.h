@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Save-state files for the tests: ZSNES states of this game's real layout (ZSNES 2.0, sound
 // processor on, with a thumbnail: work RAM at byte 3091), patterned bytes elsewhere, with the
-// eight field bytes set as a test asks, written into a temporary folder.
+// eight field bytes set as a test asks, written into a temporary folder; and any state decoded,
+// encoded and placed as a load and a save do it.
 #pragma once
 
 #include "state/fieldmap.h"
@@ -75,6 +76,26 @@ inline QByteArray ReadFile(const QString& path) {
 
 inline QByteArray Hash(const QString& path) {
     return QCryptographicHash::hash(ReadFile(path), QCryptographicHash::Sha256).toHex();
+}
+
+// The content a state's codec decodes it to; empty where it does not decode.
+inline QByteArray Decoded(const QByteArray& raw) {
+    const duskvale::Result<QByteArray> content = duskvale::CodecFor(raw).decode(raw);
+    return content ? *content : QByteArray();
+}
+
+// The file the codec of like makes of content, compressed as like was; empty where it cannot.
+inline QByteArray Encoded(const QByteArray& like, const QByteArray& content) {
+    const duskvale::Result<QByteArray> raw = duskvale::CodecFor(like).encode(like, content);
+    return raw ? *raw : QByteArray();
+}
+
+// Where a state's game memory lies once decoded and placed, as a load finds it.
+inline duskvale::Result<duskvale::Placement> Placed(const QByteArray& content) {
+    const duskvale::Result<duskvale::Layers> layers = duskvale::LayersOf(content);
+    if (!layers) return layers.problem();
+    if (!layers->format) return duskvale::Problem(duskvale::Kind::Unknown);
+    return duskvale::Place(*layers, content);
 }
 
 inline int ByteOf(const QByteArray& state, Field field, qint64 wramOffset = kWramOffset) {

@@ -9,6 +9,7 @@
 #include "fakeview.h"
 #include "mesenblob.h"
 #include "state/formats/format.h"
+#include "state/messages.h"
 #include "state/process.h"
 #include "statefile.h"
 
@@ -23,6 +24,7 @@
 
 using duskvale::Field;
 using testing::AddressSpaceCap;
+using testing::Decoded;
 using testing::FakeView;
 using testing::PutLe32;
 using testing::ReadFile;
@@ -33,19 +35,10 @@ namespace {
 
 constexpr qint64 kMesenWram = 66;  // in the unpacked state of each real Mesen-S state
 
-QByteArray Decoded(const QByteArray& raw) {
-    QByteArray content;
-    QString problem;
-    return duskvale::CodecFor(raw).decode(raw, content, problem) ? content : QByteArray();
-}
-
 // The bytes the game's memory is in: the unpacked state, or the content itself.
 QByteArray Memory(const QByteArray& raw) {
     const QByteArray content = Decoded(raw);
-    const duskvale::Format* format = duskvale::FormatFor(content);
-    QString problem;
-    const std::optional<duskvale::Placement> placed =
-        format ? format->place(content, problem) : std::nullopt;
+    const duskvale::Result<duskvale::Placement> placed = testing::Placed(content);
     if (!placed) return {};
     return placed->unpacked ? *placed->unpacked : content;
 }
@@ -137,10 +130,11 @@ private Q_SLOTS:
         view_->confirm = false;
         QVERIFY(!process_->SaveState(file));
         QCOMPARE(view_->confirmations.size(), 1);
-        QVERIFY2(view_->confirmations[0].contains(
-                     QStringLiteral("keeps the game's memory compressed, so Save writes it as a "
-                                    "new file")),
-                 qPrintable(view_->confirmations[0]));
+        QCOMPARE(view_->confirmationKinds[0], duskvale::Kind::HardLinks);
+        // Asked as a state that keeps the game's memory compressed, not as a compressed file.
+        duskvale::Problem links(duskvale::Kind::HardLinks);
+        links.number = 2;
+        QCOMPARE(view_->confirmations[0], duskvale::Tell(links, file).text);
         QVERIFY(ReadFile(file) == original);
         QVERIFY(view_->problems.isEmpty());
 #else
@@ -159,8 +153,8 @@ private Q_SLOTS:
         view_->setText(Field::Hearts, QStringLiteral("7"));
         QVERIFY(!process_->SaveState(file));
         QCOMPARE(view_->problems.size(), 1);
-        QVERIFY2(view_->problems[0].contains(QStringLiteral("Nothing was written")) &&
-                     view_->details[0].contains(QStringLiteral("does not fit in the")),
+        QCOMPARE(view_->problemKinds[0], duskvale::Kind::NotPacked);
+        QVERIFY2(view_->details[0].contains(QStringLiteral("does not fit in the")),
                  qPrintable(view_->problems[0] + u'\n' + view_->details[0]));
         QVERIFY(ReadFile(file) == tight);
         QCOMPARE(files(), QStringList{QStringLiteral("tight.mss")});
@@ -189,10 +183,10 @@ private Q_SLOTS:
         const QString file = put(name, bytes);
         QVERIFY(!process_->LoadState(file));
         QCOMPARE(view_->problems.size(), 1);
+        QCOMPARE(view_->problemKinds[0], duskvale::Kind::Layout);
         QVERIFY(!process_->SaveState(file));
         QCOMPARE(view_->problems.size(), 2);
-        QVERIFY2(view_->problems[1].contains(QStringLiteral("Nothing was written")),
-                 qPrintable(view_->problems[1]));
+        QCOMPARE(view_->problemKinds[1], duskvale::Kind::NotReadForSave);
         QVERIFY(ReadFile(file) == bytes);
         QStringList expected{name, QStringLiteral("good.mss")};
         expected.sort();

@@ -37,16 +37,13 @@ struct Decoded {
 
 Decoded Decode(const QByteArray& raw) {
     const duskvale::Codec& codec = duskvale::CodecFor(raw);
-    QByteArray content;
-    QString problem;
-    if (!codec.decode(raw, content, problem)) return {&codec, {}, {}};
-    Decoded decoded{&codec, content, content};
-    if (const duskvale::Format* format = duskvale::FormatFor(content)) {
-        const auto placement = format->place(content, problem);
-        if (placement && placement->unpacked) {
-            decoded.memory = *placement->unpacked;
-            decoded.packed = true;
-        }
+    const duskvale::Result<QByteArray> content = codec.decode(raw);
+    if (!content) return {&codec, {}, {}};
+    Decoded decoded{&codec, *content, *content};
+    const auto placement = testing::Placed(*content);
+    if (placement && placement->unpacked) {
+        decoded.memory = *placement->unpacked;
+        decoded.packed = true;
     }
     return decoded;
 }
@@ -55,9 +52,8 @@ Decoded Decode(const QByteArray& raw) {
 QByteArray Reencoded(const QByteArray& raw, const std::function<void(QByteArray&)>& change) {
     Decoded decoded = Decode(raw);
     change(decoded.content);
-    QByteArray out;
-    QString problem;
-    return decoded.codec->encode(raw, decoded.content, out, problem) ? out : QByteArray();
+    const duskvale::Result<QByteArray> out = decoded.codec->encode(raw, decoded.content);
+    return out ? *out : QByteArray();
 }
 
 }  // namespace

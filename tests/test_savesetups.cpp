@@ -40,18 +40,6 @@ namespace {
 
 QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-QByteArray Decoded(const QByteArray& raw) {
-    QByteArray content;
-    QString problem;
-    return duskvale::CodecFor(raw).decode(raw, content, problem) ? content : QByteArray();
-}
-
-QByteArray Encoded(const QByteArray& like, const QByteArray& content) {
-    QByteArray raw;
-    QString problem;
-    return duskvale::CodecFor(like).encode(like, content, raw, problem) ? raw : QByteArray();
-}
-
 // Native files with a hook before a chosen step, where another program may act.
 class HookedFiles final : public ForwardingFiles {
 public:
@@ -210,11 +198,11 @@ private:
         QVERIFY(view_.questions.isEmpty());
         QCOMPARE(view_.busyDepth, 0);
     }
-    // The save was refused with one message that says `says`, and the system's reason for
+    // The save was refused with one message of the kind given, and the system's reason for
     // `error` in its details when error is not 0.
-    void toldOnce(const QString& says, int error = 0) {
+    void toldOnce(Kind kind, int error = 0) {
         QCOMPARE(view_.problems.size(), 1);
-        QVERIFY2(view_.problems[0].contains(says), qPrintable(view_.told(0)));
+        QCOMPARE(view_.problemKinds[0], kind);
         if (error != 0)
             QVERIFY2(view_.details[0].contains(Reason(error)), qPrintable(view_.told(0)));
     }
@@ -314,7 +302,7 @@ private Q_SLOTS:
             QVERIFY(QFile::link(slot, path(QStringLiteral("other"))));
         }
         QVERIFY(!process_->SaveState(slot));
-        toldOnce(QStringLiteral("leads to no file"), loop ? ELOOP : ENOENT);
+        toldOnce(Kind::DanglingLink, loop ? ELOOP : ENOENT);
         QVERIFY(IsLink(slot));
         QVERIFY(namesIn(path(QStringLiteral("store"))).isEmpty());
         QCOMPARE(namesIn(), loop ? QStringList({QStringLiteral("other"), QStringLiteral("slot"),
@@ -385,8 +373,9 @@ private Q_SLOTS:
         view_.confirm = confirm;
         QCOMPARE(process_->SaveState(file), confirm);
         QCOMPARE(view_.confirmations.size(), 1);
-        QVERIFY2(view_.confirmations[0].contains(accessList ? QStringLiteral("access list")
-                                                            : QStringLiteral("attributes")),
+        QCOMPARE(view_.confirmationKinds[0], Kind::LosesMetadata);
+        QVERIFY2(view_.confirmations[0].contains(accessList ? QStringLiteral("access list: ")
+                                                            : QStringLiteral("attributes: ")),
                  qPrintable(view_.confirmations[0]));
         QVERIFY(view_.problems.isEmpty());
         QCOMPARE(namesIn(), QStringList{QStringLiteral("snes9x.000")});
@@ -427,6 +416,7 @@ private Q_SLOTS:
             QCOMPARE(ReadFile(other), ReadFile(file));
         } else {
             QCOMPARE(view_.confirmations.size(), 1);
+            QCOMPARE(view_.confirmationKinds[0], Kind::HardLinks);
             QVERIFY(view_.confirmations[0].contains(QStringLiteral("2 names")));
             QCOMPARE(ReadFile(other), original_);
         }
@@ -487,7 +477,7 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(!saved);
-        toldOnce(QStringLiteral("no new file could be made"));
+        toldOnce(Kind::NoNewFile);
         QVERIFY2(view_.details[0].contains(Reason(EACCES)), qPrintable(view_.told(0)));
         leftWhole(file);
     }
@@ -518,7 +508,7 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(!saved);
-        toldOnce(QStringLiteral("left as it was"));
+        toldOnce(Kind::LeftAsItWas);
         QVERIFY2(view_.details[0].contains(Reason(ENOSPC)), qPrintable(view_.told(0)));
         leftWhole(file);
         // With room again, the next Save goes through without a question.
@@ -584,7 +574,7 @@ private Q_SLOTS:
                  size_t(state.size()));
         std::fclose(out);
         QVERIFY(!process_->LoadState(QFile::decodeName(raw)));
-        toldOnce(QStringLiteral("not UTF-8"));
+        toldOnce(Kind::NameNotUtf8);
         struct stat st {};
         QCOMPARE(::stat(raw.constData(), &st), 0);
         QCOMPARE(qint64(st.st_size), qint64(state.size()));
@@ -638,8 +628,7 @@ private Q_SLOTS:
             // Too late for the last look: the player is told, and the edits stay.
             QVERIFY(view_.questions.isEmpty());
             QCOMPARE(view_.problems.size(), 1);
-            QVERIFY2(view_.problems[0].contains(QStringLiteral("new file in its place")),
-                     qPrintable(view_.told(0)));
+            QCOMPARE(view_.problemKinds[0], Kind::ReplacedWhileSaving);
         } else {
             QCOMPARE(view_.questions.size(), 1);
             QVERIFY(view_.problems.isEmpty());
@@ -654,7 +643,7 @@ private Q_SLOTS:
         loadAndEdit(file);
         files_.misplace = 1164;
         QVERIFY(!process_->SaveState(file));
-        toldOnce(QStringLiteral("put back as it was"));
+        toldOnce(Kind::MisreadPutBack);
         leftWhole(file);
     }
 
@@ -858,8 +847,7 @@ private Q_SLOTS:
         view_.confirm = confirm;
         QCOMPARE(process_->SaveState(file), confirm);
         QCOMPARE(view_.confirmations.size(), 1);
-        QVERIFY2(view_.confirmations[0].contains(QStringLiteral("could not be kept")),
-                 qPrintable(view_.confirmations[0]));
+        QCOMPARE(view_.confirmationKinds[0], Kind::NoBackup);
         QVERIFY(view_.problems.isEmpty());
         QCOMPARE(ReadFile(file) == original_, !confirm);
         QCOMPARE(namesIn(), QStringList({QStringLiteral("data"), QStringLiteral("snes9x.000")}));

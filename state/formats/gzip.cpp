@@ -103,7 +103,23 @@ public:
         return raw.size() >= 2 && Byte(raw, 0) == kMagic[0] && Byte(raw, 1) == kMagic[1];
     }
 
-    bool decode(QByteArrayView raw, QByteArray& content, QString& problem) const override {
+    Result<QByteArray> decode(QByteArrayView raw) const override {
+        QByteArray content;
+        QString problem;
+        if (!inflate(raw, content, problem)) return Problem{Kind::Damaged, problem, name()};
+        return content;
+    }
+
+    Result<QByteArray> encode(QByteArrayView original, QByteArrayView content) const override {
+        QByteArray raw;
+        QString problem;
+        if (!deflate(original, content, raw, problem))
+            return Problem{Kind::NotCompressed, problem, name()};
+        return raw;
+    }
+
+private:
+    bool inflate(QByteArrayView raw, QByteArray& content, QString& problem) const {
         content.clear();
         if (raw.size() > kMaxStateBytes) {
             problem = QStringLiteral("It holds more than %1 bytes, more than any save state.")
@@ -154,8 +170,8 @@ public:
         return true;
     }
 
-    bool encode(QByteArrayView original, QByteArrayView content, QByteArray& raw,
-                QString& problem) const override {
+    bool deflate(QByteArrayView original, QByteArrayView content, QByteArray& raw,
+                 QString& problem) const {
         raw.clear();
         const qsizetype header = HeaderLength(original, problem);
         if (header == 0) return false;

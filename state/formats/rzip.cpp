@@ -95,7 +95,23 @@ public:
 
     bool claims(QByteArrayView raw) const override { return raw.startsWith(kMagic); }
 
-    bool decode(QByteArrayView raw, QByteArray& content, QString& problem) const override {
+    Result<QByteArray> decode(QByteArrayView raw) const override {
+        QByteArray content;
+        QString problem;
+        if (!inflate(raw, content, problem)) return Problem{Kind::Damaged, problem, name()};
+        return content;
+    }
+
+    Result<QByteArray> encode(QByteArrayView original, QByteArrayView content) const override {
+        QByteArray raw;
+        QString problem;
+        if (!deflate(original, content, raw, problem))
+            return Problem{Kind::NotCompressed, problem, name()};
+        return raw;
+    }
+
+private:
+    bool inflate(QByteArrayView raw, QByteArray& content, QString& problem) const {
         content.clear();
         Header header;
         if (!ReadHeader(raw, header, problem)) return false;
@@ -160,8 +176,8 @@ public:
     }
 
     // The output grows chunk by chunk, each by what zlib may need for that piece of content.
-    bool encode(QByteArrayView original, QByteArrayView content, QByteArray& raw,
-                QString& problem) const override {
+    bool deflate(QByteArrayView original, QByteArrayView content, QByteArray& raw,
+                 QString& problem) const {
         raw.clear();
         Header header;
         if (!ReadHeader(original, header, problem)) return false;
