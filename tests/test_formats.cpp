@@ -82,6 +82,20 @@ bool ClaimedOnce(QByteArrayView bytes) {
     return formats <= 1 && containers <= 1;
 }
 
+// A SNES ROM image of 512 KiB with an internal header at `at`, after a copier's header if asked.
+QByteArray Rom(qsizetype at, char mapMode, char romSize, quint16 complement, quint16 checksum,
+               bool copierHeader = false) {
+    QByteArray rom(512 * 1024, '\x5a');
+    rom.replace(at, 21, QByteArray("DUSKVALE TARN").leftJustified(21, ' '));
+    rom[at + 0x15] = mapMode;
+    rom[at + 0x17] = romSize;
+    rom[at + 0x1C] = char(complement & 0xFF);
+    rom[at + 0x1D] = char(complement >> 8);
+    rom[at + 0x1E] = char(checksum & 0xFF);
+    rom[at + 0x1F] = char(checksum >> 8);
+    return copierHeader ? QByteArray(512, '\0') + rom : rom;
+}
+
 // The format each real state belongs to, and how its placement names the emulator.
 struct Expected {
     const char* format;
@@ -306,6 +320,36 @@ private Q_SLOTS:
         const Result<Placement> placed = duskvale::Place(layers, content);
         QVERIFY2(placed, qPrintable(placed.account()));
         QCOMPARE(placed->wramOffset, wramOffset);
+    }
+
+    // A game's ROM is told by its internal header; a header that does not hold is not one.
+    void gameImageIsTold_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("LoROM") << Rom(0x7FC0, 0x20, 0x09, 0x1234, 0xEDCB) << true;
+        QTest::newRow("fast LoROM with SA-1") << Rom(0x7FC0, 0x33, 0x09, 0, 0xFFFF) << true;
+        QTest::newRow("HiROM") << Rom(0xFFC0, 0x31, 0x09, 0x00FF, 0xFF00) << true;
+        QTest::newRow("HiROM after a copier's header")
+            << Rom(0xFFC0, 0x21, 0x09, 0x00FF, 0xFF00, true) << true;
+        QTest::newRow("checksum and complement disagree")
+            << Rom(0x7FC0, 0x20, 0x09, 0x1234, 0xEDCC) << false;
+        QTest::newRow("HiROM mode at the LoROM place")
+            << Rom(0x7FC0, 0x21, 0x09, 0x1234, 0xEDCB) << false;
+        QTest::newRow("no map mode") << Rom(0x7FC0, 0x00, 0x09, 0x1234, 0xEDCB) << false;
+        QTest::newRow("ROM size of 64 MiB") << Rom(0x7FC0, 0x20, 0x10, 0x1234, 0xEDCB) << false;
+        QTest::newRow("copier's header not taken off")
+            << Rom(0x7FC0, 0x20, 0x09, 0x1234, 0xEDCB).prepend(QByteArray(256, '\0')) << false;
+        QTest::newRow("cut before the header")
+            << Rom(0x7FC0, 0x20, 0x09, 0x1234, 0xEDCB).first(0x7FD0) << false;
+        QTest::newRow("a ZSNES state") << state("zsnes-2.0.12.zst") << false;
+    }
+
+    void gameImageIsTold() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, told);
+        const std::optional<QString> title = duskvale::GameImageTitle(bytes);
+        QCOMPARE(title.has_value(), told);
+        if (told) QCOMPARE(*title, QStringLiteral("DUSKVALE TARN"));
     }
 
     void brokenStateIsRefused_data() {
