@@ -95,7 +95,7 @@ int Level(unsigned extraFlags) {
     }
 }
 
-class Gzip final : public Codec {
+class Gzip final : public StreamCodec {
 public:
     QString name() const override { return QStringLiteral("gzip"); }
 
@@ -103,23 +103,8 @@ public:
         return raw.size() >= 2 && Byte(raw, 0) == kMagic[0] && Byte(raw, 1) == kMagic[1];
     }
 
-    Result<QByteArray> decode(QByteArrayView raw) const override {
-        QByteArray content;
-        QString problem;
-        if (!inflate(raw, content, problem)) return Problem{Kind::Damaged, problem, name()};
-        return content;
-    }
-
-    Result<QByteArray> encode(QByteArrayView original, QByteArrayView content) const override {
-        QByteArray raw;
-        QString problem;
-        if (!deflate(original, content, raw, problem))
-            return Problem{Kind::NotCompressed, problem, name()};
-        return raw;
-    }
-
 private:
-    bool inflate(QByteArrayView raw, QByteArray& content, QString& problem) const {
+    bool inflate(QByteArrayView raw, QByteArray& content, QString& problem) const override {
         content.clear();
         if (raw.size() > kMaxStateBytes) {
             problem = QStringLiteral("It holds more than %1 bytes, more than any save state.")
@@ -171,7 +156,7 @@ private:
     }
 
     bool deflate(QByteArrayView original, QByteArrayView content, QByteArray& raw,
-                 QString& problem) const {
+                 QString& problem) const override {
         raw.clear();
         const qsizetype header = HeaderLength(original, problem);
         if (header == 0) return false;

@@ -89,29 +89,14 @@ bool ReadHeader(QByteArrayView raw, Header& header, QString& problem) {
     return true;
 }
 
-class Rzip final : public Codec {
+class Rzip final : public StreamCodec {
 public:
     QString name() const override { return QStringLiteral("RZIP"); }
 
     bool claims(QByteArrayView raw) const override { return raw.startsWith(kMagic); }
 
-    Result<QByteArray> decode(QByteArrayView raw) const override {
-        QByteArray content;
-        QString problem;
-        if (!inflate(raw, content, problem)) return Problem{Kind::Damaged, problem, name()};
-        return content;
-    }
-
-    Result<QByteArray> encode(QByteArrayView original, QByteArrayView content) const override {
-        QByteArray raw;
-        QString problem;
-        if (!deflate(original, content, raw, problem))
-            return Problem{Kind::NotCompressed, problem, name()};
-        return raw;
-    }
-
 private:
-    bool inflate(QByteArrayView raw, QByteArray& content, QString& problem) const {
+    bool inflate(QByteArrayView raw, QByteArray& content, QString& problem) const override {
         content.clear();
         Header header;
         if (!ReadHeader(raw, header, problem)) return false;
@@ -177,7 +162,7 @@ private:
 
     // The output grows chunk by chunk, each by what zlib may need for that piece of content.
     bool deflate(QByteArrayView original, QByteArrayView content, QByteArray& raw,
-                 QString& problem) const {
+                 QString& problem) const override {
         raw.clear();
         Header header;
         if (!ReadHeader(original, header, problem)) return false;
