@@ -26,6 +26,8 @@ public:
     static QString knownFormats();
     static QString account(const Problem& problem);
     static QString replacing(const Problem& problem);
+    static QString warning(const Problem& problem);
+    static QString putBackText(const Problem& problem, const QString& fileName);
     static QString lost(Kind kind);
 };
 
@@ -126,8 +128,51 @@ QString Messages::account(const Problem& problem) {
 
 // What a save that replaces the file says before its question.
 QString Messages::replacing(const Problem& problem) {
-    return problem.subject.isEmpty() ? tr("keeps the game's memory compressed")
-                                     : tr("is %1-compressed").arg(problem.subject);
+    if (problem.parts.contains(Kind::ReplacesFromBackup)) return tr("is put back from a backup");
+    if (problem.parts.contains(Kind::ReplacesPacked) || problem.subject.isEmpty())
+        return tr("keeps the game's memory compressed");
+    return tr("is %1-compressed").arg(problem.subject);
+}
+
+// What a save or a put-back that was made should still tell.
+QString Messages::warning(const Problem& problem) {
+    if (problem.kind == Kind::NotClosed)
+        return tr("closing the file afterwards failed: %1").arg(problem.account);
+    return tr("the system could not put its folder onto the disk (%1), so a crash now may still "
+              "bring back the old state.")
+        .arg(problem.account);
+}
+
+QString Messages::putBackText(const Problem& problem, const QString& fileName) {
+    const QString name = Quoted(fileName);
+    switch (problem.kind) {
+        case Kind::BackupUnreadable:
+            return tr("The backup of %1 kept at %2 could not be read. Nothing was written.")
+                .arg(name, problem.subject);
+        case Kind::BackupNotAState:
+            return tr("The backup of %1 kept at %2 no longer opens as a save state, so it is not "
+                      "put back. Nothing was written.")
+                .arg(name, problem.subject);
+        case Kind::NotReadForPutBack:
+            return tr("%1 could not be read, so nothing was put back.").arg(name);
+        case Kind::KeptChangingWhilePuttingBack:
+            return tr("%1 kept changing while the backup was being put back, so nothing was put "
+                      "back.")
+                .arg(name);
+        case Kind::ConfirmPutBack:
+            return problem.number != 0
+                       ? tr("Put back the backup of %1 kept at %2?\n\nThe state as it is now is "
+                            "kept as a backup first, and the values in the window are dropped.")
+                             .arg(name, problem.subject)
+                       : tr("Put back the backup of %1 kept at %2?\n\nThe state as it is now is "
+                            "kept as a backup first.")
+                             .arg(name, problem.subject);
+        case Kind::NotClosed:
+        case Kind::FolderNotSynced:
+            return tr("The backup was put back, but: %1").arg(warning(problem));
+        default:
+            return saveText(problem, fileName);
+    }
 }
 
 QString Messages::lost(Kind kind) {
@@ -251,18 +296,21 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                          .arg(problem.number));
         case Kind::LosesMetadata: {
             QStringList losses;
-            for (const Kind part : problem.parts) losses << lost(part);
+            for (const Kind part : problem.parts)
+                if (part >= Kind::LosesOwner && part <= Kind::LosesAttributes) losses << lost(part);
             return tr("%1 %2, so Save writes it as a new file and puts it in the old one's "
                       "place.\n\n%3\n\n(%4)\n\nSave it all the same?")
                 .arg(name, replacing(problem), losses.join(u' '), problem.account);
         }
+        case Kind::OthersWroteMeanwhile:
+            return tr("Another program (perhaps the emulator) wrote into %1 while it was being "
+                      "saved, so your values did not reach it, and what that program wrote was "
+                      "left as it is. Your values are still in the window: the next Save asks "
+                      "whether to build on the new state.")
+                .arg(name);
         case Kind::NotClosed:
-            return tr("%1 was saved, but: closing the file afterwards failed: %2")
-                .arg(name, problem.account);
         case Kind::FolderNotSynced:
-            return tr("%1 was saved, but: the system could not put its folder onto the disk (%2), "
-                      "so a crash now may still bring back the old state.")
-                .arg(name, problem.account);
+            return tr("%1 was saved, but: %2").arg(name, warning(problem));
         default:
             return loadRefusal(problem, fileName);
     }
@@ -300,6 +348,15 @@ Message TellChanged(const Problem& problem, const QString& fileName) {
 Message TellSavedBut(const Problem& warning, const QString& fileName) {
     return Tell(warning, fileName);
 }
+
+Message TellPutBack(const Problem& problem, const QString& fileName) {
+    Message message = Tell(problem, fileName);
+    message.title = Messages::tr("Put Back");
+    message.text = Messages::putBackText(problem, fileName);
+    return message;
+}
+
+QString Account(const Problem& problem) { return Messages::account(problem); }
 
 Message TellValues(const QString& fileName, std::span<const OddValue> values) {
     QStringList unknown;

@@ -30,6 +30,10 @@ Message Tell(const Problem& problem, const QString& fileName);
 Message TellChanged(const Problem& problem, const QString& fileName);
 // A save that was made, and what the user should still know of it.
 Message TellSavedBut(const Problem& warning, const QString& fileName);
+// What the user is told or asked when a backup of the named state is put back.
+Message TellPutBack(const Problem& problem, const QString& fileName);
+// The technical account of a problem, as its details give it.
+QString Account(const Problem& problem);
 
 // A value of a loaded state that the window cannot show as stored: a list's byte that is no
 // entry's (unknown), or a number beyond the game's range, as the field shows it before its limit.

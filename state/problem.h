@@ -47,22 +47,35 @@ enum class Kind {
     CompressedMisread,  // the encoded file did not decode to the content
     PackedMisread,      // the packed content did not unpack to the edited memory
     NotOpenedForWrite,
-    LeftAsItWas,          // writing failed; the file is as it was
-    WriteFailedPartly,    // writing failed, and putting back the bytes written failed too
-    ReplacedWhileSaving,  // another program put a new file in the slot meanwhile
-    MisreadPutBack,       // the file did not read back as written and was put back
-    MisreadDamaged,       // ... and putting it back failed
-    NoNewFile,            // no new file could be made beside the target
+    LeftAsItWas,           // writing failed; the file is as it was
+    WriteFailedPartly,     // writing failed, and putting back the bytes written failed too
+    OthersWroteMeanwhile,  // another program wrote into the file during the save; left as it is
+    ReplacedWhileSaving,   // another program put a new file in the slot meanwhile
+    MisreadPutBack,        // the file did not read back as written and was put back
+    MisreadDamaged,        // ... and putting it back failed
+    NoNewFile,             // no new file could be made beside the target
+
+    // A backup that is not put back; subject: when it was kept.
+    BackupUnreadable,              // account: why
+    BackupNotAState,               // account: why it does not open
+    NotReadForPutBack,             // the state it would replace cannot be read; account: why
+    KeptChangingWhilePuttingBack,  // the state changed under every try
 
     // What a save asks before it writes. Answered yes, the step is run again.
-    ChangedOnDisk,  // the file no longer holds what the window was loaded from
-    NoBackup,       // account: why the backup could not be kept
-    HardLinks,      // subject: the compression; number: the file's names
-    LosesMetadata,  // subject: the compression; parts: the losses below; account: the reasons
+    ChangedOnDisk,   // the file no longer holds what the window was loaded from
+    ConfirmPutBack,  // subject: when the backup was kept; number: 1 when the window has edits
+    NoBackup,        // account: why the backup could not be kept
+    // The two below come of a save that replaces the file whole; parts: first why, one of the
+    // Replaces kinds, where subject is the compression of ReplacesCompressed.
+    HardLinks,      // number: the file's names
+    LosesMetadata,  // parts: then the losses below; account: the reasons
     LosesOwner,
     LosesAccessList,
     LosesPermissions,
     LosesAttributes,
+    ReplacesCompressed,
+    ReplacesPacked,  // the format keeps the game's memory compressed
+    ReplacesFromBackup,
 
     // Written, but the user should still know.
     NotClosed,        // account: the system's reason

@@ -10,7 +10,9 @@
 // file changed once more on its last look, and the question comes again. What the last load
 // read, and what it decoded to, is kept for that comparison and for telling whether the window
 // holds edits; a save, and the reload after it, that read exactly the bytes last loaded or just
-// written take their content from there instead of decoding the same bytes again.
+// written take their content from there instead of decoding the same bytes again. The backups
+// of a state are decoded the same way to show their values, and one is put back as a replacing
+// save of its bytes, which keeps a backup of what it replaces.
 #include "process.h"
 
 #include "number.h"
@@ -170,6 +172,7 @@ bool Process::load(const QString& fileName, Notice notice, const Known& known) {
             }
             loaded.shown = shownValues();
             loaded_ = std::move(loaded);
+            stateFile_.setOpenFile(fileName);
         }
     }
 
@@ -302,8 +305,10 @@ bool Process::SaveState(const QString& fileName) {
                 busy.reset();
                 return report(Tell(encoded.problem(), fileName));
             }
-            outcome = stateFile_.replace(*target, state->raw, encoded->raw, state->codec->name(),
-                                         answers);
+            outcome = stateFile_.replace(
+                *target, state->raw, encoded->raw,
+                state->codec->inPlace() ? Kind::ReplacesPacked : Kind::ReplacesCompressed,
+                state->codec->name(), answers);
             written = std::move(*encoded);
         }
         busy.reset();
@@ -360,5 +365,103 @@ bool Process::ChangedOnDisk(const QString& fileName) {
 }
 
 QString Process::LoadedFormat() const { return loaded_ ? loaded_->format : QString(); }
+
+std::vector<Process::Backup> Process::BackupsOf(const QString& fileName, QString& error) {
+    QString target;
+    if (!stateFile_.files().resolve(fileName, target, error)) return {};
+    std::vector<Backup> out;
+    for (Backups::Copy& copy : stateFile_.backups().copiesOf(stateFile_.files(), target, error)) {
+        Backup backup{std::move(copy), {}, {}};
+        QByteArray raw;
+        QString unread;
+        const Result<Read> state =
+            stateFile_.backups().read(stateFile_.files(), target, backup.copy, raw, unread)
+                ? decodeState(std::move(raw), lastLoaded())
+                : Result<Read>(Problem(Kind::Unreadable, unread));
+        if (!state) {
+            backup.problem = Account(state.problem());
+        } else {
+            QStringList values;
+            for (const FieldSpec& spec : kFields) {
+                const auto byte =
+                    static_cast<std::uint8_t>(state->memory()[state->offsets[Index(spec.field)]]);
+                const QString shown =
+                    spec.kind == FieldKind::Text ? ByteToText(spec.field, byte)
+                    : byte < spec.entries.size()
+                        ? QString::fromLatin1(spec.entries[byte].data(),
+                                              qsizetype(spec.entries[byte].size()))
+                        : QString::number(byte);
+                values << QStringLiteral("%1 %2").arg(QString::fromLatin1(Spec(spec.field).name),
+                                                      shown);
+            }
+            backup.values = values.join(QStringLiteral(", "));
+        }
+        out.push_back(std::move(backup));
+    }
+    return out;
+}
+
+bool Process::RestoreBackup(const QString& fileName, const Backups::Copy& copy) {
+    if (fileName.isEmpty()) return false;
+    const auto report = [&](Problem problem) {
+        view_.showProblem(TellPutBack(problem, fileName));
+        return false;
+    };
+    const Result<QString> target = stateFile_.target(fileName);
+    if (!target) return report(target.problem());
+    const QString kept = copy.kept.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"));
+    QByteArray raw;
+    QString unread;
+    if (!stateFile_.backups().read(stateFile_.files(), *target, copy, raw, unread))
+        return report(Problem(Kind::BackupUnreadable, unread, kept));
+    const Result<Read> backup = decodeState(std::move(raw), Known{});
+    if (!backup) {
+        Problem problem(Kind::BackupNotAState, Account(backup.problem()), kept);
+        return report(problem);
+    }
+    Problem question(Kind::ConfirmPutBack, {}, kept);
+    question.number = HasEdits() ? 1 : 0;
+    if (!view_.confirmReplace(TellPutBack(question, fileName))) return false;
+    StateFile::Answers answers;
+    StateFile::Outcome outcome;
+    for (int attempt = 1;;) {
+        StateFile::Contents now;
+        FileStatus status;
+        QString ignored;
+        // An emptied state is put back all the same; one that cannot be read is not.
+        const bool empty = stateFile_.files().statusOf(*target, status, ignored) &&
+                           status.regular && status.size == 0;
+        if (!empty) {
+            Result<StateFile::Contents> read = stateFile_.read(*target);
+            if (!read) return report(Problem(Kind::NotReadForPutBack, Account(read.problem())));
+            now = std::move(*read);
+        }
+        // What it replaces is kept first, whatever this run kept before.
+        stateFile_.backUpAgain(*target);
+        {
+            const BusyPointer busy(view_);
+            outcome = stateFile_.replace(*target, now.raw, backup->raw, Kind::ReplacesFromBackup,
+                                         {}, answers);
+        }
+        if (outcome.is == StateFile::Outcome::Is::Asks) {
+            if (!view_.confirmReplace(TellPutBack(*outcome.problem, fileName))) return false;
+            answers << outcome.problem->kind;
+            continue;
+        }
+        if (outcome.is != StateFile::Outcome::Is::Changed || attempt == 3) break;
+        ++attempt;
+    }
+    switch (outcome.is) {
+        case StateFile::Outcome::Is::Written:
+            break;
+        case StateFile::Outcome::Is::Changed:
+            return report(Problem(Kind::KeptChangingWhilePuttingBack));
+        default:
+            return report(*outcome.problem);
+    }
+    load(fileName, Notice::Show, Known{backup->raw, backup->content});
+    if (outcome.problem) report(*outcome.problem);
+    return true;
+}
 
 }  // namespace duskvale

@@ -128,7 +128,7 @@ std::optional<Problem> StateFile::keepBackup(const QString& target, const QByteA
     if (backedUp_.contains(target)) return std::nullopt;
     QString where;
     QString error;
-    if (!backups_.keep(target, bytes, where, error) && !answers.contains(Kind::NoBackup))
+    if (!backups_.keep(files_, target, bytes, where, error) && !answers.contains(Kind::NoBackup))
         return Problem(Kind::NoBackup, error);
     backedUp_.insert(target);
     return std::nullopt;
@@ -147,18 +147,28 @@ bool StateFile::stillHolds(const QString& target, OpenFile& file, const FileStat
     return ReadAll(file, now, expected.size(), kMaxStateBytes) >= 0 && now == expected;
 }
 
-void StateFile::removeLeftovers(const QString& target) {
+void StateFile::removeLeftovers(const QString& target, const FileStatus& opened) {
+    // A leftover is a day old before it goes: one look at each folder in a run is enough.
     const QString folder = QFileInfo(target).absolutePath();
+    if (cleaned_.contains(folder)) return;
+    cleaned_.insert(folder);
     const QRegularExpression pattern(LeftoverPattern());
     const qint64 before = (QDateTime::currentMSecsSinceEpoch() - kLeftoverAgeMs) * 1'000'000;
     const quint64 user = files_.userId();
-    for (const QString& name : files_.namesIn(folder)) {
+    // The files the save or the window has open are never leftovers, whatever their names.
+    std::vector<std::pair<quint64, quint64>> open{{opened.device, opened.inode}};
+    FileStatus status;
+    QString ignored;
+    if (!openFile_.isEmpty() && files_.statusOf(openFile_, status, ignored))
+        open.emplace_back(status.device, status.inode);
+    for (const QString& name : files_.namesIn(folder, ".", ".part")) {
         if (!pattern.match(name).hasMatch()) continue;
         const QString path = QDir(folder).filePath(name);
-        FileStatus status;
-        QString ignored;
+        if (path == target || path == openFile_) continue;
         if (files_.linkStatusOf(path, status, ignored) && status.regular && !status.link &&
-            status.owner == user && status.modifiedNs < before) {
+            status.links == 1 && status.owner == user && status.modifiedNs < before &&
+            std::find(open.begin(), open.end(), std::pair(status.device, status.inode)) ==
+                open.end()) {
             files_.remove(path, ignored);
         }
     }
@@ -189,7 +199,6 @@ StateFile::Outcome StateFile::writeInPlace(const QString& target, const QByteArr
     Edits edits = unsorted;
     std::sort(edits.begin(), edits.end());
     QString reason;
-    removeLeftovers(target);
     std::unique_ptr<OpenFile> file;
     FileStatus opened;
     for (int attempt = 1;; ++attempt) {
@@ -197,6 +206,7 @@ StateFile::Outcome StateFile::writeInPlace(const QString& target, const QByteArr
         if (!file || !file->status(opened))
             return Failed(Kind::NotOpenedForWrite, file ? file->errorString() : reason);
         if (attempt == 1) {
+            removeLeftovers(target, opened);
             if (std::optional<Problem> question = keepBackup(target, expected, answers))
                 return Asks(*std::move(question));
         }
@@ -211,22 +221,42 @@ StateFile::Outcome StateFile::writeInPlace(const QString& target, const QByteArr
     }
 
     std::vector<bool> written(edits.size(), false);
-    // What counts is what the file reads as afterwards, whatever the disk holds yet.
+    // Whether the file as it reads now differs from what was loaded only by bytes the save
+    // wrote, wherever the file system put them: then, and only then, it may be put back, since
+    // any other difference is another program's write, which is never overwritten.
+    const auto onlyOurs = [&](const QByteArray& now) {
+        if (now.size() != expected.size()) return false;
+        std::size_t differ = 0;
+        for (qint64 i = 0; i < now.size(); ++i) {
+            if (now[i] == expected[i]) continue;
+            const bool wrote = std::any_of(edits.begin(), edits.end(),
+                                           [&](const auto& edit) { return edit.second == now[i]; });
+            if (!wrote || ++differ > edits.size()) return false;
+        }
+        return true;
+    };
+    const auto readNow = [&](QByteArray& now) {
+        return ReadAll(*file, now, expected.size(), kMaxStateBytes) >= 0;
+    };
+    // What counts is what the file reads as afterwards, whatever the disk holds yet: the kind
+    // of a failure whose bytes were put back, could not be, or were left to another program.
     const auto putBack = [&] {
+        QByteArray now;
+        if (readNow(now) && !onlyOurs(now)) {
+            file->close();
+            return Kind::OthersWroteMeanwhile;
+        }
         for (std::size_t i = 0; i < edits.size(); ++i) {
             const qint64 offset = edits[i].first;
             if (written[i]) file->writeAt(offset, expected.constData() + offset, 1);
         }
         file->sync();
-        QByteArray now;
-        const bool restored =
-            ReadAll(*file, now, expected.size(), kMaxStateBytes) >= 0 && now == expected;
+        const bool restored = readNow(now) && now == expected;
         file->close();
-        return restored;
+        return restored ? Kind::LeftAsItWas : Kind::WriteFailedPartly;
     };
     const auto fail = [&](const QString& what, const QString& why) {
-        const QString account = QStringLiteral("%1: %2").arg(what, why);
-        return Failed(putBack() ? Kind::LeftAsItWas : Kind::WriteFailedPartly, account);
+        return Failed(putBack(), QStringLiteral("%1: %2").arg(what, why));
     };
     for (std::size_t i = 0; i < edits.size(); ++i) {
         if (!file->writeAt(edits[i].first, &edits[i].second, 1))
@@ -249,18 +279,27 @@ StateFile::Outcome StateFile::writeInPlace(const QString& target, const QByteArr
                           .arg(opened.device)
                           .arg(opened.inode));
     }
-    if (!holds(target, edited)) {
-        // The file system kept the bytes elsewhere than they were written, or another program
-        // wrote meanwhile: the file is put back whole, in one write from its start.
-        const bool restored = file->writeAt(0, expected.constData(), expected.size()) &&
-                              file->sync() && holds(target, expected);
-        file->close();
+    QByteArray now;
+    const bool readBack = readNow(now);
+    if (!readBack || now != edited) {
         QStringList offsets;
         for (const auto& edit : edits) offsets << QString::number(edit.first);
-        return Failed(
-            restored ? Kind::MisreadPutBack : Kind::MisreadDamaged,
-            QStringLiteral("%1 does not hold the bytes written at offsets %2.")
-                .arg(QDir::toNativeSeparators(target), offsets.join(QStringLiteral(", "))));
+        QString account = QStringLiteral("%1 does not hold the bytes written at offsets %2.")
+                              .arg(QDir::toNativeSeparators(target), offsets.join(u", "));
+        if (readBack && !onlyOurs(now)) {
+            file->close();
+            account += now.size() == expected.size()
+                           ? QStringLiteral(" Other bytes of it changed too.")
+                           : QStringLiteral(" It now holds %1 bytes instead of %2.")
+                                 .arg(Count(now.size()), Count(expected.size()));
+            return Failed(Kind::OthersWroteMeanwhile, account);
+        }
+        // The file system kept the bytes elsewhere than they were written: the file is put
+        // back whole, in one write from its start.
+        const bool restored = file->writeAt(0, expected.constData(), expected.size()) &&
+                              file->sync() && readNow(now) && now == expected;
+        file->close();
+        return Failed(restored ? Kind::MisreadPutBack : Kind::MisreadDamaged, account);
     }
     // The values are on the disk once the sync has succeeded; a close that fails after it
     // loses nothing, and the user is only told.
@@ -269,7 +308,7 @@ StateFile::Outcome StateFile::writeInPlace(const QString& target, const QByteArr
 }
 
 StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& expected,
-                                      const QByteArray& raw, const QString& compression,
+                                      const QByteArray& raw, Kind cause, const QString& compression,
                                       const Answers& answers) {
     QString reason;
     // Opened for writing although only read: a file the user may not write is not replaced.
@@ -277,11 +316,12 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
     FileStatus status;
     if (!old || !old->status(status))
         return Failed(Kind::NotOpenedForWrite, old ? old->errorString() : reason);
-    removeLeftovers(target);
+    removeLeftovers(target, status);
 
     if (status.links > 1 && !answers.contains(Kind::HardLinks)) {
         Problem question(Kind::HardLinks, {}, compression);
         question.number = qint64(status.links);
+        question.parts = {cause};
         return Asks(std::move(question));
     }
 
@@ -303,7 +343,7 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
 
     // Everything the old file carried, then what the new one came to have.
     QList<Kind> lost;
-    QStringList why;
+    QStringList reasons;
     const bool ownerSet = temp->setOwner(status.owner, status.group);
     const QString ownerError = temp->errorString();
     bool unsupported = false;
@@ -321,28 +361,29 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
         return fail(QStringLiteral("Reading the new file's status"), temp->errorString());
     if (made.owner != status.owner || made.group != status.group) {
         lost << Kind::LosesOwner;
-        why << QStringLiteral("owner: %1").arg(ownerSet ? QStringLiteral("not kept") : ownerError);
+        reasons
+            << QStringLiteral("owner: %1").arg(ownerSet ? QStringLiteral("not kept") : ownerError);
     }
     const bool grantsMore = (made.permissions & ~status.permissions & 07777) != 0;
     if (!permissionsSet && status.acl) {
         lost << Kind::LosesAccessList;
-        why << QStringLiteral("access list: %1").arg(permissionsError);
+        reasons << QStringLiteral("access list: %1").arg(permissionsError);
     } else if (grantsMore ||
                (!permissionsSet && !unsupported && made.permissions != status.permissions)) {
         lost << Kind::LosesPermissions;
-        why << QStringLiteral("permissions %1 instead of %2%3")
-                   .arg(made.permissions, 4, 8, QLatin1Char('0'))
-                   .arg(status.permissions, 4, 8, QLatin1Char('0'))
-                   .arg(permissionsSet ? QString() : QStringLiteral(": ") + permissionsError);
+        reasons << QStringLiteral("permissions %1 instead of %2%3")
+                       .arg(made.permissions, 4, 8, QLatin1Char('0'))
+                       .arg(status.permissions, 4, 8, QLatin1Char('0'))
+                       .arg(permissionsSet ? QString() : QStringLiteral(": ") + permissionsError);
     }
     if (!attributesSet) {
         lost << Kind::LosesAttributes;
-        why << QStringLiteral("attributes: %1").arg(attributesError);
+        reasons << QStringLiteral("attributes: %1").arg(attributesError);
     }
     if (!lost.isEmpty() && !answers.contains(Kind::LosesMetadata)) {
         discard();
-        Problem question(Kind::LosesMetadata, why.join(QStringLiteral("; ")), compression);
-        question.parts = lost;
+        Problem question(Kind::LosesMetadata, reasons.join(QStringLiteral("; ")), compression);
+        question.parts = QList<Kind>{cause} + lost;
         return Asks(std::move(question));
     }
     if (std::optional<Problem> question = keepBackup(target, expected, answers)) {

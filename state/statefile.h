@@ -6,9 +6,10 @@
 // it is written in a run, and looks at the file's bytes once more just before it writes; a step
 // that needs the user's yes stops before writing with the question, and the caller runs it again
 // with the answer: an in-place save writes a few bytes into the open file
-// and then makes sure the name still leads to that file, holding them; a replacing save makes
-// the new file beside the target with everything the old one carried, and renames it over the
-// target. Bytes decide whether a file changed, never time stamps.
+// and then makes sure the name still leads to that file, holding them, putting the file back
+// only where it differs from what was loaded by the editor's own bytes alone; a replacing save
+// makes the new file beside the target with everything the old one carried, and renames it
+// over the target. Bytes decide whether a file changed, never time stamps.
 #pragma once
 
 #include "backups.h"
@@ -63,10 +64,17 @@ public:
     using Edits = std::vector<std::pair<qint64, char>>;
     Outcome writeInPlace(const QString& target, const QByteArray& expected, const Edits& edits,
                          const Answers& answers);
-    // compression names what the file is compressed with, for the questions; empty where the
-    // format keeps the game's memory compressed.
+    // cause says for the questions why the file is replaced whole (ReplacesCompressed,
+    // ReplacesPacked or ReplacesFromBackup), compression names the compression where it is one.
     Outcome replace(const QString& target, const QByteArray& expected, const QByteArray& raw,
-                    const QString& compression, const Answers& answers);
+                    Kind cause, const QString& compression, const Answers& answers);
+
+    // The file the window shows, which is never taken for a leftover.
+    void setOpenFile(const QString& path) { openFile_ = path; }
+    // The next write of target keeps a backup first, although one was kept in this run.
+    void backUpAgain(const QString& target) { backedUp_.remove(target); }
+    const Backups& backups() const { return backups_; }
+    FileAccess& files() { return files_; }
 
 private:
     // The question to ask when the backup could not be kept and the user has not yet said yes.
@@ -74,11 +82,16 @@ private:
                                       const Answers& answers);
     bool stillHolds(const QString& target, OpenFile& file, const FileStatus& opened,
                     const QByteArray& expected);
-    void removeLeftovers(const QString& target);
+    // Removes the files a crashed save left beside target (opened is its status): only those
+    // of the pattern, the user's, regular, of one name, a day old, and open nowhere; once a
+    // run for each folder, reading its names alone.
+    void removeLeftovers(const QString& target, const FileStatus& opened);
 
     FileAccess& files_;
     Backups backups_;
     QSet<QString> backedUp_;  // the targets whose first write in this run is behind them
+    QString openFile_;
+    QSet<QString> cleaned_;  // the folders looked at for leftovers in this run
 };
 
 }  // namespace duskvale

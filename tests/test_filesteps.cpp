@@ -85,8 +85,8 @@ private Q_SLOTS:
         StateFile steps(NativeFiles(), Backups::None());
         const QByteArray raw = MakeState({{ Field::Stage, 41 }});
 
-        const StateFile::Outcome asked =
-            steps.replace(file, original, raw, QStringLiteral("gzip"), {});
+        const StateFile::Outcome asked = steps.replace(
+            file, original, raw, Kind::ReplacesCompressed, QStringLiteral("gzip"), {});
         QCOMPARE(asked.is, Is::Asks);
         QCOMPARE(asked.problem->kind, Kind::HardLinks);
         QCOMPARE(asked.problem->number, qint64(2));
@@ -102,12 +102,14 @@ private Q_SLOTS:
         const QByteArray emulators = MakeState({{ Field::Stage, 50 }});
         QVERIFY(WriteFile(file, emulators));
         const StateFile::Outcome changed =
-            steps.replace(file, original, raw, QStringLiteral("gzip"), {Kind::HardLinks});
+            steps.replace(file, original, raw, Kind::ReplacesCompressed, QStringLiteral("gzip"),
+                          {Kind::HardLinks});
         QCOMPARE(changed.is, Is::Changed);
         QCOMPARE(ReadFile(file), emulators);
 
         const StateFile::Outcome written =
-            steps.replace(file, emulators, raw, QStringLiteral("gzip"), {Kind::HardLinks});
+            steps.replace(file, emulators, raw, Kind::ReplacesCompressed, QStringLiteral("gzip"),
+                          {Kind::HardLinks});
         QCOMPARE(written.is, Is::Written);
         QCOMPARE(ReadFile(file), raw);
         QCOMPARE(ReadFile(path(QStringLiteral("other.zst"))), emulators);

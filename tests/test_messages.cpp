@@ -258,6 +258,15 @@ const std::vector<Row>& Rows() {
                              "in the window, and a copy of the state as it was is among the "
                              "editor's backups."),
               QStringLiteral("offsets"))},
+        {"others wrote meanwhile",
+         Tell(With(Kind::OthersWroteMeanwhile, QStringLiteral("Other bytes changed.")), kFile),
+         Save(Kind::OthersWroteMeanwhile,
+              QStringLiteral("Another program (perhaps the emulator) wrote into "
+                             "\u201C/games/states/slot.zst\u201D while it was being saved, so your "
+                             "values did not reach it, and what that program wrote was left as it "
+                             "is. Your values are still in the window: the next Save asks whether "
+                             "to build on the new state."),
+              QStringLiteral("Other bytes changed."))},
         {"no new file", Tell(With(Kind::NoNewFile, QStringLiteral("EROFS")), kFile),
          Save(Kind::NoNewFile,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: no new file "
@@ -284,7 +293,7 @@ const std::vector<Row>& Rows() {
                              "all the same?"))},
         {"loses metadata, memory packed",
          Tell(With(Kind::LosesMetadata, QStringLiteral("owner: EPERM; attributes: ENOTSUP"), {},
-                   0, {Kind::LosesOwner, Kind::LosesAttributes}),
+                   0, {Kind::ReplacesPacked, Kind::LosesOwner, Kind::LosesAttributes}),
               kFile),
          Save(Kind::LosesMetadata,
               QStringLiteral("\u201C/games/states/slot.zst\u201D keeps the game's memory "
@@ -295,7 +304,8 @@ const std::vector<Row>& Rows() {
                              "ENOTSUP)\n\nSave it all the same?"))},
         {"loses access list and permissions",
          Tell(With(Kind::LosesMetadata, QStringLiteral("access list: EOPNOTSUPP"),
-                   QStringLiteral("RZIP"), 0, {Kind::LosesAccessList, Kind::LosesPermissions}),
+                   QStringLiteral("RZIP"), 0,
+                   {Kind::ReplacesCompressed, Kind::LosesAccessList, Kind::LosesPermissions}),
               kFile),
          Save(Kind::LosesMetadata,
               QStringLiteral("\u201C/games/states/slot.zst\u201D is RZIP-compressed, so Save "
@@ -315,6 +325,71 @@ const std::vector<Row>& Rows() {
               QStringLiteral("\u201C/games/states/slot.zst\u201D was saved, but: the system "
                              "could not put its folder onto the disk (EIO), so a crash now may "
                              "still bring back the old state."))},
+
+        {"backup unreadable",
+         duskvale::TellPutBack(
+             With(Kind::BackupUnreadable, QStringLiteral("EIO"), QStringLiteral("2026-12-24")),
+             kFile),
+         {Kind::BackupUnreadable, QStringLiteral("Put Back"),
+          QStringLiteral("The backup of \u201C/games/states/slot.zst\u201D kept at 2026-12-24 "
+                         "could not be read. Nothing was written."),
+          QStringLiteral("EIO")}},
+        {"backup not a state",
+         duskvale::TellPutBack(
+             With(Kind::BackupNotAState, QStringLiteral("Cut."), QStringLiteral("2026-12-24")),
+             kFile),
+         {Kind::BackupNotAState, QStringLiteral("Put Back"),
+          QStringLiteral("The backup of \u201C/games/states/slot.zst\u201D kept at 2026-12-24 no "
+                         "longer opens as a save state, so it is not put back. Nothing was "
+                         "written."),
+          QStringLiteral("Cut.")}},
+        {"state not read for the put-back",
+         duskvale::TellPutBack(With(Kind::NotReadForPutBack, QStringLiteral("EACCES")), kFile),
+         {Kind::NotReadForPutBack, QStringLiteral("Put Back"),
+          QStringLiteral("\u201C/games/states/slot.zst\u201D could not be read, so nothing was "
+                         "put back."),
+          QStringLiteral("EACCES")}},
+        {"kept changing while putting back",
+         duskvale::TellPutBack(With(Kind::KeptChangingWhilePuttingBack), kFile),
+         {Kind::KeptChangingWhilePuttingBack, QStringLiteral("Put Back"),
+          QStringLiteral("\u201C/games/states/slot.zst\u201D kept changing while the backup was "
+                         "being put back, so nothing was put back."),
+          {}}},
+        {"put back?", duskvale::TellPutBack(With(Kind::ConfirmPutBack, {}, QStringLiteral("2026-12-24")), kFile),
+         {Kind::ConfirmPutBack, QStringLiteral("Put Back"),
+          QStringLiteral("Put back the backup of \u201C/games/states/slot.zst\u201D kept at "
+                         "2026-12-24?\n\nThe state as it is now is kept as a backup first."),
+          {}}},
+        {"put back, dropping edits?",
+         duskvale::TellPutBack(With(Kind::ConfirmPutBack, {}, QStringLiteral("2026-12-24"), 1),
+                               kFile),
+         {Kind::ConfirmPutBack, QStringLiteral("Put Back"),
+          QStringLiteral("Put back the backup of \u201C/games/states/slot.zst\u201D kept at "
+                         "2026-12-24?\n\nThe state as it is now is kept as a backup first, and "
+                         "the values in the window are dropped."),
+          {}}},
+        {"put back over hard links",
+         duskvale::TellPutBack(
+             With(Kind::HardLinks, {}, {}, 3, {Kind::ReplacesFromBackup}), kFile),
+         {Kind::HardLinks, QStringLiteral("Put Back"),
+          QStringLiteral("\u201C/games/states/slot.zst\u201D is put back from a backup, so Save "
+                         "writes it as a new file and puts it in the old one's place.\n\nThe "
+                         "file has 3 names (hard links). Only this name will lead to the saved "
+                         "state; the other names keep the state as it was.\n\nSave it all the "
+                         "same?"),
+          {}}},
+        {"put back, folder not synced",
+         duskvale::TellPutBack(With(Kind::FolderNotSynced, QStringLiteral("EIO")), kFile),
+         {Kind::FolderNotSynced, QStringLiteral("Put Back"),
+          QStringLiteral("The backup was put back, but: the system could not put its folder onto "
+                         "the disk (EIO), so a crash now may still bring back the old state."),
+          {}}},
+        {"put back, failed",
+         duskvale::TellPutBack(With(Kind::LeftAsItWas, QStringLiteral("EIO")), kFile),
+         {Kind::LeftAsItWas, QStringLiteral("Put Back"),
+          QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved. The file was "
+                         "left as it was, and your values are still in the window."),
+          QStringLiteral("EIO")}},
 
         {"values",
          [] {
@@ -365,7 +440,8 @@ private Q_SLOTS:
         std::set<int> told;
         for (const Row& r : Rows()) told.insert(int(r.told.kind));
         for (const Kind part : {Kind::LosesOwner, Kind::LosesAccessList, Kind::LosesPermissions,
-                                Kind::LosesAttributes})
+                                Kind::LosesAttributes, Kind::ReplacesCompressed,
+                                Kind::ReplacesPacked, Kind::ReplacesFromBackup})
             told.insert(int(part));
         for (int kind = 0; kind <= int(Kind::ManyDropped); ++kind)
             QVERIFY2(told.count(kind), qPrintable(QString::number(kind)));

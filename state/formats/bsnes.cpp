@@ -85,7 +85,7 @@ public:
         if (!profile) {
             return Claimed(kClaim, QStringLiteral("its profile \"%1\" is not Accuracy, Balanced or "
                                                   "Performance")
-                                       .arg(Printable(Unpadded(field))));
+                                       .arg(Escaped(field)));
         }
         const QString which = QString::fromLatin1(profile->name);
         if (size < profile->length) {

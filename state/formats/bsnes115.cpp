@@ -96,7 +96,7 @@ public:
         if (!version) {
             return Claimed(kClaim,
                            QStringLiteral("its serializer version \"%1\" is not 115 or 115.1")
-                               .arg(Printable(Unpadded(versionField))));
+                               .arg(Escaped(versionField)));
         }
         for (const qint64 at : {kSynchronizeAt, kFastPpuAt}) {
             if (content[at] != 0 && content[at] != 1) {
