@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A load has StateFile read the whole file, lets the first codec that claims the bytes decode
-// them and the first format that claims the content place the game's work RAM, and only then
-// sets the window's fields in the field map's order, each text set running its change event. A
-// save first turns every field into its byte, then reads and decodes the file again the same way
-// and compares its bytes with what the last load read, asking the user when they differ. An
-// uncompressed state gets its eight bytes written in place by StateFile; a compressed one, or one
-// whose format keeps the game's memory packed in the content, is packed and encoded anew here
-// and StateFile puts the new file in the old one's place. Either may find the
-// file changed once more on its last look, and the question comes again. What the last load
+// A load has StateFile read the whole file, lets the codec that claims the bytes decode them, the
+// container that claims the content open it and the format of the core's state place the game's
+// work RAM, and only then sets the window's fields in the field map's order, each text set
+// running its change event. A save first turns every field into its byte, then reads and decodes
+// the file again the same way and compares its bytes with what the last load read, asking the
+// user when they differ. An uncompressed state gets its eight bytes written in place by
+// StateFile; a compressed one, or one whose format keeps the game's memory packed in the content,
+// is packed and encoded anew here and StateFile puts the new file in the old one's place. A step
+// of StateFile that needs the user's yes gives the question back: Process asks it, with no busy
+// pointer, and runs the whole round again with the answer, reading the file anew. Either step may
+// find the file changed once more on its last look, and the question comes again. What the user
+// is told, Process gets from messages.cpp by the problem's kind. What the last load
 // read, and what it decoded to, is kept for that comparison and for telling whether the window
 // holds edits; a save, and the reload after it, that read exactly the bytes last loaded or just
 // written take their content from there instead of decoding the same bytes again. The backups

@@ -4,7 +4,8 @@
 // window's fields; SaveState turns the fields into bytes, reads and decodes the file again, and
 // hands StateFile the eight bytes to write in place or, for a compressed file, the whole new
 // file to put in the old one's place; ClampText and TextChanged keep typed numbers within their
-// fields' limits. It owns no widget: it works through an EditorView.
+// fields' limits. It owns no widget: it works through an EditorView, and is the one unit below
+// the window that tells or asks the user anything.
 #pragma once
 
 #include "editorview.h"
