@@ -8,6 +8,7 @@
 #include "buildinfo.h"
 #include "frmeditor.h"
 #include "lazyiconstyle.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -20,15 +21,19 @@ namespace duskvale {
 
 void DescribeCommandLine(QCommandLineParser& parser) {
     parser.setApplicationDescription(
-        QStringLiteral("Edits the values in Duskvale save states of ZSNES, Snes9x, RetroArch, "
-                       "Mednafen, bsnes and Mesen-S."));
+        QCoreApplication::translate("CommandLine",
+                                    "Edits the values in Duskvale save states of ZSNES, Snes9x, "
+                                    "RetroArch, Mednafen, bsnes and Mesen-S."));
     parser.addHelpOption();
     parser.addVersionOption();
+    //: The name of the command line's file argument, as in the usage line.
+    const QString file = QCoreApplication::translate("CommandLine", "FILE");
     parser.addPositionalArgument(
-        QStringLiteral("FILE"),
-        QStringLiteral("A save state to load at start (.zst, .zs1 to .zs9, .000 to .009, .s9x, "
-                       ".state, .mc0 to .mc9, .mca, .bst, .mss, ...)."),
-        QStringLiteral("[FILE]"));
+        file,
+        QCoreApplication::translate("CommandLine",
+                                    "A save state to load at start (.zst, .zs1 to .zs9, .000 to "
+                                    ".009, .s9x, .state, .mc0 to .mc9, .mca, .bst, .mss, ...)."),
+        u'[' + file + u']');
 }
 
 void StartEditor(frmEditor& window, const QCommandLineParser& parser) {
@@ -97,6 +102,12 @@ QStringList WithoutToolkitOptions(const QStringList& arguments) {
     return kept;
 }
 
+// The refusal of a second FILE, with the usage.
+QString TooManyFiles(const QCommandLineParser& parser) {
+    return QCoreApplication::translate("CommandLine", "Give at most one FILE.") +
+           QStringLiteral("\n\n") + parser.helpText();
+}
+
 // Answers --help and --version, and refuses an unknown option or a second FILE, then ends the
 // program, before any window system is asked for, so that terminals and man-page tools get
 // their answer and exit status without a display. Other command lines return; among them
@@ -110,14 +121,19 @@ void AnswerWithoutWindows(int& argc, char* argv[]) {
     if (parsed && parser.isSet(QStringLiteral("help-all"))) return;
     if (parsed && parser.positionalArguments().size() > 1) {
         const QCoreApplication core(argc, argv);  // the program's name in the usage line
-        std::fputs(qPrintable(QStringLiteral("Give at most one FILE.\n\n") + parser.helpText()),
-                   stderr);
+        const Translations translations;
+        QCommandLineParser told;  // described in the user's language
+        DescribeCommandLine(told);
+        std::fputs(qPrintable(TooManyFiles(told)), stderr);
         std::exit(2);
     }
     if (parsed && !parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version")))
         return;
     QCoreApplication core(argc, argv);
-    parser.process(WithoutToolkitOptions(arguments));
+    const Translations translations;
+    QCommandLineParser told;
+    DescribeCommandLine(told);
+    told.process(WithoutToolkitOptions(arguments));
 }
 
 }  // namespace
@@ -134,13 +150,14 @@ int RunEditor(int argc, char* argv[],
     QApplication::setStyle(new LazyIconStyle(QApplication::style()->name()));
     QApplication::setDesktopFileName(QStringLiteral(DUSKVALE_APP_ID));
     QApplication::setWindowIcon(frmEditor::icon());
+    // The system's language, where the editor has a translation into it.
+    const Translations translations;
 
     QCommandLineParser parser;
     DescribeCommandLine(parser);
     parser.process(app);
     if (parser.positionalArguments().size() > 1) {
-        std::fputs(qPrintable(QStringLiteral("Give at most one FILE.\n\n") + parser.helpText()),
-                   stderr);
+        std::fputs(qPrintable(TooManyFiles(parser)), stderr);
         return 2;
     }
 

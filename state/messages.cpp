@@ -31,7 +31,11 @@ public:
     static QString lost(Kind kind);
 };
 
-QString Name(Field field) { return QString::fromLatin1(Spec(field).name); }
+// A field's name and a list's entry in the editor's language, as the window shows them.
+QString Name(Field field) { return QCoreApplication::translate("FieldMap", Spec(field).name.data()); }
+QString Entry(std::string_view entry) {
+    return QCoreApplication::translate("FieldMap", entry.data());
+}
 
 QString Messages::knownFormats() {
     QStringList names = KnownFormats();
@@ -220,8 +224,7 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
         case Kind::NoEntry: {
             const FieldSpec& spec = Spec(*problem.field);
             return tr("Choose an entry for %1 (%2 to %3).\n\nNothing was written.")
-                .arg(Name(spec.field), QString::fromLatin1(spec.entries.front()),
-                     QString::fromLatin1(spec.entries.back()));
+                .arg(Name(spec.field), Entry(spec.entries.front()), Entry(spec.entries.back()));
         }
         case Kind::DanglingLink:
             return tr("%1 is a link that leads to no file, or round in a circle, so there is "

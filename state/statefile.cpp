@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -103,7 +102,7 @@ Result<StateFile::Contents> StateFile::read(const QString& path) {
                                           "the emulator is still saving into it. Try again in a "
                                           "moment."));
         }
-        QThread::msleep(kSettleMs);
+        files_.pause(kSettleMs);
     }
 }
 

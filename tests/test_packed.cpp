@@ -24,6 +24,7 @@
 
 using duskvale::Field;
 using testing::AddressSpaceCap;
+using testing::Decode;
 using testing::Decoded;
 using testing::FakeView;
 using testing::PutLe32;
@@ -36,12 +37,7 @@ namespace {
 constexpr qint64 kMesenWram = 66;  // in the unpacked state of each real Mesen-S state
 
 // The bytes the game's memory is in: the unpacked state, or the content itself.
-QByteArray Memory(const QByteArray& raw) {
-    const QByteArray content = Decoded(raw);
-    const duskvale::Result<duskvale::Placement> placed = testing::Placed(content);
-    if (!placed) return {};
-    return placed->unpacked ? *placed->unpacked : content;
-}
+QByteArray Memory(const QByteArray& raw) { return Decode(raw).memory; }
 
 }  // namespace
 

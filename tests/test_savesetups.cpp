@@ -26,7 +26,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <cstring>
 #include <functional>
 
 #ifdef Q_OS_UNIX
@@ -40,8 +39,6 @@ using duskvale::Process;
 using namespace testing;
 
 namespace {
-
-QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Native files with a hook before a chosen step, where another program may act.
 class HookedFiles final : public ForwardingFiles {
