@@ -1617,6 +1617,24 @@ void TestEditor::speaksTheLocalesLanguage() {
     QVERIFY2(answerer.seen[0].text.startsWith(german ? QStringLiteral("Legen Sie nur einen")
                                                      : QStringLiteral("Drop one save state")),
              qPrintable(answerer.seen[0].text));
+
+    // The refusals and questions of the file steps, with a field's name in them, too.
+    QVERIFY(!window_->openFile(dir_->filePath(QStringLiteral("none.zst"))));
+    QVERIFY(window_->openFile(dir_->filePath(QStringLiteral("a.zst"))));
+    edit("txtLives")->clear();
+    window_->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
+    QCOMPARE(answerer.seen.size(), 3);
+    QVERIFY2(answerer.seen[1].text.startsWith(
+                 german ? QStringLiteral("\u201Cnone.zst\u201D wurde nicht gefunden")
+                        : QStringLiteral("\u201Cnone.zst\u201D could not be found")),
+             qPrintable(answerer.seen[1].text));
+    QVERIFY2(answerer.seen[1].details.startsWith(german ? QStringLiteral("Datei: ")
+                                                        : QStringLiteral("File: ")),
+             qPrintable(answerer.seen[1].details));
+    QCOMPARE(answerer.seen[2].title, german ? QStringLiteral("Speichern") : QStringLiteral("Save"));
+    QVERIFY2(answerer.seen[2].text.startsWith(german ? QStringLiteral("Das Feld Leben ist leer.")
+                                                     : QStringLiteral("Lives is empty.")),
+             qPrintable(answerer.seen[2].text));
 }
 
 void TestEditor::speaksTheSystemsLanguage() {
