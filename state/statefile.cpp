@@ -124,12 +124,13 @@ Result<QString> StateFile::target(const QString& path) {
 
 std::optional<Problem> StateFile::keepBackup(const QString& target, const QByteArray& bytes,
                                              const Answers& answers) {
-    if (backedUp_.contains(target)) return std::nullopt;
+    const auto covered = covered_.constFind(target);
+    if (covered != covered_.constEnd() && *covered == bytes) return std::nullopt;
     QString where;
     QString error;
     if (!backups_.keep(files_, target, bytes, where, error) && !answers.contains(Kind::NoBackup))
         return Problem(Kind::NoBackup, error);
-    backedUp_.insert(target);
+    covered_.insert(target, bytes);
     return std::nullopt;
 }
 
@@ -241,9 +242,11 @@ StateFile::Outcome StateFile::writeInPlace(const QString& target, const QByteArr
     // of a failure whose bytes were put back, could not be, or were left to another program.
     const auto putBack = [&] {
         QByteArray now;
-        if (readNow(now) && !onlyOurs(now)) {
+        // A file that cannot be read may hold another program's bytes: nothing is put back.
+        const bool read = readNow(now);
+        if (!read || !onlyOurs(now)) {
             file->close();
-            return Kind::OthersWroteMeanwhile;
+            return read ? Kind::OthersWroteMeanwhile : Kind::WriteFailedPartly;
         }
         for (std::size_t i = 0; i < edits.size(); ++i) {
             const qint64 offset = edits[i].first;
@@ -302,6 +305,7 @@ StateFile::Outcome StateFile::writeInPlace(const QString& target, const QByteArr
     }
     // The values are on the disk once the sync has succeeded; a close that fails after it
     // loses nothing, and the user is only told.
+    covered_.insert(target, edited);
     if (!file->close()) return Written(Problem(Kind::NotClosed, file->errorString()));
     return Written();
 }
@@ -406,6 +410,7 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
         return fail(QStringLiteral("Renaming %1 over %2")
                         .arg(QDir::toNativeSeparators(tempPath), QDir::toNativeSeparators(target)),
                     reason);
+    covered_.insert(target, raw);
     if (!files_.syncFolder(target, reason)) return Written(Problem(Kind::FolderNotSynced, reason));
     return Written();
 }

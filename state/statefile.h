@@ -3,13 +3,14 @@
 // nothing, and give back what they found as a Problem. A read takes the whole file and its
 // status before and after, and reads again while the file changes under it. A save first
 // follows the name to the file it finally leads to, keeps a backup of the state the first time
-// it is written in a run, and looks at the file's bytes once more just before it writes; a step
-// that needs the user's yes stops before writing with the question, and the caller runs it again
-// with the answer: an in-place save writes a few bytes into the open file
-// and then makes sure the name still leads to that file, holding them, putting the file back
-// only where it differs from what was loaded by the editor's own bytes alone; a replacing save
-// makes the new file beside the target with everything the old one carried, and renames it
-// over the target. Bytes decide whether a file changed, never time stamps.
+// it is written in a run and whenever another program saved it since, and looks at the file's
+// bytes once more just before it writes; a step that needs the user's yes stops before writing
+// with the question, and the caller runs it again with the answer: an in-place save writes a
+// few bytes into the open file and then makes sure the name still leads to that file, holding
+// them, putting the file back only where it differs from what was loaded by the editor's own
+// bytes alone; a replacing save makes the new file beside the target with everything the old
+// one carried, and renames it over the target. Bytes decide whether a file changed, never time
+// stamps.
 #pragma once
 
 #include "backups.h"
@@ -17,6 +18,7 @@
 #include "problem.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -72,7 +74,7 @@ public:
     // The file the window shows, which is never taken for a leftover.
     void setOpenFile(const QString& path) { openFile_ = path; }
     // The next write of target keeps a backup first, although one was kept in this run.
-    void backUpAgain(const QString& target) { backedUp_.remove(target); }
+    void backUpAgain(const QString& target) { covered_.remove(target); }
     const Backups& backups() const { return backups_; }
     FileAccess& files() { return files_; }
 
@@ -89,7 +91,9 @@ private:
 
     FileAccess& files_;
     Backups backups_;
-    QSet<QString> backedUp_;  // the targets whose first write in this run is behind them
+    // For each target, the bytes of which a copy is kept or that this run wrote: a save over
+    // any others keeps a copy first.
+    QHash<QString, QByteArray> covered_;
     QString openFile_;
     QSet<QString> cleaned_;  // the folders looked at for leftovers in this run
 };
