@@ -236,11 +236,11 @@ private:
         QVERIFY(view_.questions.isEmpty());
         QCOMPARE(view_.busyDepth, 0);
     }
-    // The save was refused with one message that says `says`, and the system's reason for
+    // The save was refused with one message of the kind given, and the system's reason for
     // `error` in its details when error is not 0.
-    void toldOnce(const QString& says, int error = 0) {
+    void toldOnce(Kind kind, int error = 0) {
         QCOMPARE(view_.problems.size(), 1);
-        QVERIFY2(view_.problems[0].contains(says), qPrintable(view_.told(0)));
+        QCOMPARE(view_.problemKinds[0], kind);
         if (error != 0)
             QVERIFY2(view_.details[0].contains(Reason(error)), qPrintable(view_.told(0)));
     }
@@ -413,7 +413,7 @@ private Q_SLOTS:
             QVERIFY(QFile::link(slot, path(QStringLiteral("other"))));
         }
         QVERIFY(!process_->SaveState(slot));
-        toldOnce(QStringLiteral("leads to no file"), loop ? ELOOP : ENOENT);
+        toldOnce(Kind::DanglingLink, loop ? ELOOP : ENOENT);
         QVERIFY(IsLink(slot));
         QVERIFY(namesIn(path(QStringLiteral("store"))).isEmpty());
         QCOMPARE(namesIn(), loop ? QStringList({QStringLiteral("other"), QStringLiteral("slot"),
@@ -484,8 +484,9 @@ private Q_SLOTS:
         view_.confirm = confirm;
         QCOMPARE(process_->SaveState(file), confirm);
         QCOMPARE(view_.confirmations.size(), 1);
-        QVERIFY2(view_.confirmations[0].contains(accessList ? QStringLiteral("access list")
-                                                            : QStringLiteral("attributes")),
+        QCOMPARE(view_.confirmationKinds[0], Kind::LosesMetadata);
+        QVERIFY2(view_.confirmations[0].contains(accessList ? QStringLiteral("access list: ")
+                                                            : QStringLiteral("attributes: ")),
                  qPrintable(view_.confirmations[0]));
         QVERIFY(view_.problems.isEmpty());
         QCOMPARE(namesIn(), QStringList{QStringLiteral("snes9x.000")});
@@ -526,6 +527,7 @@ private Q_SLOTS:
             QCOMPARE(ReadFile(other), ReadFile(file));
         } else {
             QCOMPARE(view_.confirmations.size(), 1);
+            QCOMPARE(view_.confirmationKinds[0], Kind::HardLinks);
             QVERIFY(view_.confirmations[0].contains(QStringLiteral("2 names")));
             QCOMPARE(ReadFile(other), original_);
         }
@@ -586,7 +588,7 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(!saved);
-        toldOnce(QStringLiteral("no new file could be made"));
+        toldOnce(Kind::NoNewFile);
         QVERIFY2(view_.details[0].contains(Reason(EACCES)), qPrintable(view_.told(0)));
         leftWhole(file);
     }
@@ -617,7 +619,7 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(!saved);
-        toldOnce(QStringLiteral("left as it was"));
+        toldOnce(Kind::LeftAsItWas);
         QVERIFY2(view_.details[0].contains(Reason(ENOSPC)), qPrintable(view_.told(0)));
         leftWhole(file);
         // With room again, the next Save goes through without a question.
@@ -683,7 +685,7 @@ private Q_SLOTS:
                  size_t(state.size()));
         std::fclose(out);
         QVERIFY(!process_->LoadState(QFile::decodeName(raw)));
-        toldOnce(QStringLiteral("not UTF-8"));
+        toldOnce(Kind::NameNotUtf8);
         struct stat st {};
         QCOMPARE(::stat(raw.constData(), &st), 0);
         QCOMPARE(qint64(st.st_size), qint64(state.size()));
@@ -737,8 +739,7 @@ private Q_SLOTS:
             // Too late for the last look: the player is told, and the edits stay.
             QVERIFY(view_.questions.isEmpty());
             QCOMPARE(view_.problems.size(), 1);
-            QVERIFY2(view_.problems[0].contains(QStringLiteral("new file in its place")),
-                     qPrintable(view_.told(0)));
+            QCOMPARE(view_.problemKinds[0], Kind::ReplacedWhileSaving);
         } else {
             QCOMPARE(view_.questions.size(), 1);
             QVERIFY(view_.problems.isEmpty());
@@ -753,7 +754,7 @@ private Q_SLOTS:
         loadAndEdit(file);
         files_.misplace = 1164;
         QVERIFY(!process_->SaveState(file));
-        toldOnce(QStringLiteral("put back as it was"));
+        toldOnce(Kind::MisreadPutBack);
         leftWhole(file);
     }
 
@@ -969,8 +970,7 @@ private Q_SLOTS:
         view_.confirm = confirm;
         QCOMPARE(process_->SaveState(file), confirm);
         QCOMPARE(view_.confirmations.size(), 1);
-        QVERIFY2(view_.confirmations[0].contains(QStringLiteral("could not be kept")),
-                 qPrintable(view_.confirmations[0]));
+        QCOMPARE(view_.confirmationKinds[0], Kind::NoBackup);
         QVERIFY(view_.problems.isEmpty());
         QCOMPARE(ReadFile(file) == original_, !confirm);
         QCOMPARE(namesIn(), QStringList({QStringLiteral("data"), QStringLiteral("snes9x.000")}));
@@ -1049,8 +1049,7 @@ private Q_SLOTS:
         QVERIFY(view_.problems.isEmpty());
         if (refused) {
             QCOMPARE(view_.confirmations.size(), 1);
-            QVERIFY2(view_.confirmations[0].contains(QStringLiteral("could not be kept")),
-                     qPrintable(view_.confirmations[0]));
+            QCOMPARE(view_.confirmationKinds[0], Kind::NoBackup);
             leftWhole(file);
             if (plant != u"root link") QVERIFY(!QFileInfo::exists(folder) || IsLink(folder));
             return;
@@ -1161,6 +1160,7 @@ private Q_SLOTS:
         QCOMPARE(process_->SaveState(slot), confirm);
         if (!filler.isEmpty()) QFile::remove(filler);
         QCOMPARE(view_.confirmations.size(), 1);
+        QCOMPARE(view_.confirmationKinds[0], Kind::NoBackup);
         QVERIFY2(view_.confirmations[0].contains(Reason(ENOSPC)),
                  qPrintable(view_.confirmations[0]));
         const duskvale::Backups backups(root);
@@ -1211,8 +1211,9 @@ private Q_SLOTS:
         }
         QVERIFY(!process_->SaveState(file));
         files_.readsFail = false;
-        toldOnce(failing ? QStringLiteral("may have been written")
-                         : QStringLiteral("left as it is"));
+        // Between two bytes nothing can be put back, as the file cannot be read: part of the
+        // values may be in it.
+        toldOnce(failing ? Kind::WriteFailedPartly : Kind::OthersWroteMeanwhile);
         QCOMPARE(ReadFile(file), fresh);
         QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
         // The next Save asks about the new state, or refuses one of no length ZSNES writes.
@@ -1296,6 +1297,7 @@ private Q_SLOTS:
         loadAndEdit(file);
         QVERIFY(!process_->SaveState(file));
         QCOMPARE(view_.confirmations.size(), 1);
+        QCOMPARE(view_.confirmationKinds[0], Kind::NoBackup);
         QVERIFY2(view_.confirmations[0].contains(asked), qPrintable(view_.confirmations[0]));
         leftWhole(file);
         if (home.startsWith('/')) QVERIFY(!QFileInfo::exists(QFile::decodeName(home)));
@@ -1512,7 +1514,7 @@ private Q_SLOTS:
         QVERIFY(process_->RestoreBackup(file, listed[0].copy));
         QVERIFY2(view_.problems.isEmpty(), qPrintable(view_.problems.join(u'\n')));
         QCOMPARE(view_.confirmations.size(), 1);
-        QVERIFY(view_.confirmations[0].contains(QStringLiteral("kept as a backup first")));
+        QCOMPARE(view_.confirmationKinds[0], Kind::ConfirmPutBack);
         QCOMPARE(Decoded(ReadFile(file)), content_);
         QCOMPARE(view_.text(Field::Hearts), QStringLiteral("99"));
         listed = process_->BackupsOf(file, error);
