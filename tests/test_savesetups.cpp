@@ -1459,10 +1459,10 @@ private Q_SLOTS:
         const bool saved = process_->SaveState(file);
         if (!plantedOk) QSKIP("this file system cannot hold what is planted");
         QVERIFY(!saved);
-        QCOMPARE(view_.problems.size(), 1);
-        QVERIFY2(view_.problems[0].contains(QStringLiteral("Nothing was written")) ||
-                     view_.problems[0].contains(QStringLiteral("left as it was")),
-                 qPrintable(view_.told(0)));
+        // Refused at the open for writing, or, planted after it, by the read again before the
+        // next try.
+        toldOnce(lastLook ? Kind::NotReadForSave : Kind::NotOpenedForWrite);
+        QVERIFY(view_.questions.isEmpty());
         planted(file, what);
         QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
     }
@@ -1489,9 +1489,7 @@ private Q_SLOTS:
         const bool put = process_->RestoreBackup(file, listed[0].copy);
         if (!plantedOk) QSKIP("this file system cannot hold what is planted");
         QVERIFY(!put);
-        QCOMPARE(view_.problems.size(), 1);
-        QVERIFY2(view_.problems[0].contains(QStringLiteral("nothing was put back")),
-                 qPrintable(view_.told(0)));
+        toldOnce(Kind::NotReadForPutBack);
         planted(file, what);
     }
 
