@@ -50,12 +50,16 @@ QString CopyName(const QString& path, const QDateTime& kept, int n) {
 }
 
 // The time a name of the editor's own for the state at path records; invalid for any other.
+// The state's name is taken off the end first, as it may hold anything: a newline, or what
+// reads as a copy's count.
 QDateTime KeptAt(const QString& name, const QString& path, int* n = nullptr) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4})-(\\d\\d)-(\\d\\d) (\\d\\d)\\.(\\d\\d)\\.(\\d\\d)\\.(\\d{3}) UTC"
-                       "(?: \\((\\d{1,5})\\))? (.+)$"));
-    const QRegularExpressionMatch match = pattern.match(name);
-    if (!match.hasMatch() || match.captured(9) != CutName(path, kNameMax - kCopyAdds)) return {};
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("(\\d{4})-(\\d\\d)-(\\d\\d) (\\d\\d)\\.(\\d\\d)\\.(\\d\\d)\\.(\\d{3}) UTC"
+                       "(?: \\((\\d{1,5})\\))?")));
+    const QString tail = u' ' + CutName(path, kNameMax - kCopyAdds);
+    if (!name.endsWith(tail)) return {};
+    const QRegularExpressionMatch match = pattern.match(name.left(name.size() - tail.size()));
+    if (!match.hasMatch()) return {};
     const auto part = [&](int i) { return match.capturedView(i).toInt(); };
     if (n) *n = match.capturedLength(8) > 0 ? part(8) : 1;
     return QDateTime(QDate(part(1), part(2), part(3)), QTime(part(4), part(5), part(6), part(7)),
@@ -81,6 +85,13 @@ std::vector<Backups::Copy> Ordered(const QStringList& names, const QString& path
     std::vector<Backups::Copy> out;
     for (auto& copy : copies) out.push_back(std::move(copy.first));
     return out;
+}
+
+// Whether a file of the store that others may read is to be closed to them: not when it has
+// another name too (a hard link, as tools that merge equal files make), which is another file's
+// mode as well; the store's folders keep others out of it all the same.
+bool ToCloseToOthers(const FileStatus& status) {
+    return (status.permissions & 0077) != 0 && status.links == 1;
 }
 
 // Writes bytes whole under name, through a name of its own until they read back; false with
@@ -135,6 +146,9 @@ Backups::Backups() {
     // The two folders of the editor's own in the data folder are private, as all below them.
     base_.chop(QStringLiteral("/duskvale-editor/backups").size());
     parts_ = {QStringLiteral("duskvale-editor"), QStringLiteral("backups")};
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (!qgetenv("XDG_DATA_HOME").startsWith('/')) home_ = QFile::decodeName(qgetenv("HOME"));
+#endif
 }
 
 Backups::Backups(const QString& root)
@@ -184,6 +198,13 @@ std::unique_ptr<PrivateFolder> Backups::open(FileAccess& files, const QString& p
         error = unavailable_;
         return nullptr;
     }
+    // The folders below a home are made where missing, never the home itself.
+    FileStatus home;
+    if (!home_.isEmpty() && !(files.statusOf(home_, home, error) && home.directory)) {
+        error = QStringLiteral("there is no folder for backups: the home folder %1 does not exist")
+                    .arg(home_);
+        return nullptr;
+    }
     std::unique_ptr<PrivateFolder> root = files.privateFolder(base_, parts_, error);
     return root ? root->folder(QFileInfo(folderFor(path)).fileName(), error) : nullptr;
 }
@@ -202,7 +223,7 @@ bool Backups::keep(FileAccess& files, const QString& path, const QByteArray& byt
         const qint64 got = note ? note->readAt(0, now.data(), now.size()) : -1;
         now.truncate(std::max<qint64>(got, 0));
         FileStatus status;
-        if (now == source && note->status(status) && (status.permissions & 0077) != 0)
+        if (now == source && note->status(status) && ToCloseToOthers(status))
             note->setPermissions(status.permissions & 0700);
         if (now != source && !WriteWhole(*folder, kSource, source, error)) return false;
     }
@@ -228,7 +249,7 @@ bool Backups::keep(FileAccess& files, const QString& path, const QByteArray& byt
         // Those that earlier versions left readable by others are closed to them.
         FileStatus status;
         const std::unique_ptr<OpenFile> copy = folder->open(copies[i].name, ignored);
-        if (copy && copy->status(status) && (status.permissions & 0077) != 0)
+        if (copy && copy->status(status) && ToCloseToOthers(status))
             copy->setPermissions(status.permissions & 0700);
     }
     return true;

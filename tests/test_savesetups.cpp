@@ -43,19 +43,27 @@ namespace {
 // Native files with a hook before a chosen step, where another program may act.
 class HookedFiles final : public ForwardingFiles {
 public:
-    std::function<void()> afterOpenForWriting;  // once the save has the target open
-    std::function<void()> beforeWrite;          // before the first byte goes into the target
-    std::function<void()> newFileClosed;        // once the new file is complete
-    std::function<void()> firstRead;            // before the first read of any file
-    std::function<void()> afterSync;            // once the target's written bytes are synced
-    bool keptFull = false;                      // the backups' store has no room left
+    std::function<void()> beforeOpenForWriting;  // before the save opens the target
+    std::function<void()> afterOpenForWriting;   // once the save has the target open
+    std::function<void()> beforeWrite;           // before the first byte goes into the target
+    std::function<void()> newFileClosed;         // once the new file is complete
+    std::function<void()> firstRead;             // before the first read of any file
+    std::function<void()> afterSync;             // once the target's written bytes are synced
+    std::function<void()> secondByteFails;       // runs, and then that write fails
+    bool readsFail = false;                      // as a share that went away
+    bool keptFull = false;                       // the backups' store has no room left
     qint64 misplace = 0;  // single bytes written this far before where they were meant to go
     bool failPermissions = false;  // as a file system without access lists
     bool failAttributes = false;   // as one without user attributes
+    bool openedOther = false;      // a FIFO or a folder was opened for writing
 
     std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode,
                                              QString& error) override {
+        if (mode == Mode::ReadWrite) Once(beforeOpenForWriting);
         auto file = ForwardingFiles::open(path, mode, error);
+        duskvale::FileStatus status;
+        if (file && mode == Mode::ReadWrite && file->status(status) && !status.regular)
+            openedOther = true;
         if (file && mode == Mode::ReadWrite && afterOpenForWriting) Once(afterOpenForWriting);
         return file;
     }
@@ -82,10 +90,15 @@ private:
             : ForwardingFile(std::move(inner)), owner_(owner), writing_(writing) {}
         qint64 readAt(qint64 offset, char* data, qint64 size) override {
             Once(owner_.firstRead);
+            if (owner_.readsFail) return fail(Reason(EIO)) ? 0 : -1;
             return ForwardingFile::readAt(offset, data, size);
         }
         bool writeAt(qint64 offset, const char* data, qint64 size) override {
             if (writing_) Once(owner_.beforeWrite);
+            if (writing_ && size == 1 && ++bytes_ == 2 && owner_.secondByteFails) {
+                Once(owner_.secondByteFails);
+                return fail(Reason(EIO));
+            }
             if (size == 1) offset -= owner_.misplace;
             return ForwardingFile::writeAt(offset, data, size);
         }
@@ -113,6 +126,7 @@ private:
     private:
         HookedFiles& owner_;
         bool writing_;
+        int bytes_ = 0;  // single bytes written
     };
     // A file of the backups' store, which fails a write as a full disk does.
     class Kept final : public ForwardingFile {
@@ -222,11 +236,11 @@ private:
         QVERIFY(view_.questions.isEmpty());
         QCOMPARE(view_.busyDepth, 0);
     }
-    // The save was refused with one message that says `says`, and the system's reason for
+    // The save was refused with one message of the kind given, and the system's reason for
     // `error` in its details when error is not 0.
-    void toldOnce(const QString& says, int error = 0) {
+    void toldOnce(Kind kind, int error = 0) {
         QCOMPARE(view_.problems.size(), 1);
-        QVERIFY2(view_.problems[0].contains(says), qPrintable(view_.told(0)));
+        QCOMPARE(view_.problemKinds[0], kind);
         if (error != 0)
             QVERIFY2(view_.details[0].contains(Reason(error)), qPrintable(view_.told(0)));
     }
@@ -409,7 +423,7 @@ private Q_SLOTS:
             QVERIFY(QFile::link(slot, path(QStringLiteral("other"))));
         }
         QVERIFY(!process_->SaveState(slot));
-        toldOnce(QStringLiteral("leads to no file"), loop ? ELOOP : ENOENT);
+        toldOnce(Kind::DanglingLink, loop ? ELOOP : ENOENT);
         QVERIFY(IsLink(slot));
         QVERIFY(namesIn(path(QStringLiteral("store"))).isEmpty());
         QCOMPARE(namesIn(), loop ? QStringList({QStringLiteral("other"), QStringLiteral("slot"),
@@ -480,8 +494,9 @@ private Q_SLOTS:
         view_.confirm = confirm;
         QCOMPARE(process_->SaveState(file), confirm);
         QCOMPARE(view_.confirmations.size(), 1);
-        QVERIFY2(view_.confirmations[0].contains(accessList ? QStringLiteral("access list")
-                                                            : QStringLiteral("attributes")),
+        QCOMPARE(view_.confirmationKinds[0], Kind::LosesMetadata);
+        QVERIFY2(view_.confirmations[0].contains(accessList ? QStringLiteral("access list: ")
+                                                            : QStringLiteral("attributes: ")),
                  qPrintable(view_.confirmations[0]));
         QVERIFY(view_.problems.isEmpty());
         QCOMPARE(namesIn(), QStringList{QStringLiteral("snes9x.000")});
@@ -522,6 +537,7 @@ private Q_SLOTS:
             QCOMPARE(ReadFile(other), ReadFile(file));
         } else {
             QCOMPARE(view_.confirmations.size(), 1);
+            QCOMPARE(view_.confirmationKinds[0], Kind::HardLinks);
             QVERIFY(view_.confirmations[0].contains(QStringLiteral("2 names")));
             QCOMPARE(ReadFile(other), original_);
         }
@@ -582,7 +598,7 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(!saved);
-        toldOnce(QStringLiteral("no new file could be made"));
+        toldOnce(Kind::NoNewFile);
         QVERIFY2(view_.details[0].contains(Reason(EACCES)), qPrintable(view_.told(0)));
         leftWhole(file);
     }
@@ -613,7 +629,7 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(!saved);
-        toldOnce(QStringLiteral("left as it was"));
+        toldOnce(Kind::LeftAsItWas);
         QVERIFY2(view_.details[0].contains(Reason(ENOSPC)), qPrintable(view_.told(0)));
         leftWhole(file);
         // With room again, the next Save goes through without a question.
@@ -679,7 +695,7 @@ private Q_SLOTS:
                  size_t(state.size()));
         std::fclose(out);
         QVERIFY(!process_->LoadState(QFile::decodeName(raw)));
-        toldOnce(QStringLiteral("not UTF-8"));
+        toldOnce(Kind::NameNotUtf8);
         struct stat st {};
         QCOMPARE(::stat(raw.constData(), &st), 0);
         QCOMPARE(qint64(st.st_size), qint64(state.size()));
@@ -733,8 +749,7 @@ private Q_SLOTS:
             // Too late for the last look: the player is told, and the edits stay.
             QVERIFY(view_.questions.isEmpty());
             QCOMPARE(view_.problems.size(), 1);
-            QVERIFY2(view_.problems[0].contains(QStringLiteral("new file in its place")),
-                     qPrintable(view_.told(0)));
+            QCOMPARE(view_.problemKinds[0], Kind::ReplacedWhileSaving);
         } else {
             QCOMPARE(view_.questions.size(), 1);
             QVERIFY(view_.problems.isEmpty());
@@ -749,7 +764,7 @@ private Q_SLOTS:
         loadAndEdit(file);
         files_.misplace = 1164;
         QVERIFY(!process_->SaveState(file));
-        toldOnce(QStringLiteral("put back as it was"));
+        toldOnce(Kind::MisreadPutBack);
         leftWhole(file);
     }
 
@@ -893,8 +908,11 @@ private Q_SLOTS:
     }
 
     void backupBeforeFirstWrite_data() { States(); }
+    // A run keeps a copy before its first write, and again before it writes over a state that
+    // another program saved since: never over bytes of which no copy is kept.
     void backupBeforeFirstWrite() {
         QFETCH(QString, state);
+        QFETCH(qint64, wram);
         const QString file = copyState(state, state);
         const duskvale::Backups backups(backups_->path());
         const QString folder = backups.folderFor(file);
@@ -910,6 +928,15 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(folder + QStringLiteral("/source")).trimmed(),
                  QFile::encodeName(QFileInfo(file).absoluteFilePath()));
         QCOMPARE(namesIn(), QStringList{state});
+
+        const QByteArray theirs = emulatorSaves(file, wram);
+        view_.answer = ChangedFileChoice::SaveAnyway;
+        view_.setText(Field::Stage, QStringLiteral("62"));
+        QVERIFY(process_->SaveState(file));
+        QCOMPARE(view_.questions.size(), 1);
+        kept = CopiesIn(folder);
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(ReadFile(folder + u'/' + kept[1]), theirs);
     }
 
     // Each run keeps one copy; the newest twenty stay.
@@ -953,8 +980,7 @@ private Q_SLOTS:
         view_.confirm = confirm;
         QCOMPARE(process_->SaveState(file), confirm);
         QCOMPARE(view_.confirmations.size(), 1);
-        QVERIFY2(view_.confirmations[0].contains(QStringLiteral("could not be kept")),
-                 qPrintable(view_.confirmations[0]));
+        QCOMPARE(view_.confirmationKinds[0], Kind::NoBackup);
         QVERIFY(view_.problems.isEmpty());
         QCOMPARE(ReadFile(file) == original_, !confirm);
         QCOMPARE(namesIn(), QStringList({QStringLiteral("data"), QStringLiteral("snes9x.000")}));
@@ -1033,8 +1059,7 @@ private Q_SLOTS:
         QVERIFY(view_.problems.isEmpty());
         if (refused) {
             QCOMPARE(view_.confirmations.size(), 1);
-            QVERIFY2(view_.confirmations[0].contains(QStringLiteral("could not be kept")),
-                     qPrintable(view_.confirmations[0]));
+            QCOMPARE(view_.confirmationKinds[0], Kind::NoBackup);
             leftWhole(file);
             if (plant != u"root link") QVERIFY(!QFileInfo::exists(folder) || IsLink(folder));
             return;
@@ -1103,6 +1128,37 @@ private Q_SLOTS:
 #endif
     }
 
+    // A copy or the note that has another name too (a tool that merges equal files into hard
+    // links made it so) is that other file as well: closing the store to others leaves its mode
+    // alone, as the store's folders already keep others out.
+    void linkedBackups() {
+#ifdef Q_OS_UNIX
+        const QString file = copyState(QStringLiteral("snes9x.000"), QStringLiteral("s.000"));
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        const QString folder = duskvale::Backups(backups_->path()).folderFor(file);
+        const QStringList copies = CopiesIn(folder);
+        QCOMPARE(copies.size(), 1);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        for (const QString& name : {copies[0], QStringLiteral("source")}) {
+            const QByteArray other = QFile::encodeName(elsewhere.filePath(name));
+            if (::link(QFile::encodeName(folder + u'/' + name).constData(), other.constData()) != 0)
+                QSKIP("the temporary folders are not on one file system with hard links");
+            QCOMPARE(::chmod(other.constData(), 0644), 0);
+        }
+        newRun(backups_->path());
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        noProblems();
+        QCOMPARE(CopiesIn(folder).size(), 2);
+        for (const QString& name : {copies[0], QStringLiteral("source")})
+            QCOMPARE(Modes(elsewhere.filePath(name)).value({}), 0644);
+#else
+        QSKIP("hard links and modes are a POSIX facility here");
+#endif
+    }
+
     void backupsFull_data() {
         QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("confirm");
@@ -1145,6 +1201,7 @@ private Q_SLOTS:
         QCOMPARE(process_->SaveState(slot), confirm);
         if (!filler.isEmpty()) QFile::remove(filler);
         QCOMPARE(view_.confirmations.size(), 1);
+        QCOMPARE(view_.confirmationKinds[0], Kind::NoBackup);
         QVERIFY2(view_.confirmations[0].contains(Reason(ENOSPC)),
                  qPrintable(view_.confirmations[0]));
         const duskvale::Backups backups(root);
@@ -1159,27 +1216,45 @@ private Q_SLOTS:
 
     void slotWrittenDuringSync_data() {
         QTest::addColumn<int>("grows");
-        QTest::newRow("same size") << 0;
-        QTest::newRow("another size") << 1000;
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("same size") << 0 << false;
+        QTest::newRow("another size") << 1000 << false;
+        QTest::newRow("between two bytes, which fail, as the reads after") << 0 << true;
     }
     // The emulator saves into the slot, in place, in the moment after the eight bytes were
-    // synced: its bytes are left as it wrote them, the player is told, the edits stay, and the
-    // next Save asks about the changed file.
+    // synced (or between two of them, whose write fails, and so does every read after it):
+    // its bytes are left as it wrote them, the player is told, the edits stay, and the next
+    // Save asks about the changed file.
     void slotWrittenDuringSync() {
         QFETCH(int, grows);
+        QFETCH(bool, failing);
         const QString file = copyState(QStringLiteral("zsnes-2.0.12.zst"), QStringLiteral("s.zst"));
         loadAndEdit(file);
         QByteArray fresh = content_;
+        // Every value the emulator writes differs from the loaded one.
+        for (const auto& spec : duskvale::kFields)
+            fresh[OffsetOf(spec.field, 3091)] = char(fresh[OffsetOf(spec.field, 3091)] ^ 1);
         fresh[OffsetOf(Field::Hearts, 3091)] = char(50);
         fresh[3091 + 0x1000] = char(50);
         fresh += QByteArray(grows, 'g');
-        files_.afterSync = [&] {
+        const auto emulatorWrites = [&] {
             QFile slot(file);
             QVERIFY(slot.open(QIODevice::ReadWrite));
             QCOMPARE(slot.write(fresh), fresh.size());
         };
+        if (failing) {
+            files_.secondByteFails = [&] {
+                emulatorWrites();
+                files_.readsFail = true;
+            };
+        } else {
+            files_.afterSync = emulatorWrites;
+        }
         QVERIFY(!process_->SaveState(file));
-        toldOnce(QStringLiteral("left as it is"));
+        files_.readsFail = false;
+        // Between two bytes nothing can be put back, as the file cannot be read: part of the
+        // values may be in it.
+        toldOnce(failing ? Kind::WriteFailedPartly : Kind::OthersWroteMeanwhile);
         QCOMPARE(ReadFile(file), fresh);
         QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
         // The next Save asks about the new state, or refuses one of no length ZSNES writes.
@@ -1217,18 +1292,28 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("xdg");
         QTest::addColumn<QByteArray>("home");
         QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("asked");  // what Save's question says, when it asks
+        const QString noHome = QStringLiteral("HOME is not set to an absolute folder");
         QTest::newRow("absolute XDG_DATA_HOME")
-            << QByteArray("/x/data") << QByteArray("/h") << QStringLiteral("/x/data");
-        QTest::newRow("relative XDG_DATA_HOME")
-            << QByteArray("x/data") << QByteArray("/h") << QStringLiteral("/h/.local/share");
-        QTest::newRow("HOME unset") << QByteArray() << QByteArray() << QString();
-        QTest::newRow("relative HOME") << QByteArray("x") << QByteArray("h") << QString();
+            << QByteArray("/x/data") << QByteArray("/h") << QStringLiteral("/x/data") << QString();
+        QTest::newRow("relative XDG_DATA_HOME") << QByteArray("x/data") << QByteArray("/h")
+                                                << QStringLiteral("/h/.local/share") << QString();
+        QTest::newRow("HOME unset") << QByteArray() << QByteArray() << QString() << noHome;
+        QTest::newRow("relative HOME") << QByteArray("x") << QByteArray("h") << QString() << noHome;
+        // As the home of system users is: a home that does not exist is never made, though
+        // the folder it would be in can be written. "@" is the test's folder.
+        QTest::newRow("HOME missing")
+            << QByteArray() << QByteArray("@/gone") << QStringLiteral("@/gone/.local/share")
+            << QStringLiteral("/gone");
     }
     void environment() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
         QFETCH(QByteArray, xdg);
         QFETCH(QByteArray, home);
         QFETCH(QString, root);
+        QFETCH(QString, asked);
+        if (home.startsWith('@')) home = QFile::encodeName(dir_->path()) + home.mid(1);
+        if (root.startsWith(u'@')) root = dir_->path() + root.mid(1);
         const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
         const QByteArray oldHome = qgetenv("HOME");
         const auto set = [](const char* name, const QByteArray& value) {
@@ -1248,13 +1333,15 @@ private Q_SLOTS:
         set("HOME", oldHome);
         QCOMPARE(got,
                  root.isEmpty() ? QString() : root + QStringLiteral("/duskvale-editor/backups"));
-        if (!root.isEmpty()) return;
-        QVERIFY(why.contains(QStringLiteral("HOME")));
+        if (root.isEmpty()) QVERIFY(why.contains(asked));
+        if (asked.isEmpty()) return;
         loadAndEdit(file);
         QVERIFY(!process_->SaveState(file));
         QCOMPARE(view_.confirmations.size(), 1);
-        QVERIFY(view_.confirmations[0].contains(why));
+        QCOMPARE(view_.confirmationKinds[0], Kind::NoBackup);
+        QVERIFY2(view_.confirmations[0].contains(asked), qPrintable(view_.confirmations[0]));
         leftWhole(file);
+        if (home.startsWith('/')) QVERIFY(!QFileInfo::exists(QFile::decodeName(home)));
 #else
         QSKIP("the XDG folders are those of Linux and the BSDs");
 #endif
@@ -1287,6 +1374,38 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(folder + u'/' + copies[0]), original_);
     }
 
+    void oddNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a newline") << QStringLiteral("a\nb.zst");
+        QTest::newRow("a newline at the end") << QStringLiteral("s.zst\n");
+        QTest::newRow("control characters") << QStringLiteral("\x01\t\x7f s.zst");
+        QTest::newRow("a copy's count at the start") << QStringLiteral("(2) s.zst");
+    }
+    // Whatever a state's name holds, its copies are listed and the oldest pruned: twenty-two
+    // of an earlier run and the new one leave the newest twenty.
+    void oddNames() {
+        QFETCH(QString, name);
+        const QString file = copyState(QStringLiteral("zsnes-2.0.12.zst"), name);
+        const duskvale::Backups backups(backups_->path());
+        const QString folder = backups.folderFor(file);
+        QVERIFY(QDir().mkpath(folder));
+        for (int i = 0; i < 22; ++i)
+            QVERIFY(WriteFile(
+                folder +
+                    QStringLiteral("/2020-01-01 00.00.%1.000 UTC ").arg(i, 2, 10, QChar(u'0')) +
+                    name,
+                original_));
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        noProblems();
+        QCOMPARE(CopiesIn(folder).size(), duskvale::Backups::kKept);
+        QString error;
+        const auto listed = backups.copiesOf(files_, file, error);
+        QCOMPARE(int(listed.size()), duskvale::Backups::kKept);
+        QVERIFY(listed.front().kept.date().year() > 2020);
+        QCOMPARE(listed.back().name, QStringLiteral("2020-01-01 00.00.03.000 UTC ") + name);
+    }
+
     // Copies named by a clock that was ahead count as the oldest: they go first, never the
     // copy just kept, and a list of the copies shows them last.
     void copyFromTheFuture() {
@@ -1314,6 +1433,107 @@ private Q_SLOTS:
         QCOMPARE(listed.back().name, QStringLiteral("2099-01-01 00.00.01.000 UTC s.zst"));
     }
 
+    // Moves the state at file to "moved" and puts a folder, a FIFO or a link to a FIFO in its
+    // place, as another user who may write its folder can; false where the file system has no
+    // such thing.
+    bool plant(const QString& file, const QString& what) {
+        if (!QFile::rename(file, path(QStringLiteral("moved")))) return false;
+#ifdef Q_OS_UNIX
+        if (what == u"folder") return QDir().mkdir(file);
+        const QString fifo = what == u"FIFO" ? file : path(QStringLiteral("fifo"));
+        if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0) return false;
+        return what == u"FIFO" || QFile::link(fifo, file);
+#else
+        return what == u"folder" && QDir().mkdir(file);
+#endif
+    }
+    // What plant left is still there, and the state moved away was not written.
+    void planted(const QString& file, const QString& what) {
+        QCOMPARE(ReadFile(path(QStringLiteral("moved"))), original_);
+        QStringList names{QStringLiteral("moved"), QFileInfo(file).fileName()};
+        if (what == u"link to a FIFO") names << QStringLiteral("fifo");
+        names.sort();
+        QCOMPARE(namesIn(), names);
+        if (what == u"folder") QVERIFY(QFileInfo(file).isDir() && !IsLink(file));
+#ifdef Q_OS_UNIX
+        struct stat st {};
+        if (what == u"FIFO")
+            QVERIFY(::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        if (what == u"link to a FIFO") {
+            QVERIFY(IsLink(file));
+            QVERIFY(::stat(QFile::encodeName(file).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        }
+#endif
+        QVERIFY(!files_.openedOther);
+    }
+
+    void replacedDuringSave_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("lastLook");  // else just before the state is opened for writing
+        for (const char* state : {"zsnes-2.0.12.zst", "snes9x.000"}) {
+            for (const char* what : {"folder", "FIFO", "link to a FIFO"}) {
+                for (const bool lastLook : {false, true}) {
+                    QTest::addRow("%s, %s, %s", state, what,
+                                  lastLook ? "at the last look" : "before the open for writing")
+                        << QString::fromLatin1(state) << QString::fromLatin1(what) << lastLook;
+                }
+            }
+        }
+    }
+    // Another user moves the state away during Save and leaves a folder, a FIFO or a link to a
+    // FIFO in its place: nothing is written, no file but a regular one is held for writing,
+    // the Save neither hangs nor asks, and what was planted stays.
+    void replacedDuringSave() {
+        QFETCH(QString, state);
+        QFETCH(QString, what);
+        QFETCH(bool, lastLook);
+        const QString file = copyState(state, state);
+        loadAndEdit(file);
+        bool plantedOk = false;
+        const auto plantIt = [&] { plantedOk = plant(file, what); };
+        if (!lastLook)
+            files_.beforeOpenForWriting = plantIt;
+        else
+            (InPlace(state) ? files_.afterOpenForWriting : files_.newFileClosed) = plantIt;
+        view_.answer = ChangedFileChoice::SaveAnyway;
+        const bool saved = process_->SaveState(file);
+        if (!plantedOk) QSKIP("this file system cannot hold what is planted");
+        QVERIFY(!saved);
+        // Refused at the open for writing, or, planted after it, by the read again before the
+        // next try.
+        toldOnce(lastLook ? Kind::NotReadForSave : Kind::NotOpenedForWrite);
+        QVERIFY(view_.questions.isEmpty());
+        planted(file, what);
+        QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
+    }
+
+    void replacedBeforePutBack_data() {
+        QTest::addColumn<QString>("what");
+        for (const char* what : {"folder", "FIFO", "link to a FIFO"})
+            QTest::newRow(what) << QString::fromLatin1(what);
+    }
+    // Between the listing of the backups and the answer to putting one back, another user puts
+    // a folder, a FIFO or a link to a FIFO in the state's place: nothing is put back.
+    void replacedBeforePutBack() {
+        QFETCH(QString, what);
+        const QString file = copyState(QStringLiteral("snes9x.000"), QStringLiteral("s.000"));
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        QVERIFY(WriteFile(file, original_));
+        QString error;
+        const auto listed = process_->BackupsOf(file, error);
+        QCOMPARE(int(listed.size()), 1);
+        bool plantedOk = false;
+        view_.confirm = true;
+        view_.duringQuestion = [&] { plantedOk = plant(file, what); };
+        const bool put = process_->RestoreBackup(file, listed[0].copy);
+        if (!plantedOk) QSKIP("this file system cannot hold what is planted");
+        QVERIFY(!put);
+        toldOnce(Kind::NotReadForPutBack);
+        planted(file, what);
+    }
+
     void restore_data() { States(); }
     // Putting a backup back is a Save of its own: it keeps a backup of what it replaces, and
     // the window shows the state put back.
@@ -1333,7 +1553,7 @@ private Q_SLOTS:
         QVERIFY(process_->RestoreBackup(file, listed[0].copy));
         QVERIFY2(view_.problems.isEmpty(), qPrintable(view_.problems.join(u'\n')));
         QCOMPARE(view_.confirmations.size(), 1);
-        QVERIFY(view_.confirmations[0].contains(QStringLiteral("kept as a backup first")));
+        QCOMPARE(view_.confirmationKinds[0], Kind::ConfirmPutBack);
         QCOMPARE(Decoded(ReadFile(file)), content_);
         QCOMPARE(view_.text(Field::Hearts), QStringLiteral("99"));
         listed = process_->BackupsOf(file, error);
