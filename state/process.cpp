@@ -158,28 +158,73 @@ Process::Known Process::lastLoaded() const {
     return loaded_ ? Known{loaded_->raw, loaded_->content} : Known{};
 }
 
+// A save-state file as a place of the values: its read is the load's, its write the file
+// steps of a save. The content a write left is what the read after it starts from.
+class Process::FileSource final : public ValueSource {
+public:
+    FileSource(Process& process, const QString& fileName) : process_(process), name_(fileName) {}
+    QString name() const override { return name_; }
+    bool live() const override { return false; }
+    bool read(Values& values, Problem& problem, Notice notice) override {
+        Read state = process_.readState(name_, known_);
+        if (!state.problem.isEmpty()) {
+            if (notice != Notice::Quiet) problem.text = process_.refusalText(name_, state, notice);
+            problem.details = QStringLiteral("File: %1\n\n%2")
+                                  .arg(QDir::toNativeSeparators(name_), state.problem);
+            return false;
+        }
+        for (const FieldSpec& spec : kFields) {
+            values.stored[Index(spec.field)] =
+                static_cast<std::uint8_t>(state.memory()[state.offsets[Index(spec.field)]]);
+        }
+        values.format = state.placement.format;
+        values.raw = std::move(state.raw);
+        values.content = state.content;
+        return true;
+    }
+    Written write(const Bytes& bytes, const Fields&, Bytes& wrote, Problem& problem) override {
+        wrote = bytes;
+        return process_.writeFile(name_, bytes, known_, warning_, problem);
+    }
+    QString warning() const override { return warning_; }
+
+private:
+    Process& process_;
+    QString name_;
+    Known known_;
+    QString warning_;
+};
+
 bool Process::LoadState(const QString& fileName, Notice notice) {
-    return load(fileName, notice, Known{});
+    if (fileName.isEmpty()) return false;
+    FileSource file(*this, fileName);
+    return Open(file, notice);
 }
 
-bool Process::load(const QString& fileName, Notice notice, const Known& known) {
-    if (fileName.isEmpty()) return false;
-
-    QString problem;
-    QString plain;
+bool Process::Open(ValueSource& source, Notice notice) {
+    ValueSource::Values values;
+    ValueSource::Problem problem;
+    bool read = false;
     {
         BusyPointer busy(view_);
-        Read state = readState(fileName, known);
-        problem = state.problem;
-        if (!problem.isEmpty() && notice != Notice::Quiet)
-            plain = refusalText(fileName, state, notice);
-        if (problem.isEmpty()) {
-            Loaded loaded{
-                fileName, std::move(state.raw), state.content, state.placement.format, {}, {}, {}};
+        read = source.read(values, problem, notice);
+        const bool same = read && loaded_ && loaded_->path == source.name() &&
+                          loaded_->stored == values.stored && shownValues() == loaded_->shown;
+        if (same) {
+            loaded_->raw = std::move(values.raw);
+            loaded_->content = std::move(values.content);
+            loaded_->format = values.format;
+        } else if (read) {
+            Loaded loaded{source.name(),
+                          source.live(),
+                          std::move(values.raw),
+                          values.content,
+                          values.format,
+                          values.stored,
+                          {},
+                          {}};
             for (const FieldSpec& spec : kFields) {
-                const auto byte =
-                    static_cast<std::uint8_t>(state.memory()[state.offsets[Index(spec.field)]]);
-                loaded.stored[Index(spec.field)] = byte;
+                const std::uint8_t byte = values.stored[Index(spec.field)];
                 if (spec.kind == FieldKind::Text) {
                     view_.setText(spec.field, ByteToText(spec.field, byte));
                 } else if (byte < spec.entries.size()) {
@@ -194,12 +239,9 @@ bool Process::load(const QString& fileName, Notice notice, const Known& known) {
         }
     }
 
-    if (!problem.isEmpty()) {
-        if (notice != Notice::Quiet) {
-            view_.showProblem(
-                QStringLiteral("Load"), plain,
-                QStringLiteral("File: %1\n\n%2").arg(QDir::toNativeSeparators(fileName), problem));
-        }
+    if (!read) {
+        if (notice != Notice::Quiet)
+            view_.showProblem(QStringLiteral("Load"), problem.text, problem.details);
         return false;
     }
     // A quiet reload tells nothing: the values it holds are told at the next load the user asks
@@ -331,39 +373,41 @@ QString Process::noteOnValues(const Loaded& loaded) {
 
 bool Process::SaveState(const QString& fileName) {
     if (fileName.isEmpty()) return false;
-    const auto report = [&](const QString& text, const QString& details = QString()) {
-        view_.showProblem(QStringLiteral("Save"), text, details);
-        return false;
-    };
+    FileSource file(*this, fileName);
+    return Save(file);
+}
 
-    const bool keepsUnknown = loaded_ && loaded_->path == fileName;
-    Bytes bytes;
+bool Process::fieldBytes(const ValueSource& source, Bytes& bytes, QString& problem) const {
+    const bool keepsUnknown = loaded_ && loaded_->path == source.name();
+    bytes = {};
     for (const FieldSpec& spec : kFields) {
         auto& byte = bytes[Index(spec.field)];
         if (spec.kind == FieldKind::Text) {
             const QString text = view_.text(spec.field);
             if (!IsNumber(text)) {
-                const QString problem =
-                    text.trimmed().isEmpty()
-                        ? QStringLiteral("%1 is empty. Type a number from %2 to %3.")
-                              .arg(Name(spec.field))
-                              .arg(SmallestStored(spec.field))
-                              .arg(LargestStored(spec.field))
-                        : QStringLiteral(
-                              "%1 cannot be saved as \u201C%2\u201D: that is not a "
-                              "number. Type a number from %3 to %4, in digits.")
-                              .arg(Name(spec.field), text.left(40),
-                                   QString::number(SmallestStored(spec.field)),
-                                   QString::number(LargestStored(spec.field)));
-                return report(problem + QStringLiteral("\n\nNothing was written."));
+                problem = text.trimmed().isEmpty()
+                              ? QStringLiteral("%1 is empty. Type a number from %2 to %3.")
+                                    .arg(Name(spec.field))
+                                    .arg(SmallestStored(spec.field))
+                                    .arg(LargestStored(spec.field))
+                              : QStringLiteral(
+                                    "%1 cannot be saved as \u201C%2\u201D: that is not a "
+                                    "number. Type a number from %3 to %4, in digits.")
+                                    .arg(Name(spec.field), text.left(40),
+                                         QString::number(SmallestStored(spec.field)),
+                                         QString::number(LargestStored(spec.field)));
+                problem += QStringLiteral("\n\nNothing was written.");
+                return false;
             }
             byte = TextToByte(spec.field, text);
             if (!byte) {
-                return report(QStringLiteral("%1 cannot be saved as \u201C%2\u201D: it takes "
-                                             "numbers from %3 to %4.\n\nNothing was written.")
-                                  .arg(Name(spec.field), text.left(40))
-                                  .arg(SmallestStored(spec.field))
-                                  .arg(LargestStored(spec.field)));
+                problem = QStringLiteral(
+                              "%1 cannot be saved as \u201C%2\u201D: it takes "
+                              "numbers from %3 to %4.\n\nNothing was written.")
+                              .arg(Name(spec.field), text.left(40))
+                              .arg(SmallestStored(spec.field))
+                              .arg(LargestStored(spec.field));
+                return false;
             }
             continue;
         }
@@ -371,20 +415,108 @@ bool Process::SaveState(const QString& fileName) {
         if (index >= 0 && std::size_t(index) < spec.entries.size()) {
             byte = std::uint8_t(index);
         } else if (!(index == -1 && keepsUnknown && loaded_->unknown[Index(spec.field)])) {
-            return report(
-                QStringLiteral("Choose an entry for %1 (%2 to %3).\n\nNothing was written.")
-                    .arg(Name(spec.field), QString::fromLatin1(spec.entries.front()),
-                         QString::fromLatin1(spec.entries.back())));
+            problem = QStringLiteral("Choose an entry for %1 (%2 to %3).\n\nNothing was written.")
+                          .arg(Name(spec.field), QString::fromLatin1(spec.entries.front()),
+                               QString::fromLatin1(spec.entries.back()));
+            return false;
         }
     }
+    return true;
+}
 
+ValueSource::Fields Process::editedFields(const ValueSource& source) const {
+    ValueSource::Fields edited;
+    edited.fill(true);
+    if (!loaded_ || loaded_->path != source.name()) return edited;
+    const Shown shown = shownValues();
+    for (const FieldSpec& spec : kFields) {
+        const std::size_t i = Index(spec.field);
+        edited[i] = spec.kind == FieldKind::Text ? shown.texts[i] != loaded_->shown.texts[i]
+                                                 : shown.indices[i] != loaded_->shown.indices[i];
+    }
+    return edited;
+}
+
+bool Process::holdsOddValues() const {
+    if (!loaded_) return false;
+    for (const FieldSpec& spec : kFields) {
+        const std::uint8_t byte = loaded_->stored[Index(spec.field)];
+        if (loaded_->unknown[Index(spec.field)] ||
+            (spec.kind == FieldKind::Text && ShownNumber(spec.field, byte) > spec.limit))
+            return true;
+    }
+    return false;
+}
+
+bool Process::Save(ValueSource& source) {
+    const auto report = [&](const QString& text, const QString& details = QString()) {
+        view_.showProblem(QStringLiteral("Save"), text, details);
+        return false;
+    };
+    Bytes bytes;
+    QString problemText;
+    if (!fieldBytes(source, bytes, problemText)) return report(problemText);
+    const ValueSource::Fields edited = editedFields(source);
+    // A running game whose values lie outside the fields' ranges may be another game, or this
+    // one before it has started: nothing is written into it unless the user says so.
+    if (source.live() && loaded_ && loaded_->path == source.name() && holdsOddValues() &&
+        !view_.confirmReplace(
+            QStringLiteral("%1 holds values that Duskvale never has in play: it may be another "
+                           "game, or Duskvale's title screen. Writing your changes into it could "
+                           "upset it.\n\nWrite them anyway?")
+                .arg(Quoted(source.name())))) {
+        return false;
+    }
+
+    Bytes wrote;
+    ValueSource::Problem problem;
+    switch (source.write(bytes, edited, wrote, problem)) {
+        case ValueSource::Written::Written:
+            break;
+        case ValueSource::Written::Reload:
+            Open(source);
+            return false;
+        case ValueSource::Written::Declined:
+            return false;
+        case ValueSource::Written::Failed:
+            return report(problem.text, problem.details);
+    }
+
+    if (!Open(source)) return false;
+    QStringList lost;
+    for (const FieldSpec& spec : kFields) {
+        const auto& byte = wrote[Index(spec.field)];
+        const std::uint8_t held = loaded_->stored[Index(spec.field)];
+        if (!byte || *byte == held) continue;
+        lost << QStringLiteral("%1: written %2, now %3")
+                    .arg(Name(spec.field))
+                    .arg(ShownNumber(spec.field, *byte))
+                    .arg(ShownNumber(spec.field, held));
+    }
+    if (!lost.isEmpty()) {
+        report(QStringLiteral("%1 does not hold every value written: the game may have changed "
+                              "them again at once.\n\n%2\n\nThe window shows what it holds now.")
+                   .arg(Quoted(source.name()), lost.join(u'\n')));
+    }
+    if (const QString warning = source.warning(); !warning.isEmpty()) {
+        report(QStringLiteral("%1 was saved, but: %2").arg(Quoted(source.name()), warning), {});
+    }
+    return true;
+}
+
+ValueSource::Written Process::writeFile(const QString& fileName, const Bytes& bytes, Known& written,
+                                        QString& warning, ValueSource::Problem& problem) {
+    using Written = ValueSource::Written;
+    const auto report = [&](const QString& text, const QString& details = QString()) {
+        problem = {text, details};
+        return Written::Failed;
+    };
     // Everything is done on the file the name finally leads to; the messages name it as the
     // user knows it.
     QString target;
     StateFile::Result result;
     if (!stateFile_.target(fileName, target, result)) return report(result.text, result.details);
 
-    Known written;
     // The bytes the save may build on: those last loaded, then those the user was asked about
     // and answered Save Anyway for. Bytes that differ from them are always asked about again.
     const bool checks = loaded_.has_value();
@@ -406,11 +538,8 @@ bool Process::SaveState(const QString& fileName) {
                                "emulator saved into it.\n\nReload it and drop your edits, save "
                                "your eight values into it anyway, or cancel?")
                     .arg(Quoted(fileName)));
-            if (choice == ChangedFileChoice::Reload) {
-                LoadState(fileName);
-                return false;
-            }
-            if (choice == ChangedFileChoice::Cancel) return false;
+            if (choice == ChangedFileChoice::Reload) return Written::Reload;
+            if (choice == ChangedFileChoice::Cancel) return Written::Declined;
             expected = state.raw;
             changedMeanwhile = false;
             continue;
@@ -452,16 +581,12 @@ bool Process::SaveState(const QString& fileName) {
         case StateFile::Outcome::Written:
             break;
         case StateFile::Outcome::Declined:
-            return false;
+            return Written::Declined;
         default:
             return report(result.text, result.details);
     }
-
-    load(fileName, Notice::Show, written);
-    if (!result.warning.isEmpty()) {
-        report(QStringLiteral("%1 was saved, but: %2").arg(Quoted(fileName), result.warning), {});
-    }
-    return true;
+    warning = result.warning;
+    return Written::Written;
 }
 
 void Process::ClampText(Field field, std::int16_t limit) {

@@ -12,6 +12,7 @@
 #include "fileaccess.h"
 #include "formats/format.h"
 #include "statefile.h"
+#include "valuesource.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,10 +23,6 @@
 #include <optional>
 
 namespace duskvale {
-
-// Whether a load that is refused tells the user: Show for one the user asked for, Changed for
-// one the window made by itself after another program changed the file, Quiet not at all.
-enum class Notice { Show, Changed, Quiet };
 
 class Process {
 public:
@@ -40,6 +37,13 @@ public:
     // Writes the window's eight values into the named save state, then loads it again. Nothing
     // is written unless every value has a byte and the file is a save state the editor knows.
     bool SaveState(const QString& fileName);
+
+    // The same two for any place the values live, a save-state file or a running game: Open
+    // shows its eight values (a read that finds the values shown already changes nothing), Save
+    // writes the window's values there, then shows what the place now holds and tells of any
+    // written value it does not hold.
+    bool Open(ValueSource& source, Notice notice = Notice::Show);
+    bool Save(ValueSource& source);
 
     // Holds the number in a text field between its smallest stored number (0; Lives 1) and
     // limit by replacing its text. Below 1 only a text that is wholly a number is replaced, so
@@ -59,7 +63,9 @@ public:
     QString LoadedFormat() const;
 
 private:
-    using Bytes = std::array<std::optional<std::uint8_t>, kFields.size()>;
+    using Bytes = ValueSource::Bytes;
+    // A save-state file as a place of the values.
+    class FileSource;
     // A save state as read from disk: the file's bytes, what they decode to, and where each of
     // the eight bytes stands in that content.
     struct Read;
@@ -76,7 +82,8 @@ private:
         friend bool operator==(const Shown&, const Shown&) = default;
     };
     struct Loaded {
-        QString path;
+        QString path;  // the place's name
+        bool live = false;
         QByteArray raw;
         QByteArray content;
         QString format;
@@ -92,7 +99,16 @@ private:
     bool encodeState(const Read& state, const QByteArray& memory, QByteArray& content,
                      QByteArray& raw, QString& text, QString& details) const;
     Known lastLoaded() const;
-    bool load(const QString& fileName, Notice notice, const Known& known);
+    // The byte of each field from the window, or the message why one has none; a list with
+    // nothing selected keeps its stored byte when the place is the one loaded.
+    bool fieldBytes(const ValueSource& source, Bytes& bytes, QString& problem) const;
+    // The fields whose shown value the user changed since the place was loaded; all of them for
+    // a place other than the one loaded.
+    ValueSource::Fields editedFields(const ValueSource& source) const;
+    bool holdsOddValues() const;
+    // The file steps of a save, with the bytes to write.
+    ValueSource::Written writeFile(const QString& fileName, const Bytes& bytes, Known& written,
+                                   QString& warning, ValueSource::Problem& problem);
     // What a refused load tells the user first, in plain words.
     QString refusalText(const QString& fileName, const Read& state, Notice notice) const;
     Shown shownValues() const;
