@@ -362,13 +362,17 @@ QString Process::noteOnValues(const Loaded& loaded) {
                      .arg(unknown.join(u'\n'));
     }
     if (!beyond.isEmpty()) {
-        parts << QStringLiteral(
-                     "It holds values beyond the game's range:\n\n%1\n\nThe next Save writes "
-                     "them as shown.")
+        parts << (loaded.live ? QStringLiteral("It holds values beyond the game's range:\n\n%1"
+                                               "\n\nSave writes only the values you change, "
+                                               "and asks first.")
+                              : QStringLiteral("It holds values beyond the game's range:\n\n%1"
+                                               "\n\nThe next Save writes them as shown."))
                      .arg(beyond.join(u'\n'));
     }
     if (parts.isEmpty()) return {};
-    return QStringLiteral("%1 was loaded.\n\n%2").arg(Quoted(loaded.path), parts.join(u"\n\n"));
+    const QString lead = loaded.live ? QStringLiteral("The running game %1 was opened.")
+                                     : QStringLiteral("%1 was loaded.");
+    return QStringLiteral("%1\n\n%2").arg(lead.arg(Quoted(loaded.path)), parts.join(u"\n\n"));
 }
 
 bool Process::SaveState(const QString& fileName) {

@@ -72,6 +72,8 @@ std::optional<std::uint32_t> Unsigned(QByteArrayView text, int base) {
 
 // Fills the reply of `command` from `line` when the line is exactly that reply.
 bool Match(const RetroArchCommand& command, const QByteArray& line, RetroArchReply& reply) {
+    if (std::any_of(line.begin(), line.end(), [](char c) { return c >= 0 && c < ' '; }))
+        return false;
     if (command.verb == Verb::Version) {
         // "1.14.0": digits and dots, no command word.
         const QList<QByteArray> parts = line.split('.');
@@ -208,14 +210,19 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
         ++sent_;
         const QDeadlineTimer deadline(timing_.replyMs);
         while (waiting() && !deadline.hasExpired()) {
-            if (!socket_.hasPendingDatagrams() &&
-                !socket_.waitForReadyRead(int(deadline.remainingTime()))) {
-                const QAbstractSocket::SocketError error = socket_.error();
-                if (error == QAbstractSocket::SocketTimeoutError) continue;
+            // Asked before any look at the datagrams, which would clear the system's word that
+            // nothing listens at the port: a connected socket that is readable with no datagram.
+            if (!socket_.waitForReadyRead(int(deadline.remainingTime()))) {
+                if (socket_.error() == QAbstractSocket::SocketTimeoutError || deadline.hasExpired())
+                    continue;
                 error_ = socket_.errorString();
                 socket_.abort();
-                return error == QAbstractSocket::ConnectionRefusedError ? Outcome::NotListening
-                                                                        : Outcome::SocketError;
+                return Outcome::SocketError;
+            }
+            if (!socket_.hasPendingDatagrams()) {
+                error_ = QStringLiteral("Connection refused");
+                socket_.abort();
+                return Outcome::NotListening;
             }
             const QNetworkDatagram received = socket_.receiveDatagram();
             // The connected socket receives nothing else; this holds should that ever change.

@@ -1,0 +1,485 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The running game as a place of the values, against a stand-in RetroArch on 127.0.0.1: the one
+// form of every command sent, byte for byte; replies that come late, get lost, come twice, come
+// from another port or address, or are malformed; cores that show the memory map, the system RAM
+// or nothing; and Process opening the game, saving only the edited fields while the game changes
+// the others, and telling what did not stick or could not be reached. The port is looked up in
+// retroarch.cfg files written to a temporary folder.
+#include "fakeretroarch.h"
+#include "fakeview.h"
+#include "state/livegame.h"
+#include "state/process.h"
+#include "state/retroarchclient.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using duskvale::CommandPort;
+using duskvale::LiveGame;
+using duskvale::Notice;
+using duskvale::Process;
+using duskvale::RetroArchClient;
+using duskvale::RetroArchCommand;
+using duskvale::ValueSource;
+using namespace testing;
+using Fault = FakeRetroArch::Fault;
+using Verb = RetroArchCommand::Verb;
+
+Q_DECLARE_METATYPE(RetroArchCommand)
+Q_DECLARE_METATYPE(Fault)
+
+namespace {
+
+// Short enough for the tests, long enough for a loaded machine: a late reply comes in the
+// second try, and three tries outlast it.
+constexpr duskvale::RetroArchTiming kTiming{300, 3};
+
+// The eight fields' addresses, in the field map's order, and the values the game holds.
+constexpr std::array<std::uint32_t, 8> kAddresses = {0x7E007C, 0x7E13F2, 0x7E008E, 0x7E13F4,
+                                                     0x7E0090, 0x7E0092, 0x7E0086, 0x7E0587};
+constexpr std::array<std::uint8_t, 8> kGame = {0x02, 0x63, 0x03, 0x0A, 0x01, 0x02, 0x05, 0x04};
+
+void Fill(FakeRetroArch& fake, const std::array<std::uint8_t, 8>& values = kGame) {
+    for (std::size_t i = 0; i < 8; ++i) fake.set(kAddresses[i], values[i]);
+}
+
+QByteArray Reads(const char* verb, int count) {
+    QByteArray datagram;
+    for (std::uint32_t address : kAddresses) {
+        const std::uint32_t shown = QByteArray(verb).endsWith("RAM") ? address - 0x7E0000 : address;
+        datagram += QByteArray(verb) + ' ' + QByteArray::number(shown, 16) + ' ' +
+                    QByteArray::number(count) + '\n';
+    }
+    return datagram;
+}
+
+CommandPort Port(const FakeRetroArch& fake) {
+    CommandPort port;
+    port.port = fake.port();
+    return port;
+}
+
+}  // namespace
+
+class TestLiveGame : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commandLines_data();
+    void commandLines();
+    void readsEachCoreFamily_data();
+    void readsEachCoreFamily();
+    void refusesWhatIsNotTheGame_data();
+    void refusesWhatIsNotTheGame();
+    void nothingListening();
+    void faultyReplies_data();
+    void faultyReplies();
+    void aCopyOfAnOldReplyIsNotTheNewOne();
+    void saveWritesOnlyEditedFields_data();
+    void saveWritesOnlyEditedFields();
+    void valueThatDidNotStickIsTold();
+    void retroArchQuitsMidway();
+    void oddValuesAskFirst();
+    void anotherGameIsNotWritten();
+    void portFromConfig();
+};
+
+void TestLiveGame::commandLines_data() {
+    QTest::addColumn<RetroArchCommand>("command");
+    QTest::addColumn<QByteArray>("line");
+    const auto read = [](Verb verb, std::uint32_t address, int count) {
+        return RetroArchCommand{verb, address, count, {}};
+    };
+    const auto write = [](Verb verb, std::uint32_t address, QByteArray bytes) {
+        return RetroArchCommand{verb, address, 0, bytes};
+    };
+    QTest::newRow("status") << RetroArchCommand::Status() << QByteArray("GET_STATUS\n");
+    QTest::newRow("version") << RetroArchCommand::Version() << QByteArray("VERSION\n");
+    QTest::newRow("status with an address") << read(Verb::Status, 0x7E0000, 0) << QByteArray();
+    QTest::newRow("read map") << read(Verb::ReadMemory, 0x7E007C, 1)
+                              << QByteArray("READ_CORE_MEMORY 7e007c 1\n");
+    QTest::newRow("read RAM") << read(Verb::ReadRam, 0x7E007C, 2)
+                              << QByteArray("READ_CORE_RAM 7c 2\n");
+    QTest::newRow("read RAM at 0")
+        << read(Verb::ReadRam, 0x7E0000, 1) << QByteArray("READ_CORE_RAM 0 1\n");
+    QTest::newRow("write map") << write(Verb::WriteMemory, 0x7E007C, "\x0b")
+                               << QByteArray("WRITE_CORE_MEMORY 7e007c 0B\n");
+    QTest::newRow("write RAM, two digits a byte")
+        << write(Verb::WriteRam, 0x7E13F2, QByteArray("\x00\xff\x5a", 3))
+        << QByteArray("WRITE_CORE_RAM 13f2 00 FF 5A\n");
+    QTest::newRow("last byte") << write(Verb::WriteMemory, 0x7FFFFF, "\x01")
+                               << QByteArray("WRITE_CORE_MEMORY 7fffff 01\n");
+    QTest::newRow("past the last byte")
+        << write(Verb::WriteMemory, 0x7FFFFF, "\x01\x02") << QByteArray();
+    QTest::newRow("read past the last byte") << read(Verb::ReadRam, 0x7FFFFF, 2) << QByteArray();
+    QTest::newRow("beyond work RAM") << write(Verb::WriteMemory, 0x800000, "\x01") << QByteArray();
+    QTest::newRow("below work RAM") << read(Verb::ReadMemory, 0x7DFFFF, 1) << QByteArray();
+    QTest::newRow("bare write") << write(Verb::WriteRam, 0x7E007C, {}) << QByteArray();
+    QTest::newRow("bare read") << read(Verb::ReadMemory, 0x7E007C, 0) << QByteArray();
+    QTest::newRow("read with bytes")
+        << RetroArchCommand{Verb::ReadMemory, 0x7E007C, 1, "\x01"} << QByteArray();
+    QTest::newRow("write with a count")
+        << RetroArchCommand{Verb::WriteMemory, 0x7E007C, 1, "\x01"} << QByteArray();
+    QTest::newRow("longer than a datagram")
+        << write(Verb::WriteMemory, 0x7E0000, QByteArray(2000, 'x')) << QByteArray();
+}
+
+void TestLiveGame::commandLines() {
+    QFETCH(RetroArchCommand, command);
+    QFETCH(QByteArray, line);
+    const QByteArray built = duskvale::CommandLine(command);
+    QCOMPARE(built, line);
+    // Whatever it builds: one line, no carriage return, no blank before the line feed.
+    if (!built.isEmpty()) {
+        QCOMPARE(built.count('\n'), 1);
+        QVERIFY(built.endsWith('\n') && !built.contains('\r') && !built.endsWith(" \n"));
+    }
+    // An unsafe command is never sent.
+    if (line.isEmpty()) {
+        FakeRetroArch fake;
+        RetroArchClient client(fake.port(), kTiming);
+        std::vector<duskvale::RetroArchReply> replies;
+        const std::array<RetroArchCommand, 2> commands = {RetroArchCommand::Status(), command};
+        QCOMPARE(client.exchange(commands, replies), RetroArchClient::Outcome::Unsafe);
+        QTest::qWait(50);
+        QVERIFY(fake.received().isEmpty());
+    }
+}
+
+void TestLiveGame::readsEachCoreFamily_data() {
+    QTest::addColumn<bool>("memoryMap");
+    QTest::addColumn<bool>("systemRam");
+    QTest::addColumn<QList<QByteArray>>("datagrams");
+    QTest::addColumn<QString>("access");
+    const QByteArray first = "VERSION\nGET_STATUS\n";
+    QTest::newRow("memory map (bsnes-mercury, Snes9x 2010)")
+        << true << true << QList<QByteArray>{first + Reads("READ_CORE_MEMORY", 1)}
+        << QStringLiteral("memory map");
+    QTest::newRow("system RAM only (Snes9x, Snes9x 2005, Mesen-S)")
+        << false << true
+        << QList<QByteArray>{first + Reads("READ_CORE_MEMORY", 1),
+                             first + Reads("READ_CORE_RAM", 1)}
+        << QStringLiteral("system RAM");
+    QTest::newRow("no memory (bsnes 115)")
+        << false << false
+        << QList<QByteArray>{first + Reads("READ_CORE_MEMORY", 1),
+                             first + Reads("READ_CORE_RAM", 1)}
+        << QString();
+}
+
+void TestLiveGame::readsEachCoreFamily() {
+    QFETCH(bool, memoryMap);
+    QFETCH(bool, systemRam);
+    QFETCH(QList<QByteArray>, datagrams);
+    QFETCH(QString, access);
+    FakeRetroArch fake;
+    fake.memoryMap = memoryMap;
+    fake.systemRam = systemRam;
+    Fill(fake);
+    LiveGame game(Port(fake), kTiming);
+    ValueSource::Values values;
+    ValueSource::Problem problem;
+    const bool read = game.read(values, problem, Notice::Show);
+    QCOMPARE(fake.received(), datagrams);
+    QCOMPARE(read, !access.isEmpty());
+    QCOMPARE(game.access(), access);
+    if (!read) {
+        // The reason, and what to do instead.
+        QVERIFY2(problem.text.contains(u"shows none of the game's memory") &&
+                     problem.text.contains(u"load that file here") &&
+                     problem.text.contains(u"another core"),
+                 qPrintable(problem.text));
+        return;
+    }
+    QCOMPARE(values.stored, kGame);
+    QCOMPARE(game.name(), QStringLiteral("Duskvale (USA)"));
+    QVERIFY(values.format.contains(u"1.14.0"));
+    // The next read goes the way that worked, with two bytes, and asks the version no more.
+    fake.clearReceived();
+    QVERIFY(game.read(values, problem, Notice::Show));
+    QCOMPARE(fake.received(),
+             QList<QByteArray>{"GET_STATUS\n" +
+                               Reads(memoryMap ? "READ_CORE_MEMORY" : "READ_CORE_RAM", 2)});
+    QCOMPARE(values.stored, kGame);
+}
+
+void TestLiveGame::refusesWhatIsNotTheGame_data() {
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("no game") << "CONTENTLESS"
+                             << "RetroArch runs no game";
+    QTest::newRow("another system") << "PLAYING genesis,Sonic,crc32=1"
+                                    << "another system (genesis)";
+    QTest::newRow("unknown answer") << "WAITING super_nes"
+                                    << "does not know";
+}
+
+void TestLiveGame::refusesWhatIsNotTheGame() {
+    QFETCH(QString, status);
+    QFETCH(QString, told);
+    FakeRetroArch fake;
+    fake.status = status.toStdString();
+    LiveGame game(Port(fake), kTiming);
+    ValueSource::Values values;
+    ValueSource::Problem problem;
+    QVERIFY(!game.read(values, problem, Notice::Show));
+    QVERIFY2(problem.text.contains(told), qPrintable(problem.text));
+    QVERIFY(problem.details.contains(status));
+}
+
+void TestLiveGame::nothingListening() {
+    quint16 port = 0;
+    {
+        FakeRetroArch fake;  // a port that was free a moment ago, and is closed again
+        port = fake.port();
+    }
+    CommandPort where;
+    where.port = port;
+    LiveGame game(where, kTiming);
+    ValueSource::Values values;
+    ValueSource::Problem problem;
+    QVERIFY(!game.read(values, problem, Notice::Show));
+    // The system says at once that nothing listens: one datagram, no tries waited out.
+    QCOMPARE(game.client().sent(), 1);
+    QVERIFY2(
+        problem.text.contains(u"Network Commands") && problem.text.contains(QString::number(port)),
+        qPrintable(problem.text));
+}
+
+void TestLiveGame::faultyReplies_data() {
+    QTest::addColumn<QList<Fault>>("faults");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<int>("datagrams");
+    QTest::newRow("late") << QList<Fault>{Fault::Late} << true << 2;
+    QTest::newRow("lost") << QList<Fault>{Fault::Drop} << true << 2;
+    QTest::newRow("lost twice") << QList<Fault>{Fault::Drop, Fault::Drop} << true << 3;
+    QTest::newRow("all lost") << QList<Fault>{Fault::Drop, Fault::Drop, Fault::Drop} << false << 3;
+    QTest::newRow("twice") << QList<Fault>{Fault::Twice} << true << 1;
+    QTest::newRow("from another port") << QList<Fault>{Fault::OtherPort} << true << 1;
+    QTest::newRow("from another address") << QList<Fault>{Fault::OtherAddress} << true << 1;
+    QTest::newRow("malformed first") << QList<Fault>{Fault::Malformed} << true << 1;
+}
+
+void TestLiveGame::faultyReplies() {
+    QFETCH(QList<Fault>, faults);
+    QFETCH(bool, answered);
+    QFETCH(int, datagrams);
+    FakeRetroArch fake;
+    fake.lateMs = kTiming.replyMs * 3 / 2;
+    Fill(fake);
+    for (Fault fault : faults) fake.faults({fault});
+    LiveGame game(Port(fake), kTiming);
+    ValueSource::Values values;
+    ValueSource::Problem problem;
+    QCOMPARE(game.read(values, problem, Notice::Show), answered);
+    if (answered) QCOMPARE(values.stored, kGame);
+    if (!answered) QVERIFY(problem.text.contains(u"does not answer"));
+    // A late reply may arrive before the last try is sent: at most as many as said.
+    const QList<QByteArray> received = fake.received();
+    QVERIFY2(received.size() <= datagrams &&
+                 received.size() >= (faults[0] == Fault::Late ? 1 : datagrams),
+             qPrintable(QString::number(received.size())));
+    // Every datagram the same exact commands: those not yet answered, here all of them.
+    for (const QByteArray& datagram : received)
+        QCOMPARE(datagram, "VERSION\nGET_STATUS\n" + Reads("READ_CORE_MEMORY", 1));
+}
+
+void TestLiveGame::aCopyOfAnOldReplyIsNotTheNewOne() {
+    FakeRetroArch fake;
+    Fill(fake);
+    LiveGame game(Port(fake), kTiming);
+    ValueSource::Values values;
+    ValueSource::Problem problem;
+    // Each reply of the first read comes twice; the copies must not pass for the next read's.
+    fake.faults({Fault::Twice});
+    QVERIFY(game.read(values, problem, Notice::Show));
+    fake.set(kAddresses[0], 0x30);
+    QVERIFY(game.read(values, problem, Notice::Show));
+    QCOMPARE(values.stored[0], 0x30);
+}
+
+void TestLiveGame::saveWritesOnlyEditedFields_data() {
+    QTest::addColumn<bool>("memoryMap");
+    QTest::addColumn<QByteArray>("writes");
+    QTest::newRow("memory map") << true
+                                << QByteArray(
+                                       "WRITE_CORE_MEMORY 7e13f2 2A\n"
+                                       "WRITE_CORE_MEMORY 7e0086 0C\n");
+    QTest::newRow("system RAM") << false
+                                << QByteArray("WRITE_CORE_RAM 13f2 2A\nWRITE_CORE_RAM 86 0C\n");
+}
+
+void TestLiveGame::saveWritesOnlyEditedFields() {
+    QFETCH(bool, memoryMap);
+    QFETCH(QByteArray, writes);
+    FakeRetroArch fake;
+    fake.memoryMap = memoryMap;
+    Fill(fake);
+    FakeView view;
+    Process process(view);
+    view.process = &process;
+    LiveGame game(Port(fake), kTiming);
+    QVERIFY(process.Open(game));
+    QCOMPARE(view.texts[Index(Field::Lives)], QStringLiteral("3"));
+    QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("99"));
+    QCOMPARE(view.indices[Index(Field::Weapon)], 3);
+    QVERIFY(view.problems.isEmpty());
+
+    view.setText(Field::Hearts, QStringLiteral("42"));
+    view.setText(Field::Stage, QStringLiteral("12"));
+    // Meanwhile the game changes the other six.
+    const std::array<std::uint8_t, 8> played = {0x09, 0x63, 0x01, 0x03, 0x00, 0x00, 0x05, 0x02};
+    Fill(fake, played);
+    fake.clearReceived();
+    QVERIFY(process.Save(game));
+    const QList<QByteArray> received = fake.received();
+    QCOMPARE(received.size(), 3);
+    QCOMPARE(received[0], QByteArray("GET_STATUS\n"));
+    QCOMPARE(received[1], writes);
+    QVERIFY(received[2].startsWith("GET_STATUS\nREAD_CORE_"));
+    std::array<std::uint8_t, 8> expected = played;
+    expected[1] = 42;
+    expected[6] = 12;
+    for (std::size_t i = 0; i < 8; ++i) QCOMPARE(fake.at(kAddresses[i]), expected[i]);
+    // The window shows what the game now holds, and holds no edits.
+    QCOMPARE(view.texts[Index(Field::Lives)], QStringLiteral("10"));
+    QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("42"));
+    QCOMPARE(view.texts[Index(Field::Health)], QStringLiteral("3"));
+    QCOMPARE(view.texts[Index(Field::Stage)], QStringLiteral("12"));
+    QCOMPARE(view.indices[Index(Field::Weapon)], 1);
+    QVERIFY(!process.HasEdits());
+    QVERIFY2(view.problems.isEmpty(), qPrintable(view.problems.join(u'\n')));
+}
+
+void TestLiveGame::valueThatDidNotStickIsTold() {
+    FakeRetroArch fake;
+    Fill(fake);
+    fake.readOnly = {0x7E0086};
+    FakeView view;
+    Process process(view);
+    view.process = &process;
+    LiveGame game(Port(fake), kTiming);
+    QVERIFY(process.Open(game));
+    view.setText(Field::Stage, QStringLiteral("12"));
+    view.setText(Field::Health, QStringLiteral("16"));
+    QVERIFY(process.Save(game));
+    QCOMPARE(fake.at(0x7E13F4), 16);
+    QCOMPARE(view.problems.size(), 1);
+    QVERIFY2(view.problems[0].contains(u"Current Stage: written 12, now 5") &&
+                 !view.problems[0].contains(u"Health"),
+             qPrintable(view.problems[0]));
+    QCOMPARE(view.texts[Index(Field::Stage)], QStringLiteral("5"));
+}
+
+void TestLiveGame::retroArchQuitsMidway() {
+    auto fake = std::make_unique<FakeRetroArch>();
+    Fill(*fake);
+    FakeView view;
+    Process process(view);
+    view.process = &process;
+    LiveGame game(Port(*fake), kTiming);
+    QVERIFY(process.Open(game));
+    view.setText(Field::Hearts, QStringLiteral("42"));
+    fake.reset();
+    QVERIFY(!process.Save(game));
+    QCOMPARE(view.problems.size(), 1);
+    QVERIFY2(view.problems[0].contains(u"Nothing was written") &&
+                 view.problems[0].contains(u"does not answer"),
+             qPrintable(view.problems[0]));
+    // The edits stay in the window for a Save once RetroArch is back.
+    QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("42"));
+    QVERIFY(process.HasEdits());
+    // A window that follows the game is told once the game is gone, and keeps its values.
+    QVERIFY(!process.Open(game, Notice::Changed));
+    QVERIFY(view.problems.last().contains(u"The window keeps the values it showed"));
+    QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("42"));
+}
+
+void TestLiveGame::oddValuesAskFirst() {
+    FakeRetroArch fake;
+    // The title screen: nothing where the game keeps its values yet, Lives and Stage beyond.
+    Fill(fake, {0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00});
+    FakeView view;
+    Process process(view);
+    view.process = &process;
+    LiveGame game(Port(fake), kTiming);
+    QVERIFY(process.Open(game));
+    QCOMPARE(view.problems.size(), 1);
+    QVERIFY(view.problems[0].contains(u"beyond the game's range"));
+    view.setText(Field::Hearts, QStringLiteral("42"));
+    fake.clearReceived();
+    view.confirm = false;
+    QVERIFY(!process.Save(game));
+    QCOMPARE(view.confirmations.size(), 1);
+    QVERIFY(view.confirmations[0].contains(u"title screen"));
+    QVERIFY(fake.received().isEmpty());
+    QCOMPARE(fake.at(0x7E13F2), 0);
+    view.confirm = true;
+    QVERIFY(process.Save(game));
+    QCOMPARE(fake.at(0x7E13F2), 42);
+    // Only the edited field: the others keep what the game holds.
+    QCOMPARE(fake.at(0x7E007C), 0xFF);
+    QCOMPARE(fake.at(0x7E0086), 0xFF);
+}
+
+void TestLiveGame::anotherGameIsNotWritten() {
+    FakeRetroArch fake;
+    Fill(fake);
+    FakeView view;
+    Process process(view);
+    view.process = &process;
+    LiveGame game(Port(fake), kTiming);
+    QVERIFY(process.Open(game));
+    view.setText(Field::Hearts, QStringLiteral("42"));
+    fake.status = "PLAYING super_nes,Other Game,crc32=12345678";
+    QVERIFY(!process.Save(game));
+    QVERIFY(view.problems.last().contains(u"now runs Other Game"));
+    QCOMPARE(fake.at(0x7E13F2), 0x63);
+}
+
+void TestLiveGame::portFromConfig() {
+    QTemporaryDir folder;
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    const QStringList places = {folder.filePath(QStringLiteral("missing.cfg")),
+                                folder.filePath(QStringLiteral("a.cfg")),
+                                folder.filePath(QStringLiteral("b.cfg"))};
+    CommandPort port = duskvale::FindCommandPort(duskvale::NativeFiles(), places);
+    QCOMPARE(port.port, 55355);
+    QVERIFY(port.config.isEmpty());
+
+    write(QStringLiteral("b.cfg"), "network_cmd_enable = \"true\"\nnetwork_cmd_port = \"55400\"\n");
+    port = duskvale::FindCommandPort(duskvale::NativeFiles(), places);
+    QCOMPARE(port.port, 55400);
+    QCOMPARE(port.config, places[2]);
+    QVERIFY(!port.disabled);
+
+    // The first file found counts; its last line of a key wins, and the commands are off.
+    write(QStringLiteral("a.cfg"),
+          "# network_cmd_port = \"1\"\nnetwork_cmd_port = \"55401\"\nnetwork_cmd_port_x = "
+          "\"2\"\nnetwork_cmd_port=\"55402\"\nnetwork_cmd_enable = \"false\"\n");
+    port = duskvale::FindCommandPort(duskvale::NativeFiles(), places);
+    QCOMPARE(port.port, 55402);
+    QVERIFY(port.disabled);
+    // Told so when nothing answers.
+    CommandPort closed = port;
+    {
+        FakeRetroArch fake;
+        closed.port = fake.port();
+    }
+    LiveGame game(closed, kTiming);
+    ValueSource::Values values;
+    ValueSource::Problem problem;
+    QVERIFY(!game.read(values, problem, Notice::Show));
+    QVERIFY2(problem.text.contains(u"has them turned off"), qPrintable(problem.text));
+
+    write(QStringLiteral("a.cfg"), "network_cmd_port = \"99999\"\n");
+    QCOMPARE(duskvale::FindCommandPort(duskvale::NativeFiles(), places).port, 55355);
+}
+
+QTEST_GUILESS_MAIN(TestLiveGame)
+#include "test_livegame.moc"
