@@ -142,7 +142,7 @@ QString Breakable(const QString& text) {
 }  // namespace
 
 frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
-    : QMainWindow(parent), process_(*this, files), loadDialog_(*this) {
+    : QMainWindow(parent), files_(files), process_(*this, files), loadDialog_(*this) {
     setObjectName(QStringLiteral("frmEditor"));
     setWindowTitle(QString::fromLatin1(kTitle));
     setWindowIcon(icon());
@@ -165,6 +165,8 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
     txtLives->setFocus();
 
     connect(&follower_, &duskvale::FileFollower::lookNow, this, &frmEditor::fileChangedOnDisk);
+    gameTimer_.setInterval(kFollowGameMs);
+    connect(&gameTimer_, &QTimer::timeout, this, &frmEditor::followGame);
 }
 
 frmEditor::~frmEditor() = default;
@@ -297,6 +299,13 @@ void frmEditor::buildMenu() {
     mnuFileExit = mnuFile->addAction(QStringLiteral("&Exit"), this, &frmEditor::mnuFileExit_Click);
     mnuFileExit->setObjectName(QStringLiteral("mnuFileExit"));
 
+    mnuGame = bar->addMenu(tr("&RetroArch"));
+    mnuGame->setObjectName(QStringLiteral("mnuGame"));
+    mnuGame->menuAction()->setObjectName(QStringLiteral("mnuGame"));
+    mnuGame->setFont(font());
+    mnuGameOpen = mnuGame->addAction(tr("&Open Running Game"), this, &frmEditor::mnuGameOpen_Click);
+    mnuGameOpen->setObjectName(QStringLiteral("mnuGameOpen"));
+
     mnuFileAbout = bar->addAction(QStringLiteral("&About"));
     mnuFileAbout->setObjectName(QStringLiteral("mnuFileAbout"));
     connect(mnuFileAbout, &QAction::triggered, this, &frmEditor::mnuFileAbout_Click);
@@ -338,6 +347,9 @@ void frmEditor::dropEvent(QDropEvent* event) {
 bool frmEditor::openFile(const QString& fileName) {
     const Command command(*this);
     if (!process_.LoadState(fileName)) return false;
+    game_.reset();
+    gameTimer_.stop();
+    showGame();
     currentFile_ = fileName;
     loadDialog_.loaded(fileName);
     follower_.follow(currentFile_);
@@ -356,7 +368,42 @@ void frmEditor::showFile() {
     showEdits();
 }
 
+bool frmEditor::openGame(std::optional<quint16> port) {
+    const Command command(*this);
+    duskvale::CommandPort where = duskvale::FindCommandPort(files_);
+    if (port) where = {*port, {}, false};
+    auto game = std::make_unique<duskvale::LiveGame>(where);
+    if (!process_.Open(*game)) return false;
+    game_ = std::move(game);
+    currentFile_.clear();
+    follower_.follow(QString());
+    gameTimer_.start();
+    showGame();
+    return true;
+}
+
+void frmEditor::showGame() {
+    const duskvale::ValueSource::Fields edited = process_.EditedFields();
+    for (std::size_t index = 0; index < kCaptions.size(); ++index) {
+        // An edit that the window holds against the game's own changes: the caption in yellow.
+        const bool held = game_ && edited[duskvale::Index(kCaptions[index].field)];
+        QPalette palette = Label1[index]->palette();
+        palette.setColor(QPalette::WindowText, held ? QColor(255, 221, 0) : QColor(Qt::white));
+        Label1[index]->setPalette(palette);
+    }
+    if (!game_) return;
+    QString name = game_->name();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(
+        tr("%1 (live in RetroArch)[*] \u2013 %2").arg(name, QString::fromLatin1(kTitle)));
+    client_->setToolTip(tr("%1, running in %2\nport %3")
+                            .arg(game_->name(), process_.LoadedFormat())
+                            .arg(game_->port()));
+    setWindowModified(process_.HasEdits());
+}
+
 void frmEditor::showEdits() {
+    if (game_) showGame();
     if (!currentFile_.isEmpty()) setWindowModified(process_.HasEdits());
 }
 
@@ -367,11 +414,33 @@ void frmEditor::mnuFileLoad_Click() {
 }
 
 void frmEditor::mnuFileSave_Click() {
+    if (game_) {
+        const Command command(*this);
+        if (process_.Save(*game_)) gameTimer_.start();
+        showGame();
+        return;
+    }
     if (currentFile_.isEmpty()) return;
     const Command command(*this);
     process_.SaveState(currentFile_);
     follower_.rearm();
     showFile();
+}
+
+void frmEditor::mnuGameOpen_Click() { openGame(); }
+
+void frmEditor::followGame() {
+    // Edits are held against the game's own changes until they are saved.
+    if (!game_ || commands_ > 0 || process_.HasEdits()) return;
+    const Command command(*this);
+    if (process_.Open(*game_, duskvale::Notice::Quiet)) {
+        showGame();
+        return;
+    }
+    // Once, in words, and the window stops reading until the game is opened or saved again.
+    gameTimer_.stop();
+    if (process_.Open(*game_, duskvale::Notice::Changed)) gameTimer_.start();
+    showGame();
 }
 
 void frmEditor::mnuFileExit_Click() { close(); }

@@ -1,20 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // frmEditor is the editor's one window. Its menu commands and the text fields' change events
 // hand the work to Process, which reads and sets the fields back through the EditorView side
-// of the window. The window keeps the current file; its file follower says when the file changed
-// on disk, and the window reloads it by itself while the user has no edits and no command is
-// running.
+// of the window. The window keeps the current place of the values: a file, whose follower says
+// when it changed on disk, or the game running in RetroArch, which a timer reads a few times a
+// second. Either is shown again by itself while the user has no edits and no command runs.
 #pragma once
 
 #include "filefollower.h"
 #include "loaddialog.h"
 #include "state/editorview.h"
+#include "state/livegame.h"
 #include "state/process.h"
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -45,6 +49,14 @@ public:
     bool openFile(const QString& fileName);
     QString currentFile() const { return currentFile_; }
 
+    // Opens the game running in RetroArch, at the port given or the one in the player's
+    // retroarch.cfg; the window then shows and writes the game's values instead of a file's.
+    bool openGame(std::optional<quint16> port = std::nullopt);
+    const duskvale::LiveGame* game() const { return game_.get(); }
+
+    // How often the window reads the running game while it holds no edits.
+    static constexpr int kFollowGameMs = 250;
+
     // The open-file dialog of Load, made when it is first needed.
     QFileDialog* fileDialog();
 
@@ -68,7 +80,9 @@ private Q_SLOTS:
     void mnuFileSave_Click();
     void mnuFileExit_Click();
     void mnuFileAbout_Click();
+    void mnuGameOpen_Click();
     void fileChangedOnDisk();
+    void followGame();
 
 private:
     // Load, Save and the look at a changed file are commands. Their dialogs and message boxes
@@ -81,6 +95,9 @@ private:
     // The title names the current file, with the modified mark while the window holds edits;
     // the backdrop's tooltip tells the emulator and the full name.
     void showFile();
+    // The same for the running game: its name and that it is live; the captions of the fields
+    // the user changed are marked.
+    void showGame();
     void showEdits();
 
     // The control of a field; lineEdit and comboBox only for fields of that kind.
@@ -114,6 +131,8 @@ private:
     QAction* mnuFileSep = nullptr;
     QAction* mnuFileExit = nullptr;
     QAction* mnuFileAbout = nullptr;
+    QMenu* mnuGame = nullptr;
+    QAction* mnuGameOpen = nullptr;
     std::array<QWidget*, 8> controls_{};  // the eight fields' controls, in the field map's order
     QWidget* client_ = nullptr;
 
@@ -121,8 +140,11 @@ private:
     // brings back the text from before the held key); none for the lists.
     std::array<duskvale::HeldValueUndo*, 8> held_{};
 
+    duskvale::FileAccess& files_;
     duskvale::Process process_;
     QString currentFile_;
+    std::unique_ptr<duskvale::LiveGame> game_;
+    QTimer gameTimer_;
     duskvale::FileFollower follower_;
     duskvale::LoadDialog loadDialog_;
     // For each busy pointer asked for and not yet given back, whether it was shown.

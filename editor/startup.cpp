@@ -29,12 +29,46 @@ void DescribeCommandLine(QCommandLineParser& parser) {
         QStringLiteral("A save state to load at start (.zst, .zs1 to .zs9, .000 to .009, .s9x, "
                        ".state, .mc0 to .mc9, .mca, .bst, .mss, ...)."),
         QStringLiteral("[FILE]"));
+    parser.addOption({QStringLiteral("retroarch"),
+                      QCoreApplication::translate(
+                          "CommandLine",
+                          "Opens the game running in RetroArch instead of a FILE, through "
+                          "RetroArch's network commands on this computer at PORT (without "
+                          "one, the port in retroarch.cfg, or 55355)."),
+                      QStringLiteral("PORT")});
+}
+
+QStringList WithOptionalPort(QStringList arguments) {
+    for (QString& argument : arguments) {
+        if (argument == u"--") break;
+        if (argument == u"--retroarch") argument = QStringLiteral("--retroarch=");
+    }
+    return arguments;
+}
+
+QString CommandLineProblem(const QCommandLineParser& parser) {
+    const qsizetype files = parser.positionalArguments().size();
+    if (files > 1) return QStringLiteral("Give at most one FILE.");
+    if (!parser.isSet(QStringLiteral("retroarch"))) return {};
+    if (files > 0) return QStringLiteral("Give a FILE or --retroarch, not both.");
+    const QString port = parser.value(QStringLiteral("retroarch"));
+    bool ok = port.isEmpty();
+    if (!ok) {
+        const uint number = port.toUInt(&ok);
+        ok = ok && number >= 1 && number <= 65535;
+    }
+    return ok ? QString() : QStringLiteral("--retroarch takes a port from 1 to 65535.");
 }
 
 void StartEditor(frmEditor& window, const QCommandLineParser& parser) {
     window.show();
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty()) window.openFile(QFileInfo(files.first()).absoluteFilePath());
+    if (parser.isSet(QStringLiteral("retroarch"))) {
+        const QString port = parser.value(QStringLiteral("retroarch"));
+        window.openGame(port.isEmpty() ? std::nullopt
+                                       : std::optional<quint16>(quint16(port.toUInt())));
+    }
 }
 
 namespace {
@@ -106,18 +140,19 @@ void AnswerWithoutWindows(int& argc, char* argv[]) {
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     DescribeCommandLine(parser);
-    const bool parsed = parser.parse(WithoutToolkitOptions(arguments));
+    arguments = WithOptionalPort(WithoutToolkitOptions(arguments));
+    const bool parsed = parser.parse(arguments);
     if (parsed && parser.isSet(QStringLiteral("help-all"))) return;
-    if (parsed && parser.positionalArguments().size() > 1) {
+    if (const QString problem = parsed ? CommandLineProblem(parser) : QString();
+        !problem.isEmpty()) {
         const QCoreApplication core(argc, argv);  // the program's name in the usage line
-        std::fputs(qPrintable(QStringLiteral("Give at most one FILE.\n\n") + parser.helpText()),
-                   stderr);
+        std::fputs(qPrintable(problem + QStringLiteral("\n\n") + parser.helpText()), stderr);
         std::exit(2);
     }
     if (parsed && !parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version")))
         return;
     QCoreApplication core(argc, argv);
-    parser.process(WithoutToolkitOptions(arguments));
+    parser.process(arguments);
 }
 
 }  // namespace
@@ -137,10 +172,9 @@ int RunEditor(int argc, char* argv[],
 
     QCommandLineParser parser;
     DescribeCommandLine(parser);
-    parser.process(app);
-    if (parser.positionalArguments().size() > 1) {
-        std::fputs(qPrintable(QStringLiteral("Give at most one FILE.\n\n") + parser.helpText()),
-                   stderr);
+    parser.process(WithOptionalPort(QCoreApplication::arguments()));
+    if (const QString problem = CommandLineProblem(parser); !problem.isEmpty()) {
+        std::fputs(qPrintable(problem + QStringLiteral("\n\n") + parser.helpText()), stderr);
         return 2;
     }
 

@@ -431,7 +431,12 @@ bool Process::fieldBytes(const ValueSource& source, Bytes& bytes, QString& probl
 ValueSource::Fields Process::editedFields(const ValueSource& source) const {
     ValueSource::Fields edited;
     edited.fill(true);
-    if (!loaded_ || loaded_->path != source.name()) return edited;
+    return loaded_ && loaded_->path == source.name() ? EditedFields() : edited;
+}
+
+ValueSource::Fields Process::EditedFields() const {
+    ValueSource::Fields edited{};
+    if (!loaded_) return edited;
     const Shown shown = shownValues();
     for (const FieldSpec& spec : kFields) {
         const std::size_t i = Index(spec.field);

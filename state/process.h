@@ -55,6 +55,8 @@ public:
 
     // Whether the window shows values other than those of the last load.
     bool HasEdits() const;
+    // For each field, whether the window shows another value than the last load did.
+    ValueSource::Fields EditedFields() const;
 
     // Whether the named file no longer holds the bytes the last load read or the last save wrote.
     bool ChangedOnDisk(const QString& fileName);

@@ -436,12 +436,16 @@ void TestEditor::startsEmptyWithFocusInLives() {
 void TestEditor::menu() {
     QMenuBar* menuBar = window_->menuBar();
     const QList<QAction*> top = menuBar->actions();
-    QCOMPARE(top.size(), 2);
+    QCOMPARE(top.size(), 3);
     QCOMPARE(top[0]->text(), QStringLiteral("&File"));
     QVERIFY(top[0]->menu());
-    QCOMPARE(top[1]->text(), QStringLiteral("&About"));
-    QCOMPARE(top[1]->objectName(), QStringLiteral("mnuFileAbout"));
-    QVERIFY(!top[1]->menu());
+    // Beside File, the running game's menu; About last, with no menu of its own.
+    QCOMPARE(top[1]->text(), QStringLiteral("&RetroArch"));
+    QCOMPARE(top[1]->menu()->actions().size(), 1);
+    QCOMPARE(top[1]->menu()->actions()[0]->objectName(), QStringLiteral("mnuGameOpen"));
+    QCOMPARE(top[2]->text(), QStringLiteral("&About"));
+    QCOMPARE(top[2]->objectName(), QStringLiteral("mnuFileAbout"));
+    QVERIFY(!top[2]->menu());
 
     auto* file = Child<QMenu>(window_.get(), "mnuFile");
     QCOMPARE(file, top[0]->menu());
