@@ -387,6 +387,8 @@ void frmEditor::showGame() {
     for (std::size_t index = 0; index < kCaptions.size(); ++index) {
         // An edit that the window holds against the game's own changes: the caption in yellow.
         const bool held = game_ && edited[duskvale::Index(kCaptions[index].field)];
+        if (held == heldShown_[index]) continue;
+        heldShown_[index] = held;
         QPalette palette = Label1[index]->palette();
         palette.setColor(QPalette::WindowText, held ? QColor(255, 221, 0) : QColor(Qt::white));
         Label1[index]->setPalette(palette);

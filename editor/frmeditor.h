@@ -144,6 +144,7 @@ private:
     duskvale::Process process_;
     QString currentFile_;
     std::unique_ptr<duskvale::LiveGame> game_;
+    std::array<bool, 8> heldShown_{};  // for each caption, whether it is marked as edited
     QTimer gameTimer_;
     duskvale::FileFollower follower_;
     duskvale::LoadDialog loadDialog_;

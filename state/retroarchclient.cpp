@@ -10,6 +10,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 
 #include <algorithm>
 
@@ -61,13 +62,16 @@ bool IsHex(QByteArrayView text) {
 // A number as RetroArch writes it: plain digits, no sign, no blank.
 std::optional<std::uint32_t> Unsigned(QByteArrayView text, int base) {
     if (text.isEmpty() || text.size() > 8) return std::nullopt;
-    if (base == 16 ? !IsHex(text) : !std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }))
-        return std::nullopt;
-    bool ok = false;
-    const auto value = QByteArray(text.data(), text.size()).toUInt(&ok, base);
-    return ok ? std::optional<std::uint32_t>(value) : std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : text) {
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0) return std::nullopt;
+        value = value * std::uint32_t(base) + std::uint32_t(digit);
+    }
+    return value;
 }
 
 // Fills the reply of `command` from `line` when the line is exactly that reply.
@@ -83,20 +87,25 @@ bool Match(const RetroArchCommand& command, const QByteArray& line, RetroArchRep
         reply.text = QString::fromLatin1(line);
         return true;
     }
-    const QByteArray word = Word(command.verb);
-    if (!line.startsWith(word + ' ')) return false;
+    const QByteArrayView word(Word(command.verb));
+    if (!QByteArrayView(line).startsWith(word) || line.size() <= word.size() ||
+        line[word.size()] != ' ')
+        return false;
     const QByteArray rest = line.mid(word.size() + 1);
     if (command.verb == Verb::Status) {
-        if (rest.isEmpty() || rest.contains('\0')) return false;
+        if (rest.isEmpty()) return false;
         reply.text = QString::fromUtf8(rest);
         return true;
     }
-    const QList<QByteArray> parts = rest.split(' ');
-    const std::optional<std::uint32_t> address = Unsigned(parts.value(0), 16);
-    if (!address) return false;
+    // The address first, which tells most lines apart without taking them to pieces.
+    const qsizetype blank = rest.indexOf(' ');
+    const std::optional<std::uint32_t> address =
+        blank < 0 ? std::nullopt : Unsigned(QByteArrayView(rest).first(blank), 16);
     const std::uint32_t expected =
         ByRam(command.verb) ? command.address - kWramFirst : command.address;
-    if (*address != expected || parts.size() < 2) return false;
+    if (!address || *address != expected) return false;
+    const QList<QByteArray> parts = rest.split(' ');
+    if (parts.size() < 2) return false;
     if (parts[1] == "-1") {
         reply.refused = true;
         reply.reason = QString::fromLatin1(rest.mid(parts[0].size() + 4));
@@ -155,6 +164,9 @@ RetroArchClient::RetroArchClient(quint16 port, Timing timing) : port_(port), tim
 bool RetroArchClient::ready() {
     if (socket_.state() == QAbstractSocket::ConnectedState) return true;
     socket_.abort();
+    // Never through a proxy, which the system's settings might name: asking for one would also
+    // cost each new socket a look-up many times longer than an exchange.
+    socket_.setProxy(QNetworkProxy::NoProxy);
     // Bound to the loopback address, so that nothing from the network can reach the socket, and
     // connected, so that the system passes on only RetroArch's replies and tells at once when
     // nothing listens.

@@ -10,11 +10,14 @@
 # editor's own reader (state_edit) must find in it the eight values the editor showed.
 # The window case starts the editor with --retroarch=PORT, and once more with a retroarch.cfg in
 # its home and RetroArch > Open Running Game from the keyboard; each time a typed value and
-# Ctrl+S must reach the game's memory. Cores from Debian's libretro-bsnes-mercury packages, or
+# Ctrl+S must reach the game's memory. The case run starts RetroArch with bsnes-mercury for the
+# COMMAND given, which gets the port as its last argument (the benchmark). Cores from Debian's libretro-bsnes-mercury packages, or
 # from the shared cores folder; a missing one skips the case (exit 77). KEEP=1 keeps the scratch.
-# Usage: live.sh CASE TOOLS_DIR CORES_DIR EDITOR
+# Usage: live.sh CASE TOOLS_DIR CORES_DIR EDITOR | live.sh run TOOLS_DIR CORES_DIR COMMAND...
 set -euo pipefail
-case_name=$1 tools=$2 cores=$3 editor=$4
+case_name=$1 tools=$2 cores=$3
+shift 3
+editor=${1:-}
 
 fail() { echo "FAIL ($case_name): $*" >&2; exit 1; }
 skip() { echo "SKIP ($case_name): $*"; exit 77; }
@@ -22,7 +25,7 @@ skip() { echo "SKIP ($case_name): $*"; exit 77; }
 command -v retroarch >/dev/null || skip "no retroarch"
 info_dir=/usr/share/libretro/info
 case $case_name in
-    bsnes-mercury | window)
+    bsnes-mercury | window | run)
         core=$(ls /usr/lib/*/libretro/bsnes_mercury_balanced_libretro.so 2>/dev/null | head -n 1)
         [ -n "$core" ] || skip "no bsnes-mercury core (libretro-bsnes-mercury-balanced)"
         ;;
@@ -171,7 +174,11 @@ run_window() {
     done
 }
 
-if [ "$case_name" = window ]; then run_window; else run_core; fi
+case $case_name in
+    window) run_window ;;
+    run) "$@" "$port" ;;
+    *) run_core ;;
+esac
 kill "$emulator"
 wait "$emulator" 2>/dev/null || true
-echo "$case_name: 1 passed, 0 failed"
+[ "$case_name" = run ] || echo "$case_name: 1 passed, 0 failed"
