@@ -24,6 +24,5 @@ echo
 echo
 # The running game: in RetroArch with bsnes-mercury where it is installed, else the stand-in.
 status=0
-bash "$root/tests/emulators/live.sh" run tests/emulators "$root/../shared/emulators/cores" \
-    ./bench/bench_livegame || status=$?
+bash "$root/tests/emulators/live.sh" run tests/emulators ./bench/bench_livegame || status=$?
 [ "$status" = 77 ] && ./bench/bench_livegame

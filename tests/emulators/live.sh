@@ -3,108 +3,71 @@
 # The running game edited in RetroArch through its network commands, one case per core family:
 #   bsnes-mercury (Debian's, the core's memory map), snes9x, snes9x2005, mesen-s (the system RAM
 #   alone), bsnes-115 (no memory at all: refused), and window (the editor itself under Xvfb).
-# RetroArch runs headless with a private configuration (null drivers, rgui, commands on a free
-# port of 127.0.0.1), no session bus, the test ROM and the case's core; a start that dies at once
-# is tried again. live_edit opens the game with the editor's code, edits two fields while a
-# second client changes the other six, and saves; then SAVE_STATE writes a state, and the
-# editor's own reader (state_edit) must find in it the eight values the editor showed.
+# RetroArch runs headless through the tests' harness (retroarch.sh) with the test ROM and the
+# case's core. live_edit opens the game with the editor's code, edits two fields while a second
+# client changes the other six, and saves; then SAVE_STATE writes a state, and the editor's own
+# reader (state_edit) must find in it the eight values the editor showed.
 # The window case starts the editor with --retroarch=PORT, and once more with a retroarch.cfg in
 # its home and RetroArch > Open Running Game from the keyboard; each time a typed value and
 # Ctrl+S must reach the game's memory. The case run starts RetroArch with bsnes-mercury for the
-# COMMAND given, which gets the port as its last argument (the benchmark). Cores from Debian's libretro-bsnes-mercury packages, or
-# from the shared cores folder; a missing one skips the case (exit 77). KEEP=1 keeps the scratch.
-# Usage: live.sh CASE TOOLS_DIR CORES_DIR EDITOR | live.sh run TOOLS_DIR CORES_DIR COMMAND...
+# COMMAND given, which gets the port as its last argument (the benchmark). The bsnes-mercury
+# core is Debian's; the others come from DUSKVALE_LIBRETRO_CORES (one folder per core); a
+# missing one skips the case (exit 77). KEEP=1 keeps the scratch folder.
+# Usage: live.sh CASE TOOLS_DIR EDITOR | live.sh run TOOLS_DIR COMMAND...
 set -euo pipefail
-case_name=$1 tools=$2 cores=$3
-shift 3
+case_name=$1 tools=$2
+shift 2
 editor=${1:-}
+here=$(dirname "${BASH_SOURCE[0]}")
+# shellcheck source=../wait.sh
+. "$here/../wait.sh"
+# shellcheck source=retroarch.sh
+. "$here/retroarch.sh"
 
 fail() { echo "FAIL ($case_name): $*" >&2; exit 1; }
 skip() { echo "SKIP ($case_name): $*"; exit 77; }
 
-command -v retroarch >/dev/null || skip "no retroarch"
-info_dir=/usr/share/libretro/info
+cores=${DUSKVALE_LIBRETRO_CORES:-}
 case $case_name in
     bsnes-mercury | window | run)
         core=$(ls /usr/lib/*/libretro/bsnes_mercury_balanced_libretro.so 2>/dev/null | head -n 1)
         [ -n "$core" ] || skip "no bsnes-mercury core (libretro-bsnes-mercury-balanced)"
         ;;
-    snes9x | snes9x2005 | mesen-s) core=$cores/$case_name/${case_name}_libretro.so ;;
-    bsnes-115) core=$cores/bsnes-115/bsnes_libretro.so ;;
+    snes9x | snes9x2005 | mesen-s | bsnes-115)
+        [ -n "$cores" ] && [ -d "$cores" ] || skip "no libretro cores (DUSKVALE_LIBRETRO_CORES)"
+        name=${case_name%%-1*}
+        core=$cores/$case_name/${name}_libretro.so
+        ;;
     *) fail "unknown case" ;;
 esac
 [ -f "$core" ] || skip "no core $core"
-[ -d "$info_dir" ] || skip "no $info_dir"
 
 scratch=$(mktemp -d)
 pids=()
+RETROARCH_PID=
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    if [ -n "$RETROARCH_PID" ] && ! ended "$RETROARCH_PID"; then kill -KILL "$RETROARCH_PID"; fi
     if [ -n "${KEEP:-}" ]; then echo "kept $scratch"; else rm -rf "$scratch"; fi
 }
 trap cleanup EXIT
-log=$scratch/retroarch.log
 fail_log() {
     echo "--- RetroArch's output (end)" >&2
-    tail -n 20 "$log" >&2 || true
+    tail -n 20 "$RETROARCH_LOG" >&2 || true
     fail "$@"
 }
-wait_for() {
-    local tries=$(($1 * 20))
-    shift
-    while ! "$@" >/dev/null 2>&1; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.05
-    done
-}
-alive() { kill -0 "$1" 2>/dev/null && ! grep -qs '^State:[[:space:]]*Z' "/proc/$1/status"; }
 
 "$tools/make_test_rom" "$scratch/rom.sfc"
-port=$("$tools/udp_command" --free-port)
-mkdir -p "$scratch/home" "$scratch/states"
-cat >"$scratch/retroarch.cfg" <<EOF
-video_driver = "null"
-audio_driver = "null"
-input_driver = "null"
-joypad_driver = "null"
-menu_driver = "rgui"
-libretro_directory = "$(dirname "$core")"
-libretro_info_path = "$info_dir"
-core_info_cache_enable = "false"
-network_cmd_enable = "true"
-network_cmd_port = "$port"
-stdin_cmd_enable = "false"
-savestate_directory = "$scratch/states"
-savefile_directory = "$scratch/states"
-savestate_file_compression = "false"
-savestate_thumbnail_enable = "false"
-savestate_auto_save = "false"
-savestate_auto_load = "false"
-state_slot = "0"
-config_save_on_exit = "false"
-EOF
-reply() { "$tools/udp_command" "$port" "$1" 500; }
-playing() { reply GET_STATUS | grep -q '^GET_STATUS PLAYING'; }
-# RetroArch 1.14 now and then dies as it starts; the same start then works.
-emulator=''
-for attempt in 1 2 3; do
-    HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_RUNTIME_DIR=$scratch \
-        DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus DBUS_FATAL_WARNINGS=0 \
-        retroarch --config "$scratch/retroarch.cfg" -L "$core" "$scratch/rom.sfc" \
-        >>"$log" 2>&1 </dev/null &
-    emulator=$!
-    pids+=("$emulator")
-    if wait_for 10 playing; then break; fi
-    alive "$emulator" && fail_log "RetroArch runs but does not play on port $port"
-    echo "RetroArch died as it started (try $attempt)" >&2
-    emulator=''
-done
-[ -n "$emulator" ] || fail_log "RetroArch did not start"
+status=0
+retroarch_start "$tools" "$scratch/retroarch" "$core" "$scratch/rom.sfc" || status=$?
+[ "$status" = 77 ] && skip "no retroarch"
+[ "$status" = 0 ] || fail_log "RetroArch did not start"
+port=$RETROARCH_PORT
+reply() { retroarch_command "$1" 500; }
 # The ROM's last store: the game has run past its set-up. bsnes 115 shows no memory to look at.
-[ "$case_name" = bsnes-115 ] || wait_for 5 sh -c "'$tools/udp_command' $port 'READ_CORE_RAM 1ffff 1' 500 | grep -q 'A5'" ||
-    fail_log "the ROM did not run"
+rom_ran() { reply 'READ_CORE_RAM 1ffff 1' | grep -q 'A5$'; }
+[ "$case_name" = bsnes-115 ] || wait_for 60 rom_ran || fail_log "the ROM did not run"
 
 opened="opened: Lives=3 Hearts=99 Weapon=3 (3-Holy Water) Health=10 Throw=1 (1-Two) Whip=2 (2-Chain L) Stage=5 Enemy=4 (4-Full)"
 saved="saved:  Lives=10 Hearts=42 Weapon=1 (1-Knife) Health=7 Throw=2 (2-Three) Whip=0 (0-Normal) Stage=12 Enemy=1 (1-4 bars left)"
@@ -122,9 +85,9 @@ run_core() {
     [ "$status" = 0 ] || fail "live_edit failed with status $status"
     grep -qxF "$opened" <<<"$out" || fail "the editor did not read the ROM's values"
     grep -qxF "$saved" <<<"$out" || fail "the game does not hold the edit and the other client's values"
-    local state=$scratch/states/rom.state
-    "$tools/udp_command" "$port" SAVE_STATE
-    wait_for 10 "$tools/state_bytes" complete "$state" || fail_log "SAVE_STATE wrote no whole state"
+    local state=$RETROARCH_STATES/rom.state
+    retroarch_command SAVE_STATE
+    wait_for 60 "$tools/state_bytes" complete "$state" || fail_log "SAVE_STATE wrote no whole state"
     local read
     read=$("$tools/state_edit" "$state") || fail "the editor cannot read RetroArch's state"
     grep -qxF "loaded: ${saved#saved:  }" <<<"$read" || fail "the state holds other values: $read"
@@ -133,10 +96,8 @@ run_core() {
 run_window() {
     local tool
     for tool in Xvfb xdotool; do command -v $tool >/dev/null || skip "no $tool"; done
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-    pids+=($!)
-    wait_for 5 test -s "$scratch/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(cat "$scratch/display")"
+    start_xvfb "$scratch" || fail "Xvfb did not start"
+    pids+=("$XVFB_PID")
     # The editor's own home: its settings, and the retroarch.cfg it finds the port in.
     local home=$scratch/editor-home
     mkdir -p "$home/.config/retroarch"
@@ -153,11 +114,11 @@ run_window() {
         pids+=("$shown")
         local window=''
         find_window() { window=$(xdotool search --onlyvisible --pid "$shown" --name "$1" | head -n 1) && [ -n "$window" ]; }
-        wait_for 10 find_window 'Duskvale' || fail "no editor window ($way)"
+        wait_for 60 find_window 'Duskvale' || fail "no editor window ($way)"
         if [ $way = menu ]; then
             xdotool windowfocus --sync "$window" key --clearmodifiers alt+r o
         fi
-        wait_for 5 find_window 'rom (live in RetroArch)' ||
+        wait_for 60 find_window 'rom (live in RetroArch)' ||
             fail "the title does not name the running game ($way): $(xdotool getwindowname "$window")"
         # From Lives, where the focus starts, the Tab key reaches Hearts sixth.
         local value=21
@@ -166,7 +127,7 @@ run_window() {
         xdotool key --clearmodifiers ctrl+a
         xdotool type --delay 20 "$value"
         xdotool key --clearmodifiers ctrl+s
-        wait_for 5 memory_is 7e13f2 "$(printf '%02X' $value)" ||
+        wait_for 60 memory_is 7e13f2 "$(printf '%02X' $value)" ||
             fail "Ctrl+S did not write Hearts $value into the game ($way): $(reply 'READ_CORE_MEMORY 7e13f2 1')"
         kill "$shown"
         wait "$shown" 2>/dev/null || true
@@ -179,6 +140,6 @@ case $case_name in
     run) "$@" "$port" ;;
     *) run_core ;;
 esac
-kill "$emulator"
-wait "$emulator" 2>/dev/null || true
+retroarch_stop || fail_log "RetroArch ended with status $?"
+RETROARCH_PID=
 [ "$case_name" = run ] || echo "$case_name: 1 passed, 0 failed"
