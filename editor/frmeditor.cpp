@@ -11,6 +11,7 @@
 #include "heldvalueundo.h"
 #include "iconpixels.h"
 #include "paintedcontrols.h"
+#include "runninggame.h"
 #include "windowfont.h"
 
 #include <QApplication>
@@ -370,9 +371,13 @@ void frmEditor::showFile() {
 
 bool frmEditor::openGame(std::optional<quint16> port) {
     const Command command(*this);
-    duskvale::CommandPort where = duskvale::FindCommandPort(files_);
-    if (port) where = {*port, {}, false};
-    auto game = std::make_unique<duskvale::LiveGame>(where);
+    QString problem;
+    std::unique_ptr<duskvale::ValueSource> game = duskvale::RunningGame(files_, port, problem);
+    if (!game) {
+        showProblem(tr("Open Running Game"),
+                    tr("This editor was installed without its part for running games."), problem);
+        return false;
+    }
     if (!process_.Open(*game)) return false;
     game_ = std::move(game);
     currentFile_.clear();
@@ -398,9 +403,7 @@ void frmEditor::showGame() {
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(
         tr("%1 (live in RetroArch)[*] \u2013 %2").arg(name, QString::fromLatin1(kTitle)));
-    client_->setToolTip(tr("%1, running in %2\nport %3")
-                            .arg(game_->name(), process_.LoadedFormat())
-                            .arg(game_->port()));
+    client_->setToolTip(tr("%1, running in %2").arg(game_->name(), process_.LoadedFormat()));
     setWindowModified(process_.HasEdits());
 }
 

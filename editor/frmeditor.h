@@ -9,7 +9,6 @@
 #include "filefollower.h"
 #include "loaddialog.h"
 #include "state/editorview.h"
-#include "state/livegame.h"
 #include "state/process.h"
 
 #include <QIcon>
@@ -52,7 +51,6 @@ public:
     // Opens the game running in RetroArch, at the port given or the one in the player's
     // retroarch.cfg; the window then shows and writes the game's values instead of a file's.
     bool openGame(std::optional<quint16> port = std::nullopt);
-    const duskvale::LiveGame* game() const { return game_.get(); }
 
     // How often the window reads the running game while it holds no edits.
     static constexpr int kFollowGameMs = 250;
@@ -143,7 +141,7 @@ private:
     duskvale::FileAccess& files_;
     duskvale::Process process_;
     QString currentFile_;
-    std::unique_ptr<duskvale::LiveGame> game_;
+    std::unique_ptr<duskvale::ValueSource> game_;
     std::array<bool, 8> heldShown_{};  // for each caption, whether it is marked as edited
     QTimer gameTimer_;
     duskvale::FileFollower follower_;

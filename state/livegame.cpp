@@ -205,7 +205,8 @@ bool LiveGame::read(Values& values, Problem& problem, Notice notice) {
         values = {};
         for (std::size_t i = 0; i < kFields.size(); ++i)
             values.stored[i] = std::uint8_t(replies[first + i].bytes.at(0));
-        values.format = Tr("RetroArch %1, by the core's %2").arg(version_, this->access());
+        values.format = Tr("RetroArch %1 at port %2, by the core's %3")
+                            .arg(version_, QString::number(port_.port), this->access());
         return true;
     }
     return false;
