@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A load has StateFile read the whole file, lets the first codec that claims the bytes decode
-// them and the first format that claims the content place the game's work RAM, and only then
+// Open and Save are the one load and save of every place the values live; a place's read gives
+// the eight bytes, its write takes them. A save-state file is such a place through FileSource,
+// below. Its load has StateFile read the whole file, lets the first codec that claims the bytes
+// decode them and the first format that claims the content place the game's work RAM; Open then
 // sets the window's fields in the field map's order, each text set running its change event. A
 // save first turns every field into its byte, then reads and decodes the file again the same way
 // and compares its bytes with what the last load read, asking the user when they differ. An
@@ -491,10 +493,12 @@ bool Process::Save(ValueSource& source) {
             return report(problem.text, problem.details);
     }
 
-    if (!Open(source)) return false;
+    // What the place holds now; a read that fails has told why, and the bytes are written.
+    const bool reread = Open(source);
     QStringList lost;
     for (const FieldSpec& spec : kFields) {
         const auto& byte = wrote[Index(spec.field)];
+        if (!reread) break;
         const std::uint8_t held = loaded_->stored[Index(spec.field)];
         if (!byte || *byte == held) continue;
         lost << QStringLiteral("%1: written %2, now %3")

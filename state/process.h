@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Process moves the eight values between a save-state file and the editor window: LoadState
-// has StateFile read the file, its codec and format find the game's work RAM, then sets the
-// window's fields; SaveState turns the fields into bytes, reads and decodes the file again, and
-// hands StateFile the eight bytes to write in place or, for a compressed file, the whole new
-// file to put in the old one's place; ClampText and TextChanged keep typed numbers within their
-// fields' limits. It owns no widget: it works through an EditorView.
+// Process moves the eight values between the editor window and a place where they live: a
+// save-state file, or a game running in an emulator (a ValueSource). Open has the place read
+// its eight bytes and sets the window's fields; Save turns the fields into bytes and has the
+// place write them (all of them into a file, the edited ones into a running game), then reads
+// them back. For a file, LoadState has StateFile read it and its codec and format find the
+// game's work RAM; SaveState reads and decodes it again and hands StateFile the eight bytes to
+// write in place or, for a compressed file, the whole new file to put in the old one's place.
+// ClampText and TextChanged keep typed numbers within their fields' limits. It owns no widget:
+// it works through an EditorView.
 #pragma once
 
 #include "editorview.h"

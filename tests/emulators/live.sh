@@ -94,6 +94,11 @@ run_core() {
 }
 
 run_window() {
+    fail_editor() {
+        echo "--- the editor's output (end)" >&2
+        tail -n 30 "$scratch/editor.log" >&2 || true
+        fail "$@"
+    }
     local tool
     for tool in Xvfb xdotool; do command -v $tool >/dev/null || skip "no $tool"; done
     start_xvfb "$scratch" || fail "Xvfb did not start"
@@ -114,12 +119,12 @@ run_window() {
         pids+=("$shown")
         local window=''
         find_window() { window=$(xdotool search --onlyvisible --pid "$shown" --name "$1" | head -n 1) && [ -n "$window" ]; }
-        wait_for 60 find_window 'Duskvale' || fail "no editor window ($way)"
+        wait_for 60 find_window 'Duskvale' || fail_editor "no editor window ($way)"
         if [ $way = menu ]; then
             xdotool windowfocus --sync "$window" key --clearmodifiers alt+r o
         fi
         wait_for 60 find_window 'rom (live in RetroArch)' ||
-            fail "the title does not name the running game ($way): $(xdotool getwindowname "$window")"
+            fail_editor "the title does not name the running game ($way): $(xdotool getwindowname "$window")"
         # From Lives, where the focus starts, the Tab key reaches Hearts sixth.
         local value=21
         [ $way = menu ] && value=22
@@ -128,7 +133,7 @@ run_window() {
         xdotool type --delay 20 "$value"
         xdotool key --clearmodifiers ctrl+s
         wait_for 60 memory_is 7e13f2 "$(printf '%02X' $value)" ||
-            fail "Ctrl+S did not write Hearts $value into the game ($way): $(reply 'READ_CORE_MEMORY 7e13f2 1')"
+            fail_editor "Ctrl+S did not write Hearts $value into the game ($way): $(reply 'READ_CORE_MEMORY 7e13f2 1')"
         kill "$shown"
         wait "$shown" 2>/dev/null || true
         echo "window ($way): Hearts $value written into the running game"
