@@ -370,7 +370,6 @@ void frmEditor::showFile() {
 }
 
 bool frmEditor::openGame(std::optional<quint16> port) {
-    const Command command(*this);
     QString problem;
     std::unique_ptr<duskvale::ValueSource> game = duskvale::RunningGame(files_, port, problem);
     if (!game) {
@@ -378,6 +377,11 @@ bool frmEditor::openGame(std::optional<quint16> port) {
                     tr("This editor was installed without its part for running games."), problem);
         return false;
     }
+    return openGame(std::move(game));
+}
+
+bool frmEditor::openGame(std::unique_ptr<duskvale::ValueSource> game) {
+    const Command command(*this);
     if (!process_.Open(*game)) return false;
     game_ = std::move(game);
     currentFile_.clear();

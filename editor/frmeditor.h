@@ -51,6 +51,8 @@ public:
     // Opens the game running in RetroArch, at the port given or the one in the player's
     // retroarch.cfg; the window then shows and writes the game's values instead of a file's.
     bool openGame(std::optional<quint16> port = std::nullopt);
+    // Shows this running game, from the module or the tests' own.
+    bool openGame(std::unique_ptr<duskvale::ValueSource> game);
 
     // How often the window reads the running game while it holds no edits.
     static constexpr int kFollowGameMs = 250;

@@ -34,6 +34,11 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#ifdef Q_OS_LINUX
+#include "fakeretroarch.h"
+#include "state/livegame.h"
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -230,6 +235,11 @@ private Q_SLOTS:
     void exitCloses();
     void commandLineStart_data();
     void commandLineStart();
+    void commandLineOfTheRunningGame_data();
+    void commandLineOfTheRunningGame();
+#ifdef Q_OS_LINUX
+    void runningGame();
+#endif
     void dropLoadsOneLocalFile();
     void dropIsNeverAMove_data();
     void dropIsNeverAMove();
@@ -1153,6 +1163,109 @@ void TestEditor::commandLineStart() {
         QCOMPARE(Hash(file), before);
     }
 }
+
+void TestEditor::commandLineOfTheRunningGame_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("port");
+    const QString none;
+    QTest::newRow("bare") << QStringList{QStringLiteral("--retroarch")} << none << none;
+    QTest::newRow("a port") << QStringList{QStringLiteral("--retroarch=55400")} << none
+                            << QStringLiteral("55400");
+    QTest::newRow("port 0") << QStringList{QStringLiteral("--retroarch=0")}
+                            << QStringLiteral("--retroarch takes a port from 1 to 65535.") << none;
+    QTest::newRow("past 65535") << QStringList{QStringLiteral("--retroarch=65536")}
+                                << QStringLiteral("--retroarch takes a port from 1 to 65535.")
+                                << none;
+    QTest::newRow("not a number") << QStringList{QStringLiteral("--retroarch=x")}
+                                  << QStringLiteral("--retroarch takes a port from 1 to 65535.")
+                                  << none;
+    QTest::newRow("and a file") << QStringList{QStringLiteral("--retroarch"),
+                                               QStringLiteral("a.zst")}
+                                << QStringLiteral("Give a FILE or --retroarch, not both.") << none;
+    // After --, a file of that name.
+    QTest::newRow("a file so named")
+        << QStringList{QStringLiteral("--"), QStringLiteral("--retroarch")} << none << none;
+}
+
+void TestEditor::commandLineOfTheRunningGame() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, problem);
+    QFETCH(QString, port);
+    QCommandLineParser parser;
+    duskvale::DescribeCommandLine(parser);
+    QVERIFY(parser.parse(
+        duskvale::WithOptionalPort(QStringList{QStringLiteral("duskvale-editor")} + arguments)));
+    QCOMPARE(duskvale::CommandLineProblem(parser), problem);
+    if (problem.isEmpty()) QCOMPARE(parser.value(QStringLiteral("retroarch")), port);
+}
+
+#ifdef Q_OS_LINUX
+void TestEditor::runningGame() {
+    FakeRetroArch fake;
+    const std::array<std::pair<std::uint32_t, std::uint8_t>, 8> game = {{{0x7E007C, 0x02},
+                                                                         {0x7E13F2, 0x63},
+                                                                         {0x7E008E, 0x03},
+                                                                         {0x7E13F4, 0x0A},
+                                                                         {0x7E0090, 0x01},
+                                                                         {0x7E0092, 0x02},
+                                                                         {0x7E0086, 0x05},
+                                                                         {0x7E0587, 0x04}}};
+    for (const auto& [address, value] : game) fake.set(address, value);
+    duskvale::CommandPort port;
+    port.port = fake.port();
+    QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
+    QCOMPARE(window_->windowTitle(),
+             QStringLiteral("Duskvale (USA) (live in RetroArch)[*] \u2013 Duskvale Save State "
+                            "Editor v1.0"));
+    QVERIFY(!window_->isWindowModified());
+    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("99"));
+    const auto caption = [&](Field field) {
+        for (auto* label : window_->findChildren<QLabel*>(QStringLiteral("Label1"))) {
+            if (label->buddy() == window_->findChild<QWidget*>(QString::fromLatin1(
+                                      duskvale::Spec(field).control.data(),
+                                      qsizetype(duskvale::Spec(field).control.size()))))
+                return label->palette().color(QPalette::WindowText);
+        }
+        return QColor();
+    };
+    QCOMPARE(caption(Field::Hearts), QColor(Qt::white));
+
+    // No edits: the window follows the game.
+    fake.set(0x7E007C, 9);
+    QTRY_COMPARE(edit("txtLives")->text(), QStringLiteral("10"));
+    // An edit: held and marked, while the game goes on changing.
+    edit("txtHearts")->setFocus();
+    edit("txtHearts")->selectAll();
+    QTest::keyClicks(edit("txtHearts"), QStringLiteral("42"));
+    QVERIFY(window_->isWindowModified());
+    QCOMPARE(caption(Field::Hearts), QColor(255, 221, 0));
+    QCOMPARE(caption(Field::Lives), QColor(Qt::white));
+    fake.set(0x7E0086, 9);
+    const qsizetype reads = fake.received().size();
+    QTest::qWait(3 * frmEditor::kFollowGameMs);
+    QCOMPARE(fake.received().size(), reads);  // no reads while the edit is held
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("5"));
+
+    // Ctrl+S writes the edited field alone, then shows what the game holds.
+    QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QCOMPARE(fake.at(0x7E13F2), 42);
+    QCOMPARE(fake.at(0x7E0086), 9);
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("9"));
+    QVERIFY(!window_->isWindowModified());
+    QCOMPARE(caption(Field::Hearts), QColor(Qt::white));
+
+    // RetroArch quits: told once, and the window keeps its values.
+    ModalAnswerer answerer;
+    fake.stop();
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QVERIFY(
+        answerer.seen[0].text.contains(QStringLiteral("The window keeps the values it showed")));
+    QTest::qWait(3 * frmEditor::kFollowGameMs);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("42"));
+}
+#endif
 
 void TestEditor::dropLoadsOneLocalFile() {
     const QString file = writeState(QStringLiteral("drop.zs9"), MakeState({{Field::Stage, 19}}));
