@@ -81,6 +81,9 @@ private Q_SLOTS:
     void mnuFileExit_Click();
     void mnuFileAbout_Click();
     void mnuGameOpen_Click();
+    // Lists the backups of the state last opened, also one that did not load; choosing one puts
+    // it back.
+    void mnuBackups_Show();
     void fileChangedOnDisk();
     void followGame();
 
@@ -99,6 +102,8 @@ private:
     // the user changed are marked.
     void showGame();
     void showEdits();
+    // fileName, just loaded, becomes the current file.
+    void shown(const QString& fileName);
 
     // The control of a field; lineEdit and comboBox only for fields of that kind.
     QLineEdit* lineEdit(duskvale::Field field) const;
@@ -130,6 +135,7 @@ private:
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileSep = nullptr;
     QAction* mnuFileExit = nullptr;
+    QMenu* mnuBackups = nullptr;
     QAction* mnuFileAbout = nullptr;
     QMenu* mnuGame = nullptr;
     QAction* mnuGameOpen = nullptr;
@@ -146,6 +152,7 @@ private:
     std::unique_ptr<duskvale::ValueSource> game_;
     std::array<bool, 8> heldShown_{};  // for each caption, whether it is marked as edited
     QTimer gameTimer_;
+    QString backupsFile_;  // the file whose backups the Backups menu lists: the last one opened
     duskvale::FileFollower follower_;
     duskvale::LoadDialog loadDialog_;
     // For each busy pointer asked for and not yet given back, whether it was shown.
