@@ -245,16 +245,17 @@ bool Process::Open(ValueSource& source, Notice notice) {
         }
     }
 
+    const QString title =
+        source.live() ? QStringLiteral("Open Running Game") : QStringLiteral("Load");
     if (!read) {
-        if (notice != Notice::Quiet)
-            view_.showProblem(QStringLiteral("Load"), problem.text, problem.details);
+        if (notice != Notice::Quiet) view_.showProblem(title, problem.text, problem.details);
         return false;
     }
     // A quiet reload tells nothing: the values it holds are told at the next load the user asks
     // for.
     if (notice == Notice::Quiet) return true;
     const QString note = noteOnValues(*loaded_);
-    if (!note.isEmpty()) view_.showProblem(QStringLiteral("Load"), note, {});
+    if (!note.isEmpty()) view_.showProblem(title, note, {});
     return true;
 }
 

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void retroArchQuitsMidway();
     void oddValuesAskFirst();
     void anotherGameIsNotWritten();
+    void refusedWriteIsTold();
     void portFromConfig();
 };
 
@@ -436,6 +437,26 @@ void TestLiveGame::anotherGameIsNotWritten() {
     QVERIFY(!process.Save(game));
     QVERIFY(view.problems.last().contains(u"now runs Other Game"));
     QCOMPARE(fake.at(0x7E13F2), 0x63);
+}
+
+void TestLiveGame::refusedWriteIsTold() {
+    FakeRetroArch fake;
+    Fill(fake);
+    FakeView view;
+    Process process(view);
+    view.process = &process;
+    LiveGame game(Port(fake), kTiming);
+    QVERIFY(process.Open(game));
+    view.setText(Field::Hearts, QStringLiteral("42"));
+    // The core no longer shows its memory map: each write is answered with -1.
+    fake.memoryMap = false;
+    QVERIFY(!process.Save(game));
+    QVERIFY2(view.problems.last().contains(u"did not write your changes") &&
+                 view.details.last().contains(u"no memory map defined"),
+             qPrintable(view.told(view.problems.size() - 1)));
+    QCOMPARE(fake.at(0x7E13F2), 0x63);
+    QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("42"));
+    QVERIFY(process.HasEdits());
 }
 
 void TestLiveGame::portFromConfig() {
