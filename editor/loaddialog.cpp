@@ -40,17 +40,21 @@ QFileDialog* LoadDialog::dialog() {
     if (!dialog_) {
         dialog_ = new QFileDialog(&window_);
         dialog_->setObjectName(QStringLiteral("OSdlg"));
+        //: The Load dialog's file types. Keep the patterns in brackets as they are.
         dialog_->setNameFilters(
-            {QStringLiteral("Zsnes Savestates(*.zs*)"),
-             QStringLiteral("Snes9x Snapshots (*.00[0-9] *.s9x)"),
-             QStringLiteral("RetroArch States (*.state *.state[0-9] *.state.auto)"),
-             QStringLiteral("Mednafen States (*.mc[0-9] *.mca)"),
-             QStringLiteral("bsnes Core States (*.bst)"),
-             QStringLiteral("Mesen-S Core States (*.mss)"),
-             QStringLiteral("Snes9x 2005 Core States (*.bin)"),
-             QStringLiteral("All Save States (*.zs* *.00[0-9] *.s9x *.state *.state[0-9] "
-                            "*.state.auto *.mc[0-9] *.mca *.bst *.mss *.bin)"),
-             QStringLiteral("All Files (*)")});
+            {QCoreApplication::translate("LoadDialog", "Zsnes Savestates(*.zs*)"),
+             QCoreApplication::translate("LoadDialog", "Snes9x Snapshots (*.00[0-9] *.s9x)"),
+             QCoreApplication::translate("LoadDialog",
+                                         "RetroArch States (*.state *.state[0-9] *.state.auto)"),
+             QCoreApplication::translate("LoadDialog", "Mednafen States (*.mc[0-9] *.mca)"),
+             QCoreApplication::translate("LoadDialog", "bsnes Core States (*.bst)"),
+             QCoreApplication::translate("LoadDialog", "Mesen-S Core States (*.mss)"),
+             QCoreApplication::translate("LoadDialog", "Snes9x 2005 Core States (*.bin)"),
+             QCoreApplication::translate("LoadDialog",
+                                         "All Save States (*.zs* *.00[0-9] *.s9x *.state "
+                                         "*.state[0-9] *.state.auto *.mc[0-9] *.mca *.bst "
+                                         "*.mss *.bin)"),
+             QCoreApplication::translate("LoadDialog", "All Files (*)")});
         dialog_->setFileMode(QFileDialog::ExistingFile);
         dialog_->setAcceptMode(QFileDialog::AcceptOpen);
 

@@ -8,6 +8,7 @@
 #include "buildinfo.h"
 #include "frmeditor.h"
 #include "lazyiconstyle.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -20,22 +21,27 @@ namespace duskvale {
 
 void DescribeCommandLine(QCommandLineParser& parser) {
     parser.setApplicationDescription(
-        QStringLiteral("Edits the values in Duskvale save states of ZSNES, Snes9x, RetroArch, "
-                       "Mednafen, bsnes and Mesen-S."));
+        QCoreApplication::translate("CommandLine",
+                                    "Edits the values in Duskvale save states of ZSNES, Snes9x, "
+                                    "RetroArch, Mednafen, bsnes and Mesen-S."));
     parser.addHelpOption();
     parser.addVersionOption();
+    //: The name of the command line's file argument, as in the usage line.
+    const QString file = QCoreApplication::translate("CommandLine", "FILE");
     parser.addPositionalArgument(
-        QStringLiteral("FILE"),
-        QStringLiteral("A save state to load at start (.zst, .zs1 to .zs9, .000 to .009, .s9x, "
-                       ".state, .mc0 to .mc9, .mca, .bst, .mss, ...)."),
-        QStringLiteral("[FILE]"));
+        file,
+        QCoreApplication::translate("CommandLine",
+                                    "A save state to load at start (.zst, .zs1 to .zs9, .000 to "
+                                    ".009, .s9x, .state, .mc0 to .mc9, .mca, .bst, .mss, ...)."),
+        u'[' + file + u']');
     parser.addOption({QStringLiteral("retroarch"),
                       QCoreApplication::translate(
                           "CommandLine",
                           "Opens the game running in RetroArch instead of a FILE, through "
                           "RetroArch's network commands on this computer at PORT (without "
                           "one, the port in retroarch.cfg, or 55355)."),
-                      QStringLiteral("PORT")});
+                      //: The name of --retroarch's value, as in the option's description.
+                      QCoreApplication::translate("CommandLine", "PORT")});
 }
 
 QStringList WithOptionalPort(QStringList arguments) {
@@ -48,16 +54,19 @@ QStringList WithOptionalPort(QStringList arguments) {
 
 QString CommandLineProblem(const QCommandLineParser& parser) {
     const qsizetype files = parser.positionalArguments().size();
-    if (files > 1) return QStringLiteral("Give at most one FILE.");
+    if (files > 1) return QCoreApplication::translate("CommandLine", "Give at most one FILE.");
     if (!parser.isSet(QStringLiteral("retroarch"))) return {};
-    if (files > 0) return QStringLiteral("Give a FILE or --retroarch, not both.");
+    if (files > 0)
+        return QCoreApplication::translate("CommandLine", "Give a FILE or --retroarch, not both.");
     const QString port = parser.value(QStringLiteral("retroarch"));
     bool ok = port.isEmpty();
     if (!ok) {
         const uint number = port.toUInt(&ok);
         ok = ok && number >= 1 && number <= 65535;
     }
-    return ok ? QString() : QStringLiteral("--retroarch takes a port from 1 to 65535.");
+    return ok ? QString()
+              : QCoreApplication::translate("CommandLine",
+                                            "--retroarch takes a port from 1 to 65535.");
 }
 
 void StartEditor(frmEditor& window, const QCommandLineParser& parser) {
@@ -131,6 +140,11 @@ QStringList WithoutToolkitOptions(const QStringList& arguments) {
     return kept;
 }
 
+// Why the command line is refused, with the usage.
+QString Refusal(const QCommandLineParser& parser) {
+    return CommandLineProblem(parser) + QStringLiteral("\n\n") + parser.helpText();
+}
+
 // Answers --help and --version, and refuses an unknown option or a second FILE, then ends the
 // program, before any window system is asked for, so that terminals and man-page tools get
 // their answer and exit status without a display. Other command lines return; among them
@@ -146,13 +160,20 @@ void AnswerWithoutWindows(int& argc, char* argv[]) {
     if (const QString problem = parsed ? CommandLineProblem(parser) : QString();
         !problem.isEmpty()) {
         const QCoreApplication core(argc, argv);  // the program's name in the usage line
-        std::fputs(qPrintable(problem + QStringLiteral("\n\n") + parser.helpText()), stderr);
+        const Translations translations;
+        QCommandLineParser told;  // described in the user's language
+        DescribeCommandLine(told);
+        told.parse(arguments);
+        std::fputs(qPrintable(Refusal(told)), stderr);
         std::exit(2);
     }
     if (parsed && !parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version")))
         return;
     QCoreApplication core(argc, argv);
-    parser.process(arguments);
+    const Translations translations;
+    QCommandLineParser told;
+    DescribeCommandLine(told);
+    told.process(arguments);
 }
 
 }  // namespace
@@ -169,12 +190,14 @@ int RunEditor(int argc, char* argv[],
     QApplication::setStyle(new LazyIconStyle(QApplication::style()->name()));
     QApplication::setDesktopFileName(QStringLiteral(DUSKVALE_APP_ID));
     QApplication::setWindowIcon(frmEditor::icon());
+    // The system's language, where the editor has a translation into it.
+    const Translations translations;
 
     QCommandLineParser parser;
     DescribeCommandLine(parser);
     parser.process(WithOptionalPort(QCoreApplication::arguments()));
-    if (const QString problem = CommandLineProblem(parser); !problem.isEmpty()) {
-        std::fputs(qPrintable(problem + QStringLiteral("\n\n") + parser.helpText()), stderr);
+    if (!CommandLineProblem(parser).isEmpty()) {
+        std::fputs(qPrintable(Refusal(parser)), stderr);
         return 2;
     }
 

@@ -18,8 +18,6 @@ namespace {
 
 constexpr qint64 kLongestConfig = 1 << 20;
 
-QString Tr(const char* text) { return QCoreApplication::translate("LiveGame", text); }
-
 QString ConfigValue(const QByteArray& config, const QByteArray& key) {
     QString value;
     for (QByteArray line : config.split('\n')) {
@@ -98,22 +96,22 @@ ValueSource::Problem LiveGame::unreachable(RetroArchClient::Outcome outcome) con
     if (outcome == RetroArchClient::Outcome::NotListening ||
         outcome == RetroArchClient::Outcome::NoAnswer) {
         problem.text =
-            Tr("RetroArch does not answer on this computer at port %1. Start RetroArch with "
+            tr("RetroArch does not answer on this computer at port %1. Start RetroArch with "
                "the game, and turn on its network commands: Settings > Network > Network "
                "Commands, or network_cmd_enable = \"true\" in retroarch.cfg.")
                 .arg(port);
         if (port_.disabled) {
             problem.text +=
-                u' ' + Tr("%1 has them turned off.").arg(QDir::toNativeSeparators(port_.config));
+                u' ' + tr("%1 has them turned off.").arg(QDir::toNativeSeparators(port_.config));
         }
     } else {
-        problem.text = Tr("The editor could not talk to RetroArch at port %1.").arg(port);
+        problem.text = tr("The editor could not talk to RetroArch at port %1.").arg(port);
     }
     problem.details =
-        Tr("Port %1 on 127.0.0.1 (%2): %3")
+        tr("Port %1 on 127.0.0.1 (%2): %3")
             .arg(port,
-                 port_.config.isEmpty() ? Tr("RetroArch's usual port; no retroarch.cfg was found")
-                                        : Tr("from %1").arg(QDir::toNativeSeparators(port_.config)),
+                 port_.config.isEmpty() ? tr("RetroArch's usual port; no retroarch.cfg was found")
+                                        : tr("from %1").arg(QDir::toNativeSeparators(port_.config)),
                  client_.errorString());
     return problem;
 }
@@ -124,7 +122,7 @@ bool LiveGame::status(const RetroArchReply& reply, Problem& problem, QString& ga
     problem.details = QStringLiteral("GET_STATUS: %1").arg(text);
     if (text.startsWith(u"CONTENTLESS")) {
         problem.text =
-            Tr("RetroArch runs no game. Load Duskvale in RetroArch, then open the "
+            tr("RetroArch runs no game. Load Duskvale in RetroArch, then open the "
                "running game again.");
         return false;
     }
@@ -133,11 +131,11 @@ bool LiveGame::status(const RetroArchReply& reply, Problem& problem, QString& ga
     QString rest = blank < 0 ? QString() : text.mid(blank + 1);
     const QString system = rest.section(u',', 0, 0);
     if ((state != u"PLAYING" && state != u"PAUSED") || system.isEmpty()) {
-        problem.text = Tr("RetroArch gave an answer the editor does not know.");
+        problem.text = tr("RetroArch gave an answer the editor does not know.");
         return false;
     }
     if (system != u"super_nes") {
-        problem.text = Tr("RetroArch runs a game of another system (%1), not a Super Nintendo "
+        problem.text = tr("RetroArch runs a game of another system (%1), not a Super Nintendo "
                           "game. Load Duskvale with a Super Nintendo core.")
                            .arg(system);
         return false;
@@ -145,14 +143,14 @@ bool LiveGame::status(const RetroArchReply& reply, Problem& problem, QString& ga
     rest = rest.mid(system.size() + 1);
     const qsizetype crc = rest.lastIndexOf(QStringLiteral(",crc32="));
     game = crc < 0 ? rest : rest.left(crc);
-    if (game.isEmpty()) game = Tr("the running game");
+    if (game.isEmpty()) game = tr("the running game");
     return true;
 }
 
 bool LiveGame::read(Values& values, Problem& problem, Notice notice) {
     const auto fail = [&](Problem found) {
         if (notice == Notice::Changed) {
-            found.text = Tr("The running game can no longer be read. %1\n\nThe window keeps "
+            found.text = tr("The running game can no longer be read. %1\n\nThe window keeps "
                             "the values it showed.")
                              .arg(found.text);
         }
@@ -192,12 +190,12 @@ bool LiveGame::read(Values& values, Problem& problem, Notice notice) {
             if (access == Access::MemoryMap) continue;
             access_ = Access::None;
             Problem none;
-            none.text = Tr("The core that RetroArch runs %1 with shows none of the game's memory, "
+            none.text = tr("The core that RetroArch runs %1 with shows none of the game's memory, "
                            "so its values cannot be read or changed while it plays. Save a "
                            "state in RetroArch and load that file here instead, or run the "
                            "game with another core, such as bsnes-mercury, Snes9x or Mesen-S.")
                             .arg(game);
-            none.details = Tr("READ_CORE_MEMORY and READ_CORE_RAM were refused: %1").arg(reason);
+            none.details = tr("READ_CORE_MEMORY and READ_CORE_RAM were refused: %1").arg(reason);
             return fail(none);
         }
         access_ = access;
@@ -205,7 +203,7 @@ bool LiveGame::read(Values& values, Problem& problem, Notice notice) {
         values = {};
         for (std::size_t i = 0; i < kFields.size(); ++i)
             values.stored[i] = std::uint8_t(replies[first + i].bytes.at(0));
-        values.format = Tr("RetroArch %1 at port %2, by the core's %3")
+        values.format = tr("RetroArch %1 at port %2, by the core's %3")
                             .arg(version_, QString::number(port_.port), this->access());
         return true;
     }
@@ -220,13 +218,13 @@ ValueSource::Written LiveGame::write(const Bytes& bytes, const Fields& edited, B
     RetroArchClient::Outcome outcome = client_.exchange(ask, replies);
     if (outcome != RetroArchClient::Outcome::Answered) {
         problem = unreachable(outcome);
-        problem.text = Tr("Nothing was written: %1").arg(problem.text);
+        problem.text = tr("Nothing was written: %1").arg(problem.text);
         return Written::Failed;
     }
     QString game;
     if (!status(replies[0], problem, game)) return Written::Failed;
     if (game != game_ || (access_ != Access::MemoryMap && access_ != Access::SystemRam)) {
-        problem.text = Tr("RetroArch now runs %1, not %2. Nothing was written; open the running "
+        problem.text = tr("RetroArch now runs %1, not %2. Nothing was written; open the running "
                           "game again to see its values.")
                            .arg(game, game_);
         return Written::Failed;
@@ -245,12 +243,12 @@ ValueSource::Written LiveGame::write(const Bytes& bytes, const Fields& edited, B
     outcome = client_.exchange(writes, replies);
     if (outcome != RetroArchClient::Outcome::Answered) {
         problem = unreachable(outcome);
-        problem.text = Tr("Your changes may not all have reached the game: %1").arg(problem.text);
+        problem.text = tr("Your changes may not all have reached the game: %1").arg(problem.text);
         return Written::Failed;
     }
     for (const RetroArchReply& reply : replies) {
         if (!reply.refused) continue;
-        problem.text = Tr("RetroArch did not write your changes into the game.");
+        problem.text = tr("RetroArch did not write your changes into the game.");
         problem.details = reply.reason;
         return Written::Failed;
     }

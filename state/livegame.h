@@ -9,6 +9,7 @@
 #include "retroarchclient.h"
 #include "valuesource.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,8 @@ QStringList RetroArchConfigs();
 CommandPort FindCommandPort(FileAccess& files, const QStringList& configs = RetroArchConfigs());
 
 class LiveGame final : public ValueSource {
+    Q_DECLARE_TR_FUNCTIONS(LiveGame)
+
 public:
     explicit LiveGame(const CommandPort& port, RetroArchClient::Timing timing = {});
 
