@@ -43,9 +43,11 @@ public:
     bool SaveState(const QString& fileName);
 
     // The same two for any place the values live, a save-state file or a running game: Open
-    // shows its eight values (a read that finds the values shown already changes nothing), Save
-    // writes the window's values there, then shows what the place now holds and tells of any
-    // written value it does not hold.
+    // shows its eight values (a read that finds the values shown already changes nothing); false
+    // when it read none. Save writes the window's values there, then shows what the place now
+    // holds and tells of any written value it does not hold; true once the place took the bytes,
+    // also when the read after it fails or finds a value changed again (both are told), false
+    // when nothing was written or the write failed.
     bool Open(ValueSource& source, Notice notice = Notice::Show);
     bool Save(ValueSource& source);
 
