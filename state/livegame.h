@@ -2,7 +2,8 @@
 // LiveGame is the game running in RetroArch as a place where the eight values live. A read asks
 // RetroArch what it plays and reads the eight bytes through the core's memory map, or through the
 // system RAM where the core has no map; a write first makes sure the same game still plays, then
-// writes the edited bytes alone. The port comes from the player's retroarch.cfg.
+// writes the edited bytes alone. The port comes from the player's retroarch.cfg. What went wrong
+// is given as a Problem of the running game's kinds, with the port as its number.
 #pragma once
 
 #include "fileaccess.h"
@@ -36,9 +37,8 @@ public:
     // The game as RetroArch names it, e.g. "Duskvale (USA)"; empty before the first read.
     QString name() const override { return game_; }
     bool live() const override { return true; }
-    bool read(Values& values, Problem& problem, Notice notice) override;
-    Written write(const Bytes& bytes, const Fields& edited, Bytes& wrote,
-                  Problem& problem) override;
+    Result<Values> read() override;
+    Outcome write(const Bytes& bytes, const Fields& edited, const Answers& answers) override;
 
     quint16 port() const { return port_.port; }
     // Which of RetroArch's two ways to the memory the core takes: "memory map" or "system RAM".
@@ -47,9 +47,10 @@ public:
 
 private:
     enum class Access { Unknown, MemoryMap, SystemRam, None };
-    // Asks what RetroArch plays; false with the problem unless it is a Super Nintendo game.
-    bool status(const RetroArchReply& reply, Problem& problem, QString& game) const;
+    // The game's name from GET_STATUS's answer; the problem unless it is a Super Nintendo game.
+    Result<QString> status(const RetroArchReply& reply) const;
     Problem unreachable(RetroArchClient::Outcome outcome) const;
+    Problem problem(Kind kind, const QString& account = {}, const QString& subject = {}) const;
 
     CommandPort port_;
     RetroArchClient client_;

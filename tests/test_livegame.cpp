@@ -16,6 +16,7 @@
 #include <QTest>
 
 using duskvale::CommandPort;
+using duskvale::Kind;
 using duskvale::LiveGame;
 using duskvale::Notice;
 using duskvale::Process;
@@ -28,6 +29,7 @@ using Verb = RetroArchCommand::Verb;
 
 Q_DECLARE_METATYPE(RetroArchCommand)
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Kind)
 
 namespace {
 
@@ -179,54 +181,52 @@ void TestLiveGame::readsEachCoreFamily() {
     fake.systemRam = systemRam;
     Fill(fake);
     LiveGame game(Port(fake), kTiming);
-    ValueSource::Values values;
-    ValueSource::Problem problem;
-    const bool read = game.read(values, problem, Notice::Show);
+    duskvale::Result<ValueSource::Values> values = game.read();
     QCOMPARE(fake.received(), datagrams);
-    QCOMPARE(read, !access.isEmpty());
+    QCOMPARE(values.ok(), !access.isEmpty());
     QCOMPARE(game.access(), access);
-    if (!read) {
-        // The reason, and what to do instead.
-        QVERIFY2(problem.text.contains(u"shows none of the game's memory") &&
-                     problem.text.contains(u"load that file here") &&
-                     problem.text.contains(u"another core"),
-                 qPrintable(problem.text));
+    if (!values) {
+        // Told with the game's name and RetroArch's reasons.
+        QCOMPARE(values.problem().kind, Kind::NoMemoryShown);
+        QCOMPARE(values.problem().subject, QStringLiteral("Duskvale (USA)"));
+        QVERIFY2(values.account().contains(u"no memory map defined"), qPrintable(values.account()));
         return;
     }
-    QCOMPARE(values.stored, kGame);
+    QCOMPARE(values->stored, kGame);
     QCOMPARE(game.name(), QStringLiteral("Duskvale (USA)"));
-    QVERIFY(values.format.contains(u"1.14.0"));
+    QVERIFY(values->format.contains(u"1.14.0"));
     // The next read goes the way that worked, with two bytes, and asks the version no more.
     fake.clearReceived();
-    QVERIFY(game.read(values, problem, Notice::Show));
+    values = game.read();
+    QVERIFY(values);
     QCOMPARE(fake.received(),
              QList<QByteArray>{"GET_STATUS\n" +
                                Reads(memoryMap ? "READ_CORE_MEMORY" : "READ_CORE_RAM", 2)});
-    QCOMPARE(values.stored, kGame);
+    QCOMPARE(values->stored, kGame);
 }
 
 void TestLiveGame::refusesWhatIsNotTheGame_data() {
     QTest::addColumn<QString>("status");
-    QTest::addColumn<QString>("told");
-    QTest::newRow("no game") << "CONTENTLESS"
-                             << "RetroArch runs no game";
-    QTest::newRow("another system") << "PLAYING genesis,Sonic,crc32=1"
-                                    << "another system (genesis)";
-    QTest::newRow("unknown answer") << "WAITING super_nes"
-                                    << "does not know";
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("no game") << "CONTENTLESS" << Kind::NoGameRunning << QString();
+    QTest::newRow("another system")
+        << "PLAYING genesis,Sonic,crc32=1" << Kind::OtherSystem << QStringLiteral("genesis");
+    QTest::newRow("unknown answer") << "WAITING super_nes" << Kind::UnknownStatus << QString();
 }
 
 void TestLiveGame::refusesWhatIsNotTheGame() {
     QFETCH(QString, status);
-    QFETCH(QString, told);
+    QFETCH(Kind, kind);
+    QFETCH(QString, subject);
     FakeRetroArch fake;
     fake.status = status.toStdString();
     LiveGame game(Port(fake), kTiming);
-    ValueSource::Values values;
-    ValueSource::Problem problem;
-    QVERIFY(!game.read(values, problem, Notice::Show));
-    QVERIFY2(problem.text.contains(told), qPrintable(problem.text));
-    QVERIFY(problem.details.contains(status));
+    const duskvale::Result<ValueSource::Values> values = game.read();
+    QVERIFY(!values);
+    QCOMPARE(values.problem().kind, kind);
+    QCOMPARE(values.problem().subject, subject);
+    QVERIFY(values.account().contains(status));
 }
 
 void TestLiveGame::nothingListening() {
@@ -238,14 +238,13 @@ void TestLiveGame::nothingListening() {
     CommandPort where;
     where.port = port;
     LiveGame game(where, kTiming);
-    ValueSource::Values values;
-    ValueSource::Problem problem;
-    QVERIFY(!game.read(values, problem, Notice::Show));
+    const duskvale::Result<ValueSource::Values> values = game.read();
+    QVERIFY(!values);
     // The system says at once that nothing listens: one datagram, no tries waited out.
     QCOMPARE(game.client().sent(), 1);
-    QVERIFY2(
-        problem.text.contains(u"Network Commands") && problem.text.contains(QString::number(port)),
-        qPrintable(problem.text));
+    QCOMPARE(values.problem().kind, Kind::GameNotAnswering);
+    QCOMPARE(values.problem().number, port);
+    QVERIFY(values.problem().subject.isEmpty());
 }
 
 void TestLiveGame::faultyReplies_data() {
@@ -271,11 +270,10 @@ void TestLiveGame::faultyReplies() {
     Fill(fake);
     for (Fault fault : faults) fake.faults({fault});
     LiveGame game(Port(fake), kTiming);
-    ValueSource::Values values;
-    ValueSource::Problem problem;
-    QCOMPARE(game.read(values, problem, Notice::Show), answered);
-    if (answered) QCOMPARE(values.stored, kGame);
-    if (!answered) QVERIFY(problem.text.contains(u"does not answer"));
+    const duskvale::Result<ValueSource::Values> values = game.read();
+    QCOMPARE(values.ok(), answered);
+    if (answered) QCOMPARE(values->stored, kGame);
+    if (!answered) QCOMPARE(values.problem().kind, Kind::GameNotAnswering);
     // A late reply may arrive before the last try is sent: at most as many as said.
     const QList<QByteArray> received = fake.received();
     QVERIFY2(received.size() <= datagrams &&
@@ -290,14 +288,13 @@ void TestLiveGame::aCopyOfAnOldReplyIsNotTheNewOne() {
     FakeRetroArch fake;
     Fill(fake);
     LiveGame game(Port(fake), kTiming);
-    ValueSource::Values values;
-    ValueSource::Problem problem;
     // Each reply of the first read comes twice; the copies must not pass for the next read's.
     fake.faults({Fault::Twice});
-    QVERIFY(game.read(values, problem, Notice::Show));
+    QVERIFY(game.read());
     fake.set(kAddresses[0], 0x30);
-    QVERIFY(game.read(values, problem, Notice::Show));
-    QCOMPARE(values.stored[0], 0x30);
+    const duskvale::Result<ValueSource::Values> values = game.read();
+    QVERIFY(values);
+    QCOMPARE(values->stored[0], 0x30);
 }
 
 void TestLiveGame::saveWritesOnlyEditedFields_data() {
@@ -366,7 +363,7 @@ void TestLiveGame::valueThatDidNotStickIsTold() {
     view.setText(Field::Health, QStringLiteral("16"));
     QVERIFY(process.Save(game));
     QCOMPARE(fake.at(0x7E13F4), 16);
-    QCOMPARE(view.problems.size(), 1);
+    QCOMPARE(view.problemKinds, std::vector<Kind>{Kind::ValuesNotHeld});
     QVERIFY2(view.problems[0].contains(u"Current Stage: written 12, now 5") &&
                  !view.problems[0].contains(u"Health"),
              qPrintable(view.problems[0]));
@@ -384,15 +381,13 @@ void TestLiveGame::retroArchQuitsMidway() {
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.reset();
     QVERIFY(!process.Save(game));
-    QCOMPARE(view.problems.size(), 1);
-    QVERIFY2(view.problems[0].contains(u"Nothing was written") &&
-                 view.problems[0].contains(u"does not answer"),
-             qPrintable(view.problems[0]));
+    QCOMPARE(view.problemKinds, std::vector<Kind>{Kind::NothingWritten});
     // The edits stay in the window for a Save once RetroArch is back.
     QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("42"));
     QVERIFY(process.HasEdits());
     // A window that follows the game is told once the game is gone, and keeps its values.
     QVERIFY(!process.Open(game, Notice::Changed));
+    QCOMPARE(view.problemKinds.back(), Kind::GameNotAnswering);
     QVERIFY(view.problems.last().contains(u"The window keeps the values it showed"));
     QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("42"));
 }
@@ -406,14 +401,13 @@ void TestLiveGame::oddValuesAskFirst() {
     view.process = &process;
     LiveGame game(Port(fake), kTiming);
     QVERIFY(process.Open(game));
-    QCOMPARE(view.problems.size(), 1);
-    QVERIFY(view.problems[0].contains(u"beyond the game's range"));
+    QCOMPARE(view.problemKinds, std::vector<Kind>{Kind::ValuesNote});
+    QVERIFY(view.problems[0].contains(u"Save writes only the values you change"));
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.clearReceived();
     view.confirm = false;
     QVERIFY(!process.Save(game));
-    QCOMPARE(view.confirmations.size(), 1);
-    QVERIFY(view.confirmations[0].contains(u"title screen"));
+    QCOMPARE(view.confirmationKinds, std::vector<Kind>{Kind::OddGameValues});
     QVERIFY(fake.received().isEmpty());
     QCOMPARE(fake.at(0x7E13F2), 0);
     view.confirm = true;
@@ -435,7 +429,8 @@ void TestLiveGame::anotherGameIsNotWritten() {
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.status = "PLAYING super_nes,Other Game,crc32=12345678";
     QVERIFY(!process.Save(game));
-    QVERIFY(view.problems.last().contains(u"now runs Other Game"));
+    QCOMPARE(view.problemKinds.back(), Kind::GameSwitched);
+    QVERIFY(view.problems.last().contains(u"Other Game"));
     QCOMPARE(fake.at(0x7E13F2), 0x63);
 }
 
@@ -451,8 +446,8 @@ void TestLiveGame::refusedWriteIsTold() {
     // The core no longer shows its memory map: each write is answered with -1.
     fake.memoryMap = false;
     QVERIFY(!process.Save(game));
-    QVERIFY2(view.problems.last().contains(u"did not write your changes") &&
-                 view.details.last().contains(u"no memory map defined"),
+    QCOMPARE(view.problemKinds.back(), Kind::WriteRefused);
+    QVERIFY2(view.details.last().contains(u"no memory map defined"),
              qPrintable(view.told(view.problems.size() - 1)));
     QCOMPARE(fake.at(0x7E13F2), 0x63);
     QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("42"));
@@ -493,10 +488,10 @@ void TestLiveGame::portFromConfig() {
         closed.port = fake.port();
     }
     LiveGame game(closed, kTiming);
-    ValueSource::Values values;
-    ValueSource::Problem problem;
-    QVERIFY(!game.read(values, problem, Notice::Show));
-    QVERIFY2(problem.text.contains(u"has them turned off"), qPrintable(problem.text));
+    const duskvale::Result<ValueSource::Values> values = game.read();
+    QVERIFY(!values);
+    QCOMPARE(values.problem().kind, Kind::GameNotAnswering);
+    QCOMPARE(values.problem().subject, folder.filePath(QStringLiteral("a.cfg")));
 
     write(QStringLiteral("a.cfg"), "network_cmd_port = \"99999\"\n");
     QCOMPARE(duskvale::FindCommandPort(duskvale::NativeFiles(), places).port, 55355);
