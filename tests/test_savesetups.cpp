@@ -1118,6 +1118,37 @@ private Q_SLOTS:
 #endif
     }
 
+    // A copy or the note that has another name too (a tool that merges equal files into hard
+    // links made it so) is that other file as well: closing the store to others leaves its mode
+    // alone, as the store's folders already keep others out.
+    void linkedBackups() {
+#ifdef Q_OS_UNIX
+        const QString file = copyState(QStringLiteral("snes9x.000"), QStringLiteral("s.000"));
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        const QString folder = duskvale::Backups(backups_->path()).folderFor(file);
+        const QStringList copies = CopiesIn(folder);
+        QCOMPARE(copies.size(), 1);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        for (const QString& name : {copies[0], QStringLiteral("source")}) {
+            const QByteArray other = QFile::encodeName(elsewhere.filePath(name));
+            if (::link(QFile::encodeName(folder + u'/' + name).constData(), other.constData()) != 0)
+                QSKIP("the temporary folders are not on one file system with hard links");
+            QCOMPARE(::chmod(other.constData(), 0644), 0);
+        }
+        newRun(backups_->path());
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        noProblems();
+        QCOMPARE(CopiesIn(folder).size(), 2);
+        for (const QString& name : {copies[0], QStringLiteral("source")})
+            QCOMPARE(Modes(elsewhere.filePath(name)).value({}), 0644);
+#else
+        QSKIP("hard links and modes are a POSIX facility here");
+#endif
+    }
+
     void backupsFull_data() {
         QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("confirm");
