@@ -2,14 +2,16 @@
 // A read sends GET_STATUS and the eight reads in one datagram; once a core has refused its
 // memory map, the reads go by the system RAM from then on, and a core that refuses both shows no
 // memory at all. A write asks GET_STATUS alone first and writes only when the same Super
-// Nintendo game plays, then the edited bytes in one datagram; writes by the system RAM get no
-// reply, so the read that follows is what tells whether they stuck.
+// Nintendo game plays, then the edited bytes in one datagram with the read of all eight behind
+// them, which the read after the write gives without asking again; writes by the system RAM get
+// no reply, so that read is what tells whether they stuck.
 #include "livegame.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <vector>
 
 namespace duskvale {
@@ -129,7 +131,32 @@ Result<QString> LiveGame::status(const RetroArchReply& reply) const {
     return game;
 }
 
+void LiveGame::addReads(std::vector<RetroArchCommand>& commands, Access access, int count) {
+    for (const FieldSpec& spec : kFields) {
+        commands.push_back({access == Access::MemoryMap ? RetroArchCommand::Verb::ReadMemory
+                                                        : RetroArchCommand::Verb::ReadRam,
+                            spec.address,
+                            count,
+                            {}});
+    }
+}
+
+ValueSource::Values LiveGame::valuesOf(const std::vector<RetroArchReply>& replies,
+                                       std::size_t first) const {
+    Values values;
+    for (std::size_t i = 0; i < kFields.size(); ++i)
+        values.stored[i] = std::uint8_t(replies[first + i].bytes.at(0));
+    values.format = tr("RetroArch %1 at port %2, by the core's %3")
+                        .arg(version_, QString::number(port_.port), access());
+    return values;
+}
+
 Result<ValueSource::Values> LiveGame::read() {
+    if (readBack_) {
+        Values values = std::move(*readBack_);
+        readBack_.reset();
+        return values;
+    }
     std::vector<RetroArchCommand> commands;
     if (version_.isEmpty()) commands.push_back(RetroArchCommand::Version());
     commands.push_back(RetroArchCommand::Status());
@@ -139,13 +166,7 @@ Result<ValueSource::Values> LiveGame::read() {
     for (Access access : {Access::MemoryMap, Access::SystemRam}) {
         if (access_ == Access::SystemRam && access == Access::MemoryMap) continue;
         commands.resize(first);
-        for (const FieldSpec& spec : kFields) {
-            commands.push_back({access == Access::MemoryMap ? RetroArchCommand::Verb::ReadMemory
-                                                            : RetroArchCommand::Verb::ReadRam,
-                                spec.address,
-                                count,
-                                {}});
-        }
+        addReads(commands, access, count);
         std::vector<RetroArchReply> replies;
         const RetroArchClient::Outcome outcome = client_.exchange(commands, replies);
         if (outcome != RetroArchClient::Outcome::Answered) return unreachable(outcome);
@@ -172,17 +193,13 @@ Result<ValueSource::Values> LiveGame::read() {
         }
         access_ = access;
         game_ = *game;
-        Values values;
-        for (std::size_t i = 0; i < kFields.size(); ++i)
-            values.stored[i] = std::uint8_t(replies[first + i].bytes.at(0));
-        values.format = tr("RetroArch %1 at port %2, by the core's %3")
-                            .arg(version_, QString::number(port_.port), this->access());
-        return values;
+        return valuesOf(replies, first);
     }
     return problem(Kind::UnknownStatus);
 }
 
 ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, const Answers&) {
+    readBack_.reset();
     Outcome outcome;
     const auto failed = [&](Problem why) {
         outcome.problem = std::move(why);
@@ -215,6 +232,12 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
         wrote[i] = bytes[i];
     }
     if (!writes.empty()) {
+        // The read-back rides in the same datagram, behind the writes: RetroArch handles a
+        // datagram's commands in their order, so it reads what the writes left, also where a
+        // write by the system RAM gets no reply of its own.
+        const std::size_t first = writes.size() + 1;
+        writes.push_back(RetroArchCommand::Status());
+        addReads(writes, access_, 1 + int(reads_++ % 2));
         exchanged = client_.exchange(writes, replies);
         if (exchanged != RetroArchClient::Outcome::Answered) {
             Problem why = unreachable(exchanged);
@@ -222,8 +245,12 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
             why.kind = Kind::PartlyWritten;
             return failed(why);
         }
-        for (const RetroArchReply& reply : replies)
-            if (reply.refused) return failed(problem(Kind::WriteRefused, reply.reason));
+        for (std::size_t i = 0; i + 1 < first; ++i)
+            if (replies[i].refused) return failed(problem(Kind::WriteRefused, replies[i].reason));
+        const Result<QString> now = status(replies[first - 1]);
+        const bool read = std::none_of(replies.begin() + qsizetype(first), replies.end(),
+                                       [](const RetroArchReply& reply) { return reply.refused; });
+        if (now && *now == game_ && read) readBack_ = valuesOf(replies, first);
     }
     outcome.is = Outcome::Is::Written;
     outcome.wrote = wrote;

@@ -393,10 +393,11 @@ void TestLiveGame::saveWritesOnlyEditedFields() {
     fake.clearReceived();
     QVERIFY(process.Save(game));
     const QList<QByteArray> received = fake.received();
-    QCOMPARE(received.size(), 3);
+    // The game asked for first; then the edited two alone, and the read-back behind them.
+    QCOMPARE(received.size(), 2);
     QCOMPARE(received[0], QByteArray("GET_STATUS\n"));
-    QCOMPARE(received[1], writes);
-    QVERIFY(received[2].startsWith("GET_STATUS\nREAD_CORE_"));
+    QCOMPARE(received[1], writes + "GET_STATUS\n" +
+                              Reads(memoryMap ? "READ_CORE_MEMORY" : "READ_CORE_RAM", 2));
     std::array<std::uint8_t, 8> expected = played;
     expected[1] = 42;
     expected[6] = 12;
