@@ -2,7 +2,9 @@
 // A read sends GET_STATUS and the eight reads in one datagram; once a core has refused its
 // memory map, the reads go by the system RAM from then on, and a core that refuses both shows no
 // memory at all. A write asks GET_STATUS alone first and writes only when the same Super
-// Nintendo game plays, then the edited bytes in one datagram; writes by the system RAM get no
+// Nintendo game plays, the same name with the same checksum, then sends the edited bytes in one
+// datagram behind another GET_STATUS: RetroArch handles a datagram's lines in one turn of its
+// loop, so that answer names the game the writes went into. Writes by the system RAM get no
 // reply, so the read that follows is what tells whether they stuck.
 #include "livegame.h"
 
@@ -10,6 +12,9 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace duskvale {
@@ -17,20 +22,42 @@ namespace duskvale {
 namespace {
 
 constexpr qint64 kLongestConfig = 1 << 20;
+// The longest name of a game the window's title shows.
+constexpr qsizetype kLongestName = 120;
 
-QString ConfigValue(const QByteArray& config, const QByteArray& key) {
-    QString value;
-    for (QByteArray line : config.split('\n')) {
-        line = line.trimmed();
+// The value of the key's first line, read as RetroArch 1.14 reads its configuration: the first
+// line of a key counts; a quoted value runs to the next quote, a bare one to the first blank,
+// and a # outside quotes starts a comment. Null when no line sets the key.
+std::optional<QByteArray> ConfigValue(const QByteArray& config, QByteArrayView key) {
+    for (const QByteArray& text : config.split('\n')) {
+        QByteArrayView line = QByteArrayView(text).trimmed();
         if (!line.startsWith(key)) continue;
-        QByteArray rest = line.mid(key.size()).trimmed();
-        if (!rest.startsWith('=')) continue;
-        rest = rest.mid(1).trimmed();
-        if (rest.size() >= 2 && rest.startsWith('"') && rest.endsWith('"'))
-            rest = rest.mid(1, rest.size() - 2);
-        value = QString::fromUtf8(rest);  // the last line of a key counts, as in RetroArch
+        line = line.sliced(key.size()).trimmed();
+        if (!line.startsWith('=')) continue;
+        line = line.sliced(1).trimmed();
+        if (line.startsWith('"')) {
+            line = line.sliced(1);
+            const qsizetype quote = line.indexOf('"');
+            return line.first(quote < 0 ? line.size() : quote).toByteArray();
+        }
+        qsizetype end = 0;
+        while (end < line.size() && line[end] != '#' && line[end] != ' ' && line[end] != '\t')
+            ++end;
+        return line.first(end).toByteArray();
     }
-    return value;
+    return std::nullopt;
+}
+
+// A port as RetroArch reads the number: C's strtoul in any base it names (0x… hexadecimal, a
+// leading 0 octal), after blanks and up to the first character that is no digit. Zero when the
+// value gives no port RetroArch could listen at.
+quint16 PortNumber(const QByteArray& value) {
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(value.constData(), &end, 0);
+    if (errno != 0 || end == value.constData() || value.trimmed().startsWith('-') || number > 65535)
+        return 0;
+    return quint16(number);
 }
 
 bool ReadSmallFile(FileAccess& files, const QString& path, QByteArray& bytes) {
@@ -67,10 +94,16 @@ CommandPort FindCommandPort(FileAccess& files, const QStringList& configs) {
         QByteArray bytes;
         if (!ReadSmallFile(files, path, bytes)) continue;
         found.config = path;
-        bool ok = false;
-        const uint port = ConfigValue(bytes, "network_cmd_port").toUInt(&ok);
-        if (ok && port > 0 && port <= 65535) found.port = quint16(port);
-        found.disabled = ConfigValue(bytes, "network_cmd_enable") != u"true";
+        if (const std::optional<QByteArray> value = ConfigValue(bytes, "network_cmd_port")) {
+            if (const quint16 port = PortNumber(*value)) {
+                found.port = port;
+            } else {
+                found.unusable = QString::fromUtf8(value->left(40));
+                if (found.unusable.isEmpty()) found.unusable = QStringLiteral("\"\"");
+            }
+        }
+        const std::optional<QByteArray> enabled = ConfigValue(bytes, "network_cmd_enable");
+        found.disabled = !enabled || (*enabled != "true" && *enabled != "1");
         break;
     }
     return found;
@@ -104,6 +137,11 @@ ValueSource::Problem LiveGame::unreachable(RetroArchClient::Outcome outcome) con
             problem.text +=
                 u' ' + tr("%1 has them turned off.").arg(QDir::toNativeSeparators(port_.config));
         }
+        if (!port_.unusable.isEmpty()) {
+            problem.text += u' ' + tr("%1 gives network_cmd_port as \u201C%2\u201D, which is no "
+                                      "port: set it to a number from 1 to 65535.")
+                                       .arg(QDir::toNativeSeparators(port_.config), port_.unusable);
+        }
     } else {
         problem.text = tr("The editor could not talk to RetroArch at port %1.").arg(port);
     }
@@ -116,10 +154,11 @@ ValueSource::Problem LiveGame::unreachable(RetroArchClient::Outcome outcome) con
     return problem;
 }
 
-bool LiveGame::status(const RetroArchReply& reply, Problem& problem, QString& game) const {
+bool LiveGame::status(const RetroArchReply& reply, Problem& problem, QString& game,
+                      QString& identity) const {
     // "PLAYING super_nes,NAME,crc32=HEX", "PAUSED …", or "CONTENTLESS".
     const QString text = reply.text;
-    problem.details = QStringLiteral("GET_STATUS: %1").arg(text);
+    problem.details = QStringLiteral("GET_STATUS: %1").arg(text.left(2 * kLongestName));
     if (text.startsWith(u"CONTENTLESS")) {
         problem.text =
             tr("RetroArch runs no game. Load Duskvale in RetroArch, then open the "
@@ -137,12 +176,14 @@ bool LiveGame::status(const RetroArchReply& reply, Problem& problem, QString& ga
     if (system != u"super_nes") {
         problem.text = tr("RetroArch runs a game of another system (%1), not a Super Nintendo "
                           "game. Load Duskvale with a Super Nintendo core.")
-                           .arg(system);
+                           .arg(system.left(40));
         return false;
     }
+    identity = rest;
     rest = rest.mid(system.size() + 1);
     const qsizetype crc = rest.lastIndexOf(QStringLiteral(",crc32="));
     game = crc < 0 ? rest : rest.left(crc);
+    if (game.size() > kLongestName) game = game.left(kLongestName - 1) + u'\u2026';
     if (game.isEmpty()) game = tr("the running game");
     return true;
 }
@@ -177,7 +218,8 @@ bool LiveGame::read(Values& values, Problem& problem, Notice notice) {
         if (outcome != RetroArchClient::Outcome::Answered) return fail(unreachable(outcome));
         if (first == 2) version_ = replies[0].text;
         QString game;
-        if (!status(replies[first - 1], problem, game)) return fail(problem);
+        QString identity;
+        if (!status(replies[first - 1], problem, game, identity)) return fail(problem);
         bool refused = false;
         QString reason;
         for (std::size_t i = first; i < replies.size(); ++i) {
@@ -200,6 +242,7 @@ bool LiveGame::read(Values& values, Problem& problem, Notice notice) {
         }
         access_ = access;
         game_ = game;
+        identity_ = identity;
         values = {};
         for (std::size_t i = 0; i < kFields.size(); ++i)
             values.stored[i] = std::uint8_t(replies[first + i].bytes.at(0));
@@ -222,15 +265,24 @@ ValueSource::Written LiveGame::write(const Bytes& bytes, const Fields& edited, B
         return Written::Failed;
     }
     QString game;
-    if (!status(replies[0], problem, game)) return Written::Failed;
-    if (game != game_ || (access_ != Access::MemoryMap && access_ != Access::SystemRam)) {
-        problem.text = tr("RetroArch now runs %1, not %2. Nothing was written; open the running "
-                          "game again to see its values.")
-                           .arg(game, game_);
+    QString identity;
+    if (!status(replies[0], problem, game, identity)) return Written::Failed;
+    if (identity != identity_ || (access_ != Access::MemoryMap && access_ != Access::SystemRam)) {
+        problem.text =
+            (game == game_ ? tr("RetroArch now runs another copy of %1, with another checksum. "
+                                "Nothing was written; open the running game again to see its "
+                                "values.")
+                                 .arg(game_)
+                           : tr("RetroArch now runs %1, not %2. Nothing was written; open the "
+                                "running game again to see its values.")
+                                 .arg(game, game_));
+        problem.details =
+            tr("GET_STATUS: %1\nThe values shown are those of: %2")
+                .arg(identity.left(2 * kLongestName), identity_.left(2 * kLongestName));
         return Written::Failed;
     }
 
-    std::vector<RetroArchCommand> writes;
+    std::vector<RetroArchCommand> writes = {RetroArchCommand::Status()};
     for (const FieldSpec& spec : kFields) {
         const std::size_t i = Index(spec.field);
         if (!edited[i] || !bytes[i]) continue;
@@ -239,17 +291,28 @@ ValueSource::Written LiveGame::write(const Bytes& bytes, const Fields& edited, B
                           spec.address, 0, QByteArray(1, char(*bytes[i]))});
         wrote[i] = bytes[i];
     }
-    if (writes.empty()) return Written::Written;
+    if (writes.size() == 1) return Written::Written;
     outcome = client_.exchange(writes, replies);
     if (outcome != RetroArchClient::Outcome::Answered) {
         problem = unreachable(outcome);
         problem.text = tr("Your changes may not all have reached the game: %1").arg(problem.text);
         return Written::Failed;
     }
-    for (const RetroArchReply& reply : replies) {
-        if (!reply.refused) continue;
+    // Answered in the same turn as the writes: what they went into.
+    Problem now;
+    if (!status(replies[0], now, game, identity) || identity != identity_) {
+        problem.text = tr("RetroArch stopped running %1 just as your changes were sent: they may "
+                          "have gone into what it runs now. Open the running game again to see "
+                          "its values.")
+                           .arg(game_);
+        problem.details =
+            now.details.isEmpty() ? QStringLiteral("GET_STATUS: %1").arg(identity) : now.details;
+        return Written::Failed;
+    }
+    for (std::size_t i = 1; i < replies.size(); ++i) {
+        if (!replies[i].refused) continue;
         problem.text = tr("RetroArch did not write your changes into the game.");
-        problem.details = reply.reason;
+        problem.details = replies[i].reason;
         return Written::Failed;
     }
     return Written::Written;

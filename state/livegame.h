@@ -20,9 +20,11 @@ struct CommandPort {
     quint16 port = RetroArchClient::kDefaultPort;
     QString config;         // the retroarch.cfg it was read from; empty when none was found
     bool disabled = false;  // that file turns the network commands off
+    QString unusable;       // that file's network_cmd_port when it is no port, e.g. "abc"
 };
 
-// The usual places of retroarch.cfg, the first that exists counting: $XDG_CONFIG_HOME (or
+// The usual places of retroarch.cfg, the first that can be read counting, as for RetroArch:
+// $XDG_CONFIG_HOME (or
 // ~/.config), ~/.retroarch.cfg, and Flatpak's.
 QStringList RetroArchConfigs();
 CommandPort FindCommandPort(FileAccess& files, const QStringList& configs = RetroArchConfigs());
@@ -47,14 +49,17 @@ public:
 
 private:
     enum class Access { Unknown, MemoryMap, SystemRam, None };
-    // Asks what RetroArch plays; false with the problem unless it is a Super Nintendo game.
-    bool status(const RetroArchReply& reply, Problem& problem, QString& game) const;
+    // What GET_STATUS says RetroArch plays: the game's name, and all that tells it apart (system,
+    // name and checksum); false with the problem unless it is a Super Nintendo game.
+    bool status(const RetroArchReply& reply, Problem& problem, QString& game,
+                QString& identity) const;
     Problem unreachable(RetroArchClient::Outcome outcome) const;
 
     CommandPort port_;
     RetroArchClient client_;
     Access access_ = Access::Unknown;
     QString game_;
+    QString identity_;  // the system, name and checksum of the game whose values were read
     QString version_;
     // Reads alternate between one and two bytes, so that a late copy of the last exchange's reply
     // never passes for this one's.
