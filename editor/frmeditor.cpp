@@ -177,21 +177,6 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent, duskvale::Fol
 
 frmEditor::~frmEditor() = default;
 
-class frmEditor::Command {
-public:
-    explicit Command(frmEditor& window) : window_(window) { ++window_.commands_; }
-    ~Command() {
-        if (--window_.commands_ > 0 || !window_.lookAgain_) return;
-        window_.lookAgain_ = false;
-        window_.follower_.lookSoon();
-    }
-    Command(const Command&) = delete;
-    Command& operator=(const Command&) = delete;
-
-private:
-    frmEditor& window_;
-};
-
 void frmEditor::buildControls() {
     auto* client = new Backdrop(this);
     client->setObjectName(QStringLiteral("client"));
@@ -349,17 +334,11 @@ void frmEditor::dropEvent(QDropEvent* event) {
     // came from is not kept waiting by the message box.
     event->setDropAction(Qt::IgnoreAction);
     event->ignore();
-    QTimer::singleShot(0, this, [this, count = files.size()] {
-        showProblem(tr("Load"),
-                    tr("Drop one save state at a time: the editor shows the values of one file. "
-                       "Of the %1 files dropped, none was loaded.")
-                        .arg(count),
-                    {});
-    });
+    QTimer::singleShot(
+        0, this, [this, count = files.size()] { showProblem(duskvale::TellManyDropped(count)); });
 }
 
 bool frmEditor::openFile(const QString& fileName) {
-    const Command command(*this);
     // A state that no longer loads can still be put back from its backups.
     backupsFile_ = fileName;
     if (!process_.LoadState(fileName)) return false;
@@ -396,15 +375,13 @@ bool frmEditor::openGame(std::optional<quint16> port) {
     QString problem;
     std::unique_ptr<duskvale::ValueSource> game = duskvale::RunningGame(files_, port, problem);
     if (!game) {
-        showProblem(tr("Open Running Game"),
-                    tr("This editor was installed without its part for running games."), problem);
+        showProblem(duskvale::Tell(duskvale::Problem(duskvale::Kind::NoGameModule, problem), {}));
         return false;
     }
     return openGame(std::move(game));
 }
 
 bool frmEditor::openGame(std::unique_ptr<duskvale::ValueSource> game) {
-    const Command command(*this);
     if (!process_.Open(*game)) return false;
     game_ = std::move(game);
     currentFile_.clear();
@@ -429,7 +406,7 @@ void frmEditor::showGame() {
     QString name = game_->name();
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(
-        tr("%1 (live in RetroArch)[*] \u2013 %2").arg(name, QString::fromLatin1(kTitle)));
+        tr("%1 (live in RetroArch)[*] \u2013 %2").arg(name, tr(kTitle)));
     client_->setToolTip(tr("%1, running in %2").arg(game_->name(), process_.LoadedFormat()));
     setWindowModified(process_.HasEdits());
 }
@@ -440,20 +417,17 @@ void frmEditor::showEdits() {
 }
 
 void frmEditor::mnuFileLoad_Click() {
-    const Command command(*this);
     if (const std::optional<QString> picked = loadDialog_.pick()) openFile(*picked);
     loadDialog_.store();
 }
 
 void frmEditor::mnuFileSave_Click() {
     if (game_) {
-        const Command command(*this);
         if (process_.Save(*game_)) gameTimer_.start();
         showGame();
         return;
     }
     if (currentFile_.isEmpty()) return;
-    const Command command(*this);
     process_.SaveState(currentFile_);
     follower_.rearm();
     showFile();
@@ -463,8 +437,8 @@ void frmEditor::mnuGameOpen_Click() { openGame(); }
 
 void frmEditor::followGame() {
     // Edits are held against the game's own changes until they are saved.
-    if (!game_ || commands_ > 0 || process_.HasEdits()) return;
-    const Command command(*this);
+    // Nor is the game read while a message box or dialog of a command waits for the user.
+    if (!game_ || QApplication::activeModalWidget() || process_.HasEdits()) return;
     if (process_.Open(*game_, duskvale::Notice::Quiet)) {
         showGame();
         return;
@@ -497,7 +471,6 @@ void frmEditor::mnuBackups_Show() {
         item->setToolTip(backup.problem);
         item->setEnabled(backup.problem.isEmpty());
         connect(item, &QAction::triggered, this, [this, copy = backup.copy] {
-            const Command command(*this);
             const QString file = backupsFile_;
             if (process_.RestoreBackup(file, copy) && file != currentFile_) return shown(file);
             follower_.rearm();
@@ -512,11 +485,13 @@ void frmEditor::mnuFileAbout_Click() {
 
 void frmEditor::fileChangedOnDisk() {
     if (currentFile_.isEmpty()) return;
-    if (commands_ > 0) {
-        lookAgain_ = true;
+    // A dialog or message box of Load or Save turns the event loop while the command waits for
+    // it: the file is looked at once no such box is open, so that no reload replaces the
+    // window's values in the middle of a command.
+    if (QApplication::activeModalWidget()) {
+        follower_.lookSoon();
         return;
     }
-    const Command command(*this);
     follower_.rearm();
     if (process_.HasEdits() || !process_.ChangedOnDisk(currentFile_) ||
         process_.LoadState(currentFile_, duskvale::Notice::Quiet)) {
@@ -573,19 +548,20 @@ void frmEditor::setBusy(bool busy) {
     }
 }
 
-void frmEditor::showProblem(const QString& title, const QString& text, const QString& details) {
-    if (details.isEmpty()) {
-        QMessageBox::warning(this, title, Breakable(text));
+void frmEditor::showProblem(const duskvale::Message& message) {
+    if (message.details.isEmpty()) {
+        QMessageBox::warning(this, message.title, Breakable(message.text));
         return;
     }
-    QMessageBox box(QMessageBox::Warning, title, Breakable(text), QMessageBox::Ok, this);
-    box.setDetailedText(details);
+    QMessageBox box(QMessageBox::Warning, message.title, Breakable(message.text), QMessageBox::Ok,
+                    this);
+    box.setDetailedText(message.details);
     box.exec();
 }
 
-duskvale::ChangedFileChoice frmEditor::askFileChanged(const QString& text) {
-    QMessageBox box(QMessageBox::Question, tr("Save"), Breakable(text), QMessageBox::NoButton,
-                    this);
+duskvale::ChangedFileChoice frmEditor::askFileChanged(const duskvale::Message& question) {
+    QMessageBox box(QMessageBox::Question, question.title, Breakable(question.text),
+                    QMessageBox::NoButton, this);
     QPushButton* reload = box.addButton(tr("&Reload"), QMessageBox::DestructiveRole);
     QPushButton* anyway = box.addButton(tr("&Save Anyway"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
@@ -596,9 +572,9 @@ duskvale::ChangedFileChoice frmEditor::askFileChanged(const QString& text) {
     return duskvale::ChangedFileChoice::Cancel;
 }
 
-bool frmEditor::confirmReplace(const QString& text) {
-    QMessageBox box(QMessageBox::Question, tr("Save"), Breakable(text), QMessageBox::NoButton,
-                    this);
+bool frmEditor::confirmReplace(const duskvale::Message& question) {
+    QMessageBox box(QMessageBox::Question, question.title, Breakable(question.text),
+                    QMessageBox::NoButton, this);
     QPushButton* save = box.addButton(tr("&Save"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);

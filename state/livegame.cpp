@@ -123,86 +123,59 @@ QString LiveGame::access() const {
     }
 }
 
-ValueSource::Problem LiveGame::unreachable(RetroArchClient::Outcome outcome) const {
-    Problem problem;
-    const QString port = QString::number(port_.port);
-    if (outcome == RetroArchClient::Outcome::NotListening ||
-        outcome == RetroArchClient::Outcome::NoAnswer) {
-        problem.text =
-            tr("RetroArch does not answer on this computer at port %1. Start RetroArch with "
-               "the game, and turn on its network commands: Settings > Network > Network "
-               "Commands, or network_cmd_enable = \"true\" in retroarch.cfg.")
-                .arg(port);
-        if (port_.disabled) {
-            problem.text +=
-                u' ' + tr("%1 has them turned off.").arg(QDir::toNativeSeparators(port_.config));
-        }
-        if (!port_.unusable.isEmpty()) {
-            problem.text += u' ' + tr("%1 gives network_cmd_port as \u201C%2\u201D, which is no "
-                                      "port: set it to a number from 1 to 65535.")
-                                       .arg(QDir::toNativeSeparators(port_.config), port_.unusable);
-        }
-    } else {
-        problem.text = tr("The editor could not talk to RetroArch at port %1.").arg(port);
-    }
-    problem.details =
-        tr("Port %1 on 127.0.0.1 (%2): %3")
-            .arg(port,
-                 port_.config.isEmpty() ? tr("RetroArch's usual port; no retroarch.cfg was found")
-                                        : tr("from %1").arg(QDir::toNativeSeparators(port_.config)),
-                 client_.errorString());
-    return problem;
+Problem LiveGame::problem(Kind kind, const QString& account, const QString& subject) const {
+    Problem found(kind, account, subject);
+    found.number = port_.port;
+    return found;
 }
 
-bool LiveGame::status(const RetroArchReply& reply, Problem& problem, QString& game,
-                      QString& identity) const {
+Problem LiveGame::unreachable(RetroArchClient::Outcome outcome) const {
+    const bool silent = outcome == RetroArchClient::Outcome::NotListening ||
+                        outcome == RetroArchClient::Outcome::NoAnswer;
+    const QString account =
+        QStringLiteral("Port %1 on 127.0.0.1 (%2): %3")
+            .arg(QString::number(port_.port),
+                 port_.config.isEmpty()
+                     ? QStringLiteral("RetroArch's usual port; no retroarch.cfg was found")
+                 : port_.unusable.isEmpty()
+                     ? QStringLiteral("from %1").arg(QDir::toNativeSeparators(port_.config))
+                     : QStringLiteral("RetroArch's usual port: %1 gives network_cmd_port as "
+                                      "\u201C%2\u201D, which is no port")
+                           .arg(QDir::toNativeSeparators(port_.config), port_.unusable),
+                 client_.errorString());
+    return problem(silent ? Kind::GameNotAnswering : Kind::GameNotReached, account,
+                   silent && port_.disabled ? port_.config : QString());
+}
+
+Result<LiveGame::Playing> LiveGame::status(const RetroArchReply& reply) const {
     // "PLAYING super_nes,NAME,crc32=HEX", "PAUSED …", or "CONTENTLESS".
     const QString text = reply.text;
-    problem.details = QStringLiteral("GET_STATUS: %1").arg(text.left(2 * kLongestName));
-    if (text.startsWith(u"CONTENTLESS")) {
-        problem.text =
-            tr("RetroArch runs no game. Load Duskvale in RetroArch, then open the "
-               "running game again.");
-        return false;
-    }
+    const QString account = QStringLiteral("GET_STATUS: %1").arg(text.left(2 * kLongestName));
+    if (text.startsWith(u"CONTENTLESS")) return problem(Kind::NoGameRunning, account);
     const qsizetype blank = text.indexOf(u' ');
     const QString state = text.left(blank);
     QString rest = blank < 0 ? QString() : text.mid(blank + 1);
     const QString system = rest.section(u',', 0, 0);
-    if ((state != u"PLAYING" && state != u"PAUSED") || system.isEmpty()) {
-        problem.text = tr("RetroArch gave an answer the editor does not know.");
-        return false;
-    }
-    if (system != u"super_nes") {
-        problem.text = tr("RetroArch runs a game of another system (%1), not a Super Nintendo "
-                          "game. Load Duskvale with a Super Nintendo core.")
-                           .arg(system.left(40));
-        return false;
-    }
-    identity = rest;
+    if ((state != u"PLAYING" && state != u"PAUSED") || system.isEmpty())
+        return problem(Kind::UnknownStatus, account);
+    if (system != u"super_nes") return problem(Kind::OtherSystem, account, system.left(40));
+    Playing playing{{}, rest};
     rest = rest.mid(system.size() + 1);
     const qsizetype crc = rest.lastIndexOf(QStringLiteral(",crc32="));
-    game = crc < 0 ? rest : rest.left(crc);
-    if (game.size() > kLongestName) game = game.left(kLongestName - 1) + u'\u2026';
-    if (game.isEmpty()) game = tr("the running game");
-    return true;
+    playing.game = crc < 0 ? rest : rest.left(crc);
+    if (playing.game.size() > kLongestName)
+        playing.game = playing.game.left(kLongestName - 1) + u'\u2026';
+    if (playing.game.isEmpty()) playing.game = tr("the running game");
+    return playing;
 }
 
-bool LiveGame::read(Values& values, Problem& problem, Notice notice) {
-    const auto fail = [&](Problem found) {
-        if (notice == Notice::Changed) {
-            found.text = tr("The running game can no longer be read. %1\n\nThe window keeps "
-                            "the values it showed.")
-                             .arg(found.text);
-        }
-        problem = found;
-        return false;
-    };
+Result<ValueSource::Values> LiveGame::read() {
     std::vector<RetroArchCommand> commands;
     if (version_.isEmpty()) commands.push_back(RetroArchCommand::Version());
     commands.push_back(RetroArchCommand::Status());
     const std::size_t first = commands.size();
     const int count = 1 + int(reads_++ % 2);
+    QStringList refusals;
     for (Access access : {Access::MemoryMap, Access::SystemRam}) {
         if (access_ == Access::SystemRam && access == Access::MemoryMap) continue;
         commands.resize(first);
@@ -215,11 +188,11 @@ bool LiveGame::read(Values& values, Problem& problem, Notice notice) {
         }
         std::vector<RetroArchReply> replies;
         const RetroArchClient::Outcome outcome = client_.exchange(commands, replies);
-        if (outcome != RetroArchClient::Outcome::Answered) return fail(unreachable(outcome));
+        if (outcome != RetroArchClient::Outcome::Answered) return unreachable(outcome);
         if (first == 2) version_ = replies[0].text;
-        QString game;
-        QString identity;
-        if (!status(replies[first - 1], problem, game, identity)) return fail(problem);
+        const Result<Playing> playing = status(replies[first - 1]);
+        if (!playing) return playing.problem();
+        const QString& game = playing->game;
         bool refused = false;
         QString reason;
         for (std::size_t i = first; i < replies.size(); ++i) {
@@ -229,60 +202,64 @@ bool LiveGame::read(Values& values, Problem& problem, Notice notice) {
             }
         }
         if (refused) {
+            refusals << QStringLiteral("%1 answered -1 %2")
+                            .arg(access == Access::MemoryMap ? QStringLiteral("READ_CORE_MEMORY")
+                                                             : QStringLiteral("READ_CORE_RAM"),
+                                 reason)
+                            .trimmed();
             if (access == Access::MemoryMap) continue;
             access_ = Access::None;
-            Problem none;
-            none.text = tr("The core that RetroArch runs %1 with shows none of the game's memory, "
-                           "so its values cannot be read or changed while it plays. Save a "
-                           "state in RetroArch and load that file here instead, or run the "
-                           "game with another core, such as bsnes-mercury, Snes9x or Mesen-S.")
-                            .arg(game);
-            none.details = tr("READ_CORE_MEMORY and READ_CORE_RAM were refused: %1").arg(reason);
-            return fail(none);
+            return problem(Kind::NoMemoryShown, refusals.join(QStringLiteral("; ")), game);
         }
         access_ = access;
         game_ = game;
-        identity_ = identity;
-        values = {};
+        identity_ = playing->identity;
+        Values values;
         for (std::size_t i = 0; i < kFields.size(); ++i)
             values.stored[i] = std::uint8_t(replies[first + i].bytes.at(0));
         values.format = tr("RetroArch %1 at port %2, by the core's %3")
                             .arg(version_, QString::number(port_.port), this->access());
-        return true;
+        return values;
     }
-    return false;
+    return problem(Kind::UnknownStatus);
 }
 
-ValueSource::Written LiveGame::write(const Bytes& bytes, const Fields& edited, Bytes& wrote,
-                                     Problem& problem) {
-    wrote = {};
+ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, const Answers&) {
+    Outcome outcome;
+    const auto failed = [&](Problem why) {
+        outcome.problem = std::move(why);
+        return outcome;
+    };
+    // Nothing is written unless the game read last still plays.
+    const auto nothingWritten = [&](const Problem& why) {
+        Problem found = why;
+        found.parts = {why.kind};
+        found.kind = Kind::NothingWritten;
+        return failed(found);
+    };
     std::vector<RetroArchReply> replies;
     const std::array<RetroArchCommand, 1> ask = {RetroArchCommand::Status()};
-    RetroArchClient::Outcome outcome = client_.exchange(ask, replies);
-    if (outcome != RetroArchClient::Outcome::Answered) {
-        problem = unreachable(outcome);
-        problem.text = tr("Nothing was written: %1").arg(problem.text);
-        return Written::Failed;
-    }
-    QString game;
-    QString identity;
-    if (!status(replies[0], problem, game, identity)) return Written::Failed;
-    if (identity != identity_ || (access_ != Access::MemoryMap && access_ != Access::SystemRam)) {
-        problem.text =
-            (game == game_ ? tr("RetroArch now runs another copy of %1, with another checksum. "
-                                "Nothing was written; open the running game again to see its "
-                                "values.")
-                                 .arg(game_)
-                           : tr("RetroArch now runs %1, not %2. Nothing was written; open the "
-                                "running game again to see its values.")
-                                 .arg(game, game_));
-        problem.details =
-            tr("GET_STATUS: %1\nThe values shown are those of: %2")
-                .arg(identity.left(2 * kLongestName), identity_.left(2 * kLongestName));
-        return Written::Failed;
-    }
+    RetroArchClient::Outcome exchanged = client_.exchange(ask, replies);
+    if (exchanged != RetroArchClient::Outcome::Answered)
+        return nothingWritten(unreachable(exchanged));
+    const Result<Playing> playing = status(replies[0]);
+    if (!playing) return nothingWritten(playing.problem());
+    // The name a message gives the game now: with its checksum when only that tells it apart.
+    const auto now = [&](const Playing& now) {
+        return now.game != game_ ? now.game
+                                 : QStringLiteral("%1, %2").arg(
+                                       now.game, now.identity.section(u',', -1).left(40));
+    };
+    const QString account =
+        QStringLiteral("GET_STATUS: %1\nThe values shown are those of: %2")
+            .arg(replies[0].text.left(2 * kLongestName), identity_.left(2 * kLongestName));
+    if (playing->identity != identity_ ||
+        (access_ != Access::MemoryMap && access_ != Access::SystemRam))
+        return failed(problem(Kind::GameSwitched, account, now(*playing)));
 
+    // The writes' own GET_STATUS first, answered in the same turn as they are.
     std::vector<RetroArchCommand> writes = {RetroArchCommand::Status()};
+    Bytes wrote{};
     for (const FieldSpec& spec : kFields) {
         const std::size_t i = Index(spec.field);
         if (!edited[i] || !bytes[i]) continue;
@@ -291,31 +268,28 @@ ValueSource::Written LiveGame::write(const Bytes& bytes, const Fields& edited, B
                           spec.address, 0, QByteArray(1, char(*bytes[i]))});
         wrote[i] = bytes[i];
     }
-    if (writes.size() == 1) return Written::Written;
-    outcome = client_.exchange(writes, replies);
-    if (outcome != RetroArchClient::Outcome::Answered) {
-        problem = unreachable(outcome);
-        problem.text = tr("Your changes may not all have reached the game: %1").arg(problem.text);
-        return Written::Failed;
+    if (writes.size() > 1) {
+        exchanged = client_.exchange(writes, replies);
+        if (exchanged != RetroArchClient::Outcome::Answered) {
+            Problem why = unreachable(exchanged);
+            why.parts = {why.kind};
+            why.kind = Kind::PartlyWritten;
+            return failed(why);
+        }
+        const Result<Playing> took = status(replies[0]);
+        if (!took || took->identity != identity_) {
+            return failed(problem(
+                Kind::SwitchedWhileWriting,
+                took ? QStringLiteral("GET_STATUS: %1").arg(replies[0].text.left(2 * kLongestName))
+                     : took.problem().account,
+                took ? now(*took) : QString()));
+        }
+        for (std::size_t i = 1; i < replies.size(); ++i)
+            if (replies[i].refused) return failed(problem(Kind::WriteRefused, replies[i].reason));
     }
-    // Answered in the same turn as the writes: what they went into.
-    Problem now;
-    if (!status(replies[0], now, game, identity) || identity != identity_) {
-        problem.text = tr("RetroArch stopped running %1 just as your changes were sent: they may "
-                          "have gone into what it runs now. Open the running game again to see "
-                          "its values.")
-                           .arg(game_);
-        problem.details =
-            now.details.isEmpty() ? QStringLiteral("GET_STATUS: %1").arg(identity) : now.details;
-        return Written::Failed;
-    }
-    for (std::size_t i = 1; i < replies.size(); ++i) {
-        if (!replies[i].refused) continue;
-        problem.text = tr("RetroArch did not write your changes into the game.");
-        problem.details = replies[i].reason;
-        return Written::Failed;
-    }
-    return Written::Written;
+    outcome.is = Outcome::Is::Written;
+    outcome.wrote = wrote;
+    return outcome;
 }
 
 }  // namespace duskvale

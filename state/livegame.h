@@ -2,7 +2,8 @@
 // LiveGame is the game running in RetroArch as a place where the eight values live. A read asks
 // RetroArch what it plays and reads the eight bytes through the core's memory map, or through the
 // system RAM where the core has no map; a write first makes sure the same game still plays, then
-// writes the edited bytes alone. The port comes from the player's retroarch.cfg.
+// writes the edited bytes alone. The port comes from the player's retroarch.cfg. What went wrong
+// is given as a Problem of the running game's kinds, with the port as its number.
 #pragma once
 
 #include "fileaccess.h"
@@ -38,9 +39,8 @@ public:
     // The game as RetroArch names it, e.g. "Duskvale (USA)"; empty before the first read.
     QString name() const override { return game_; }
     bool live() const override { return true; }
-    bool read(Values& values, Problem& problem, Notice notice) override;
-    Written write(const Bytes& bytes, const Fields& edited, Bytes& wrote,
-                  Problem& problem) override;
+    Result<Values> read() override;
+    Outcome write(const Bytes& bytes, const Fields& edited, const Answers& answers) override;
 
     quint16 port() const { return port_.port; }
     // Which of RetroArch's two ways to the memory the core takes: "memory map" or "system RAM".
@@ -49,11 +49,16 @@ public:
 
 private:
     enum class Access { Unknown, MemoryMap, SystemRam, None };
-    // What GET_STATUS says RetroArch plays: the game's name, and all that tells it apart (system,
-    // name and checksum); false with the problem unless it is a Super Nintendo game.
-    bool status(const RetroArchReply& reply, Problem& problem, QString& game,
-                QString& identity) const;
+    // What GET_STATUS says RetroArch plays: the game's name, and all that tells it apart
+    // (system, name and checksum).
+    struct Playing {
+        QString game;
+        QString identity;
+    };
+    // The problem unless it is a Super Nintendo game.
+    Result<Playing> status(const RetroArchReply& reply) const;
     Problem unreachable(RetroArchClient::Outcome outcome) const;
+    Problem problem(Kind kind, const QString& account = {}, const QString& subject = {}) const;
 
     CommandPort port_;
     RetroArchClient client_;

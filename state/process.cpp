@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Open and Save are the one load and save of every place the values live; a place's read gives
-// the eight bytes, its write takes them. A save-state file is such a place through FileSource,
-// below. Its load has StateFile read the whole file, lets the first codec that claims the bytes
-// decode them and the first format that claims the content place the game's work RAM; Open then
-// sets the window's fields in the field map's order, each text set running its change event. A
-// save first turns every field into its byte, then reads and decodes the file again the same way
-// and compares its bytes with what the last load read, asking the user when they differ. An
-// uncompressed state gets its eight bytes written in place by StateFile; a compressed one, or one
-// whose format keeps the game's memory packed in the content, is packed and encoded anew here
-// and StateFile puts the new file in the old one's place. Either may find the
-// file changed once more on its last look, and the question comes again. What the last load
+// the eight bytes, its write takes them, and a write that needs the user's yes gives back the
+// question: Process asks it, with no busy pointer, and runs the write again with the answer. A
+// save-state file is such a place through FileSource, below. Its load has StateFile read the
+// whole file, lets the codec that claims the bytes decode them, the container that claims the
+// content open it and the format of the core's state place the game's work RAM; Open then sets
+// the window's fields in the field map's order, each text set running its change event. A save
+// first turns every field into its byte; a round of the file's write reads and decodes the file
+// again the same way and compares its bytes with what the last load read, asking the user when
+// they differ. An uncompressed state gets its eight bytes written in place by StateFile; a
+// compressed one, or one whose format keeps the game's memory packed in the content, is packed
+// and encoded anew here and StateFile puts the new file in the old one's place. A step of
+// StateFile that needs the user's yes ends the round with its question, and the next round reads
+// the file anew. Either step may find the file changed once more on its last look, and the
+// question comes again. What the user is told, Process gets from messages.cpp by the problem's
+// kind. What the last load
 // read, and what it decoded to, is kept for that comparison and for telling whether the window
 // holds edits; a save, and the reload after it, that read exactly the bytes last loaded or just
 // written take their content from there instead of decoding the same bytes again. The backups
@@ -17,11 +22,8 @@
 // save of its bytes, which keeps a backup of what it replaces.
 #include "process.h"
 
-#include "formats/bytes.h"
 #include "number.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -34,203 +36,200 @@ struct Process::Read {
     QByteArray raw;
     const Codec* codec = nullptr;
     QByteArray content;
-    const Format* format = nullptr;
+    Layers layers;
     Placement placement;
     std::array<qint64, kFields.size()> offsets{};  // in memory()
     // The bytes that hold the game's memory: the content, or what the format unpacked from it.
     const QByteArray& memory() const { return placement.unpacked ? *placement.unpacked : content; }
     // Whether the eight bytes are bytes of the file itself, to be written where they stand.
     bool inPlace() const { return codec->inPlace() && !placement.unpacked; }
-    QString problem;  // empty when the file is a save state whose work RAM is placed
-    // How far a refused file got: the file itself, its compression, the emulator, the layout.
-    enum class Stage { File, Decode, Unknown, Layout } stage = Stage::File;
-    QString formatName;  // the emulator whose format claimed the content
 };
 
 namespace {
 
-QString Name(Field field) { return QString::fromLatin1(Spec(field).name); }
+// Shows the busy pointer for as long as it lives.
+class BusyPointer {
+public:
+    explicit BusyPointer(EditorView& view) : view_(view) { view_.setBusy(true); }
+    ~BusyPointer() { view_.setBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
 
-QString KnownFormats() {
-    QStringList names;
-    for (const Format* format : Formats()) names << format->name();
-    if (names.size() > 1) {
-        const QString last = names.takeLast();
-        return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-    }
-    return names.join(QString());
-}
+private:
+    EditorView& view_;
+};
 
 // The number a text field holds for a stored byte before its limit applies.
 int ShownNumber(Field field, std::uint8_t byte) { return field == Field::Lives ? byte + 1 : byte; }
 
+Problem Rekinded(Kind kind, const Problem& problem) { return Problem(kind, problem.account); }
+
 }  // namespace
 
 Process::Process(EditorView& view, FileAccess& files, Backups backups)
-    : view_(view), files_(files), stateFile_(view, files, std::move(backups)) {}
+    : view_(view), files_(files), stateFile_(files, std::move(backups)) {}
 
-Process::Read Process::readState(const QString& fileName, const Known& known) {
-    Read state;
-    StateFile::Contents contents;
-    if (!stateFile_.read(fileName, contents, state.problem)) return state;
-    state.raw = std::move(contents.raw);
-    decodeState(state, known);
-    return state;
+Result<Process::Read> Process::readState(const QString& fileName, const Known& known) {
+    Result<StateFile::Contents> contents = stateFile_.read(fileName);
+    if (!contents) return contents.problem();
+    return decodeState(std::move(contents->raw), known);
 }
 
-// The codecs and formats: what a state's bytes decode to, where its work RAM lies, and the
-// bytes a state with new content is written as.
+// The codecs, containers and formats: what a state's bytes decode to, where its work RAM lies,
+// and the bytes a state with new content is written as.
 
-void Process::decodeState(Read& state, const Known& known) const {
-    QString reason;
-    const auto refuse = [&](const QString& problem) { state.problem = problem; };
+Result<Process::Read> Process::decodeState(QByteArray raw, const Known& known) const {
+    Read state;
+    state.raw = std::move(raw);
     state.codec = &CodecFor(state.raw);
     if (state.codec->inPlace()) {
         state.content = state.raw;
     } else if (!known.raw.isEmpty() && state.raw == known.raw) {
         // The same bytes decode to the same content.
         state.content = known.content;
-    } else if (!state.codec->decode(state.raw, state.content, reason)) {
-        state.stage = Read::Stage::Decode;
-        return refuse(reason);
+    } else if (Result<QByteArray> content = state.codec->decode(state.raw)) {
+        state.content = std::move(*content);
+    } else {
+        return content.problem();
     }
 
-    const Format* format = state.format = FormatFor(state.content);
-    state.stage = format ? Read::Stage::Layout : Read::Stage::Unknown;
-    if (format) state.formatName = format->name();
-    if (!format) {
-        const QString known = KnownFormats();
-        return refuse(state.codec->inPlace()
-                          ? QStringLiteral("It is not a save state this editor knows. It opens "
-                                           "the save states of %1.")
-                                .arg(known)
-                          : QStringLiteral("It is %1-compressed, but what it holds is not a save "
-                                           "state this editor knows. It opens the save states "
-                                           "of %2.")
-                                .arg(state.codec->name(), known));
+    Result<Layers> layers = LayersOf(state.content);
+    if (!layers) return layers.problem();
+    state.layers = *layers;
+    if (!state.layers.format && !state.layers.container) {
+        // What the user is told of these two is made from their kind alone.
+        if (const std::optional<QString> title = GameImageTitle(state.content))
+            return Problem(Kind::GameImage, {}, *title);
+        return Problem(Kind::Unknown, {}, state.codec->name());
     }
-    std::optional<Placement> placement = format->place(state.content, reason);
-    if (!placement) return refuse(reason);
+    Result<Placement> placement = Place(state.layers, state.content);
+    if (!placement) return placement.problem();
     state.placement = std::move(*placement);
     const qint64 wram = state.placement.wramOffset;
     if (wram < 0 || wram > state.memory().size() - kWramSize) {
-        return refuse(QStringLiteral("Its game memory would lie past the end of the %1 state.")
-                          .arg(format->name()));
+        return Problem(Kind::Layout,
+                       QStringLiteral("Its game memory would lie past the end of the %1 state.")
+                           .arg(state.layers.name()),
+                       state.layers.name());
     }
     for (const FieldSpec& spec : kFields)
         state.offsets[Index(spec.field)] = state.placement.wramOffset + (spec.address - kWramBase);
+    return state;
 }
 
-bool Process::encodeState(const Read& state, const QByteArray& memory, QByteArray& content,
-                          QByteArray& raw, QString& text, QString& details) const {
-    QString reason;
-    if (!state.placement.unpacked) {
-        content = memory;
-    } else if (!state.format->pack(state.content, memory, content, reason)) {
-        text = QStringLiteral("The edited state could not be packed again. Nothing was written.");
-        details = reason;
-        return false;
-    }
-    QByteArray check;
-    if (!state.codec->encode(state.raw, content, raw, reason)) {
-        text = QStringLiteral("The state could not be compressed again. Nothing was written.");
-        details = reason;
-        return false;
-    }
-    // A file that would not read back as exactly the edited content is never written.
-    if (!state.codec->decode(raw, check, reason) || check != content) {
-        text = QStringLiteral(
-            "The compressed state did not read back as written. "
-            "Nothing was written.");
-        details = reason;
-        return false;
-    }
+Result<Process::Known> Process::encodeState(const Read& state, const QByteArray& memory) const {
+    QByteArray content = memory;
     if (state.placement.unpacked) {
-        const std::optional<Placement> again = state.format->place(content, reason);
-        if (!again || again->unpacked != memory ||
-            again->wramOffset != state.placement.wramOffset) {
-            text = QStringLiteral(
-                "The packed state did not read back as edited. Nothing was written.");
-            details = reason;
-            return false;
-        }
+        Result<QByteArray> packed = Pack(state.layers, state.content, memory);
+        if (!packed) return Rekinded(Kind::NotPacked, packed.problem());
+        content = std::move(*packed);
     }
-    return true;
+    Result<QByteArray> raw = state.codec->encode(state.raw, content);
+    if (!raw) return Rekinded(Kind::NotCompressed, raw.problem());
+    // A file that would not read back as exactly the edited content is never written.
+    const Result<QByteArray> check = state.codec->decode(*raw);
+    if (!check || *check != content)
+        return Problem(Kind::CompressedMisread, check ? QString() : check.problem().account);
+    if (state.placement.unpacked) {
+        const Result<Placement> again = Place(state.layers, content);
+        if (!again || again->unpacked != memory || again->wramOffset != state.placement.wramOffset)
+            return Problem(Kind::PackedMisread, again ? QString() : again.problem().account);
+    }
+    return Known{std::move(*raw), std::move(content)};
 }
 
 Process::Known Process::lastLoaded() const {
     return loaded_ ? Known{loaded_->raw, loaded_->content} : Known{};
 }
 
-// A save-state file as a place of the values: its read is the load's, its write the file
-// steps of a save. The content a write left is what the read after it starts from.
+bool Process::report(const Message& message) {
+    view_.showProblem(message);
+    return false;
+}
+
+// What a file's save builds on across its rounds: the file the name leads to; the bytes last
+// loaded, then those the user was asked about and answered Save Anyway for (bytes that differ
+// from them are always asked about again); whether another program wrote meanwhile; and the
+// bytes and content the save wrote, which the read after it starts from.
+struct Process::Round {
+    bool started = false;
+    QString target;
+    bool checks = false;
+    QByteArray expected;
+    QByteArray asked;
+    bool changedMeanwhile = false;
+    Known written;
+};
+
+// A save-state file as a place of the values: its read is the load's, its write a round of the
+// file steps of a save. The content a write left is what the read after it starts from.
 class Process::FileSource final : public ValueSource {
 public:
     FileSource(Process& process, const QString& fileName, Known known = {})
         : process_(process), name_(fileName), known_(std::move(known)) {}
     QString name() const override { return name_; }
     bool live() const override { return false; }
-    bool read(Values& values, Problem& problem, Notice notice) override {
-        Read state = process_.readState(name_, known_);
-        if (!state.problem.isEmpty()) {
-            if (notice != Notice::Quiet) problem.text = process_.refusalText(name_, state, notice);
-            problem.details = QStringLiteral("File: %1\n\n%2")
-                                  .arg(QDir::toNativeSeparators(name_), state.problem);
-            return false;
-        }
+    Result<Values> read() override {
+        Result<Read> state = process_.readState(name_, known_);
+        if (!state) return state.problem();
+        Values values;
         for (const FieldSpec& spec : kFields) {
             values.stored[Index(spec.field)] =
-                static_cast<std::uint8_t>(state.memory()[state.offsets[Index(spec.field)]]);
+                static_cast<std::uint8_t>(state->memory()[state->offsets[Index(spec.field)]]);
         }
-        values.format = state.placement.format;
-        values.raw = std::move(state.raw);
-        values.content = state.content;
+        values.format = state->placement.format;
+        values.raw = std::move(state->raw);
+        values.content = state->content;
         process_.stateFile_.setOpenFile(name_);
-        return true;
+        return values;
     }
-    Written write(const Bytes& bytes, const Fields&, Bytes& wrote, Problem& problem) override {
-        wrote = bytes;
-        return process_.writeFile(name_, bytes, known_, warning_, problem);
+    Outcome write(const Bytes& bytes, const Fields&, const Answers& answers) override {
+        Outcome outcome = process_.writeFile(name_, bytes, answers, round_);
+        if (outcome.is == Outcome::Is::Written) known_ = round_.written;
+        return outcome;
     }
-    QString warning() const override { return warning_; }
 
 private:
     Process& process_;
     QString name_;
     Known known_;
-    QString warning_;
+    Round round_;
 };
 
 bool Process::LoadState(const QString& fileName, Notice notice) {
+    return load(fileName, notice, Known{});
+}
+
+bool Process::load(const QString& fileName, Notice notice, const Known& known) {
     if (fileName.isEmpty()) return false;
-    FileSource file(*this, fileName);
+    FileSource file(*this, fileName, known);
     return Open(file, notice);
 }
 
 bool Process::Open(ValueSource& source, Notice notice) {
-    ValueSource::Values values;
-    ValueSource::Problem problem;
-    bool read = false;
+    std::optional<Problem> problem;
     {
         BusyPointer busy(view_);
-        read = source.read(values, problem, notice);
-        const bool same = read && loaded_ && loaded_->path == source.name() &&
-                          loaded_->stored == values.stored && shownValues() == loaded_->shown;
-        if (same) {
-            loaded_->raw = std::move(values.raw);
-            loaded_->content = std::move(values.content);
-            loaded_->format = values.format;
-        } else if (read) {
+        Result<ValueSource::Values> values = source.read();
+        const bool same = values && loaded_ && loaded_->path == source.name() &&
+                          loaded_->stored == values->stored && shownValues() == loaded_->shown;
+        if (!values) {
+            problem = values.problem();
+        } else if (same) {
+            loaded_->raw = std::move(values->raw);
+            loaded_->content = std::move(values->content);
+            loaded_->format = values->format;
+        } else {
             Loaded loaded{source.name(),
                           source.live(),
-                          std::move(values.raw),
-                          values.content,
-                          values.format,
-                          values.stored,
+                          std::move(values->raw),
+                          values->content,
+                          values->format,
+                          values->stored,
                           {},
                           {}};
             for (const FieldSpec& spec : kFields) {
-                const std::uint8_t byte = values.stored[Index(spec.field)];
+                const std::uint8_t byte = values->stored[Index(spec.field)];
                 if (spec.kind == FieldKind::Text) {
                     view_.setText(spec.field, ByteToText(spec.field, byte));
                 } else if (byte < spec.entries.size()) {
@@ -245,99 +244,25 @@ bool Process::Open(ValueSource& source, Notice notice) {
         }
     }
 
-    const QString title =
-        source.live() ? QStringLiteral("Open Running Game") : QStringLiteral("Load");
-    if (!read) {
-        if (notice != Notice::Quiet) view_.showProblem(title, problem.text, problem.details);
+    if (problem) {
+        if (notice == Notice::Show) report(Tell(*problem, source.name()));
+        if (notice == Notice::Changed) report(TellChanged(*problem, source.name()));
         return false;
     }
     // A quiet reload tells nothing: the values it holds are told at the next load the user asks
     // for.
     if (notice == Notice::Quiet) return true;
-    const QString note = noteOnValues(*loaded_);
-    if (!note.isEmpty()) view_.showProblem(title, note, {});
+    const std::vector<OddValue> odd = oddValues(*loaded_);
+    if (!odd.empty()) report(TellValues(loaded_->path, odd, loaded_->live));
     return true;
 }
 
-QString Process::refusalText(const QString& fileName, const Read& state, Notice notice) const {
-    QString plain;
-    switch (state.stage) {
-        case Read::Stage::File: {
-            // The file's kind again, for the first sentence; the reason given is the details.
-            FileStatus status;
-            QString ignored;
-            if (fileName.contains(QChar::ReplacementCharacter)) {
-                plain = QStringLiteral(
-                    "The file's name holds bytes that are not UTF-8 text, which the editor "
-                    "cannot pass on to the system. Give the file a new name, then load it again.");
-            } else if (!files_.statusOf(fileName, status, ignored)) {
-                plain = QStringLiteral(
-                    "The file could not be found or opened. It may have been "
-                    "moved, renamed or deleted.");
-            } else if (status.directory) {
-                plain = QStringLiteral(
-                    "This is a folder, not a save state. Choose a save state "
-                    "inside it.");
-            } else if (!status.regular) {
-                plain = QStringLiteral(
-                    "This is not an ordinary file (it may be a device or a "
-                    "pipe), so it holds no save state.");
-            } else if (status.size == 0) {
-                plain = QStringLiteral(
-                    "The file is empty. If the emulator is still saving into "
-                    "it, wait a moment and load it again.");
-            } else if (status.size > kMaxStateBytes) {
-                plain = QStringLiteral(
-                    "The file is far larger than any save state, so it is not "
-                    "one. Choose the state that the emulator saved.");
-            } else {
-                plain = QStringLiteral(
-                    "The file could not be read. You may not have the "
-                    "permission to read it, or the disk may have a problem.");
-            }
-            break;
-        }
-        case Read::Stage::Decode:
-            plain = QStringLiteral(
-                        "This %1-compressed file is damaged or incomplete: it may have "
-                        "been cut short while it was written. Save the state again "
-                        "in the emulator.")
-                        .arg(state.codec ? state.codec->name() : QString());
-            break;
-        case Read::Stage::Unknown:
-            plain = QStringLiteral(
-                        "This is not a save state this editor knows. It opens the "
-                        "save states of %1.")
-                        .arg(KnownFormats());
-            break;
-        case Read::Stage::Layout: {
-            const QString& name = state.formatName;
-            QString other = QStringLiteral("another %1 version").arg(name);
-            if (name == u"RetroArch") other = QStringLiteral("another core or core version");
-            if (name == u"Mednafen") other = QStringLiteral("another Mednafen version or module");
-            plain = QStringLiteral(
-                        "This %1 state is not one this editor can read safely: it "
-                        "may be cut short, come from %2, or be of another game.")
-                        .arg(name, other);
-            break;
-        }
-    }
-    if (notice == Notice::Changed) {
-        return QStringLiteral(
-                   "Another program changed or replaced %1, and it cannot be loaded "
-                   "now. %2\n\nThe window keeps the values it showed.")
-            .arg(Quoted(QFileInfo(fileName).fileName()), plain);
-    }
-    return plain;
-}
-
-QString Process::noteOnValues(const Loaded& loaded) {
+std::vector<OddValue> Process::oddValues(const Loaded& loaded) {
     if (toldPath_ != loaded.path) {
         toldPath_ = loaded.path;
         told_.clear();
     }
-    QStringList unknown;
-    QStringList beyond;
+    std::vector<OddValue> odd;
     for (const FieldSpec& spec : kFields) {
         const std::uint8_t byte = loaded.stored[Index(spec.field)];
         const bool isUnknown = loaded.unknown[Index(spec.field)];
@@ -347,78 +272,30 @@ QString Process::noteOnValues(const Loaded& loaded) {
         const auto told = told_.find(spec.field);
         if (told != told_.end() && told->second == byte) continue;
         told_[spec.field] = byte;
-        if (isUnknown) {
-            unknown << QStringLiteral("%1: %2 (known: 0 to %3)")
-                           .arg(Name(spec.field))
-                           .arg(byte)
-                           .arg(spec.entries.size() - 1);
-        } else {
-            beyond << QStringLiteral("%1: %2 (the game's range: %3 to %4), shown and saved as %4")
-                          .arg(Name(spec.field))
-                          .arg(ShownNumber(spec.field, byte))
-                          .arg(SmallestStored(spec.field))
-                          .arg(spec.limit);
-        }
+        odd.push_back(
+            {spec.field, isUnknown ? int(byte) : ShownNumber(spec.field, byte), isUnknown});
     }
-    QStringList parts;
-    if (!unknown.isEmpty()) {
-        parts << QStringLiteral(
-                     "It holds values that this editor has no entry for:\n\n%1\n\nThese lists "
-                     "show no selection. Save keeps their bytes as stored unless you choose an "
-                     "entry.")
-                     .arg(unknown.join(u'\n'));
-    }
-    if (!beyond.isEmpty()) {
-        parts << (loaded.live ? QStringLiteral("It holds values beyond the game's range:\n\n%1"
-                                               "\n\nSave writes only the values you change, "
-                                               "and asks first.")
-                              : QStringLiteral("It holds values beyond the game's range:\n\n%1"
-                                               "\n\nThe next Save writes them as shown."))
-                     .arg(beyond.join(u'\n'));
-    }
-    if (parts.isEmpty()) return {};
-    const QString lead = loaded.live ? QStringLiteral("The running game %1 was opened.")
-                                     : QStringLiteral("%1 was loaded.");
-    return QStringLiteral("%1\n\n%2").arg(lead.arg(Quoted(loaded.path)), parts.join(u"\n\n"));
+    return odd;
 }
 
-bool Process::SaveState(const QString& fileName) {
-    if (fileName.isEmpty()) return false;
-    FileSource file(*this, fileName);
-    return Save(file);
-}
-
-bool Process::fieldBytes(const ValueSource& source, Bytes& bytes, QString& problem) const {
+Result<Process::Bytes> Process::fieldBytes(const ValueSource& source) const {
     const bool keepsUnknown = loaded_ && loaded_->path == source.name();
-    bytes = {};
+    Bytes bytes;
     for (const FieldSpec& spec : kFields) {
         auto& byte = bytes[Index(spec.field)];
+        Problem problem(Kind::NoEntry);
+        problem.field = spec.field;
         if (spec.kind == FieldKind::Text) {
             const QString text = view_.text(spec.field);
+            problem.subject = text;
             if (!IsNumber(text)) {
-                problem = text.trimmed().isEmpty()
-                              ? QStringLiteral("%1 is empty. Type a number from %2 to %3.")
-                                    .arg(Name(spec.field))
-                                    .arg(SmallestStored(spec.field))
-                                    .arg(LargestStored(spec.field))
-                              : QStringLiteral(
-                                    "%1 cannot be saved as \u201C%2\u201D: that is not a "
-                                    "number. Type a number from %3 to %4, in digits.")
-                                    .arg(Name(spec.field), text.left(40),
-                                         QString::number(SmallestStored(spec.field)),
-                                         QString::number(LargestStored(spec.field)));
-                problem += QStringLiteral("\n\nNothing was written.");
-                return false;
+                problem.kind = text.trimmed().isEmpty() ? Kind::FieldEmpty : Kind::FieldNotNumber;
+                return problem;
             }
             byte = TextToByte(spec.field, text);
             if (!byte) {
-                problem = QStringLiteral(
-                              "%1 cannot be saved as \u201C%2\u201D: it takes "
-                              "numbers from %3 to %4.\n\nNothing was written.")
-                              .arg(Name(spec.field), text.left(40))
-                              .arg(SmallestStored(spec.field))
-                              .arg(LargestStored(spec.field));
-                return false;
+                problem.kind = Kind::FieldOutOfRange;
+                return problem;
             }
             continue;
         }
@@ -426,13 +303,10 @@ bool Process::fieldBytes(const ValueSource& source, Bytes& bytes, QString& probl
         if (index >= 0 && std::size_t(index) < spec.entries.size()) {
             byte = std::uint8_t(index);
         } else if (!(index == -1 && keepsUnknown && loaded_->unknown[Index(spec.field)])) {
-            problem = QStringLiteral("Choose an entry for %1 (%2 to %3).\n\nNothing was written.")
-                          .arg(Name(spec.field), QString::fromLatin1(spec.entries.front()),
-                               QString::fromLatin1(spec.entries.back()));
-            return false;
+            return problem;
         }
     }
-    return true;
+    return bytes;
 }
 
 ValueSource::Fields Process::editedFields(const ValueSource& source) const {
@@ -464,147 +338,142 @@ bool Process::holdsOddValues() const {
     return false;
 }
 
+bool Process::SaveState(const QString& fileName) {
+    if (fileName.isEmpty()) return false;
+    FileSource file(*this, fileName);
+    return Save(file);
+}
+
 bool Process::Save(ValueSource& source) {
-    const auto report = [&](const QString& text, const QString& details = QString()) {
-        view_.showProblem(QStringLiteral("Save"), text, details);
-        return false;
-    };
-    Bytes bytes;
-    QString problemText;
-    if (!fieldBytes(source, bytes, problemText)) return report(problemText);
+    const QString name = source.name();
+    const Result<Bytes> bytes = fieldBytes(source);
+    if (!bytes) return report(Tell(bytes.problem(), name));
     const ValueSource::Fields edited = editedFields(source);
     // A running game whose values lie outside the fields' ranges may be another game, or this
     // one before it has started: nothing is written into it unless the user says so.
-    if (source.live() && loaded_ && loaded_->path == source.name() && holdsOddValues() &&
-        !view_.confirmReplace(
-            QStringLiteral("%1 holds values that Duskvale never has in play: it may be another "
-                           "game, or Duskvale's title screen. Writing your changes into it could "
-                           "upset it.\n\nWrite them anyway?")
-                .arg(Quoted(source.name())))) {
+    if (source.live() && loaded_ && loaded_->path == name && holdsOddValues() &&
+        !view_.confirmReplace(Tell(Problem(Kind::OddGameValues), name)))
         return false;
-    }
 
-    Bytes wrote;
-    ValueSource::Problem problem;
-    switch (source.write(bytes, edited, wrote, problem)) {
-        case ValueSource::Written::Written:
-            break;
-        case ValueSource::Written::Reload:
-            Open(source);
-            return false;
-        case ValueSource::Written::Declined:
-            return false;
-        case ValueSource::Written::Failed:
-            return report(problem.text, problem.details);
+    using Is = ValueSource::Outcome::Is;
+    // The questions the user said yes to, for the bytes they were asked about.
+    ValueSource::Answers answers;
+    ValueSource::Outcome outcome;
+    while (true) {
+        {
+            const BusyPointer busy(view_);
+            outcome = source.write(*bytes, edited, answers);
+        }
+        if (outcome.is != Is::Asks) break;
+        const Message question = Tell(*outcome.problem, name);
+        if (outcome.problem->kind == Kind::ChangedOnDisk) {
+            const ChangedFileChoice choice = view_.askFileChanged(question);
+            if (choice == ChangedFileChoice::Reload) {
+                Open(source);
+                return false;
+            }
+            if (choice == ChangedFileChoice::Cancel) return false;
+            // The other questions come again for the bytes the save now builds on.
+            answers = {Kind::ChangedOnDisk};
+            continue;
+        }
+        // The place is looked at again after the answer, before the write goes on past it.
+        if (!view_.confirmReplace(question)) return false;
+        answers << outcome.problem->kind;
     }
+    if (outcome.is == Is::Failed) return report(Tell(*outcome.problem, name));
 
     // What the place holds now; a read that fails has told why, and the bytes are written.
-    const bool reread = Open(source);
-    QStringList lost;
-    for (const FieldSpec& spec : kFields) {
-        const auto& byte = wrote[Index(spec.field)];
-        if (!reread) break;
-        const std::uint8_t held = loaded_->stored[Index(spec.field)];
-        if (!byte || *byte == held) continue;
-        lost << QStringLiteral("%1: written %2, now %3")
-                    .arg(Name(spec.field))
-                    .arg(ShownNumber(spec.field, *byte))
-                    .arg(ShownNumber(spec.field, held));
+    if (Open(source)) {
+        std::vector<HeldValue> lost;
+        for (const FieldSpec& spec : kFields) {
+            const auto& byte = outcome.wrote[Index(spec.field)];
+            const std::uint8_t held = loaded_->stored[Index(spec.field)];
+            if (byte && *byte != held)
+                lost.push_back({spec.field, ShownNumber(spec.field, *byte),
+                                ShownNumber(spec.field, held)});
+        }
+        if (!lost.empty()) report(TellNotHeld(name, lost));
     }
-    if (!lost.isEmpty()) {
-        report(QStringLiteral("%1 does not hold every value written: the game may have changed "
-                              "them again at once.\n\n%2\n\nThe window shows what it holds now.")
-                   .arg(Quoted(source.name()), lost.join(u'\n')));
-    }
-    if (const QString warning = source.warning(); !warning.isEmpty()) {
-        report(QStringLiteral("%1 was saved, but: %2").arg(Quoted(source.name()), warning), {});
-    }
+    if (outcome.problem) report(TellSavedBut(*outcome.problem, name));
     return true;
 }
 
-ValueSource::Written Process::writeFile(const QString& fileName, const Bytes& bytes, Known& written,
-                                        QString& warning, ValueSource::Problem& problem) {
-    using Written = ValueSource::Written;
-    const auto report = [&](const QString& text, const QString& details = QString()) {
-        problem = {text, details};
-        return Written::Failed;
+ValueSource::Outcome Process::writeFile(const QString& fileName, const Bytes& bytes,
+                                        const ValueSource::Answers& answers, Round& round) {
+    using Outcome = ValueSource::Outcome;
+    const auto ended = [](Outcome::Is is, std::optional<Problem> problem) {
+        Outcome outcome;
+        outcome.is = is;
+        outcome.problem = std::move(problem);
+        return outcome;
     };
-    // Everything is done on the file the name finally leads to; the messages name it as the
-    // user knows it.
-    QString target;
-    StateFile::Result result;
-    if (!stateFile_.target(fileName, target, result)) return report(result.text, result.details);
-
-    // The bytes the save may build on: those last loaded, then those the user was asked about
-    // and answered Save Anyway for. Bytes that differ from them are always asked about again.
-    const bool checks = loaded_.has_value();
-    QByteArray expected = checks && loaded_->path == fileName ? loaded_->raw : QByteArray();
-    bool changedMeanwhile = false;
+    if (!round.started) {
+        // Everything is done on the file the name finally leads to; the messages name it as the
+        // user knows it.
+        const Result<QString> target = stateFile_.target(fileName);
+        if (!target) return ended(Outcome::Is::Failed, target.problem());
+        round.started = true;
+        round.target = *target;
+        round.checks = loaded_.has_value();
+        round.expected = round.checks && loaded_->path == fileName ? loaded_->raw : QByteArray();
+    }
     while (true) {
-        std::optional<BusyPointer> busy(std::in_place, view_);
-        Read state = readState(target, lastLoaded());
-        if (!state.problem.isEmpty()) {
-            busy.reset();
-            return report(
-                QStringLiteral("%1 could not be saved. Nothing was written.").arg(Quoted(fileName)),
-                state.problem);
+        Result<Read> state = readState(round.target, lastLoaded());
+        if (!state) {
+            // Told as a save that was not made, with what the read found as its account.
+            Problem problem = state.problem();
+            problem.parts = {problem.kind};
+            problem.kind = Kind::NotReadForSave;
+            return ended(Outcome::Is::Failed, problem);
         }
-        if (changedMeanwhile || (checks && state.raw != expected)) {
-            busy.reset();
-            const ChangedFileChoice choice = view_.askFileChanged(
-                QStringLiteral("%1 has changed on disk since it was loaded, perhaps because the "
-                               "emulator saved into it.\n\nReload it and drop your edits, save "
-                               "your eight values into it anyway, or cancel?")
-                    .arg(Quoted(fileName)));
-            if (choice == ChangedFileChoice::Reload) return Written::Reload;
-            if (choice == ChangedFileChoice::Cancel) return Written::Declined;
-            expected = state.raw;
-            changedMeanwhile = false;
-            continue;
+        if (round.changedMeanwhile || (round.checks && state->raw != round.expected)) {
+            if (!answers.contains(Kind::ChangedOnDisk) || state->raw != round.asked) {
+                round.asked = state->raw;
+                return ended(Outcome::Is::Asks, Problem(Kind::ChangedOnDisk));
+            }
+            round.expected = state->raw;
+            round.changedMeanwhile = false;
         }
 
-        QByteArray memory = state.memory();
+        QByteArray memory = state->memory();
         StateFile::Edits edits;
         for (const FieldSpec& spec : kFields) {
             if (const auto& byte = bytes[Index(spec.field)]) {
-                const qint64 offset = state.offsets[Index(spec.field)];
+                const qint64 offset = state->offsets[Index(spec.field)];
                 memory[offset] = char(*byte);
                 edits.emplace_back(offset, char(*byte));
             }
         }
-        busy.reset();
-        if (state.inPlace()) {
-            result = stateFile_.writeInPlace(fileName, target, state.raw, edits);
-            written = {};
+        StateFile::Outcome outcome;
+        Known written;
+        if (state->inPlace()) {
+            outcome = stateFile_.writeInPlace(round.target, state->raw, edits, answers);
         } else {
-            QByteArray content;
-            QByteArray raw;
-            QString text;
-            QString details;
-            if (!encodeState(state, memory, content, raw, text, details))
-                return report(
-                    QStringLiteral("%1 could not be saved. %2").arg(Quoted(fileName), text),
-                    details);
-            const QString compression =
-                state.codec->inPlace()
-                    ? QStringLiteral("keeps the game's memory compressed")
-                    : QStringLiteral("is %1-compressed").arg(state.codec->name());
-            result = stateFile_.replace(fileName, target, state.raw, raw, compression);
-            written = {std::move(raw), std::move(content)};
+            Result<Known> encoded = encodeState(*state, memory);
+            if (!encoded) return ended(Outcome::Is::Failed, encoded.problem());
+            outcome = stateFile_.replace(
+                round.target, state->raw, encoded->raw,
+                state->codec->inPlace() ? Kind::ReplacesPacked : Kind::ReplacesCompressed,
+                state->codec->name(), answers);
+            written = std::move(*encoded);
         }
-        if (result.outcome != StateFile::Outcome::Changed) break;
-        changedMeanwhile = true;
+        switch (outcome.is) {
+            case StateFile::Outcome::Is::Changed:
+                round.changedMeanwhile = true;
+                continue;
+            case StateFile::Outcome::Is::Asks:
+                return ended(Outcome::Is::Asks, outcome.problem);
+            case StateFile::Outcome::Is::Failed:
+                return ended(Outcome::Is::Failed, outcome.problem);
+            case StateFile::Outcome::Is::Written:
+                break;
+        }
+        round.written = std::move(written);
+        Outcome done = ended(Outcome::Is::Written, outcome.problem);
+        done.wrote = bytes;
+        return done;
     }
-    switch (result.outcome) {
-        case StateFile::Outcome::Written:
-            break;
-        case StateFile::Outcome::Declined:
-            return Written::Declined;
-        default:
-            return report(result.text, result.details);
-    }
-    warning = result.warning;
-    return Written::Written;
 }
 
 void Process::ClampText(Field field, std::int16_t limit) {
@@ -650,24 +519,27 @@ std::vector<Process::Backup> Process::BackupsOf(const QString& fileName, QString
     std::vector<Backup> out;
     for (Backups::Copy& copy : stateFile_.backups().copiesOf(stateFile_.files(), target, error)) {
         Backup backup{std::move(copy), {}, {}};
-        Read state;
-        if (stateFile_.backups().read(stateFile_.files(), target, backup.copy, state.raw,
-                                      state.problem))
-            decodeState(state, lastLoaded());
-        if (!state.problem.isEmpty()) {
-            backup.problem = state.problem;
+        QByteArray raw;
+        QString unread;
+        const Result<Read> state =
+            stateFile_.backups().read(stateFile_.files(), target, backup.copy, raw, unread)
+                ? decodeState(std::move(raw), lastLoaded())
+                : Result<Read>(Problem(Kind::Unreadable, unread));
+        if (!state) {
+            backup.problem = Account(state.problem());
         } else {
             QStringList values;
             for (const FieldSpec& spec : kFields) {
                 const auto byte =
-                    static_cast<std::uint8_t>(state.memory()[state.offsets[Index(spec.field)]]);
+                    static_cast<std::uint8_t>(state->memory()[state->offsets[Index(spec.field)]]);
                 const QString shown =
                     spec.kind == FieldKind::Text ? ByteToText(spec.field, byte)
                     : byte < spec.entries.size()
                         ? QString::fromLatin1(spec.entries[byte].data(),
                                               qsizetype(spec.entries[byte].size()))
                         : QString::number(byte);
-                values << QStringLiteral("%1 %2").arg(Name(spec.field), shown);
+                values << QStringLiteral("%1 %2").arg(QString::fromLatin1(Spec(spec.field).name),
+                                                      shown);
             }
             backup.values = values.join(QStringLiteral(", "));
         }
@@ -678,66 +550,64 @@ std::vector<Process::Backup> Process::BackupsOf(const QString& fileName, QString
 
 bool Process::RestoreBackup(const QString& fileName, const Backups::Copy& copy) {
     if (fileName.isEmpty()) return false;
-    const auto report = [&](const QString& text, const QString& details = QString()) {
-        view_.showProblem(QStringLiteral("Put Back"), text, details);
+    const auto report = [&](Problem problem) {
+        view_.showProblem(TellPutBack(problem, fileName));
         return false;
     };
-    QString target;
-    StateFile::Result result;
-    if (!stateFile_.target(fileName, target, result)) return report(result.text, result.details);
+    const Result<QString> target = stateFile_.target(fileName);
+    if (!target) return report(target.problem());
     const QString kept = copy.kept.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"));
-    Read backup;
-    if (!stateFile_.backups().read(stateFile_.files(), target, copy, backup.raw, backup.problem))
-        return report(QStringLiteral("The backup of %1 kept at %2 could not be read. Nothing was "
-                                     "written.")
-                          .arg(Quoted(fileName), kept),
-                      backup.problem);
-    decodeState(backup, Known{});
-    if (!backup.problem.isEmpty())
-        return report(QStringLiteral("The backup of %1 kept at %2 no longer opens as a save state, "
-                                     "so it is not put back. Nothing was written.")
-                          .arg(Quoted(fileName), kept),
-                      backup.problem);
-    if (!view_.confirmReplace(
-            QStringLiteral("Put back the backup of %1 kept at %2?\n\nThe state as it is now is "
-                           "kept as a backup first%3.")
-                .arg(Quoted(fileName), kept,
-                     HasEdits() ? QStringLiteral(", and the values in the window are dropped")
-                                : QString())))
-        return false;
-    for (int attempt = 1;; ++attempt) {
+    QByteArray raw;
+    QString unread;
+    if (!stateFile_.backups().read(stateFile_.files(), *target, copy, raw, unread))
+        return report(Problem(Kind::BackupUnreadable, unread, kept));
+    const Result<Read> backup = decodeState(std::move(raw), Known{});
+    if (!backup) {
+        Problem problem(Kind::BackupNotAState, Account(backup.problem()), kept);
+        return report(problem);
+    }
+    Problem question(Kind::ConfirmPutBack, {}, kept);
+    question.number = HasEdits() ? 1 : 0;
+    if (!view_.confirmReplace(TellPutBack(question, fileName))) return false;
+    StateFile::Answers answers;
+    StateFile::Outcome outcome;
+    for (int attempt = 1;;) {
         StateFile::Contents now;
-        QString problem;
         FileStatus status;
+        QString ignored;
         // An emptied state is put back all the same; one that cannot be read is not.
-        const bool empty = stateFile_.files().statusOf(target, status, problem) && status.regular &&
-                           status.size == 0;
-        if (!empty && !stateFile_.read(target, now, problem))
-            return report(QStringLiteral("%1 could not be read, so nothing was put back.")
-                              .arg(Quoted(fileName)),
-                          problem);
+        const bool empty = stateFile_.files().statusOf(*target, status, ignored) &&
+                           status.regular && status.size == 0;
+        if (!empty) {
+            Result<StateFile::Contents> read = stateFile_.read(*target);
+            if (!read) return report(Problem(Kind::NotReadForPutBack, Account(read.problem())));
+            now = std::move(*read);
+        }
         // What it replaces is kept first, whatever this run kept before.
-        stateFile_.backUpAgain(target);
-        result = stateFile_.replace(fileName, target, now.raw, backup.raw,
-                                    QStringLiteral("is put back from a backup"));
-        if (result.outcome != StateFile::Outcome::Changed || attempt == 3) break;
+        stateFile_.backUpAgain(*target);
+        {
+            const BusyPointer busy(view_);
+            outcome = stateFile_.replace(*target, now.raw, backup->raw, Kind::ReplacesFromBackup,
+                                         {}, answers);
+        }
+        if (outcome.is == StateFile::Outcome::Is::Asks) {
+            if (!view_.confirmReplace(TellPutBack(*outcome.problem, fileName))) return false;
+            answers << outcome.problem->kind;
+            continue;
+        }
+        if (outcome.is != StateFile::Outcome::Is::Changed || attempt == 3) break;
+        ++attempt;
     }
-    switch (result.outcome) {
-        case StateFile::Outcome::Written:
+    switch (outcome.is) {
+        case StateFile::Outcome::Is::Written:
             break;
-        case StateFile::Outcome::Declined:
-            return false;
-        case StateFile::Outcome::Changed:
-            return report(QStringLiteral("%1 kept changing while the backup was being put back, "
-                                         "so nothing was put back.")
-                              .arg(Quoted(fileName)));
+        case StateFile::Outcome::Is::Changed:
+            return report(Problem(Kind::KeptChangingWhilePuttingBack));
         default:
-            return report(result.text, result.details);
+            return report(*outcome.problem);
     }
-    FileSource file(*this, fileName, Known{backup.raw, backup.content});
-    Open(file);
-    if (!result.warning.isEmpty())
-        report(QStringLiteral("The backup was put back, but: %1").arg(result.warning));
+    load(fileName, Notice::Show, Known{backup->raw, backup->content});
+    if (outcome.problem) report(*outcome.problem);
     return true;
 }
 

@@ -7,13 +7,16 @@
 // game's work RAM; SaveState reads and decodes it again and hands StateFile the eight bytes to
 // write in place or, for a compressed file, the whole new file to put in the old one's place.
 // ClampText and TextChanged keep typed numbers within their fields' limits. It owns no widget:
-// it works through an EditorView.
+// it works through an EditorView, and is the one unit below the window that tells or asks the
+// user anything.
 #pragma once
 
 #include "editorview.h"
 #include "fieldmap.h"
 #include "fileaccess.h"
 #include "formats/format.h"
+#include "messages.h"
+#include "problem.h"
 #include "statefile.h"
 #include "valuesource.h"
 
@@ -43,9 +46,11 @@ public:
     bool SaveState(const QString& fileName);
 
     // The same two for any place the values live, a save-state file or a running game: Open
-    // shows its eight values (a read that finds the values shown already changes nothing), Save
-    // writes the window's values there, then shows what the place now holds and tells of any
-    // written value it does not hold.
+    // shows its eight values (a read that finds the values shown already changes nothing); false
+    // when it read none. Save writes the window's values there, then shows what the place now
+    // holds and tells of any written value it does not hold; true once the place took the bytes,
+    // also when the read after it fails or finds a value changed again (both are told), false
+    // when nothing was written or the write failed.
     bool Open(ValueSource& source, Notice notice = Notice::Show);
     bool Save(ValueSource& source);
 
@@ -110,27 +115,31 @@ private:
         std::array<bool, kFields.size()> unknown{};
     };
 
-    Read readState(const QString& fileName, const Known& known);
-    void decodeState(Read& state, const Known& known) const;
-    // The file's new bytes for the edited memory: packed into the content where the format
-    // unpacked it, then encoded; false with the message when any step fails or does not read back.
-    bool encodeState(const Read& state, const QByteArray& memory, QByteArray& content,
-                     QByteArray& raw, QString& text, QString& details) const;
-    Known lastLoaded() const;
-    // The byte of each field from the window, or the message why one has none; a list with
-    // nothing selected keeps its stored byte when the place is the one loaded.
-    bool fieldBytes(const ValueSource& source, Bytes& bytes, QString& problem) const;
+    Result<Read> readState(const QString& fileName, const Known& known);
+    Result<Read> decodeState(QByteArray raw, const Known& known) const;
+    // The file's new bytes for the edited memory, with the content they decode to: packed into
+    // the content where the format unpacked it, then encoded; the problem when any step fails or
+    // does not read back.
+    Result<Known> encodeState(const Read& state, const QByteArray& memory) const;
+    // The byte of every field, or the problem of the first field that has none. A list whose
+    // stored byte is no entry's keeps it, without a selection, in the place it was loaded from.
+    Result<Bytes> fieldBytes(const ValueSource& source) const;
     // The fields whose shown value the user changed since the place was loaded; all of them for
     // a place other than the one loaded.
     ValueSource::Fields editedFields(const ValueSource& source) const;
     bool holdsOddValues() const;
-    // The file steps of a save, with the bytes to write.
-    ValueSource::Written writeFile(const QString& fileName, const Bytes& bytes, Known& written,
-                                   QString& warning, ValueSource::Problem& problem);
-    // What a refused load tells the user first, in plain words.
-    QString refusalText(const QString& fileName, const Read& state, Notice notice) const;
+    Known lastLoaded() const;
+    bool load(const QString& fileName, Notice notice, const Known& known);
+    // What a file's save builds on across its rounds, and what it wrote.
+    struct Round;
+    // One round of a file's save: the file read and decoded again, compared with the bytes the
+    // save builds on, and written; a question stops it before anything is written.
+    ValueSource::Outcome writeFile(const QString& fileName, const Bytes& bytes,
+                                   const ValueSource::Answers& answers, Round& round);
     Shown shownValues() const;
-    QString noteOnValues(const Loaded& loaded);
+    // The values the user should be told of, that they were not told of before for this file.
+    std::vector<OddValue> oddValues(const Loaded& loaded);
+    bool report(const Message& message);
 
     EditorView& view_;
     FileAccess& files_;

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A place where the game's eight values live: a save-state file, or a game running in an
-// emulator. Process reads the eight stored bytes from a source into the window and hands it the
-// bytes to write; how the bytes get there, and what the place asks or tells on the way, is the
-// source's.
+// emulator. Process has a source read its eight stored bytes into the window and hands it the
+// bytes to write. A source asks the user nothing and makes no sentence: it gives back a Problem
+// of a kind, and a write that needs the user's yes gives back the question, which Process asks
+// before it runs the write again with the answer.
 #pragma once
 
 #include "fieldmap.h"
+#include "problem.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -27,25 +30,27 @@ public:
     using Fields = std::array<bool, kFields.size()>;
 
     // What a read found: the eight bytes, what holds them (the emulator and version of a file,
-    // e.g. "ZSNES 2.1", or the running game's core), and for a file its bytes as read and what
-    // they decode to.
+    // e.g. "ZSNES 2.1", or the running game's front end and core), and for a file its bytes as
+    // read and what they decode to.
     struct Values {
         Stored stored{};
         QString format;
         QByteArray raw;
         QByteArray content;
     };
-    // A refusal or failure: what the user reads first, in plain words, and the technical account.
-    struct Problem {
-        QString text;
-        QString details;
+
+    // What a write came to.
+    struct Outcome {
+        enum class Is {
+            Written,  // problem: what the user should still know, if anything
+            Asks,     // problem: the question; nothing was written
+            Failed,   // problem: what failed, and whether anything was written
+        } is = Is::Failed;
+        std::optional<Problem> problem;
+        Bytes wrote{};  // the bytes written, when Written
     };
-    enum class Written {
-        Written,   // the bytes are in place
-        Declined,  // the user said no to a question on the way; nothing more to tell
-        Failed,    // the problem says what went wrong
-        Reload,    // the user chose to drop the edits and see the place as it is now
-    };
+    // The kinds of the questions the user said yes to for this save.
+    using Answers = QList<Kind>;
 
     virtual ~ValueSource() = default;
 
@@ -54,14 +59,12 @@ public:
     // Whether the values change by themselves while they are shown: a game that plays.
     virtual bool live() const = 0;
     // The eight stored bytes, or why there are none.
-    virtual bool read(Values& values, Problem& problem, Notice notice) = 0;
+    virtual Result<Values> read() = 0;
     // Writes the bytes that are given; `edited` names the fields the user changed since the last
     // read. A file writes every byte given, a running game only the edited ones, so that the
-    // game's own changes to the others are kept. `wrote` gets the bytes written.
-    virtual Written write(const Bytes& bytes, const Fields& edited, Bytes& wrote,
-                          Problem& problem) = 0;
-    // A note on a write that went through, e.g. that a backup could not be kept.
-    virtual QString warning() const { return {}; }
+    // game's own changes to the others are kept. A question asked with ChangedOnDisk is answered
+    // Reload, Save Anyway or Cancel; any other with yes or no.
+    virtual Outcome write(const Bytes& bytes, const Fields& edited, const Answers& answers) = 0;
 };
 
 }  // namespace duskvale

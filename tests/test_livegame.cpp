@@ -3,8 +3,10 @@
 // form of every command sent, byte for byte; replies that come late, get lost, come twice, come
 // from another port or address, or are malformed; cores that show the memory map, the system RAM
 // or nothing; and Process opening the game, saving only the edited fields while the game changes
-// the others, and telling what did not stick or could not be reached. The port is looked up in
-// retroarch.cfg files written to a temporary folder.
+// the others, and telling what did not stick or could not be reached, or went into another game.
+// Every test ends with no line sent in another form than the editor's, and none from elsewhere
+// than 127.0.0.1. The port is looked up in retroarch.cfg files written to a temporary folder,
+// each read as RetroArch 1.14 was seen to read it.
 #include "fakeretroarch.h"
 #include "fakeview.h"
 #include "state/livegame.h"
@@ -21,6 +23,7 @@
 #include <unistd.h>
 
 using duskvale::CommandPort;
+using duskvale::Kind;
 using duskvale::LiveGame;
 using duskvale::Notice;
 using duskvale::Process;
@@ -33,6 +36,7 @@ using Verb = RetroArchCommand::Verb;
 
 Q_DECLARE_METATYPE(RetroArchCommand)
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Kind)
 
 namespace {
 
@@ -262,54 +266,52 @@ void TestLiveGame::readsEachCoreFamily() {
     fake.systemRam = systemRam;
     Fill(fake);
     LiveGame game(Port(fake), kTiming);
-    ValueSource::Values values;
-    ValueSource::Problem problem;
-    const bool read = game.read(values, problem, Notice::Show);
+    duskvale::Result<ValueSource::Values> values = game.read();
     QCOMPARE(fake.received(), datagrams);
-    QCOMPARE(read, !access.isEmpty());
+    QCOMPARE(values.ok(), !access.isEmpty());
     QCOMPARE(game.access(), access);
-    if (!read) {
-        // The reason, and what to do instead.
-        QVERIFY2(problem.text.contains(u"shows none of the game's memory") &&
-                     problem.text.contains(u"load that file here") &&
-                     problem.text.contains(u"another core"),
-                 qPrintable(problem.text));
+    if (!values) {
+        // Told with the game's name and RetroArch's reasons.
+        QCOMPARE(values.problem().kind, Kind::NoMemoryShown);
+        QCOMPARE(values.problem().subject, QStringLiteral("Duskvale (USA)"));
+        QVERIFY2(values.account().contains(u"no memory map defined"), qPrintable(values.account()));
         return;
     }
-    QCOMPARE(values.stored, kGame);
+    QCOMPARE(values->stored, kGame);
     QCOMPARE(game.name(), QStringLiteral("Duskvale (USA)"));
-    QVERIFY(values.format.contains(u"1.14.0"));
+    QVERIFY(values->format.contains(u"1.14.0"));
     // The next read goes the way that worked, with two bytes, and asks the version no more.
     fake.clearReceived();
-    QVERIFY(game.read(values, problem, Notice::Show));
+    values = game.read();
+    QVERIFY(values);
     QCOMPARE(fake.received(),
              QList<QByteArray>{"GET_STATUS\n" +
                                Reads(memoryMap ? "READ_CORE_MEMORY" : "READ_CORE_RAM", 2)});
-    QCOMPARE(values.stored, kGame);
+    QCOMPARE(values->stored, kGame);
 }
 
 void TestLiveGame::refusesWhatIsNotTheGame_data() {
     QTest::addColumn<QString>("status");
-    QTest::addColumn<QString>("told");
-    QTest::newRow("no game") << "CONTENTLESS"
-                             << "RetroArch runs no game";
-    QTest::newRow("another system") << "PLAYING genesis,Sonic,crc32=1"
-                                    << "another system (genesis)";
-    QTest::newRow("unknown answer") << "WAITING super_nes"
-                                    << "does not know";
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("no game") << "CONTENTLESS" << Kind::NoGameRunning << QString();
+    QTest::newRow("another system")
+        << "PLAYING genesis,Sonic,crc32=1" << Kind::OtherSystem << QStringLiteral("genesis");
+    QTest::newRow("unknown answer") << "WAITING super_nes" << Kind::UnknownStatus << QString();
 }
 
 void TestLiveGame::refusesWhatIsNotTheGame() {
     QFETCH(QString, status);
-    QFETCH(QString, told);
+    QFETCH(Kind, kind);
+    QFETCH(QString, subject);
     FakeRetroArch fake;
     fake.status = status.toStdString();
     LiveGame game(Port(fake), kTiming);
-    ValueSource::Values values;
-    ValueSource::Problem problem;
-    QVERIFY(!game.read(values, problem, Notice::Show));
-    QVERIFY2(problem.text.contains(told), qPrintable(problem.text));
-    QVERIFY(problem.details.contains(status));
+    const duskvale::Result<ValueSource::Values> values = game.read();
+    QVERIFY(!values);
+    QCOMPARE(values.problem().kind, kind);
+    QCOMPARE(values.problem().subject, subject);
+    QVERIFY(values.account().contains(status));
 }
 
 void TestLiveGame::nothingListening() {
@@ -321,14 +323,13 @@ void TestLiveGame::nothingListening() {
     CommandPort where;
     where.port = port;
     LiveGame game(where, kTiming);
-    ValueSource::Values values;
-    ValueSource::Problem problem;
-    QVERIFY(!game.read(values, problem, Notice::Show));
+    const duskvale::Result<ValueSource::Values> values = game.read();
+    QVERIFY(!values);
     // The system says at once that nothing listens: one datagram, no tries waited out.
     QCOMPARE(game.client().sent(), 1);
-    QVERIFY2(
-        problem.text.contains(u"Network Commands") && problem.text.contains(QString::number(port)),
-        qPrintable(problem.text));
+    QCOMPARE(values.problem().kind, Kind::GameNotAnswering);
+    QCOMPARE(values.problem().number, port);
+    QVERIFY(values.problem().subject.isEmpty());
 }
 
 void TestLiveGame::faultyReplies_data() {
@@ -354,21 +355,19 @@ void TestLiveGame::faultyReplies() {
     Fill(fake);
     for (Fault fault : faults) fake.faults({fault});
     LiveGame game(Port(fake), kTiming);
-    ValueSource::Values values;
-    ValueSource::Problem problem;
-    QCOMPARE(game.read(values, problem, Notice::Show), answered);
+    const duskvale::Result<ValueSource::Values> values = game.read();
+    QCOMPARE(values.ok(), answered);
     if (answered) {
-        QCOMPARE(values.stored, kGame);
+        QCOMPARE(values->stored, kGame);
         QCOMPARE(game.name(), QStringLiteral("Duskvale (USA)"));
-        QVERIFY2(values.format.contains(u"RetroArch 1.14.0 "), qPrintable(values.format));
+        QVERIFY2(values->format.contains(u"RetroArch 1.14.0 "), qPrintable(values->format));
     }
-    if (!answered) QVERIFY(problem.text.contains(u"does not answer"));
+    if (!answered) QCOMPARE(values.problem().kind, Kind::GameNotAnswering);
     // A late reply may arrive before the last try is sent: at most as many as said.
     const QList<QByteArray> received = fake.received();
     QVERIFY2(received.size() <= datagrams &&
                  received.size() >= (faults[0] == Fault::Late ? 1 : datagrams),
-             qPrintable(QString::number(received.size()) + u' ' +
-                        QString::fromLatin1(received.join("|"))));
+             qPrintable(QString::number(received.size())));
     // Every datagram the same exact commands: those not yet answered, here all of them.
     for (const QByteArray& datagram : received)
         QCOMPARE(datagram, "VERSION\nGET_STATUS\n" + Reads("READ_CORE_MEMORY", 1));
@@ -378,30 +377,28 @@ void TestLiveGame::aCopyOfAnOldReplyIsNotTheNewOne() {
     FakeRetroArch fake;
     Fill(fake);
     LiveGame game(Port(fake), kTiming);
-    ValueSource::Values values;
-    ValueSource::Problem problem;
     // Each reply of the first read comes twice; the copies must not pass for the next read's.
     fake.faults({Fault::Twice});
-    QVERIFY(game.read(values, problem, Notice::Show));
+    QVERIFY(game.read());
     fake.set(kAddresses[0], 0x30);
-    QVERIFY(game.read(values, problem, Notice::Show));
-    QCOMPARE(values.stored[0], 0x30);
+    const duskvale::Result<ValueSource::Values> values = game.read();
+    QVERIFY(values);
+    QCOMPARE(values->stored[0], 0x30);
 }
 
 void TestLiveGame::aReplyAfterTheTimeoutIsNotTheNextOnes() {
     FakeRetroArch fake;
     Fill(fake);
     LiveGame game(Port(fake), kTiming);
-    ValueSource::Values values;
-    ValueSource::Problem problem;
-    QVERIFY(game.read(values, problem, Notice::Show));
+    QVERIFY(game.read());
     // The replies to the next read come only after it has given up, amid those of the read
     // after it, and tell what the game held before it changed.
     fake.faults({Fault::Held, Fault::Drop, Fault::Drop});
-    QVERIFY(!game.read(values, problem, Notice::Show));
+    QVERIFY(!game.read());
     fake.set(kAddresses[0], 0x30);
-    QVERIFY(game.read(values, problem, Notice::Show));
-    QCOMPARE(values.stored[0], 0x30);
+    const duskvale::Result<ValueSource::Values> values = game.read();
+    QVERIFY(values);
+    QCOMPARE(values->stored[0], 0x30);
 }
 
 void TestLiveGame::saveWritesOnlyEditedFields_data() {
@@ -470,7 +467,7 @@ void TestLiveGame::valueThatDidNotStickIsTold() {
     view.setText(Field::Health, QStringLiteral("16"));
     QVERIFY(process.Save(game));
     QCOMPARE(fake.at(0x7E13F4), 16);
-    QCOMPARE(view.problems.size(), 1);
+    QCOMPARE(view.problemKinds, std::vector<Kind>{Kind::ValuesNotHeld});
     QVERIFY2(view.problems[0].contains(u"Current Stage: written 12, now 5") &&
                  !view.problems[0].contains(u"Health"),
              qPrintable(view.problems[0]));
@@ -488,15 +485,13 @@ void TestLiveGame::retroArchQuitsMidway() {
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.reset();
     QVERIFY(!process.Save(game));
-    QCOMPARE(view.problems.size(), 1);
-    QVERIFY2(view.problems[0].contains(u"Nothing was written") &&
-                 view.problems[0].contains(u"does not answer"),
-             qPrintable(view.problems[0]));
+    QCOMPARE(view.problemKinds, std::vector<Kind>{Kind::NothingWritten});
     // The edits stay in the window for a Save once RetroArch is back.
     QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("42"));
     QVERIFY(process.HasEdits());
     // A window that follows the game is told once the game is gone, and keeps its values.
     QVERIFY(!process.Open(game, Notice::Changed));
+    QCOMPARE(view.problemKinds.back(), Kind::GameNotAnswering);
     QVERIFY(view.problems.last().contains(u"The window keeps the values it showed"));
     QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("42"));
 }
@@ -510,14 +505,13 @@ void TestLiveGame::oddValuesAskFirst() {
     view.process = &process;
     LiveGame game(Port(fake), kTiming);
     QVERIFY(process.Open(game));
-    QCOMPARE(view.problems.size(), 1);
-    QVERIFY(view.problems[0].contains(u"beyond the game's range"));
+    QCOMPARE(view.problemKinds, std::vector<Kind>{Kind::ValuesNote});
+    QVERIFY(view.problems[0].contains(u"Save writes only the values you change"));
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.clearReceived();
     view.confirm = false;
     QVERIFY(!process.Save(game));
-    QCOMPARE(view.confirmations.size(), 1);
-    QVERIFY(view.confirmations[0].contains(u"title screen"));
+    QCOMPARE(view.confirmationKinds, std::vector<Kind>{Kind::OddGameValues});
     QVERIFY(fake.received().isEmpty());
     QCOMPARE(fake.at(0x7E13F2), 0);
     view.confirm = true;
@@ -531,25 +525,34 @@ void TestLiveGame::oddValuesAskFirst() {
 void TestLiveGame::anotherGameIsNotWritten_data() {
     QTest::addColumn<QString>("status");
     QTest::addColumn<int>("turns");  // GET_STATUS answers before RetroArch plays it
+    QTest::addColumn<Kind>("kind");  // Kind::ValuesNote: written
     QTest::addColumn<QString>("told");
     const QString other = QStringLiteral("PLAYING super_nes,Other Game,crc32=12345678");
     QTest::newRow("paused: the same game")
-        << "PAUSED super_nes,Duskvale (USA),crc32=2d0b95af" << 0 << QString();
-    QTest::newRow("another game") << other << 0 << "now runs Other Game, not Duskvale (USA)";
+        << "PAUSED super_nes,Duskvale (USA),crc32=2d0b95af" << 0 << Kind::ValuesNote << QString();
+    QTest::newRow("another game")
+        << other << 0 << Kind::GameSwitched
+        << "now runs \u201COther Game\u201D, not \u201CDuskvale (USA)\u201D";
     QTest::newRow("the same name, another checksum")
-        << "PLAYING super_nes,Duskvale (USA),crc32=2d0b95b0" << 0 << "another copy of Duskvale";
-    QTest::newRow("no game") << "CONTENTLESS" << 0 << "runs no game";
-    QTest::newRow("another system")
-        << "PLAYING genesis,Duskvale (USA),crc32=2d0b95af" << 0 << "another system (genesis)";
+        << "PLAYING super_nes,Duskvale (USA),crc32=2d0b95b0" << 0 << Kind::GameSwitched
+        << "now runs \u201CDuskvale (USA), crc32=2d0b95b0\u201D, not \u201CDuskvale (USA)\u201D";
+    QTest::newRow("no game") << "CONTENTLESS" << 0 << Kind::NothingWritten << "runs no game";
+    QTest::newRow("another system") << "PLAYING genesis,Duskvale (USA),crc32=2d0b95af" << 0
+                                    << Kind::NothingWritten << "another system (genesis)";
     // Started between the look at what plays and the writes: the writes' own GET_STATUS, in the
     // same turn of RetroArch's loop, tells.
     QTest::newRow("another game as the writes go")
-        << other << 1 << "stopped running Duskvale (USA) just as your changes were sent";
+        << other << 1 << Kind::SwitchedWhileWriting
+        << "stopped running \u201CDuskvale (USA)\u201D just as your changes were sent: they may "
+           "have gone into \u201COther Game\u201D";
+    QTest::newRow("no game as the writes go")
+        << "CONTENTLESS" << 1 << Kind::SwitchedWhileWriting << "may not have reached it";
 }
 
 void TestLiveGame::anotherGameIsNotWritten() {
     QFETCH(QString, status);
     QFETCH(int, turns);
+    QFETCH(Kind, kind);
     QFETCH(QString, told);
     FakeRetroArch fake;
     Fill(fake);
@@ -563,12 +566,13 @@ void TestLiveGame::anotherGameIsNotWritten() {
     if (turns == 0) fake.status = status.toStdString();
     fake.statusTurns = turns;
     fake.nextStatus = status.toStdString();
-    QCOMPARE(process.Save(game), told.isEmpty());
-    if (told.isEmpty()) {
+    QCOMPARE(process.Save(game), kind == Kind::ValuesNote);
+    if (kind == Kind::ValuesNote) {
         QCOMPARE(fake.at(0x7E13F2), 42);
         QVERIFY(view.problems.isEmpty());
         return;
     }
+    QCOMPARE(view.problemKinds.back(), kind);
     QVERIFY2(view.problems.last().contains(told), qPrintable(view.problems.last()));
     QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("42"));
     QVERIFY(process.HasEdits());
@@ -594,8 +598,7 @@ void TestLiveGame::writesAreSentOnce() {
     QVERIFY(!process.Save(game));
     QCOMPARE(fake.received(),
              (QList<QByteArray>{"GET_STATUS\n", "GET_STATUS\nWRITE_CORE_MEMORY 7e13f2 2A\n"}));
-    QVERIFY2(view.problems.last().contains(u"may not all have reached the game"),
-             qPrintable(view.problems.last()));
+    QCOMPARE(view.problemKinds.back(), Kind::PartlyWritten);
     // A reply late by more than a try, but within all of them, is taken.
     fake.clearReceived();
     fake.lateMs = kTiming.replyMs * 3 / 2;
@@ -617,8 +620,8 @@ void TestLiveGame::refusedWriteIsTold() {
     // The core no longer shows its memory map: each write is answered with -1.
     fake.memoryMap = false;
     QVERIFY(!process.Save(game));
-    QVERIFY2(view.problems.last().contains(u"did not write your changes") &&
-                 view.details.last().contains(u"no memory map defined"),
+    QCOMPARE(view.problemKinds.back(), Kind::WriteRefused);
+    QVERIFY2(view.details.last().contains(u"no memory map defined"),
              qPrintable(view.told(view.problems.size() - 1)));
     QCOMPARE(fake.at(0x7E13F2), 0x63);
     QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("42"));
@@ -680,6 +683,8 @@ void TestLiveGame::portFromConfig() {
     const QStringList places = {folder.filePath(QStringLiteral("missing.cfg")),
                                 folder.filePath(QStringLiteral("a.cfg")),
                                 folder.filePath(QStringLiteral("b.cfg"))};
+    QCOMPARE(duskvale::FindCommandPort(duskvale::NativeFiles(), places).port, 55355);
+    QVERIFY(duskvale::FindCommandPort(duskvale::NativeFiles(), places).config.isEmpty());
     QFile file(places[1]);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(config);
@@ -702,13 +707,16 @@ void TestLiveGame::portFromConfig() {
         closed.port = fake.port();
     }
     LiveGame game(closed, kTiming);
-    ValueSource::Values values;
-    ValueSource::Problem problem;
-    QVERIFY(!game.read(values, problem, Notice::Show));
-    QVERIFY2(problem.text.contains(
-                 disabled ? QStringLiteral("has them turned off")
-                          : QStringLiteral("\u201C%1\u201D, which is no port").arg(unusable)),
-             qPrintable(problem.text));
+    const duskvale::Result<ValueSource::Values> values = game.read();
+    QVERIFY(!values);
+    QCOMPARE(values.problem().kind, Kind::GameNotAnswering);
+    QCOMPARE(values.problem().subject, disabled ? places[1] : QString());
+    if (!unusable.isEmpty()) {
+        QVERIFY2(values.account().contains(
+                     QStringLiteral("network_cmd_port as \u201C%1\u201D, which is no port")
+                         .arg(unusable)),
+                 qPrintable(values.account()));
+    }
 }
 
 void TestLiveGame::configsThatCannotBeRead_data() {

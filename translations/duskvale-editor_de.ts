@@ -206,80 +206,12 @@
 <context>
     <name>LiveGame</name>
     <message>
-        <source>RetroArch does not answer on this computer at port %1. Start RetroArch with the game, and turn on its network commands: Settings &gt; Network &gt; Network Commands, or network_cmd_enable = &quot;true&quot; in retroarch.cfg.</source>
-        <translation>RetroArch antwortet auf diesem Rechner nicht am Port %1. Starten Sie RetroArch mit dem Spiel und schalten Sie seine Netzwerkbefehle ein: Einstellungen &gt; Netzwerk &gt; Netzwerkbefehle, oder network_cmd_enable = &quot;true&quot; in retroarch.cfg.</translation>
-    </message>
-    <message>
-        <source>%1 has them turned off.</source>
-        <translation>%1 schaltet sie aus.</translation>
-    </message>
-    <message>
-        <source>The editor could not talk to RetroArch at port %1.</source>
-        <translation>Der Editor konnte RetroArch am Port %1 nicht erreichen.</translation>
-    </message>
-    <message>
-        <source>Port %1 on 127.0.0.1 (%2): %3</source>
-        <translation>Port %1 auf 127.0.0.1 (%2): %3</translation>
-    </message>
-    <message>
-        <source>RetroArch&apos;s usual port; no retroarch.cfg was found</source>
-        <translation>der übliche Port von RetroArch; keine retroarch.cfg gefunden</translation>
-    </message>
-    <message>
-        <source>from %1</source>
-        <translation>aus %1</translation>
-    </message>
-    <message>
-        <source>RetroArch runs no game. Load Duskvale in RetroArch, then open the running game again.</source>
-        <translation>In RetroArch läuft kein Spiel. Laden Sie Duskvale in RetroArch und öffnen Sie dann das laufende Spiel erneut.</translation>
-    </message>
-    <message>
-        <source>RetroArch gave an answer the editor does not know.</source>
-        <translation>RetroArch gab eine Antwort, die der Editor nicht kennt.</translation>
-    </message>
-    <message>
-        <source>RetroArch runs a game of another system (%1), not a Super Nintendo game. Load Duskvale with a Super Nintendo core.</source>
-        <translation>In RetroArch läuft ein Spiel eines anderen Systems (%1), kein Super-Nintendo-Spiel. Laden Sie Duskvale mit einem Super-Nintendo-Core.</translation>
-    </message>
-    <message>
         <source>the running game</source>
         <translation>das laufende Spiel</translation>
     </message>
     <message>
-        <source>The running game can no longer be read. %1
-
-The window keeps the values it showed.</source>
-        <translation>Das laufende Spiel kann nicht mehr gelesen werden. %1
-
-Das Fenster behält die Werte, die es zeigte.</translation>
-    </message>
-    <message>
-        <source>The core that RetroArch runs %1 with shows none of the game&apos;s memory, so its values cannot be read or changed while it plays. Save a state in RetroArch and load that file here instead, or run the game with another core, such as bsnes-mercury, Snes9x or Mesen-S.</source>
-        <translation>Der Core, mit dem RetroArch %1 ausführt, zeigt nichts vom Speicher des Spiels, daher können seine Werte während des Spiels weder gelesen noch geändert werden. Speichern Sie in RetroArch einen Spielstand und laden Sie stattdessen diese Datei hier, oder spielen Sie mit einem anderen Core, etwa bsnes-mercury, Snes9x oder Mesen-S.</translation>
-    </message>
-    <message>
-        <source>READ_CORE_MEMORY and READ_CORE_RAM were refused: %1</source>
-        <translation>READ_CORE_MEMORY und READ_CORE_RAM wurden abgelehnt: %1</translation>
-    </message>
-    <message>
         <source>RetroArch %1 at port %2, by the core&apos;s %3</source>
         <translation>RetroArch %1 am Port %2, über %3 des Cores</translation>
-    </message>
-    <message>
-        <source>Nothing was written: %1</source>
-        <translation>Nichts wurde geschrieben: %1</translation>
-    </message>
-    <message>
-        <source>RetroArch now runs %1, not %2. Nothing was written; open the running game again to see its values.</source>
-        <translation>In RetroArch läuft jetzt %1, nicht %2. Nichts wurde geschrieben; öffnen Sie das laufende Spiel erneut, um seine Werte zu sehen.</translation>
-    </message>
-    <message>
-        <source>Your changes may not all have reached the game: %1</source>
-        <translation>Ihre Änderungen haben das Spiel womöglich nicht alle erreicht: %1</translation>
-    </message>
-    <message>
-        <source>RetroArch did not write your changes into the game.</source>
-        <translation>RetroArch hat Ihre Änderungen nicht in das Spiel geschrieben.</translation>
     </message>
 </context>
 <context>
@@ -323,6 +255,485 @@ Das Fenster behält die Werte, die es zeigte.</translation>
     </message>
 </context>
 <context>
+    <name>duskvale::Messages</name>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>The name of %1 holds bytes that are not UTF-8 text, which the editor cannot pass on to the system. Give the file a new name, then load it again.</source>
+        <translation>Der Name von %1 enthält Bytes, die kein UTF-8-Text sind; der Editor kann ihn so nicht an das System weitergeben. Geben Sie der Datei einen neuen Namen und laden Sie sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>%1 could not be found or opened: it may have been moved, renamed or deleted. Pick it again from the emulator&apos;s states folder.</source>
+        <translation>%1 wurde nicht gefunden oder ließ sich nicht öffnen: Die Datei wurde vielleicht verschoben, umbenannt oder gelöscht. Wählen Sie sie erneut im Spielstand-Ordner des Emulators aus.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a save state. Choose a save state inside it.</source>
+        <translation>%1 ist ein Ordner, kein Spielstand. Wählen Sie einen Spielstand darin aus.</translation>
+    </message>
+    <message>
+        <source>%1 is not an ordinary file (it may be a device or a pipe), so it holds no save state. Pick a file from the emulator&apos;s states folder.</source>
+        <translation>%1 ist keine gewöhnliche Datei (vielleicht ein Gerät oder eine Pipe) und enthält daher keinen Spielstand. Wählen Sie eine Datei aus dem Spielstand-Ordner des Emulators.</translation>
+    </message>
+    <message>
+        <source>%1 is empty. If the emulator is still saving into it, wait a moment and load it again; otherwise save the state again in the emulator.</source>
+        <translation>%1 ist leer. Falls der Emulator noch hineinspeichert, warten Sie einen Moment und laden Sie die Datei erneut; andernfalls speichern Sie den Spielstand im Emulator noch einmal.</translation>
+    </message>
+    <message>
+        <source>%1 is far larger than any save state, so it is not one. Pick a file from the emulator&apos;s states folder.</source>
+        <translation>%1 ist weit größer als jeder Spielstand und daher keiner. Wählen Sie eine Datei aus dem Spielstand-Ordner des Emulators.</translation>
+    </message>
+    <message>
+        <source>%1 kept changing while it was read, perhaps because the emulator is still saving into it. Wait a moment, then load it again.</source>
+        <translation>%1 hat sich beim Lesen ständig geändert, vielleicht weil der Emulator noch hineinspeichert. Warten Sie einen Moment und laden Sie die Datei dann erneut.</translation>
+    </message>
+    <message>
+        <source>%1 is a damaged or incomplete %2-compressed file: it may have been cut short while it was written. Save the state again in the emulator.</source>
+        <translation>%1 ist eine beschädigte oder unvollständige %2-komprimierte Datei: Sie wurde vielleicht beim Schreiben abgeschnitten. Speichern Sie den Spielstand im Emulator noch einmal.</translation>
+    </message>
+    <message>
+        <source>%1 is not a save state this editor knows. Pick a file from the emulator&apos;s states folder; the editor opens the save states of %2.</source>
+        <translation>%1 ist kein Spielstand, den dieser Editor kennt. Wählen Sie eine Datei aus dem Spielstand-Ordner des Emulators; der Editor öffnet die Spielstände von %2.</translation>
+    </message>
+    <message>
+        <source>%1 is the game itself, not a save state. Pick the state, not the game: the file the emulator saved into its states folder.</source>
+        <translation>%1 ist das Spiel selbst, kein Spielstand. Wählen Sie den Spielstand, nicht das Spiel: die Datei, die der Emulator in seinen Spielstand-Ordner gespeichert hat.</translation>
+    </message>
+    <message>
+        <source>another %1 version</source>
+        <translation>einer anderen %1-Version</translation>
+    </message>
+    <message>
+        <source>another core or core version</source>
+        <translation>einem anderen Core oder einer anderen Core-Version</translation>
+    </message>
+    <message>
+        <source>another Mednafen version or module</source>
+        <translation>einer anderen Mednafen-Version oder einem anderen Modul</translation>
+    </message>
+    <message>
+        <source>%1 is a %2 state that this editor cannot read safely: it may be cut short, come from %3, or be of another game. Save the state again in the emulator, then load the new file.</source>
+        <translation>%1 ist ein %2-Spielstand, den dieser Editor nicht sicher lesen kann: Er ist vielleicht abgeschnitten, stammt aus %3 oder gehört zu einem anderen Spiel. Speichern Sie den Spielstand im Emulator noch einmal und laden Sie dann die neue Datei.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: you may not have the permission to read it, or the disk may have a problem. Check its permissions, or save the state again in the emulator.</source>
+        <translation>%1 konnte nicht gelesen werden: Vielleicht fehlt Ihnen die Berechtigung zum Lesen, oder der Datenträger hat ein Problem. Prüfen Sie die Berechtigungen der Datei oder speichern Sie den Spielstand im Emulator noch einmal.</translation>
+    </message>
+    <message>
+        <source>It is not a save state this editor knows. It opens the save states of %1.</source>
+        <translation>Die Datei ist kein Spielstand, den dieser Editor kennt. Er öffnet die Spielstände von %1.</translation>
+    </message>
+    <message>
+        <source>It is %1-compressed, but what it holds is not a save state this editor knows. It opens the save states of %2.</source>
+        <translation>Die Datei ist %1-komprimiert, aber ihr Inhalt ist kein Spielstand, den dieser Editor kennt. Er öffnet die Spielstände von %2.</translation>
+    </message>
+    <message>
+        <source>It holds the internal header of a SNES game&apos;s ROM, which names the game “%1”; a save state holds none.</source>
+        <translation>Die Datei enthält den internen Header des ROMs eines SNES-Spiels, der das Spiel „%1“ nennt; ein Spielstand enthält keinen.</translation>
+    </message>
+    <message>
+        <source>is put back from a backup</source>
+        <translation>wird aus einer Sicherung wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>keeps the game&apos;s memory compressed</source>
+        <translation>hält den Speicher des Spiels komprimiert</translation>
+    </message>
+    <message>
+        <source>is %1-compressed</source>
+        <translation>ist %1-komprimiert</translation>
+    </message>
+    <message>
+        <source>closing the file afterwards failed: %1</source>
+        <translation>das Schließen der Datei danach schlug fehl: %1</translation>
+    </message>
+    <message>
+        <source>the system could not put its folder onto the disk (%1), so a crash now may still bring back the old state.</source>
+        <translation>das System konnte ihren Ordner nicht auf den Datenträger schreiben (%1); ein Absturz jetzt könnte daher noch den alten Spielstand zurückbringen.</translation>
+    </message>
+    <message>
+        <source>The backup of %1 kept at %2 could not be read. Nothing was written.</source>
+        <translation>Die Sicherung von %1 vom %2 konnte nicht gelesen werden. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The backup of %1 kept at %2 no longer opens as a save state, so it is not put back. Nothing was written.</source>
+        <translation>Die Sicherung von %1 vom %2 lässt sich nicht mehr als Spielstand öffnen und wird daher nicht wiederhergestellt. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read, so nothing was put back.</source>
+        <translation>%1 konnte nicht gelesen werden, daher wurde nichts wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>%1 kept changing while the backup was being put back, so nothing was put back.</source>
+        <translation>%1 hat sich ständig geändert, während die Sicherung wiederhergestellt wurde, daher wurde nichts wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Put back the backup of %1 kept at %2?
+
+The state as it is now is kept as a backup first, and the values in the window are dropped.</source>
+        <translation>Die Sicherung von %1 vom %2 wiederherstellen?
+
+Der Spielstand, wie er jetzt ist, wird zuerst als Sicherung aufbewahrt, und die Werte im Fenster werden verworfen.</translation>
+    </message>
+    <message>
+        <source>Put back the backup of %1 kept at %2?
+
+The state as it is now is kept as a backup first.</source>
+        <translation>Die Sicherung von %1 vom %2 wiederherstellen?
+
+Der Spielstand, wie er jetzt ist, wird zuerst als Sicherung aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>The backup was put back, but: %1</source>
+        <translation>Die Sicherung wurde wiederhergestellt, aber: %1</translation>
+    </message>
+    <message>
+        <source>The saved file cannot keep the old one&apos;s owner or group; it will belong to you.</source>
+        <translation>Die gespeicherte Datei kann Besitzer oder Gruppe der alten nicht behalten; sie wird Ihnen gehören.</translation>
+    </message>
+    <message>
+        <source>The saved file cannot keep the old one&apos;s access list: the people and groups it names lose their access.</source>
+        <translation>Die gespeicherte Datei kann die Zugriffsliste der alten nicht behalten: Die darin genannten Personen und Gruppen verlieren ihren Zugriff.</translation>
+    </message>
+    <message>
+        <source>The saved file cannot keep the old one&apos;s permissions.</source>
+        <translation>Die gespeicherte Datei kann die Berechtigungen der alten nicht behalten.</translation>
+    </message>
+    <message>
+        <source>Some of the file&apos;s extended attributes cannot be carried over.</source>
+        <translation>Einige erweiterte Attribute der Datei können nicht übernommen werden.</translation>
+    </message>
+    <message>
+        <source>%1 is empty. Type a number from %2 to %3.
+
+Nothing was written.</source>
+        <translation>Das Feld %1 ist leer. Geben Sie eine Zahl von %2 bis %3 ein.
+
+Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be saved as “%2”: that is not a number. Type a number from %3 to %4, in digits.
+
+Nothing was written.</source>
+        <translation>%1 kann nicht als „%2“ gespeichert werden: Das ist keine Zahl. Geben Sie eine Zahl von %3 bis %4 in Ziffern ein.
+
+Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be saved as “%2”: it takes numbers from %3 to %4.
+
+Nothing was written.</source>
+        <translation>%1 kann nicht als „%2“ gespeichert werden: Das Feld nimmt Zahlen von %3 bis %4.
+
+Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>Choose an entry for %1 (%2 to %3).
+
+Nothing was written.</source>
+        <translation>Wählen Sie einen Eintrag für %1 (%2 bis %3).
+
+Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 is a link that leads to no file, or round in a circle, so there is nothing to save into. Nothing was written.</source>
+        <translation>%1 ist eine Verknüpfung, die zu keiner Datei führt oder im Kreis läuft; es gibt also nichts, worin gespeichert werden kann. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be found, so there is nothing to save into. Nothing was written.</source>
+        <translation>%1 wurde nicht gefunden; es gibt also nichts, worin gespeichert werden kann. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved. Nothing was written.</source>
+        <translation>%1 konnte nicht gespeichert werden. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved. The edited state could not be packed again. Nothing was written.</source>
+        <translation>%1 konnte nicht gespeichert werden. Der bearbeitete Spielstand ließ sich nicht wieder packen. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved. The state could not be compressed again. Nothing was written.</source>
+        <translation>%1 konnte nicht gespeichert werden. Der Spielstand ließ sich nicht wieder komprimieren. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved. The compressed state did not read back as written. Nothing was written.</source>
+        <translation>%1 konnte nicht gespeichert werden. Der komprimierte Spielstand las sich nicht so zurück, wie er geschrieben wurde. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved. The packed state did not read back as edited. Nothing was written.</source>
+        <translation>%1 konnte nicht gespeichert werden. Der gepackte Spielstand las sich nicht so zurück, wie er bearbeitet wurde. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be opened for writing. Nothing was written.</source>
+        <translation>%1 ließ sich nicht zum Schreiben öffnen. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved. The file was left as it was, and your values are still in the window.</source>
+        <translation>%1 konnte nicht gespeichert werden. Die Datei blieb, wie sie war, und Ihre Werte stehen noch im Fenster.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved, and putting back the bytes already written failed too: part of the eight values may have been written. Your values are still in the window.</source>
+        <translation>%1 konnte nicht gespeichert werden, und auch das Zurückschreiben der schon geschriebenen Bytes schlug fehl: Ein Teil der acht Werte wurde vielleicht geschrieben. Ihre Werte stehen noch im Fenster.</translation>
+    </message>
+    <message>
+        <source>While %1 was being saved, another program (perhaps the emulator) put a new file in its place, so your values did not reach it. They are still in the window: save again to write them.</source>
+        <translation>Während %1 gespeichert wurde, hat ein anderes Programm (vielleicht der Emulator) eine neue Datei an ihre Stelle gesetzt; Ihre Werte sind daher nicht darin angekommen. Sie stehen noch im Fenster: Speichern Sie erneut, um sie zu schreiben.</translation>
+    </message>
+    <message>
+        <source>%1 did not read back as saved, so it was put back as it was. Your values are still in the window.</source>
+        <translation>%1 las sich nicht so zurück, wie die Datei gespeichert wurde, und wurde daher wieder in den alten Zustand versetzt. Ihre Werte stehen noch im Fenster.</translation>
+    </message>
+    <message>
+        <source>%1 did not read back as saved, and putting it back failed: it may be damaged. Your values are still in the window, and a copy of the state as it was is among the editor&apos;s backups.</source>
+        <translation>%1 las sich nicht so zurück, wie die Datei gespeichert wurde, und das Zurücksetzen schlug fehl: Sie ist vielleicht beschädigt. Ihre Werte stehen noch im Fenster, und eine Kopie des Spielstands, wie er war, liegt bei den Sicherungen des Editors.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved: no new file could be made in its folder. Nothing was written.</source>
+        <translation>%1 konnte nicht gespeichert werden: In ihrem Ordner ließ sich keine neue Datei anlegen. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 has changed on disk since it was loaded, perhaps because the emulator saved into it.
+
+Reload it and drop your edits, save your eight values into it anyway, or cancel?</source>
+        <translation>%1 hat sich auf dem Datenträger geändert, seit die Datei geladen wurde, vielleicht weil der Emulator hineingespeichert hat.
+
+Neu laden und Ihre Änderungen verwerfen, Ihre acht Werte trotzdem hineinspeichern oder abbrechen?</translation>
+    </message>
+    <message>
+        <source>A copy of %1 as it is now could not be kept before saving (%2).
+
+Save it without that copy?</source>
+        <translation>Vor dem Speichern ließ sich keine Kopie von %1 im jetzigen Zustand aufbewahren (%2).
+
+Ohne diese Kopie speichern?</translation>
+    </message>
+    <message>
+        <source>%1 %2, so Save writes it as a new file and puts it in the old one&apos;s place.
+
+%3
+
+Save it all the same?</source>
+        <translation>%1 %2, daher legt Speichern eine neue Datei an und setzt sie an die Stelle der alten.
+
+%3
+
+Trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>The file has %1 names (hard links). Only this name will lead to the saved state; the other names keep the state as it was.</source>
+        <translation>Die Datei hat %1 Namen (harte Links). Nur dieser Name führt dann zum gespeicherten Spielstand; die anderen Namen behalten den Spielstand, wie er war.</translation>
+    </message>
+    <message>
+        <source>%1 %2, so Save writes it as a new file and puts it in the old one&apos;s place.
+
+%3
+
+(%4)
+
+Save it all the same?</source>
+        <translation>%1 %2, daher legt Speichern eine neue Datei an und setzt sie an die Stelle der alten.
+
+%3
+
+(%4)
+
+Trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>Another program (perhaps the emulator) wrote into %1 while it was being saved, so your values did not reach it, and what that program wrote was left as it is. Your values are still in the window: the next Save asks whether to build on the new state.</source>
+        <translation>Ein anderes Programm (vielleicht der Emulator) hat in %1 geschrieben, während die Datei gespeichert wurde; Ihre Werte sind daher nicht darin angekommen, und was das Programm geschrieben hat, blieb unverändert. Ihre Werte stehen noch im Fenster: Das nächste Speichern fragt, ob es auf dem neuen Spielstand aufbauen soll.</translation>
+    </message>
+    <message>
+        <source>%1 was saved, but: %2</source>
+        <translation>%1 wurde gespeichert, aber: %2</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>File: %1
+
+%2</source>
+        <translation>Datei: %1
+
+%2</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Another program changed or replaced %1, and it cannot be loaded now. %2
+
+The window keeps the values it showed.</source>
+        <translation>Ein anderes Programm hat %1 geändert oder ersetzt, und die Datei lässt sich jetzt nicht laden. %2
+
+Das Fenster behält die Werte, die es gezeigt hat.</translation>
+    </message>
+    <message>
+        <source>Put Back</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>%1: %2 (known: 0 to %3)</source>
+        <translation>%1: %2 (bekannt: 0 bis %3)</translation>
+    </message>
+    <message>
+        <source>%1: %2 (the game&apos;s range: %3 to %4), shown and saved as %4</source>
+        <translation>%1: %2 (Bereich des Spiels: %3 bis %4), angezeigt und gespeichert als %4</translation>
+    </message>
+    <message>
+        <source>It holds values that this editor has no entry for:
+
+%1
+
+These lists show no selection. Save keeps their bytes as stored unless you choose an entry.</source>
+        <translation>Der Spielstand enthält Werte, für die dieser Editor keinen Eintrag hat:
+
+%1
+
+Diese Listen zeigen keine Auswahl. Speichern behält ihre Bytes, wie sie gespeichert sind, solange Sie keinen Eintrag wählen.</translation>
+    </message>
+    <message>
+        <source>It holds values beyond the game&apos;s range:
+
+%1
+
+The next Save writes them as shown.</source>
+        <translation>Der Spielstand enthält Werte außerhalb des Bereichs des Spiels:
+
+%1
+
+Das nächste Speichern schreibt sie so, wie sie angezeigt werden.</translation>
+    </message>
+    <message>
+        <source>%1 was loaded.
+
+%2</source>
+        <translation>%1 wurde geladen.
+
+%2</translation>
+    </message>
+    <message>
+        <source>Drop one save state at a time: the editor shows the values of one file. Of the %1 files dropped, none was loaded.</source>
+        <translation>Legen Sie nur einen Spielstand auf einmal ab: Der Editor zeigt die Werte einer Datei. Von den %1 abgelegten Dateien wurde keine geladen.</translation>
+    </message>
+    <message>
+        <source>RetroArch does not answer on this computer at port %1. Start RetroArch with the game, and turn on its network commands: Settings &gt; Network &gt; Network Commands, or network_cmd_enable = &quot;true&quot; in retroarch.cfg.</source>
+        <translation>RetroArch antwortet auf diesem Rechner nicht am Port %1. Starten Sie RetroArch mit dem Spiel und schalten Sie seine Netzwerkbefehle ein: Einstellungen &gt; Netzwerk &gt; Netzwerkbefehle, oder network_cmd_enable = &quot;true&quot; in retroarch.cfg.</translation>
+    </message>
+    <message>
+        <source>%1 has them turned off.</source>
+        <translation>%1 schaltet sie aus.</translation>
+    </message>
+    <message>
+        <source>The editor could not talk to RetroArch at port %1.</source>
+        <translation>Der Editor konnte RetroArch am Port %1 nicht erreichen.</translation>
+    </message>
+    <message>
+        <source>RetroArch runs no game. Load Duskvale in RetroArch, then open the running game again.</source>
+        <translation>In RetroArch läuft kein Spiel. Laden Sie Duskvale in RetroArch und öffnen Sie dann das laufende Spiel erneut.</translation>
+    </message>
+    <message>
+        <source>RetroArch runs a game of another system (%1), not a Super Nintendo game. Load Duskvale with a Super Nintendo core.</source>
+        <translation>In RetroArch läuft ein Spiel eines anderen Systems (%1), kein Super-Nintendo-Spiel. Laden Sie Duskvale mit einem Super-Nintendo-Core.</translation>
+    </message>
+    <message>
+        <source>The core that RetroArch runs %1 with shows none of the game&apos;s memory, so its values cannot be read or changed while it plays. Save a state in RetroArch and load that file here instead, or run the game with another core, such as bsnes-mercury, Snes9x or Mesen-S.</source>
+        <translation>Der Core, mit dem RetroArch %1 ausführt, zeigt nichts vom Speicher des Spiels, daher können seine Werte während des Spiels weder gelesen noch geändert werden. Speichern Sie in RetroArch einen Spielstand und laden Sie stattdessen diese Datei hier, oder spielen Sie mit einem anderen Core, etwa bsnes-mercury, Snes9x oder Mesen-S.</translation>
+    </message>
+    <message>
+        <source>RetroArch now runs %1, not %2. Nothing was written; open the running game again to see its values.</source>
+        <translation>In RetroArch läuft jetzt %1, nicht %2. Nichts wurde geschrieben; öffnen Sie das laufende Spiel erneut, um seine Werte zu sehen.</translation>
+    </message>
+    <message>
+        <source>Nothing was written: %1</source>
+        <translation>Nichts wurde geschrieben: %1</translation>
+    </message>
+    <message>
+        <source>Your changes may not all have reached the game: %1</source>
+        <translation>Ihre Änderungen haben das Spiel womöglich nicht alle erreicht: %1</translation>
+    </message>
+    <message>
+        <source>RetroArch stopped running %1 just as your changes were sent, so they may not have reached it. Open the running game again to see its values.</source>
+        <translation>RetroArch hat %1 genau beim Senden Ihrer Änderungen beendet, sie haben es daher womöglich nicht erreicht. Öffnen Sie das laufende Spiel erneut, um seine Werte zu sehen.</translation>
+    </message>
+    <message>
+        <source>RetroArch stopped running %1 just as your changes were sent: they may have gone into %2 instead. Open the running game again to see its values.</source>
+        <translation>RetroArch hat %1 genau beim Senden Ihrer Änderungen beendet: Sie sind womöglich stattdessen in %2 gelangt. Öffnen Sie das laufende Spiel erneut, um seine Werte zu sehen.</translation>
+    </message>
+    <message>
+        <source>RetroArch did not write your changes into %1.</source>
+        <translation>RetroArch hat Ihre Änderungen nicht in %1 geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 holds values that Duskvale never has in play: it may be another game, or Duskvale&apos;s title screen. Writing your changes into it could upset it.
+
+Write them anyway?</source>
+        <translation>%1 enthält Werte, die Duskvale im Spiel nie hat: Es kann ein anderes Spiel sein oder der Titelbildschirm von Duskvale. Ihre Änderungen hineinzuschreiben, könnte es durcheinanderbringen.
+
+Trotzdem schreiben?</translation>
+    </message>
+    <message>
+        <source>This editor was installed without its part for running games.</source>
+        <translation>Dieser Editor wurde ohne seinen Teil für laufende Spiele installiert.</translation>
+    </message>
+    <message>
+        <source>RetroArch gave an answer the editor does not know.</source>
+        <translation>RetroArch gab eine Antwort, die der Editor nicht kennt.</translation>
+    </message>
+    <message>
+        <source>Open Running Game</source>
+        <translation>Laufendes Spiel öffnen</translation>
+    </message>
+    <message>
+        <source>The running game can no longer be read. %1
+
+The window keeps the values it showed.</source>
+        <translation>Das laufende Spiel kann nicht mehr gelesen werden. %1
+
+Das Fenster behält die Werte, die es zeigte.</translation>
+    </message>
+    <message>
+        <source>It holds values beyond the game&apos;s range:
+
+%1
+
+Save writes only the values you change, and asks first.</source>
+        <translation>Das Spiel enthält Werte außerhalb des Bereichs des Spiels:
+
+%1
+
+Speichern schreibt nur die Werte, die Sie ändern, und fragt vorher.</translation>
+    </message>
+    <message>
+        <source>The running game %1 was opened.
+
+%2</source>
+        <translation>Das laufende Spiel %1 wurde geöffnet.
+
+%2</translation>
+    </message>
+    <message>
+        <source>%1: written %2, now %3</source>
+        <translation>%1: geschrieben %2, jetzt %3</translation>
+    </message>
+    <message>
+        <source>%1 does not hold every value written: the game may have changed them again at once.
+
+%2
+
+The window shows what it holds now.</source>
+        <translation>%1 enthält nicht jeden geschriebenen Wert: Das Spiel hat sie womöglich sogleich wieder geändert.
+
+%2
+
+Das Fenster zeigt, was es jetzt enthält.</translation>
+    </message>
+</context>
+<context>
     <name>frmEditor</name>
     <message>
         <source>Health bar</source>
@@ -349,14 +760,6 @@ Das Fenster behält die Werte, die es zeigte.</translation>
         <translation>Ü&amp;ber</translation>
     </message>
     <message>
-        <source>Load</source>
-        <translation>Laden</translation>
-    </message>
-    <message>
-        <source>Drop one save state at a time: the editor shows the values of one file. Of the %1 files dropped, none was loaded.</source>
-        <translation>Legen Sie nur einen Spielstand auf einmal ab: Der Editor zeigt die Werte einer Datei. Von den %1 abgelegten Dateien wurde keine geladen.</translation>
-    </message>
-    <message>
         <source>%1[*] – %2</source>
         <extracomment>The window&apos;s title once a file is loaded: the file&apos;s name, the mark [*] that Qt shows as * while the window holds edits, and the editor&apos;s name.</extracomment>
         <translation>%1[*] – %2</translation>
@@ -367,10 +770,6 @@ Das Fenster behält die Werte, die es zeigte.</translation>
         <extracomment>The tooltip of the window&apos;s backdrop: the emulator&apos;s name, then the file&apos;s full name.</extracomment>
         <translation>%1-Spielstand
 %2</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Speichern</translation>
     </message>
     <message>
         <source>&amp;Reload</source>
@@ -412,14 +811,6 @@ Das Fenster behält die Werte, die es zeigte.</translation>
     <message>
         <source>&amp;Open Running Game</source>
         <translation>Laufendes Spiel ö&amp;ffnen</translation>
-    </message>
-    <message>
-        <source>Open Running Game</source>
-        <translation>Laufendes Spiel öffnen</translation>
-    </message>
-    <message>
-        <source>This editor was installed without its part for running games.</source>
-        <translation>Dieser Editor wurde ohne seinen Teil für laufende Spiele installiert.</translation>
     </message>
     <message>
         <source>%1 (live in RetroArch)[*] – %2</source>

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The running game edited in RetroArch through its network commands, one case per core family:
-#   bsnes-mercury (Debian's, the core's memory map), snes9x, snes9x2005, mesen-s (the system RAM
-#   alone), bsnes-115 (no memory at all: refused), and window (the editor itself under Xvfb).
+#   bsnes-mercury (Debian's) and snes9x2010 (the core's memory map), snes9x, snes9x2005, mesen-s
+#   (the system RAM alone), bsnes-115 (no memory at all: refused), and window (the editor itself
+#   under Xvfb).
 # RetroArch runs headless through the tests' harness (retroarch.sh) with the test ROM and the
 # case's core. live_edit opens the game with the editor's code, edits two fields while a second
 # client changes the other six, and saves; then SAVE_STATE writes a state, and the editor's own
@@ -33,7 +34,7 @@ case $case_name in
         core=$(ls /usr/lib/*/libretro/bsnes_mercury_balanced_libretro.so 2>/dev/null | head -n 1)
         [ -n "$core" ] || skip "no bsnes-mercury core (libretro-bsnes-mercury-balanced)"
         ;;
-    snes9x | snes9x2005 | mesen-s | bsnes-115)
+    snes9x | snes9x2010 | snes9x2005 | mesen-s | bsnes-115)
         [ -n "$cores" ] && [ -d "$cores" ] || skip "no libretro cores (DUSKVALE_LIBRETRO_CORES)"
         name=${case_name%%-1*}
         core=$cores/$case_name/${name}_libretro.so
@@ -58,7 +59,10 @@ fail_log() {
     fail "$@"
 }
 
-"$tools/make_test_rom" "$scratch/rom.sfc"
+# Snes9x 2010 takes the ROM only at 128 KiB.
+rom_size=()
+[ "$case_name" != snes9x2010 ] || rom_size=(--128k)
+"$tools/make_test_rom" "${rom_size[@]}" "$scratch/rom.sfc"
 status=0
 retroarch_start "$tools" "$scratch/retroarch" "$core" "$scratch/rom.sfc" || status=$?
 [ "$status" = 77 ] && skip "no retroarch"
@@ -83,6 +87,9 @@ run_core() {
         return
     fi
     [ "$status" = 0 ] || fail "live_edit failed with status $status"
+    local family="system RAM"
+    case $case_name in bsnes-mercury | snes9x2010) family="memory map" ;; esac
+    grep -qxF "access: $family" <<<"$out" || fail "the game was not read by the $family"
     grep -qxF "$opened" <<<"$out" || fail "the editor did not read the ROM's values"
     grep -qxF "$saved" <<<"$out" || fail "the game does not hold the edit and the other client's values"
     local state=$RETROARCH_STATES/rom.state

@@ -1,0 +1,525 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Each kind has its sentence here and nowhere else. A load's refusal names the file by its name
+// and says what to do next, and its details give the full name and the account of the step that
+// refused it; a save's message names the file by the name it was loaded as, and its details are
+// the account alone. The lists a sentence holds (the known formats, the odd values) are made here.
+#include "messages.h"
+
+#include "formats/format.h"
+#include "number.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace duskvale {
+
+namespace {
+
+class Messages {
+    Q_DECLARE_TR_FUNCTIONS(duskvale::Messages)
+
+public:
+    static QString loadRefusal(const Problem& problem, const QString& fileName);
+    static QString saveText(const Problem& problem, const QString& fileName);
+    static QString knownFormats();
+    static QString account(const Problem& problem);
+    static QString replacing(const Problem& problem);
+    static QString warning(const Problem& problem);
+    static QString putBackText(const Problem& problem, const QString& fileName);
+    static QString lost(Kind kind);
+    static QString gameText(const Problem& problem, const QString& game);
+};
+
+// A field's name and a list's entry in the editor's language, as the window shows them.
+QString Name(Field field) {
+    return QCoreApplication::translate("FieldMap", Spec(field).name.data());
+}
+QString Entry(std::string_view entry) {
+    return QCoreApplication::translate("FieldMap", entry.data());
+}
+
+QString Messages::knownFormats() {
+    QStringList names = KnownFormats();
+    if (names.size() < 2) return names.join(QString());
+    const QString last = names.takeLast();
+    return tr("%1 and %2").arg(names.join(QStringLiteral(", ")), last);
+}
+
+QString Messages::loadRefusal(const Problem& problem, const QString& fileName) {
+    const QString name = Quoted(QFileInfo(fileName).fileName());
+    switch (problem.kind) {
+        case Kind::NameNotUtf8:
+            return tr("The name of %1 holds bytes that are not UTF-8 text, which the editor "
+                      "cannot pass on to the system. Give the file a new name, then load it again.")
+                .arg(name);
+        case Kind::NotFound:
+            return tr("%1 could not be found or opened: it may have been moved, renamed or "
+                      "deleted. Pick it again from the emulator's states folder.")
+                .arg(name);
+        case Kind::Folder:
+            return tr("%1 is a folder, not a save state. Choose a save state inside it.").arg(name);
+        case Kind::NotRegular:
+            return tr("%1 is not an ordinary file (it may be a device or a pipe), so it holds no "
+                      "save state. Pick a file from the emulator's states folder.")
+                .arg(name);
+        case Kind::Empty:
+            return tr("%1 is empty. If the emulator is still saving into it, wait a moment and "
+                      "load it again; otherwise save the state again in the emulator.")
+                .arg(name);
+        case Kind::TooLarge:
+            return tr("%1 is far larger than any save state, so it is not one. Pick a file from "
+                      "the emulator's states folder.")
+                .arg(name);
+        case Kind::Unsettled:
+            return tr("%1 kept changing while it was read, perhaps because the emulator is still "
+                      "saving into it. Wait a moment, then load it again.")
+                .arg(name);
+        case Kind::Damaged:
+            return tr("%1 is a damaged or incomplete %2-compressed file: it may have been cut "
+                      "short while it was written. Save the state again in the emulator.")
+                .arg(name, problem.subject);
+        case Kind::Unknown:
+            return tr("%1 is not a save state this editor knows. Pick a file from the emulator's "
+                      "states folder; the editor opens the save states of %2.")
+                .arg(name, knownFormats());
+        case Kind::GameImage:
+            return tr("%1 is the game itself, not a save state. Pick the state, not the game: "
+                      "the file the emulator saved into its states folder.")
+                .arg(name);
+        case Kind::Layout: {
+            const QString& format = problem.subject;
+            QString other = tr("another %1 version").arg(format);
+            if (format == u"RetroArch") other = tr("another core or core version");
+            if (format == u"Mednafen") other = tr("another Mednafen version or module");
+            return tr("%1 is a %2 state that this editor cannot read safely: it may be cut short, "
+                      "come from %3, or be of another game. Save the state again in the emulator, "
+                      "then load the new file.")
+                .arg(name, format, other);
+        }
+        case Kind::Unreadable:
+        default:
+            return tr("%1 could not be read: you may not have the permission to read it, or the "
+                      "disk may have a problem. Check its permissions, or save the state again in "
+                      "the emulator.")
+                .arg(name);
+    }
+}
+
+// The details of the kinds whose account is made from their facts.
+QString Messages::account(const Problem& problem) {
+    switch (problem.kind) {
+        case Kind::Unknown:
+            if (problem.subject.isEmpty()) {
+                return tr("It is not a save state this editor knows. It opens the save states of "
+                          "%1.")
+                    .arg(knownFormats());
+            }
+            return tr("It is %1-compressed, but what it holds is not a save state this editor "
+                      "knows. It opens the save states of %2.")
+                .arg(problem.subject, knownFormats());
+        case Kind::GameImage:
+            return tr("It holds the internal header of a SNES game's ROM, which names the game "
+                      "\u201C%1\u201D; a save state holds none.")
+                .arg(problem.subject);
+        case Kind::NotReadForSave: {
+            Problem read = problem;
+            read.kind = problem.parts.value(0, Kind::Unreadable);
+            return account(read);
+        }
+        default:
+            return problem.account;
+    }
+}
+
+// What a save that replaces the file says before its question.
+QString Messages::replacing(const Problem& problem) {
+    if (problem.parts.contains(Kind::ReplacesFromBackup)) return tr("is put back from a backup");
+    if (problem.parts.contains(Kind::ReplacesPacked) || problem.subject.isEmpty())
+        return tr("keeps the game's memory compressed");
+    return tr("is %1-compressed").arg(problem.subject);
+}
+
+// What a save or a put-back that was made should still tell.
+QString Messages::warning(const Problem& problem) {
+    if (problem.kind == Kind::NotClosed)
+        return tr("closing the file afterwards failed: %1").arg(problem.account);
+    return tr("the system could not put its folder onto the disk (%1), so a crash now may still "
+              "bring back the old state.")
+        .arg(problem.account);
+}
+
+QString Messages::putBackText(const Problem& problem, const QString& fileName) {
+    const QString name = Quoted(fileName);
+    switch (problem.kind) {
+        case Kind::BackupUnreadable:
+            return tr("The backup of %1 kept at %2 could not be read. Nothing was written.")
+                .arg(name, problem.subject);
+        case Kind::BackupNotAState:
+            return tr("The backup of %1 kept at %2 no longer opens as a save state, so it is not "
+                      "put back. Nothing was written.")
+                .arg(name, problem.subject);
+        case Kind::NotReadForPutBack:
+            return tr("%1 could not be read, so nothing was put back.").arg(name);
+        case Kind::KeptChangingWhilePuttingBack:
+            return tr("%1 kept changing while the backup was being put back, so nothing was put "
+                      "back.")
+                .arg(name);
+        case Kind::ConfirmPutBack:
+            return problem.number != 0
+                       ? tr("Put back the backup of %1 kept at %2?\n\nThe state as it is now is "
+                            "kept as a backup first, and the values in the window are dropped.")
+                             .arg(name, problem.subject)
+                       : tr("Put back the backup of %1 kept at %2?\n\nThe state as it is now is "
+                            "kept as a backup first.")
+                             .arg(name, problem.subject);
+        case Kind::NotClosed:
+        case Kind::FolderNotSynced:
+            return tr("The backup was put back, but: %1").arg(warning(problem));
+        default:
+            return saveText(problem, fileName);
+    }
+}
+
+QString Messages::lost(Kind kind) {
+    switch (kind) {
+        case Kind::LosesOwner:
+            return tr(
+                "The saved file cannot keep the old one's owner or group; it will belong to "
+                "you.");
+        case Kind::LosesAccessList:
+            return tr(
+                "The saved file cannot keep the old one's access list: the people and "
+                "groups it names lose their access.");
+        case Kind::LosesPermissions:
+            return tr("The saved file cannot keep the old one's permissions.");
+        case Kind::LosesAttributes:
+        default:
+            return tr("Some of the file's extended attributes cannot be carried over.");
+    }
+}
+
+QString Messages::saveText(const Problem& problem, const QString& fileName) {
+    const QString name = Quoted(fileName);
+    const auto range = [&](Field field) {
+        return std::pair{QString::number(SmallestStored(field)),
+                         QString::number(LargestStored(field))};
+    };
+    switch (problem.kind) {
+        case Kind::FieldEmpty: {
+            const auto [low, high] = range(*problem.field);
+            return tr("%1 is empty. Type a number from %2 to %3.\n\nNothing was written.")
+                .arg(Name(*problem.field), low, high);
+        }
+        case Kind::FieldNotNumber: {
+            const auto [low, high] = range(*problem.field);
+            return tr("%1 cannot be saved as \u201C%2\u201D: that is not a number. Type a number "
+                      "from %3 to %4, in digits.\n\nNothing was written.")
+                .arg(Name(*problem.field), problem.subject.left(40), low, high);
+        }
+        case Kind::FieldOutOfRange: {
+            const auto [low, high] = range(*problem.field);
+            return tr("%1 cannot be saved as \u201C%2\u201D: it takes numbers from %3 to "
+                      "%4.\n\nNothing was written.")
+                .arg(Name(*problem.field), problem.subject.left(40), low, high);
+        }
+        case Kind::NoEntry: {
+            const FieldSpec& spec = Spec(*problem.field);
+            return tr("Choose an entry for %1 (%2 to %3).\n\nNothing was written.")
+                .arg(Name(spec.field), Entry(spec.entries.front()), Entry(spec.entries.back()));
+        }
+        case Kind::DanglingLink:
+            return tr("%1 is a link that leads to no file, or round in a circle, so there is "
+                      "nothing to save into. Nothing was written.")
+                .arg(name);
+        case Kind::TargetNotFound:
+            return tr("%1 could not be found, so there is nothing to save into. Nothing was "
+                      "written.")
+                .arg(name);
+        case Kind::NotReadForSave:
+            return tr("%1 could not be saved. Nothing was written.").arg(name);
+        case Kind::NotPacked:
+            return tr("%1 could not be saved. The edited state could not be packed again. "
+                      "Nothing was written.")
+                .arg(name);
+        case Kind::NotCompressed:
+            return tr("%1 could not be saved. The state could not be compressed again. Nothing "
+                      "was written.")
+                .arg(name);
+        case Kind::CompressedMisread:
+            return tr("%1 could not be saved. The compressed state did not read back as written. "
+                      "Nothing was written.")
+                .arg(name);
+        case Kind::PackedMisread:
+            return tr("%1 could not be saved. The packed state did not read back as edited. "
+                      "Nothing was written.")
+                .arg(name);
+        case Kind::NotOpenedForWrite:
+            return tr("%1 could not be opened for writing. Nothing was written.").arg(name);
+        case Kind::LeftAsItWas:
+            return tr("%1 could not be saved. The file was left as it was, and your values are "
+                      "still in the window.")
+                .arg(name);
+        case Kind::WriteFailedPartly:
+            return tr("%1 could not be saved, and putting back the bytes already written failed "
+                      "too: part of the eight values may have been written. Your values are "
+                      "still in the window.")
+                .arg(name);
+        case Kind::ReplacedWhileSaving:
+            return tr("While %1 was being saved, another program (perhaps the emulator) put a new "
+                      "file in its place, so your values did not reach it. They are still in the "
+                      "window: save again to write them.")
+                .arg(name);
+        case Kind::MisreadPutBack:
+            return tr("%1 did not read back as saved, so it was put back as it was. Your values "
+                      "are still in the window.")
+                .arg(name);
+        case Kind::MisreadDamaged:
+            return tr("%1 did not read back as saved, and putting it back failed: it may be "
+                      "damaged. Your values are still in the window, and a copy of the state as "
+                      "it was is among the editor's backups.")
+                .arg(name);
+        case Kind::NoNewFile:
+            return tr("%1 could not be saved: no new file could be made in its folder. Nothing "
+                      "was written.")
+                .arg(name);
+        case Kind::ChangedOnDisk:
+            return tr("%1 has changed on disk since it was loaded, perhaps because the emulator "
+                      "saved into it.\n\nReload it and drop your edits, save your eight values "
+                      "into it anyway, or cancel?")
+                .arg(name);
+        case Kind::NoBackup:
+            return tr("A copy of %1 as it is now could not be kept before saving (%2).\n\nSave it "
+                      "without that copy?")
+                .arg(name, problem.account);
+        case Kind::HardLinks:
+            return tr("%1 %2, so Save writes it as a new file and puts it in the old one's "
+                      "place.\n\n%3\n\nSave it all the same?")
+                .arg(name, replacing(problem),
+                     tr("The file has %1 names (hard links). Only this name will lead to the "
+                        "saved state; the other names keep the state as it was.")
+                         .arg(problem.number));
+        case Kind::LosesMetadata: {
+            QStringList losses;
+            for (const Kind part : problem.parts)
+                if (part >= Kind::LosesOwner && part <= Kind::LosesAttributes) losses << lost(part);
+            return tr("%1 %2, so Save writes it as a new file and puts it in the old one's "
+                      "place.\n\n%3\n\n(%4)\n\nSave it all the same?")
+                .arg(name, replacing(problem), losses.join(u' '), problem.account);
+        }
+        case Kind::OthersWroteMeanwhile:
+            return tr("Another program (perhaps the emulator) wrote into %1 while it was being "
+                      "saved, so your values did not reach it, and what that program wrote was "
+                      "left as it is. Your values are still in the window: the next Save asks "
+                      "whether to build on the new state.")
+                .arg(name);
+        case Kind::NotClosed:
+        case Kind::FolderNotSynced:
+            return tr("%1 was saved, but: %2").arg(name, warning(problem));
+        default:
+            return loadRefusal(problem, fileName);
+    }
+}
+
+// The running game's sentences; game is its name as RetroArch gives it.
+QString Messages::gameText(const Problem& problem, const QString& game) {
+    const QString port = QString::number(problem.number);
+    switch (problem.kind) {
+        case Kind::GameNotAnswering: {
+            QString text = tr("RetroArch does not answer on this computer at port %1. Start "
+                              "RetroArch with the game, and turn on its network commands: "
+                              "Settings > Network > Network Commands, or network_cmd_enable = "
+                              "\"true\" in retroarch.cfg.")
+                               .arg(port);
+            if (!problem.subject.isEmpty())
+                text += u' ' + tr("%1 has them turned off.").arg(Quoted(problem.subject));
+            return text;
+        }
+        case Kind::GameNotReached:
+            return tr("The editor could not talk to RetroArch at port %1.").arg(port);
+        case Kind::NoGameRunning:
+            return tr(
+                "RetroArch runs no game. Load Duskvale in RetroArch, then open the running "
+                "game again.");
+        case Kind::OtherSystem:
+            return tr("RetroArch runs a game of another system (%1), not a Super Nintendo game. "
+                      "Load Duskvale with a Super Nintendo core.")
+                .arg(problem.subject);
+        case Kind::NoMemoryShown:
+            return tr("The core that RetroArch runs %1 with shows none of the game's memory, so "
+                      "its values cannot be read or changed while it plays. Save a state in "
+                      "RetroArch and load that file here instead, or run the game with another "
+                      "core, such as bsnes-mercury, Snes9x or Mesen-S.")
+                .arg(Quoted(problem.subject));
+        case Kind::GameSwitched:
+            return tr("RetroArch now runs %1, not %2. Nothing was written; open the running game "
+                      "again to see its values.")
+                .arg(Quoted(problem.subject), Quoted(game));
+        case Kind::NothingWritten:
+        case Kind::PartlyWritten: {
+            Problem why = problem;
+            why.kind = problem.parts.value(0, Kind::GameNotAnswering);
+            return (problem.kind == Kind::NothingWritten
+                        ? tr("Nothing was written: %1")
+                        : tr("Your changes may not all have reached the game: %1"))
+                .arg(gameText(why, game));
+        }
+        case Kind::SwitchedWhileWriting:
+            return problem.subject.isEmpty()
+                       ? tr("RetroArch stopped running %1 just as your changes were sent, so they "
+                            "may not have reached it. Open the running game again to see its "
+                            "values.")
+                             .arg(Quoted(game))
+                       : tr("RetroArch stopped running %1 just as your changes were sent: they "
+                            "may have gone into %2 instead. Open the running game again to see "
+                            "its values.")
+                             .arg(Quoted(game), Quoted(problem.subject));
+        case Kind::WriteRefused:
+            return tr("RetroArch did not write your changes into %1.").arg(Quoted(game));
+        case Kind::OddGameValues:
+            return tr("%1 holds values that Duskvale never has in play: it may be another game, "
+                      "or Duskvale's title screen. Writing your changes into it could upset "
+                      "it.\n\nWrite them anyway?")
+                .arg(Quoted(game));
+        case Kind::NoGameModule:
+            return tr("This editor was installed without its part for running games.");
+        case Kind::UnknownStatus:
+        default:
+            return tr("RetroArch gave an answer the editor does not know.");
+    }
+}
+
+bool IsLoadRefusal(Kind kind) { return kind <= Kind::Layout; }
+bool IsGameKind(Kind kind) { return kind >= Kind::GameNotAnswering; }
+// The running game's kinds that come of opening or reading it.
+bool IsGameRefusal(Kind kind) {
+    return (kind >= Kind::GameNotAnswering && kind <= Kind::NoMemoryShown) ||
+           kind == Kind::NoGameModule;
+}
+
+}  // namespace
+
+QString Quoted(const QString& fileName) {
+    return QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(fileName));
+}
+
+Message Tell(const Problem& problem, const QString& fileName) {
+    if (IsGameKind(problem.kind)) {
+        return {
+            problem.kind,
+            IsGameRefusal(problem.kind) ? Messages::tr("Open Running Game") : Messages::tr("Save"),
+            Messages::gameText(problem, fileName), problem.account};
+    }
+    if (IsLoadRefusal(problem.kind)) {
+        return {problem.kind, Messages::tr("Load"), Messages::loadRefusal(problem, fileName),
+                Messages::tr("File: %1\n\n%2")
+                    .arg(QDir::toNativeSeparators(fileName), Messages::account(problem))};
+    }
+    // The questions and warnings give their account in their text.
+    const bool accountInText = problem.kind >= Kind::ChangedOnDisk;
+    return {problem.kind, Messages::tr("Save"), Messages::saveText(problem, fileName),
+            accountInText ? QString() : Messages::account(problem)};
+}
+
+Message TellChanged(const Problem& problem, const QString& fileName) {
+    Message message = Tell(problem, fileName);
+    if (IsGameKind(problem.kind)) {
+        message.text = Messages::tr(
+                           "The running game can no longer be read. %1\n\nThe window keeps the "
+                           "values it showed.")
+                           .arg(message.text);
+        return message;
+    }
+    message.text = Messages::tr(
+                       "Another program changed or replaced %1, and it cannot be loaded "
+                       "now. %2\n\nThe window keeps the values it showed.")
+                       .arg(Quoted(QFileInfo(fileName).fileName()), message.text);
+    return message;
+}
+
+Message TellSavedBut(const Problem& warning, const QString& fileName) {
+    return Tell(warning, fileName);
+}
+
+Message TellPutBack(const Problem& problem, const QString& fileName) {
+    Message message = Tell(problem, fileName);
+    message.title = Messages::tr("Put Back");
+    message.text = Messages::putBackText(problem, fileName);
+    return message;
+}
+
+QString Account(const Problem& problem) { return Messages::account(problem); }
+
+Message TellValues(const QString& fileName, std::span<const OddValue> values, bool live) {
+    QStringList unknown;
+    QStringList beyond;
+    for (const OddValue& odd : values) {
+        const FieldSpec& spec = Spec(odd.field);
+        if (odd.unknown) {
+            unknown << Messages::tr("%1: %2 (known: 0 to %3)")
+                           .arg(Name(odd.field))
+                           .arg(odd.value)
+                           .arg(spec.entries.size() - 1);
+        } else {
+            beyond << Messages::tr("%1: %2 (the game's range: %3 to %4), shown and saved as %4")
+                          .arg(Name(odd.field))
+                          .arg(odd.value)
+                          .arg(SmallestStored(odd.field))
+                          .arg(spec.limit);
+        }
+    }
+    QStringList parts;
+    if (!unknown.isEmpty()) {
+        parts << Messages::tr(
+                     "It holds values that this editor has no entry for:\n\n%1\n\nThese "
+                     "lists show no selection. Save keeps their bytes as stored unless "
+                     "you choose an entry.")
+                     .arg(unknown.join(u'\n'));
+    }
+    if (!beyond.isEmpty()) {
+        parts << (live ? Messages::tr("It holds values beyond the game's range:\n\n%1\n\nSave "
+                                      "writes only the values you change, and asks first.")
+                       : Messages::tr("It holds values beyond the game's range:\n\n%1\n\nThe "
+                                      "next Save writes them as shown."))
+                     .arg(beyond.join(u'\n'));
+    }
+    if (live) {
+        return {Kind::ValuesNote,
+                Messages::tr("Open Running Game"),
+                Messages::tr("The running game %1 was opened.\n\n%2")
+                    .arg(Quoted(fileName), parts.join(u"\n\n")),
+                {}};
+    }
+    return {Kind::ValuesNote,
+            Messages::tr("Load"),
+            Messages::tr("%1 was loaded.\n\n%2").arg(Quoted(fileName), parts.join(u"\n\n")),
+            {}};
+}
+
+Message TellNotHeld(const QString& name, std::span<const HeldValue> values) {
+    QStringList lost;
+    for (const HeldValue& value : values) {
+        lost << Messages::tr("%1: written %2, now %3")
+                    .arg(Name(value.field))
+                    .arg(value.written)
+                    .arg(value.now);
+    }
+    return {Kind::ValuesNotHeld,
+            Messages::tr("Save"),
+            Messages::tr("%1 does not hold every value written: the game may have changed them "
+                         "again at once.\n\n%2\n\nThe window shows what it holds now.")
+                .arg(Quoted(name), lost.join(u'\n')),
+            {}};
+}
+
+Message TellManyDropped(qsizetype count) {
+    return {Kind::ManyDropped,
+            Messages::tr("Load"),
+            Messages::tr("Drop one save state at a time: the editor shows the values of one "
+                         "file. Of the %1 files dropped, none was loaded.")
+                .arg(count),
+            {}};
+}
+
+}  // namespace duskvale
