@@ -98,6 +98,8 @@ private Q_SLOTS:
     void anotherGameIsNotWritten_data();
     void anotherGameIsNotWritten();
     void writesAreSentOnce();
+    void anotherCoreMidway_data();
+    void anotherCoreMidway();
     void refusedWriteIsTold();
     void portFromConfig_data();
     void portFromConfig();
@@ -606,6 +608,38 @@ void TestLiveGame::writesAreSentOnce() {
     QVERIFY(process.Save(game));
     QCOMPARE(fake.received().size(), 3);
     QCOMPARE(fake.at(0x7E13F2), 42);
+}
+
+void TestLiveGame::anotherCoreMidway_data() {
+    QTest::addColumn<bool>("mapBefore");
+    QTest::addColumn<bool>("ramAfter");
+    QTest::addColumn<Kind>("kind");
+    // The same game started again with a core without a memory map: the write is refused.
+    QTest::newRow("memory map, then the system RAM alone") << true << true << Kind::WriteRefused;
+    // With bsnes 115, which shows nothing: RetroArch drops the write without a word, and the
+    // read back says why.
+    QTest::newRow("system RAM, then nothing") << false << false << Kind::NoMemoryShown;
+}
+
+void TestLiveGame::anotherCoreMidway() {
+    QFETCH(bool, mapBefore);
+    QFETCH(bool, ramAfter);
+    QFETCH(Kind, kind);
+    FakeRetroArch fake;
+    fake.memoryMap = mapBefore;
+    Fill(fake);
+    FakeView view;
+    Process process(view);
+    view.process = &process;
+    LiveGame game(Port(fake), kTiming);
+    QVERIFY(process.Open(game));
+    view.setText(Field::Hearts, QStringLiteral("42"));
+    fake.memoryMap = false;
+    fake.systemRam = ramAfter;
+    (void)process.Save(game);
+    QCOMPARE(view.problemKinds.back(), kind);
+    QCOMPARE(fake.at(0x7E13F2), 0x63);
+    QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("42"));
 }
 
 void TestLiveGame::refusedWriteIsTold() {
