@@ -1538,6 +1538,15 @@ void TestEditor::runningGameLeftForAFile() {
     QVERIFY(!window_->isWindowModified());
     const qsizetype opened = fake.received().size();
     QTRY_VERIFY(fake.received().size() > opened + 1);
+    // Minimized, the window shows nothing and reads nothing; shown again, it follows again.
+    window_->showMinimized();
+    QTRY_VERIFY(window_->isMinimized());
+    QTest::qWait(frmEditor::kFollowGameMs);
+    const qsizetype minimized = fake.received().size();
+    QTest::qWait(3 * frmEditor::kFollowGameMs);
+    QCOMPARE(fake.received().size(), minimized);
+    window_->showNormal();
+    QTRY_VERIFY(fake.received().size() > minimized);
     // Once a file shows, the game is read no more.
     const QString file = writeState(QStringLiteral("left.zs9"), MakeState({{Field::Stage, 19}}));
     QVERIFY(window_->openFile(file));
