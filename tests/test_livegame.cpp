@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,7 +80,8 @@ private Q_SLOTS:
     void cleanup();
     void commandLines_data();
     void commandLines();
-    void nothingBuiltIsOfAnotherForm();
+    void everyLineIsASafeForm();
+    void everyByteOfEveryFieldIsASafeForm();
     void commandsLongerThanRetroArchReadsAreNotSent();
     void readsEachCoreFamily_data();
     void readsEachCoreFamily();
@@ -175,38 +177,78 @@ void TestLiveGame::commandLines() {
     }
 }
 
-void TestLiveGame::nothingBuiltIsOfAnotherForm() {
-    // Every byte into every field by both families, then commands made at random: each line is
-    // one of the editor's exact forms, or none is built.
-    std::vector<RetroArchCommand> commands;
-    for (Verb verb : {Verb::WriteMemory, Verb::WriteRam}) {
-        for (std::uint32_t address : kAddresses) {
-            for (int value = 0; value < 256; ++value)
-                commands.push_back({verb, address, 0, QByteArray(1, char(value))});
+// Many commands of every verb, at and around the edges of work RAM and of the sizes, even ones
+// the editor never makes: each line built is one of the safe forms, and reaches no byte outside
+// $7E0000 to $7FFFFF.
+void TestLiveGame::everyLineIsASafeForm() {
+    const QRegularExpression form(QStringLiteral(
+        "^(GET_STATUS|VERSION|READ_CORE_MEMORY (7[ef][0-9a-f]{4}) ([1-9][0-9]*)|READ_CORE_RAM "
+        "(0|[1-9a-f][0-9a-f]{0,4}) ([1-9][0-9]*)|WRITE_CORE_MEMORY (7[ef][0-9a-f]{4})((?: "
+        "[0-9A-F]{2})+)|WRITE_CORE_RAM (0|[1-9a-f][0-9a-f]{0,4})((?: [0-9A-F]{2})+))\\n$"));
+    const std::uint32_t addresses[] = {0,        0x7DFFFF, 0x7E0000, 0x7E0001, 0x7E13F2,
+                                       0x7FFFC0, 0x7FFFFE, 0x7FFFFF, 0x800000, 0xFFFFFFFF};
+    const int sizes[] = {-1, 0, 1, 2, 63, 64, 65, 341, 342, 1000};
+    QRandomGenerator random(24);
+    int built = 0;
+    for (Verb verb : {Verb::Status, Verb::Version, Verb::ReadMemory, Verb::WriteMemory,
+                      Verb::ReadRam, Verb::WriteRam}) {
+        for (int round = 0; round < 2000; ++round) {
+            RetroArchCommand command{verb, 0, 0, {}};
+            command.address = round % 3 == 0 ? addresses[random.bounded(10)]
+                                             : 0x7E0000 + random.bounded(0x20010) - 8;
+            const int size = round % 2 == 0 ? sizes[random.bounded(10)] : random.bounded(80);
+            if (random.bounded(2) == 0) command.count = size;
+            if (random.bounded(2) == 0) {
+                for (int i = 0; i < size; ++i) command.bytes += char(random.bounded(256));
+            }
+            const QByteArray line = duskvale::CommandLine(command);
+            if (line.isEmpty()) continue;
+            ++built;
+            const QRegularExpressionMatch match = form.match(QString::fromLatin1(line));
+            QVERIFY2(match.hasMatch(), line.constData());
+            // The first and last byte reached, as a bus address.
+            std::uint64_t first = 0;
+            std::uint64_t length = 0;
+            if (!match.captured(2).isEmpty()) {
+                first = match.captured(2).toULongLong(nullptr, 16);
+                length = match.captured(3).toULongLong();
+            } else if (!match.captured(4).isEmpty()) {
+                first = 0x7E0000 + match.captured(4).toULongLong(nullptr, 16);
+                length = match.captured(5).toULongLong();
+            } else if (!match.captured(6).isEmpty()) {
+                first = match.captured(6).toULongLong(nullptr, 16);
+                length = std::uint64_t(match.captured(7).size() / 3);
+            } else if (!match.captured(8).isEmpty()) {
+                first = 0x7E0000 + match.captured(8).toULongLong(nullptr, 16);
+                length = std::uint64_t(match.captured(9).size() / 3);
+            } else {
+                continue;
+            }
+            QVERIFY2(first >= 0x7E0000 && first + length - 1 <= 0x7FFFFF, line.constData());
+            // The line says what the command asked for, no more.
+            QCOMPARE(first, std::uint64_t(command.address));
+            QCOMPARE(length, std::uint64_t(verb == Verb::ReadMemory || verb == Verb::ReadRam
+                                               ? command.count
+                                               : command.bytes.size()));
         }
     }
-    QRandomGenerator random(24);
-    const std::array<Verb, 6> verbs = {Verb::Status,      Verb::Version, Verb::ReadMemory,
-                                       Verb::WriteMemory, Verb::ReadRam, Verb::WriteRam};
-    for (int i = 0; i < 20000; ++i) {
-        RetroArchCommand command{verbs[random.bounded(6)], 0, 0, {}};
-        command.address =
-            random.bounded(2) ? random.generate() : 0x7DFF00 + random.bounded(0x200100);
-        if (random.bounded(3) == 0) command.count = random.bounded(-2, 80);
-        const int bytes = random.bounded(4) == 0 ? random.bounded(400) : random.bounded(3);
-        for (int b = 0; b < bytes; ++b) command.bytes += char(random.bounded(256));
-        commands.push_back(command);
+    QVERIFY(built > 1000);
+}
+
+void TestLiveGame::everyByteOfEveryFieldIsASafeForm() {
+    // Every byte into every field by both families: each line one of the exact forms the stand-in
+    // RetroArch takes, checked by a grammar of its own.
+    for (Verb verb : {Verb::WriteMemory, Verb::WriteRam}) {
+        for (std::uint32_t address : kAddresses) {
+            for (int value = 0; value < 256; ++value) {
+                const QByteArray line =
+                    duskvale::CommandLine({verb, address, 0, QByteArray(1, char(value))});
+                QVERIFY2(line.count('\n') == 1 && line.endsWith('\n') &&
+                             FakeRetroArch::Allowed(line.chopped(1)),
+                         line.constData());
+            }
+        }
     }
-    int built = 0;
-    for (const RetroArchCommand& command : commands) {
-        const QByteArray line = duskvale::CommandLine(command);
-        if (line.isEmpty()) continue;
-        ++built;
-        QVERIFY2(
-            line.count('\n') == 1 && line.endsWith('\n') && FakeRetroArch::Allowed(line.chopped(1)),
-            line.constData());
-    }
-    QVERIFY(built > 2 * 8 * 256);
 }
 
 void TestLiveGame::commandsLongerThanRetroArchReadsAreNotSent() {
