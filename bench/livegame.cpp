@@ -140,9 +140,9 @@ int main(int argc, char** argv) {
         "Save one field and read all eight back", [&] { save->trigger(); },
         [&] {
             bare.exchange("GET_STATUS\n", 1);
-            bare.exchange(QByteArray(++value % 2 ? "WRITE_CORE_MEMORY 7e13f2 28\n"
-                                                 : "WRITE_CORE_MEMORY 7e13f2 29\n") +
-                              "GET_STATUS\n" + Reads(),
+            bare.exchange(QByteArray(++value % 2 ? "GET_STATUS\nWRITE_CORE_MEMORY 7e13f2 28\n"
+                                                 : "GET_STATUS\nWRITE_CORE_MEMORY 7e13f2 29\n") +
+                              Reads(),
                           10);
         },
         // The edit is typed before the Save, outside its time.
