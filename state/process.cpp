@@ -3,7 +3,8 @@
 // them and the first format that claims the content place the game's work RAM, and only then
 // sets the window's fields in the field map's order, each text set running its change event. A
 // save first turns every field into its byte, then reads and decodes the file again the same way
-// and compares its bytes with what the last load read, asking the user when they differ. An
+// and compares its bytes with what the last load read, asking the user when they differ; Save
+// Anyway then writes only the fields whose bytes differ from what the load showed. An
 // uncompressed state gets its eight bytes written in place by StateFile; a compressed one, or one
 // whose format keeps the game's memory packed in the content, is packed and encoded anew here
 // and StateFile puts the new file in the old one's place. Either may find the
@@ -47,14 +48,17 @@ namespace {
 
 QString Name(Field field) { return QString::fromLatin1(Spec(field).name); }
 
+// The names joined as a sentence lists them: "Lives, Hearts and Current Stage".
+QString Listed(QStringList names) {
+    if (names.size() < 2) return names.join(QString());
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
 QString KnownFormats() {
     QStringList names;
     for (const Format* format : Formats()) names << format->name();
-    if (names.size() > 1) {
-        const QString last = names.takeLast();
-        return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-    }
-    return names.join(QString());
+    return Listed(names);
 }
 
 // The number a text field holds for a stored byte before its limit applies.
@@ -378,6 +382,14 @@ bool Process::SaveState(const QString& fileName) {
         }
     }
 
+    // Save Anyway writes only what the user changed, onto the values the file now holds.
+    const Changes changed = changesSinceLoad(fileName, bytes);
+    QStringList changedNames;
+    for (const FieldSpec& spec : kFields) {
+        if (changed[Index(spec.field)]) changedNames << Name(spec.field);
+    }
+    bool onlyChanged = false;
+
     // Everything is done on the file the name finally leads to; the messages name it as the
     // user knows it.
     QString target;
@@ -401,17 +413,30 @@ bool Process::SaveState(const QString& fileName) {
         }
         if (changedMeanwhile || (checks && state.raw != expected)) {
             busy.reset();
+            const QString changedOnDisk = QStringLiteral(
+                                              "%1 has changed on disk since it was loaded, "
+                                              "perhaps because the emulator saved into it.")
+                                              .arg(Quoted(fileName));
+            if (changedNames.isEmpty()) {
+                report(changedOnDisk +
+                       QStringLiteral(" You had changed none of its values, so nothing was "
+                                      "written; the window now shows the file as it is."));
+                LoadState(fileName);
+                return false;
+            }
             const ChangedFileChoice choice = view_.askFileChanged(
-                QStringLiteral("%1 has changed on disk since it was loaded, perhaps because the "
-                               "emulator saved into it.\n\nReload it and drop your edits, save "
-                               "your eight values into it anyway, or cancel?")
-                    .arg(Quoted(fileName)));
+                changedOnDisk +
+                QStringLiteral("\n\nReload it and drop your changes, save your changes to %1 "
+                               "into it anyway (its other values stay as it now holds them), "
+                               "or cancel?")
+                    .arg(Listed(changedNames)));
             if (choice == ChangedFileChoice::Reload) {
                 LoadState(fileName);
                 return false;
             }
             if (choice == ChangedFileChoice::Cancel) return false;
             expected = state.raw;
+            onlyChanged = true;
             changedMeanwhile = false;
             continue;
         }
@@ -419,6 +444,7 @@ bool Process::SaveState(const QString& fileName) {
         QByteArray memory = state.memory();
         StateFile::Edits edits;
         for (const FieldSpec& spec : kFields) {
+            if (onlyChanged && !changed[Index(spec.field)]) continue;
             if (const auto& byte = bytes[Index(spec.field)]) {
                 const qint64 offset = state.offsets[Index(spec.field)];
                 memory[offset] = char(*byte);
@@ -478,6 +504,22 @@ void Process::TextChanged(Field field) {
         const double rounded = RoundHalfEven(ReadNumber(view_.text(field)));
         view_.setHealthBar(int(std::clamp(rounded, 0.0, double(kHealthBarMaximum))));
     }
+}
+
+Process::Changes Process::changesSinceLoad(const QString& fileName, const Bytes& bytes) const {
+    Changes changed;
+    changed.fill(true);
+    if (!loaded_ || loaded_->path != fileName) return changed;
+    for (const FieldSpec& spec : kFields) {
+        const std::size_t i = Index(spec.field);
+        const int index = loaded_->shown.indices[i];
+        const std::optional<std::uint8_t> shown =
+            spec.kind == FieldKind::Text ? TextToByte(spec.field, loaded_->shown.texts[i])
+            : index >= 0                 ? std::optional<std::uint8_t>(std::uint8_t(index))
+                                         : std::nullopt;
+        changed[i] = bytes[i] != shown;
+    }
+    return changed;
 }
 
 Process::Shown Process::shownValues() const {

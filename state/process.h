@@ -39,6 +39,8 @@ public:
 
     // Writes the window's eight values into the named save state, then loads it again. Nothing
     // is written unless every value has a byte and the file is a save state the editor knows.
+    // When the file changed on disk since the load, the user is asked, and Save Anyway writes
+    // only the values the user changed since, onto the values the file now holds.
     bool SaveState(const QString& fileName);
 
     // Holds the number in a text field between its smallest stored number (0; Lives 1) and
@@ -60,6 +62,7 @@ public:
 
 private:
     using Bytes = std::array<std::optional<std::uint8_t>, kFields.size()>;
+    using Changes = std::array<bool, kFields.size()>;
     // A save state as read from disk: the file's bytes, what they decode to, and where each of
     // the eight bytes stands in that content.
     struct Read;
@@ -96,6 +99,9 @@ private:
     // What a refused load tells the user first, in plain words.
     QString refusalText(const QString& fileName, const Read& state, Notice notice) const;
     Shown shownValues() const;
+    // The fields whose bytes differ from those the last load of the named file showed; every
+    // field when another file, or none, was loaded last.
+    Changes changesSinceLoad(const QString& fileName, const Bytes& bytes) const;
     QString noteOnValues(const Loaded& loaded);
 
     EditorView& view_;

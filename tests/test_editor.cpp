@@ -1344,20 +1344,25 @@ void TestEditor::keepsEditsWhenFileChangesOnDisk() {
     window_->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Question);
-    const QByteArray saved = ReadFile(file);
-    QCOMPARE(ByteOf(saved, Field::Stage), 30);
-    QCOMPARE(ByteOf(saved, Field::Hearts), 27);
-    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("27"));
+    QVERIFY(answerer.seen[0].text.contains(QStringLiteral("your changes to Current Stage")));
+    // The stage the user changed is written; the hearts the emulator saved stay, and show.
+    QCOMPARE(ReadFile(file), MakeState({{Field::Stage, 30}, {Field::Hearts, 8}}));
+    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("8"));
+    QVERIFY(!window_->isWindowModified());
 }
 
 void TestEditor::noReloadWhileSaveAsks() {
     const QString file = writeState(QStringLiteral("asks.zst"), MakeState());
     QVERIFY(window_->openFile(file));
+    // An edit, so that Save asks; the test undoes it while the question waits (the box is
+    // modal to a user), so that once it is answered the follower finds no edits.
+    edit("txtHearts")->setText(QStringLiteral("9"));
     QVERIFY(WriteFile(file, MakeState({{Field::Stage, 44}})));
     ModalAnswerer answerer;
     answerer.button = QStringLiteral("Cancel");
     QString shownWhileAsked;
     answerer.whileOpen = [&](QMessageBox*) {
+        edit("txtHearts")->setText(QStringLiteral("27"));
         QTest::qWait(frmEditor::kSettleMs * 3);
         shownWhileAsked = edit("txtStage")->text();
     };
