@@ -8,8 +8,10 @@
 #include "buildinfo.h"
 #include "frmeditor.h"
 #include "lazyiconstyle.h"
+#include "state/backups.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStyle>
 
@@ -21,7 +23,14 @@ namespace duskvale {
 void DescribeCommandLine(QCommandLineParser& parser) {
     parser.setApplicationDescription(
         QStringLiteral("Edits the values in Duskvale save states of ZSNES, Snes9x, RetroArch, "
-                       "Mednafen, bsnes and Mesen-S."));
+                       "Mednafen, bsnes and Mesen-S.\n\n"
+                       "Before it first writes a state in a run, it keeps a copy of the state as "
+                       "it was,\nthe newest %1 of each state, in a folder named after the state's "
+                       "file in\n  %2\n"
+                       "Each copy is named by the time (UTC) it was kept. To put one back, close "
+                       "the\nemulator and copy it over the state.")
+            .arg(Backups::kKept)
+            .arg(QDir::toNativeSeparators(Backups::DefaultRoot())));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(
