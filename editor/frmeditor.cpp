@@ -8,8 +8,10 @@
 #include "frmeditor.h"
 
 #include "about.h"
+#include "accessiblelist.h"
 #include "iconpixels.h"
 #include "paintedcontrols.h"
+#include "state/number.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -206,6 +208,7 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
     // One font face for the whole window, its menu bar included: a second one, even the
     // platform's own for the menu bar, costs more than a twentieth of the start-up.
     setFont(WindowFont());
+    duskvale::InstallAccessibleLists();
     buildControls();
     buildMenu();
 
@@ -296,6 +299,17 @@ void frmEditor::buildControls() {
         control->setObjectName(Latin1(spec.control));
         control->setAccessibleName(Latin1(spec.name));
         control->setGeometry(place.x, place.y, place.w, place.h);
+        // The range a screen reader tells with the field; a text field shows it as its tooltip.
+        if (spec.kind == FieldKind::Text) {
+            const QString range = tr("A number from %1 to %2")
+                                      .arg(duskvale::SmallestStored(spec.field))
+                                      .arg(duskvale::LargestStored(spec.field));
+            control->setAccessibleDescription(range);
+            control->setToolTip(range);
+        } else {
+            control->setAccessibleDescription(
+                tr("%1 to %2").arg(Latin1(spec.entries.front()), Latin1(spec.entries.back())));
+        }
     }
 
     QPalette captionPalette;

@@ -10,6 +10,8 @@
 #include "statefile.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -32,6 +34,7 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -208,6 +211,8 @@ private Q_SLOTS:
     void menu();
     void tabRing();
     void closedListsShowWholeEntries();
+    void fieldsTellTheirRanges_data();
+    void fieldsTellTheirRanges();
     void typingHoldsLimits();
     void healthBarDrawsItsValue();
     void anyTypedTextIsTaken_data();
@@ -524,6 +529,73 @@ void TestEditor::closedListsShowWholeEntries() {
         }
         list->setCurrentIndex(-1);
         QVERIFY(list->toolTip().isEmpty());
+    }
+}
+
+void TestEditor::fieldsTellTheirRanges_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QString>("value");  // as loaded from the state below
+    QTest::newRow("Lives") << QStringLiteral("txtLives") << QStringLiteral("Lives")
+                           << QStringLiteral("A number from 1 to 50") << QStringLiteral("3");
+    QTest::newRow("Hearts") << QStringLiteral("txtHearts") << QStringLiteral("Hearts")
+                            << QStringLiteral("A number from 0 to 255") << QStringLiteral("27");
+    QTest::newRow("Health") << QStringLiteral("txtHealth") << QStringLiteral("Health")
+                            << QStringLiteral("A number from 0 to 16") << QStringLiteral("11");
+    QTest::newRow("Current Stage")
+        << QStringLiteral("txtStage") << QStringLiteral("Current Stage")
+        << QStringLiteral("A number from 0 to 67") << QStringLiteral("14");
+    QTest::newRow("Weapon") << QStringLiteral("cboWeapon") << QStringLiteral("Weapon")
+                            << QStringLiteral("0-Nothing to 5-Clock")
+                            << QStringLiteral("3-Holy Water");
+    QTest::newRow("Can throw") << QStringLiteral("cboThrow") << QStringLiteral("Can throw")
+                               << QStringLiteral("0-One to 2-Three") << QStringLiteral("1-Two");
+    QTest::newRow("Whip Type") << QStringLiteral("cboWhip") << QStringLiteral("Whip Type")
+                               << QStringLiteral("0-Normal to 2-Chain L")
+                               << QStringLiteral("2-Chain L");
+    QTest::newRow("Enemy Health") << QStringLiteral("cboEnemy") << QStringLiteral("Enemy Health")
+                                  << QStringLiteral("0-1 bar left to 4-Full")
+                                  << QStringLiteral("4-Full");
+}
+
+// Each field tells its range: a text field as its tooltip, every field to a screen reader as
+// its description, beside its caption as its name and its value.
+void TestEditor::fieldsTellTheirRanges() {
+    QFETCH(QString, control);
+    QFETCH(QString, caption);
+    QFETCH(QString, range);
+    QFETCH(QString, value);
+    auto* field = window_->findChild<QWidget*>(control);
+    QVERIFY(field);
+    const bool text = qobject_cast<QLineEdit*>(field) != nullptr;
+    QVERIFY(window_->openFile(writeState(QStringLiteral("ranges.zst"), MakeState())));
+
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(read);
+    QCOMPARE(read->role(), text ? QAccessible::EditableText : QAccessible::ComboBox);
+    QCOMPARE(read->text(QAccessible::Name), caption);
+    QCOMPARE(read->text(QAccessible::Description), range);
+    QVERIFY(read->textInterface());
+    QCOMPARE(read->textInterface()->text(0, read->textInterface()->characterCount()), value);
+    if (text) {
+        // The tooltip shows over the field, not the backdrop's.
+        QHelpEvent help(QEvent::ToolTip, QPoint(3, 3), field->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(field, &help);
+        QTRY_COMPARE(QToolTip::text(), range);
+        QToolTip::hideText();
+    } else {
+        auto* list = static_cast<QComboBox*>(field);
+        QCOMPARE(read->text(QAccessible::Value), value);
+        QCOMPARE(read->childCount(), 1);
+        QCOMPARE(read->child(0)->object(), static_cast<QObject*>(list->view()));
+        QCOMPARE(read->child(0)->parent()->object(), static_cast<QObject*>(field));
+        // The name stays the caption whatever is chosen, and nothing chosen reads as no text.
+        list->setCurrentIndex(0);
+        QCOMPARE(read->text(QAccessible::Name), caption);
+        QCOMPARE(read->textInterface()->text(0, -1), list->itemText(0));
+        list->setCurrentIndex(-1);
+        QCOMPARE(read->textInterface()->characterCount(), 0);
     }
 }
 

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Reads the window as a screen reader does, through AT-SPI, on its own Xvfb and a private D-Bus
+# session (whose accessibility bus and registry end with it): a real ZSNES state named at start,
+# then accessibility.py finds each of the eight fields by its caption, with the value, range and
+# caption label that a screen reader announces. Usage: accessibility.sh EDITOR
+set -euo pipefail
+editor=$1
+here=$(dirname "${BASH_SOURCE[0]}")
+for tool in Xvfb dbus-run-session dbus-send; do
+    command -v "$tool" >/dev/null || { echo "no $tool (Debian xvfb, dbus)"; exit 77; }
+done
+# The system's Python, whose packages hold pyatspi, before any other on the PATH.
+python=
+for candidate in /usr/bin/python3 python3; do
+    if "$candidate" -c 'import pyatspi' 2>/dev/null; then python=$candidate; break; fi
+done
+[ -n "$python" ] || { echo "no pyatspi (Debian python3-pyatspi)"; exit 77; }
+
+scratch=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$scratch/display")"
+unset QT_QPA_PLATFORM QT_ACCESSIBILITY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
+    XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+# Qt talks to the accessibility bus whether or not a screen reader said it runs.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 PYTHON=$python EDITOR_BIN=$editor SCRIPT="$here/accessibility.py"
+cp "$here/states/zsnes-2.0.12.zst" "$scratch/slot.zst"
+chmod u+w "$scratch/slot.zst"
+
+dbus-run-session -- bash -c '
+    set -euo pipefail
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1 || { echo "no accessibility bus (Debian at-spi2-core)"; exit 77; }
+    "$EDITOR_BIN" "$0" &
+    editor=$!
+    trap "kill $editor 2>/dev/null || true" EXIT
+    "$PYTHON" "$SCRIPT" "$editor"
+' "$scratch/slot.zst" 2> >(grep -v -e "^dbus-daemon\[" -e "^SpiRegistry daemon" >&2)
