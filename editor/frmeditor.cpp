@@ -3,29 +3,25 @@
 // text fields' change events to Process, and answers Process's calls on the fields. The file
 // follower says when the current file changed on disk and has settled; a look that comes due
 // during Load or Save is taken once they are over. After each load, save and edit the title
-// shows the file and whether the window holds edits; the Load dialog's folder and filter go to
-// the user's settings and come back from there the first time the dialog is made.
+// shows the file and whether the window holds edits. The Load dialog, the window's font and
+// the undo of a held value are their own units.
 #include "frmeditor.h"
 
 #include "about.h"
 #include "accessiblelist.h"
+#include "heldvalueundo.h"
 #include "iconpixels.h"
 #include "paintedcontrols.h"
 #include "state/number.h"
+#include "windowfont.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDir>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,13 +31,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QTimer>
-#include <QTreeView>
 #include <QWindow>
 
-#include <algorithm>
 #include <limits>
+#include <optional>
 
 using duskvale::Backdrop;
 using duskvale::EntryList;
@@ -92,46 +86,6 @@ constexpr Place kBarPlace{48, 48, 89, 17};
 constexpr std::array<Field, 8> kTabOrder = {Field::Lives,  Field::Weapon, Field::Throw,
                                             Field::Whip,   Field::Enemy,  Field::Health,
                                             Field::Hearts, Field::Stage};
-
-// The window's one font: Arial, or where it is missing one of its metric-compatible stand-ins,
-// found in the list of installed families, which the font database reads at start anyway.
-// Asking the database for a family by name would have the font system resolve aliases, and a
-// family it does not have would have it search for substitutes, each a good part of the
-// start-up. Where none of the three is installed, the application's own family stands in.
-QFont WindowFont() {
-    const QStringList installed = QFontDatabase::families();
-    QString family = QApplication::font().family();
-    for (const QString& wanted :
-         {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")}) {
-        // A family that more than one foundry makes is listed as "Family [Foundry]".
-        const QString withFoundry = wanted + QStringLiteral(" [");
-        if (std::any_of(installed.begin(), installed.end(), [&](const QString& name) {
-                return name == wanted || name.startsWith(withFoundry);
-            })) {
-            family = wanted;
-            break;
-        }
-    }
-    QFont font(family);
-    font.setPointSizeF(8.25);
-    font.setWeight(QFont::Normal);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
-// Sets the application's font for as long as it lives.
-class ApplicationFontWhile {
-public:
-    explicit ApplicationFontWhile(const QFont& font) : saved_(QApplication::font()) {
-        QApplication::setFont(font);
-    }
-    ~ApplicationFontWhile() { QApplication::setFont(saved_); }
-    ApplicationFontWhile(const ApplicationFontWhile&) = delete;
-    ApplicationFontWhile& operator=(const ApplicationFontWhile&) = delete;
-
-private:
-    const QFont saved_;
-};
 
 // The local files a drag carries, or nothing when it carries anything else.
 QStringList DroppedFiles(const QMimeData* data) {
@@ -187,16 +141,10 @@ QString Breakable(const QString& text) {
     return out;
 }
 
-// Where the Load dialog's folder and filter are kept, per user.
-constexpr auto kFolderKey = "Load/folder";
-constexpr auto kFilterKey = "Load/filter";
-
-QString AppName() { return QCoreApplication::applicationName(); }
-
 }  // namespace
 
 frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
-    : QMainWindow(parent), process_(*this, files) {
+    : QMainWindow(parent), process_(*this, files), loadDialog_(*this) {
     setObjectName(QStringLiteral("frmEditor"));
     setWindowTitle(QString::fromLatin1(kTitle));
     setWindowIcon(icon());
@@ -207,7 +155,7 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
 
     // One font face for the whole window, its menu bar included: a second one, even the
     // platform's own for the menu bar, costs more than a twentieth of the start-up.
-    setFont(WindowFont());
+    setFont(duskvale::WindowFont());
     duskvale::InstallAccessibleLists();
     buildControls();
     buildMenu();
@@ -222,9 +170,7 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
     connect(&follower_, &duskvale::FileFollower::lookNow, this, &frmEditor::fileChangedOnDisk);
 }
 
-frmEditor::~frmEditor() {
-    if (folderToStore_) storeDialogSettings();
-}
+frmEditor::~frmEditor() = default;
 
 class frmEditor::Command {
 public:
@@ -255,7 +201,7 @@ void frmEditor::buildControls() {
     // it (a painter given its font elsewhere would fall back to the application's).
     std::array<QLineEdit*, 4> edits{};
     {
-        const ApplicationFontWhile windowFont(font());
+        const duskvale::ApplicationFontWhile windowFont(font());
         for (QLineEdit*& edit : edits) edit = new QLineEdit(client);
     }
     const auto makeLineEdit = [&](QLineEdit* edit, Field field) {
@@ -264,15 +210,13 @@ void frmEditor::buildControls() {
         edit->setMaxLength(length > 0 ? length : std::numeric_limits<int>::max());
         // A file dragged over a field is meant for the window, not as text for the field.
         edit->setAcceptDrops(false);
-        connect(edit, &QLineEdit::textChanged, this, [this, field, edit] {
-            Typed& typed = typed_[duskvale::Index(field)];
-            if (typed.depth++ == 0) typed.held = false;
+        auto* held = new duskvale::HeldValueUndo(*edit);
+        held_[duskvale::Index(field)] = held;
+        connect(edit, &QLineEdit::textChanged, this, [this, field, held] {
+            held->changeBegins();
             process_.TextChanged(field);
-            if (--typed.depth > 0) return;
-            typed.last = edit->text();
-            showEdits();
+            if (held->changeEnds()) showEdits();
         });
-        edit->installEventFilter(this);
         return edit;
     };
     txtLives = makeLineEdit(edits[0], Field::Lives);
@@ -341,52 +285,7 @@ void frmEditor::buildControls() {
     }
 }
 
-QFileDialog* frmEditor::fileDialog() {
-    // Made at the first Load, not at start: building a file dialog costs as much as the rest of
-    // the window.
-    if (!OSdlg) {
-        OSdlg = new QFileDialog(this);
-        OSdlg->setObjectName(QStringLiteral("OSdlg"));
-        OSdlg->setNameFilters(
-            {QStringLiteral("Zsnes Savestates(*.zs*)"),
-             QStringLiteral("Snes9x Snapshots (*.00[0-9] *.s9x)"),
-             QStringLiteral("RetroArch States (*.state *.state[0-9] *.state.auto)"),
-             QStringLiteral("Mednafen States (*.mc[0-9] *.mca)"),
-             QStringLiteral("bsnes Core States (*.bst)"),
-             QStringLiteral("Mesen-S Core States (*.mss)"),
-             QStringLiteral("Snes9x 2005 Core States (*.bin)"),
-             QStringLiteral("All Save States (*.zs* *.00[0-9] *.s9x *.state *.state[0-9] "
-                            "*.state.auto *.mc[0-9] *.mca *.bst *.mss *.bin)"),
-             QStringLiteral("All Files (*)")});
-        OSdlg->setFileMode(QFileDialog::ExistingFile);
-        OSdlg->setAcceptMode(QFileDialog::AcceptOpen);
-
-        const QSettings settings(AppName(), AppName());
-        const QString filter = settings.value(QLatin1String(kFilterKey)).toString();
-        if (OSdlg->nameFilters().contains(filter)) OSdlg->selectNameFilter(filter);
-        const QString folder = settings.value(QLatin1String(kFolderKey)).toString();
-        if (lastFolder_.isEmpty() && !folder.isEmpty() && QFileInfo(folder).isDir())
-            OSdlg->setDirectory(folder);
-
-        // Qt's own dialog: wide enough, where the screen allows, that its list shows each
-        // file's size, kind and date whole beside a long name.
-        if (auto* list = OSdlg->findChild<QTreeView*>(QStringLiteral("treeView"))) {
-            const QRect area = screen()->availableGeometry();
-            OSdlg->resize(std::min(std::max(OSdlg->width(), 720), area.width() * 9 / 10),
-                          std::min(std::max(OSdlg->height(), 420), area.height() * 9 / 10));
-            // Name, Size, Type, Date Modified: the name takes what the others leave. On a
-            // narrow screen the kind, the least of them, keeps a width the user may change.
-            QHeaderView* header = list->header();
-            header->setStretchLastSection(false);
-            header->setSectionResizeMode(0, QHeaderView::Stretch);
-            for (int column : {1, 3})
-                header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-            if (OSdlg->width() >= 640)
-                header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-        }
-    }
-    return OSdlg;
-}
+QFileDialog* frmEditor::fileDialog() { return loadDialog_.dialog(); }
 
 void frmEditor::buildMenu() {
     QMenuBar* bar = menuBar();
@@ -454,8 +353,7 @@ bool frmEditor::openFile(const QString& fileName) {
     const Command command(*this);
     if (!process_.LoadState(fileName)) return false;
     currentFile_ = fileName;
-    lastFolder_ = QFileInfo(fileName).absolutePath();
-    folderToStore_ = true;
+    loadDialog_.loaded(fileName);
     follower_.follow(currentFile_);
     showFile();
     return true;
@@ -476,42 +374,10 @@ void frmEditor::showEdits() {
     if (!currentFile_.isEmpty()) setWindowModified(process_.HasEdits());
 }
 
-void frmEditor::storeDialogSettings() {
-    QSettings settings(AppName(), AppName());
-    if (!lastFolder_.isEmpty()) settings.setValue(QLatin1String(kFolderKey), lastFolder_);
-    if (OSdlg) settings.setValue(QLatin1String(kFilterKey), OSdlg->selectedNameFilter());
-    folderToStore_ = false;
-}
-
-bool frmEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo)) {
-        for (const duskvale::FieldSpec& spec : duskvale::kFields) {
-            if (spec.kind != FieldKind::Text || watched != control(spec.field)) continue;
-            const Typed& typed = typed_[duskvale::Index(spec.field)];
-            if (!typed.held || lineEdit(spec.field)->text() != typed.heldText) break;
-            lineEdit(spec.field)->setText(typed.beforeHeld);
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void frmEditor::mnuFileLoad_Click() {
     const Command command(*this);
-    QFileDialog* dialog = fileDialog();
-    if (!lastFolder_.isEmpty()) dialog->setDirectory(lastFolder_);
-    const int result = dialog->exec();
-    // Enter in the file name field closes the dialog while the name's completion list may still
-    // be open. The list is a window of its own, which would stay on screen and take the keys.
-    for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
-        if (QAbstractItemView* list = completer->popup()) list->hide();
-    }
-    if (result == QDialog::Accepted) {
-        const QStringList picked = dialog->selectedFiles();
-        if (!picked.isEmpty()) openFile(picked.first());
-    }
-    storeDialogSettings();
+    if (const std::optional<QString> picked = loadDialog_.pick()) openFile(*picked);
+    loadDialog_.store();
 }
 
 void frmEditor::mnuFileSave_Click() {
@@ -562,12 +428,8 @@ QString frmEditor::text(Field field) const { return lineEdit(field)->text(); }
 void frmEditor::setText(Field field, const QString& text) {
     // Replaced inside the field's own change event, outside Load and Save: typing held to a
     // limit.
-    Typed& typed = typed_[duskvale::Index(field)];
-    if (typed.depth > 0 && busyShown_.empty()) {
-        if (!typed.held) typed.beforeHeld = typed.last;
-        typed.held = true;
-        typed.heldText = text;
-    }
+    duskvale::HeldValueUndo* held = held_[duskvale::Index(field)];
+    if (held->inChange() && busyShown_.empty()) held->holding(text);
     lineEdit(field)->setText(text);
 }
 

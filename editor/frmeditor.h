@@ -7,6 +7,7 @@
 #pragma once
 
 #include "filefollower.h"
+#include "loaddialog.h"
 #include "state/editorview.h"
 #include "state/process.h"
 
@@ -23,6 +24,10 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
+
+namespace duskvale {
+class HeldValueUndo;
+}
 
 class frmEditor : public QMainWindow, private duskvale::EditorView {
     Q_OBJECT
@@ -57,9 +62,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    // Ctrl+Z in a text field whose typed text was just held to its limit brings back the text
-    // from before that key.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private Q_SLOTS:
     void mnuFileLoad_Click();
@@ -80,9 +82,6 @@ private:
     // the backdrop's tooltip tells the emulator and the full name.
     void showFile();
     void showEdits();
-    // The Load dialog's last folder and filter, kept between runs; read when the dialog is
-    // first made, written when it closes and when the window goes.
-    void storeDialogSettings();
 
     // The control of a field; lineEdit and comboBox only for fields of that kind.
     QLineEdit* lineEdit(duskvale::Field field) const;
@@ -109,7 +108,6 @@ private:
     QComboBox* cboWhip = nullptr;
     QComboBox* cboEnemy = nullptr;
     QProgressBar* pbHealth = nullptr;
-    QFileDialog* OSdlg = nullptr;
     QMenu* mnuFile = nullptr;
     QAction* mnuFileLoad = nullptr;
     QAction* mnuFileSave = nullptr;
@@ -119,23 +117,14 @@ private:
     std::array<QWidget*, 8> controls_{};  // the eight fields' controls, in the field map's order
     QWidget* client_ = nullptr;
 
-    // For each text field: how deep its change events are nested, its text after the last one,
-    // and, when the last typed text was held to a limit, the text before it and the one held.
-    struct Typed {
-        int depth = 0;
-        QString last;
-        bool held = false;
-        QString beforeHeld;
-        QString heldText;
-    };
-    std::array<Typed, 8> typed_{};
+    // For each text field, its change events and the undo of a text held to its limit (Ctrl+Z
+    // brings back the text from before the held key); none for the lists.
+    std::array<duskvale::HeldValueUndo*, 8> held_{};
 
     duskvale::Process process_;
     QString currentFile_;
     duskvale::FileFollower follower_;
-    // The folder of the state last loaded by any route; the dialog starts there.
-    QString lastFolder_;
-    bool folderToStore_ = false;
+    duskvale::LoadDialog loadDialog_;
     // For each busy pointer asked for and not yet given back, whether it was shown.
     std::vector<bool> busyShown_;
     int commands_ = 0;  // commands running, nested ones counted

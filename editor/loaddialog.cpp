@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The dialog is built at the first Load with its filters, sized for its list, and given the
+// settings' folder and filter; each pick and each load moves its folder, and the folder and
+// the filter go back to the settings.
+#include "loaddialog.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSettings>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace duskvale {
+
+namespace {
+
+// Where the Load dialog's folder and filter are kept, per user.
+constexpr auto kFolderKey = "Load/folder";
+constexpr auto kFilterKey = "Load/filter";
+
+QString AppName() { return QCoreApplication::applicationName(); }
+
+}  // namespace
+
+LoadDialog::LoadDialog(QWidget& window) : window_(window) {}
+
+LoadDialog::~LoadDialog() {
+    if (folderToStore_) store();
+}
+
+QFileDialog* LoadDialog::dialog() {
+    // Made at the first Load, not at start: building a file dialog costs as much as the rest of
+    // the window.
+    if (!dialog_) {
+        dialog_ = new QFileDialog(&window_);
+        dialog_->setObjectName(QStringLiteral("OSdlg"));
+        dialog_->setNameFilters(
+            {QStringLiteral("Zsnes Savestates(*.zs*)"),
+             QStringLiteral("Snes9x Snapshots (*.00[0-9] *.s9x)"),
+             QStringLiteral("RetroArch States (*.state *.state[0-9] *.state.auto)"),
+             QStringLiteral("Mednafen States (*.mc[0-9] *.mca)"),
+             QStringLiteral("bsnes Core States (*.bst)"),
+             QStringLiteral("Mesen-S Core States (*.mss)"),
+             QStringLiteral("Snes9x 2005 Core States (*.bin)"),
+             QStringLiteral("All Save States (*.zs* *.00[0-9] *.s9x *.state *.state[0-9] "
+                            "*.state.auto *.mc[0-9] *.mca *.bst *.mss *.bin)"),
+             QStringLiteral("All Files (*)")});
+        dialog_->setFileMode(QFileDialog::ExistingFile);
+        dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+
+        const QSettings settings(AppName(), AppName());
+        const QString filter = settings.value(QLatin1String(kFilterKey)).toString();
+        if (dialog_->nameFilters().contains(filter)) dialog_->selectNameFilter(filter);
+        const QString folder = settings.value(QLatin1String(kFolderKey)).toString();
+        if (lastFolder_.isEmpty() && !folder.isEmpty() && QFileInfo(folder).isDir())
+            dialog_->setDirectory(folder);
+
+        // Qt's own dialog: wide enough, where the screen allows, that its list shows each
+        // file's size, kind and date whole beside a long name.
+        if (auto* list = dialog_->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            const QRect area = window_.screen()->availableGeometry();
+            dialog_->resize(std::min(std::max(dialog_->width(), 720), area.width() * 9 / 10),
+                            std::min(std::max(dialog_->height(), 420), area.height() * 9 / 10));
+            // Name, Size, Type, Date Modified: the name takes what the others leave. On a
+            // narrow screen the kind, the least of them, keeps a width the user may change.
+            QHeaderView* header = list->header();
+            header->setStretchLastSection(false);
+            header->setSectionResizeMode(0, QHeaderView::Stretch);
+            for (int column : {1, 3})
+                header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+            if (dialog_->width() >= 640)
+                header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+        }
+    }
+    return dialog_;
+}
+
+std::optional<QString> LoadDialog::pick() {
+    QFileDialog* dialog = this->dialog();
+    if (!lastFolder_.isEmpty()) dialog->setDirectory(lastFolder_);
+    const int result = dialog->exec();
+    // Enter in the file name field closes the dialog while the name's completion list may still
+    // be open. The list is a window of its own, which would stay on screen and take the keys.
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+        if (QAbstractItemView* list = completer->popup()) list->hide();
+    }
+    if (result != QDialog::Accepted) return std::nullopt;
+    const QStringList picked = dialog->selectedFiles();
+    if (picked.isEmpty()) return std::nullopt;
+    return picked.first();
+}
+
+void LoadDialog::loaded(const QString& fileName) {
+    lastFolder_ = QFileInfo(fileName).absolutePath();
+    folderToStore_ = true;
+}
+
+void LoadDialog::store() {
+    QSettings settings(AppName(), AppName());
+    if (!lastFolder_.isEmpty()) settings.setValue(QLatin1String(kFolderKey), lastFolder_);
+    if (dialog_) settings.setValue(QLatin1String(kFilterKey), dialog_->selectedNameFilter());
+    folderToStore_ = false;
+}
+
+}  // namespace duskvale
