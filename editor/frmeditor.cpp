@@ -381,7 +381,13 @@ void frmEditor::mnuFileLoad_Click() {
 }
 
 void frmEditor::mnuFileSave_Click() {
-    if (currentFile_.isEmpty()) return;
+    if (currentFile_.isEmpty()) {
+        QMessageBox::information(this, tr("Save"),
+                                 tr("No save state is loaded, so there is nothing to save yet. "
+                                    "Choose File > Load (Ctrl+O) to open one, or drop it onto "
+                                    "this window."));
+        return;
+    }
     const Command command(*this);
     process_.SaveState(currentFile_);
     follower_.rearm();

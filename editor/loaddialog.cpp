@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The dialog is built at the first Load with its filters, sized for its list, and given the
-// settings' folder and filter; each pick and each load moves its folder, and the folder and
-// the filter go back to the settings.
+// The dialog is built at the first Load with its title and filters, sized for its list, and
+// given the settings' folder and filter, or the filter of all the save states it opens; each
+// pick and each load moves its folder, and the folder and the filter go back to the settings.
 #include "loaddialog.h"
 
 #include <QAbstractItemView>
@@ -40,6 +40,11 @@ QFileDialog* LoadDialog::dialog() {
     if (!dialog_) {
         dialog_ = new QFileDialog(&window_);
         dialog_->setObjectName(QStringLiteral("OSdlg"));
+        dialog_->setWindowTitle(QCoreApplication::translate("LoadDialog", "Load"));
+        const QString allStates = QCoreApplication::translate(
+            "LoadDialog",
+            "All Save States (*.zs* *.00[0-9] *.s9x *.state *.state[0-9] *.state.auto *.mc[0-9] "
+            "*.mca *.bst *.mss *.bin)");
         dialog_->setNameFilters(
             {QStringLiteral("Zsnes Savestates(*.zs*)"),
              QStringLiteral("Snes9x Snapshots (*.00[0-9] *.s9x)"),
@@ -47,16 +52,15 @@ QFileDialog* LoadDialog::dialog() {
              QStringLiteral("Mednafen States (*.mc[0-9] *.mca)"),
              QStringLiteral("bsnes Core States (*.bst)"),
              QStringLiteral("Mesen-S Core States (*.mss)"),
-             QStringLiteral("Snes9x 2005 Core States (*.bin)"),
-             QStringLiteral("All Save States (*.zs* *.00[0-9] *.s9x *.state *.state[0-9] "
-                            "*.state.auto *.mc[0-9] *.mca *.bst *.mss *.bin)"),
+             QStringLiteral("Snes9x 2005 Core States (*.bin)"), allStates,
              QStringLiteral("All Files (*)")});
         dialog_->setFileMode(QFileDialog::ExistingFile);
         dialog_->setAcceptMode(QFileDialog::AcceptOpen);
 
         const QSettings settings(AppName(), AppName());
         const QString filter = settings.value(QLatin1String(kFilterKey)).toString();
-        if (dialog_->nameFilters().contains(filter)) dialog_->selectNameFilter(filter);
+        // Every state the editor opens, until the user chooses another filter.
+        dialog_->selectNameFilter(dialog_->nameFilters().contains(filter) ? filter : allStates);
         const QString folder = settings.value(QLatin1String(kFolderKey)).toString();
         if (lastFolder_.isEmpty() && !folder.isEmpty() && QFileInfo(folder).isDir())
             dialog_->setDirectory(folder);

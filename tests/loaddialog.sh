@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Uses the Load dialog as a user does, on a real X server (its own Xvfb) with a window manager:
-# xdotool types a save state's full path into the file name field, waits for the completion
+# Ctrl+S before any load is told how to load a state; the dialog, titled Load, opens; xdotool
+# types a save state's full path into the file name field, waits for the completion
 # list, and closes the dialog in one of several ways. Afterwards no window of the dialog may be
 # on screen, and the next keys must reach the editor: a number typed into Lives and Ctrl+S must
 # land in the file. Then the title names the file and marks edits, a typo in Lives is refused at
@@ -46,7 +47,7 @@ until_true() {
 }
 visible() { xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | sort; }
 count_visible() { visible | wc -l; }
-dialog_open() { xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Open$' >/dev/null 2>&1; }
+dialog_open() { xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Load$' >/dev/null 2>&1; }
 
 # The window manager first: a window mapped while it is still starting up may never be shown.
 wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
@@ -57,6 +58,13 @@ until_true wm_up || until_true wm_up || until_true wm_up ||
 editor_pid=$!
 until_true '[ "$(count_visible)" -ge 1 ]' || fail "no editor window"
 main=$(visible)
+
+# Save before any load writes nothing and says how to load a state.
+xdotool key ctrl+s
+until_true 'xdotool search --onlyvisible --pid "$editor_pid" --name "^Save$" >/dev/null 2>&1' ||
+    fail "Save before any load told nothing"
+xdotool key Return
+until_true '[ "$(visible)" = "$main" ]' || fail "the message box stays open"
 
 # Each way of closing the dialog: its name, and the keys pressed once the list is open.
 ways=(
@@ -123,4 +131,4 @@ xdotool key ctrl+s
 until_true '[ "$(lives)" = 6 ]' || fail "Lives 7 was not saved (file holds $(lives))"
 [ "$(weapon)" = 3 ] || fail "the wheel changed Weapon to $(weapon)"
 [ "$(xdotool getwindowname "$main")" = "$title" ] || fail "title after Save: $(xdotool getwindowname "$main")"
-echo "load dialog: $((${#ways[@]} + 2)) passed, 0 failed"
+echo "load dialog: $((${#ways[@]} + 3)) passed, 0 failed"

@@ -960,7 +960,12 @@ void TestEditor::dialogFolderAndFilterKeptBetweenRuns() {
         answerer.pick = file;
         answerer.chooseFilter = mednafen;
         action("mnuFileLoad")->trigger();
-        QCOMPARE(answerer.seen.value(0).filter, QStringLiteral("Zsnes Savestates(*.zs*)"));
+        // Nothing kept yet: the dialog, titled as the command, shows every state it opens.
+        QCOMPARE(answerer.seen.value(0).title, QStringLiteral("Load"));
+        QCOMPARE(answerer.seen.value(0).filters.value(0),
+                 QStringLiteral("Zsnes Savestates(*.zs*)"));
+        QVERIFY2(answerer.seen.value(0).filter.startsWith(QStringLiteral("All Save States (")),
+                 qPrintable(answerer.seen.value(0).filter));
     }
     QCOMPARE(window_->currentFile(), file);
 
@@ -1111,8 +1116,20 @@ void TestEditor::refusedLoadKeepsWindowAndCurrentFile() {
 void TestEditor::saveWritesCurrentFileWithoutDialog() {
     ModalAnswerer answerer;
     QAction* save = window_->findChild<QAction*>(QStringLiteral("mnuFileSave"));
-    save->trigger();  // no file yet: nothing at all
-    QVERIFY(answerer.seen.isEmpty());
+    // No file yet: nothing is written, and the user is told how to load a state, also by the
+    // shortcut from a field.
+    save->trigger();
+    window_->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), window_.get());
+    QTest::keyClick(edit("txtLives"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(answerer.seen.size(), 2);
+    for (const auto& seen : answerer.seen) {
+        QCOMPARE(seen.icon, QMessageBox::Information);
+        QVERIFY2(seen.text.contains(QStringLiteral("File > Load (Ctrl+O)")), qPrintable(seen.text));
+    }
+    QVERIFY(QDir(dir_->path()).isEmpty());
+    QVERIFY(window_->currentFile().isEmpty());
+    answerer.seen.clear();
 
     const QString file = writeState(QStringLiteral("save.zst"), MakeState({{Field::Stage, 70}}));
     QVERIFY(window_->openFile(file));
