@@ -59,10 +59,12 @@ editor_pid=$!
 until_true '[ "$(count_visible)" -ge 1 ]' || fail "no editor window"
 main=$(visible)
 
-# Save before any load writes nothing and says how to load a state.
+# Save before any load writes nothing and says how to load a state; the box is answered once
+# it has the keyboard.
+active_name() { xdotool getactivewindow getwindowname 2>/dev/null; }
+until_true '[ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ]' || fail "the window has no focus"
 xdotool key ctrl+s
-until_true 'xdotool search --onlyvisible --pid "$editor_pid" --name "^Save$" >/dev/null 2>&1' ||
-    fail "Save before any load told nothing"
+until_true '[ "$(active_name)" = Save ]' || fail "Save before any load told nothing: $(active_name)"
 xdotool key Return
 until_true '[ "$(visible)" = "$main" ]' || fail "the message box stays open"
 
@@ -110,8 +112,7 @@ xdotool type "l6"
 until_true '[ "$(xdotool getwindowname "$main")" = "slot.zst* – Duskvale Save State Editor v1.0" ]' ||
     fail "no modified mark: $(xdotool getwindowname "$main")"
 xdotool key ctrl+s
-until_true 'xdotool search --onlyvisible --pid "$editor_pid" --name "^Save$" >/dev/null 2>&1' ||
-    fail "a typo was not refused at Save"
+until_true '[ "$(active_name)" = Save ]' || fail "a typo was not refused at Save: $(active_name)"
 [ "$(lives)" = "$before" ] || fail "the typo reached the file: $(lives)"
 xdotool key Return
 until_true '[ "$(visible)" = "$main" ]' || fail "the message box stays open"
