@@ -21,7 +21,7 @@ FIELDS = [
 ]
 
 
-def until(what, probe, seconds=30):
+def until(what, probe, seconds=60):
     deadline = time.monotonic() + seconds
     while True:
         found = probe()

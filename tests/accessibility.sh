@@ -17,13 +17,13 @@ for candidate in /usr/bin/python3 python3; do
 done
 [ -n "$python" ] || { echo "no pyatspi (Debian python3-pyatspi)"; exit 77; }
 
+# shellcheck source=wait.sh
+. "$here/wait.sh"
+
 scratch=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$scratch/display")"
+XVFB_PID=
+trap 'kill $XVFB_PID 2>/dev/null || true; rm -rf "$scratch"' EXIT
+start_xvfb "$scratch"
 unset QT_QPA_PLATFORM QT_ACCESSIBILITY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
     XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime"

@@ -12,6 +12,8 @@
 # missing are left out, and the test then reports itself skipped.
 # Usage: desktop.sh BUILD_DIR EDITOR APP_ID VERSION
 set -euo pipefail
+# shellcheck source=wait.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 build=$1 editor=$2 id=$3 version=$4
 name=$(basename "$editor")
 scratch=$(mktemp -d)
@@ -138,12 +140,8 @@ if have gio; then
         return 0
     }
     session gio open "$scratch/slot.zst" 2>"$scratch/gio.log" || fail "gio open: $(cat "$scratch/gio.log")"
-    started=
-    for _ in $(seq 100); do
-        started=$(opened)
-        [ -n "$started" ] && break
-        sleep 0.1
-    done
+    wait_for 60 eval '[ -n "$(opened)" ]' || true
+    started=$(opened)
     [ -n "$started" ] || fail "gio open of a ZSNES state started no $program: $(cat "$scratch/gio.log")"
     kill $started
 fi

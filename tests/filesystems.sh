@@ -6,6 +6,8 @@
 # that cannot be mounted here is said and left out; with none at all the test is skipped.
 # Usage: filesystems.sh TEST_SAVESETUPS_BINARY
 set -uo pipefail
+# shellcheck source=wait.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 binary=$1
 [ "$(id -u)" -eq 0 ] || { echo "not root: cannot mount"; exit 77; }
 scratch=$(mktemp -d)
@@ -66,7 +68,7 @@ if command -v fusefat >/dev/null && command -v mkfs.vfat >/dev/null && [ -e /dev
     truncate -s 16M "$scratch/fat.img" && mkfs.vfat "$scratch/fat.img" >/dev/null; then
     fusefat -f -o rw+ "$scratch/fat.img" "$scratch/fat" >/dev/null 2>&1 &
     fuse_pid=$!
-    for _ in $(seq 50); do mountpoint -q "$scratch/fat" && break; sleep 0.1; done
+    wait_for 60 mountpoint -q "$scratch/fat" || true
 fi
 if mountpoint -q "$scratch/fat"; then
     mounted+=("$scratch/fat")

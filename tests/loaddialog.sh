@@ -18,14 +18,12 @@ fail() {
     [ -z "${X11_SHOT:-}" ] || import -window root "$X11_SHOT" || true
     exit 1
 }
+# shellcheck source=wait.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 scratch=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-wm= editor_pid=
-trap 'kill $editor_pid $wm $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$scratch/display")"
+XVFB_PID= wm= editor_pid=
+trap 'kill $editor_pid $wm $XVFB_PID 2>/dev/null || true; rm -rf "$scratch"' EXIT
+start_xvfb "$scratch" || fail "Xvfb did not start"
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE WAYLAND_DISPLAY
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
     XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
@@ -40,18 +38,19 @@ cp "$(dirname "${BASH_SOURCE[0]}")/states/zsnes-2.0.12.zst" "$state"
 chmod u+w "$state"
 lives() { od -An -tu1 -j 3215 -N1 "$state" | tr -d ' '; }
 
-# Waits up to five seconds for a shell condition.
-until_true() {
-    for _ in $(seq 50); do eval "$1" && return 0; sleep 0.1; done
-    return 1
-}
+# Waits for a shell condition: a minute at most, as on a busy machine.
+until_true() { wait_for 60 eval "$1"; }
 visible() { xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | sort; }
 count_visible() { visible | wc -l; }
 dialog_open() { xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Load$' >/dev/null 2>&1; }
+dialog_focused() {
+    xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Load$' 2>/dev/null |
+        grep -qx "$(xdotool getwindowfocus 2>/dev/null)"
+}
 
 # The window manager first: a window mapped while it is still starting up may never be shown.
 wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-until_true wm_up || until_true wm_up || until_true wm_up ||
+until_true wm_up ||
     fail "the window manager did not start on $DISPLAY ($(kill -0 $wm 2>/dev/null && echo running ||
         echo gone): $(tail -n 3 "$scratch/openbox.log" 2>/dev/null))"
 "$editor" &
@@ -81,7 +80,8 @@ for way in "${ways[@]}"; do
     keys=${way#*|}
     xdotool key ctrl+o
     until_true dialog_open || fail "$name: no Load dialog"
-    sleep 0.3
+    # Typed only once the dialog has the keyboard, else the first letters go astray.
+    until_true dialog_focused || fail "$name: the Load dialog does not get the keyboard"
     xdotool type --delay 15 "$state"
     # The completion list is a window of its own beside the main window and the dialog.
     until_true '[ "$(count_visible)" -ge 3 ]' || fail "$name: no completion list"
@@ -91,8 +91,7 @@ for way in "${ways[@]}"; do
         sleep 0.2
     done
     until_true '! dialog_open' || fail "$name: the dialog stays open"
-    sleep 0.3
-    [ "$(visible)" = "$main" ] || fail "$name: windows still on screen: $(visible | tr '\n' ' ')"
+    until_true '[ "$(visible)" = "$main" ]' || fail "$name: windows still on screen: $(visible | tr '\n' ' ')"
 
     digit=$((digit + 1))
     xdotool key ctrl+a

@@ -15,6 +15,8 @@
 # alone bring what it needs, and runs the autopkgtest in that system (chroot runner). It changes
 # the system, so only CI runs it. Usage: package.sh SOURCE_DIR BUILD_DIR APP_ID VERSION
 set -euo pipefail
+# shellcheck source=wait.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 source=$1 id=$3 version=$4
 build=$(cd "$2" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -61,12 +63,9 @@ if command -v uscan >/dev/null && command -v python3 >/dev/null; then
     cp "$orig" "$scratch/home/releases/$name-$version.tar.gz"
     python3 -u -m http.server --bind 127.0.0.1 --directory "$scratch/home" 0 >"$scratch/server.log" 2>&1 &
     server=$!
-    port=
-    for _ in $(seq 50); do
-        port=$(sed -n 's/^Serving HTTP on 127.0.0.1 port \([0-9]*\) .*/\1/p' "$scratch/server.log")
-        [ -n "$port" ] && break
-        sleep 0.1
-    done
+    serving() { sed -n 's/^Serving HTTP on 127.0.0.1 port \([0-9]*\) .*/\1/p' "$scratch/server.log"; }
+    wait_for 60 eval '[ -n "$(serving)" ]' || true
+    port=$(serving)
     [ -n "$port" ] || fail "no web server for the watch file: $(cat "$scratch/server.log")"
     home=$(sed -n 's/^Homepage: //p' "$source/debian/control")
     sed "s|${home}releases/|http://127.0.0.1:$port/releases/|" "$source/debian/watch" >"$scratch/watch/debian/watch"

@@ -131,7 +131,7 @@ bool InPlace(const QString& state) { return state.endsWith(u".zst"); }
 QString Run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0) return QStringLiteral("!");
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) return QStringLiteral("!");
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 

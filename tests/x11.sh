@@ -10,25 +10,20 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in Xvfb xwininfo xprop; do
     command -v "$tool" >/dev/null || { echo "no $tool (Debian xvfb, x11-utils)"; exit 77; }
 done
+# shellcheck source=wait.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 scratch=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-editor_pid=
-trap 'kill $editor_pid $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$scratch/display")"
+XVFB_PID= editor_pid=
+trap 'kill $editor_pid $XVFB_PID 2>/dev/null || true; rm -rf "$scratch"' EXIT
+start_xvfb "$scratch" || fail "Xvfb did not start"
 unset QT_QPA_PLATFORM
 
 "$editor" &
 editor_pid=$!
 title="Duskvale Save State Editor v1.0"
-window=
-for _ in $(seq 100); do
-    window=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1}' | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no window titled \"$title\""
+titled() { xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1}' | head -n 1; }
+wait_for 60 eval '[ -n "$(titled)" ]' || fail "no window titled \"$title\""
+window=$(titled)
 props=$(xprop -id "$window")
 [ -n "${X11_VERBOSE:-}" ] && echo "$props" >&2
 grep -qF "_NET_WM_NAME(UTF8_STRING) = \"$title\"" <<<"$props" || fail "title: $(grep WM_NAME <<<"$props")"

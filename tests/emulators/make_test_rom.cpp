@@ -2,7 +2,8 @@
 // Writes the emulator tests' ROM: a 32 KiB LoROM image whose reset code stores the eight known
 // values and two 256-byte patterns into WRAM, turns the screen on, and loops. The code, the
 // internal header, the vectors and the checksum are laid into a buffer filled with 0xFF, which
-// is then written out whole. Usage: make_test_rom OUT.sfc
+// is then written out whole; with --128k four times over, the header giving 128 KiB (Snes9x
+// 2010 refuses a smaller ROM). Usage: make_test_rom [--128k] OUT.sfc
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -61,7 +62,7 @@ void Put16(std::vector<std::uint8_t>& rom, std::size_t offset, std::uint16_t val
     rom[offset + 1] = std::uint8_t(value >> 8);
 }
 
-std::vector<std::uint8_t> MakeRom() {
+std::vector<std::uint8_t> MakeRom(int copies) {
     std::vector<std::uint8_t> rom(kRomSize, 0xFF);
     Code code(rom);
     code.emit({0x78, 0x18, 0xFB, 0xE2, 0x30});  // SEI; CLC; XCE; SEP #$30 (8-bit A, X, Y)
@@ -94,13 +95,13 @@ std::vector<std::uint8_t> MakeRom() {
     const char title[] = "WRAM TEST ROM";
     std::memset(&rom[kHeader], ' ', 21);
     std::memcpy(&rom[kHeader], title, sizeof title - 1);
-    rom[0x7FD5] = 0x20;  // LoROM
-    rom[0x7FD6] = 0x00;  // ROM only
-    rom[0x7FD7] = 0x05;  // 2^5 KiB
-    rom[0x7FD8] = 0x00;  // no SRAM
-    rom[0x7FD9] = 0x01;  // region
-    rom[0x7FDA] = 0x00;  // developer
-    rom[0x7FDB] = 0x00;  // version
+    rom[0x7FD5] = 0x20;                       // LoROM
+    rom[0x7FD6] = 0x00;                       // ROM only
+    rom[0x7FD7] = copies == 4 ? 0x07 : 0x05;  // 2^5 or 2^7 KiB
+    rom[0x7FD8] = 0x00;                       // no SRAM
+    rom[0x7FD9] = 0x01;                       // region
+    rom[0x7FDA] = 0x00;                       // developer
+    rom[0x7FDB] = 0x00;                       // version
 
     // Native: COP, BRK, ABORT, NMI, (unused), IRQ; emulation: COP, (unused), ABORT, NMI, RESET,
     // IRQ.
@@ -113,24 +114,28 @@ std::vector<std::uint8_t> MakeRom() {
     Put16(rom, 0x7FDC, 0xFFFF);
     Put16(rom, 0x7FDE, 0x0000);
     std::uint16_t sum = 0;
-    for (std::uint8_t byte : rom) sum = std::uint16_t(sum + byte);
+    for (std::uint8_t byte : rom) sum = std::uint16_t(sum + byte * copies);
     Put16(rom, 0x7FDC, std::uint16_t(sum ^ 0xFFFF));
     Put16(rom, 0x7FDE, sum);
-    return rom;
+    std::vector<std::uint8_t> image;
+    for (int copy = 0; copy < copies; ++copy) image.insert(image.end(), rom.begin(), rom.end());
+    return image;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: %s OUT.sfc\n", argv[0]);
+    const bool mirrored = argc == 3 && std::strcmp(argv[1], "--128k") == 0;
+    if (argc != 2 && !mirrored) {
+        std::fprintf(stderr, "Usage: %s [--128k] OUT.sfc\n", argv[0]);
         return 2;
     }
-    const std::vector<std::uint8_t> rom = MakeRom();
-    std::FILE* out = std::fopen(argv[1], "wb");
+    const std::vector<std::uint8_t> rom = MakeRom(mirrored ? 4 : 1);
+    const char* path = argv[argc - 1];
+    std::FILE* out = std::fopen(path, "wb");
     if (!out || std::fwrite(rom.data(), 1, rom.size(), out) != rom.size() ||
         std::fclose(out) != 0) {
-        std::perror(argv[1]);
+        std::perror(path);
         return 1;
     }
     return 0;

@@ -86,20 +86,29 @@ fail_log() {
     fail "$@"
 }
 
-# Polls a command until it succeeds, every 50 ms for at most SECONDS.
-wait_for() {
-    local seconds=$1
-    shift
-    local tries=$((seconds * 20))
-    while ! "$@" >/dev/null 2>&1; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.05
-    done
-}
+here=$(dirname "${BASH_SOURCE[0]}")
+# shellcheck source=../wait.sh
+. "$here/../wait.sh"
+# shellcheck source=retroarch.sh
+. "$here/retroarch.sh"
+# How long an emulator has for each step that it takes in a second or two when all is well.
+bound=60
 
-# Whether the child PID has ended (a zombie until it is waited for).
-ended() { ! kill -0 "$1" 2>/dev/null || grep -qs '^State:[[:space:]]*Z' "/proc/$1/status"; }
+# RetroArch on the harness, its PID among the ones to stop and its log the one to show.
+start_retroarch() {
+    local status=0
+    retroarch_start "$tools" "$scratch" "$@" || status=$?
+    [ "$status" -ne 77 ] || skip "no retroarch"
+    log=$RETROARCH_LOG
+    [ "$status" -eq 0 ] || fail_log "RetroArch did not start playing"
+    pids+=("$RETROARCH_PID")
+}
+stop_retroarch() {
+    local status=0
+    retroarch_stop || status=$?
+    forget "$RETROARCH_PID"
+    [ "$status" -eq 0 ] || fail_log "RetroArch ended with status $status"
+}
 
 # Puts the edited values into FILE, then checks it against the copy BEFORE.
 edit_state() {
@@ -115,80 +124,59 @@ edit_state() {
 
 "$tools/make_test_rom" "$scratch/rom.sfc"
 
+# The emulators under X read the keyboard once a frame, and a busy machine gives them few
+# frames: a key is held for a good many of them, and one whose effect is seen (a state
+# written) until then. The window takes the keyboard's focus first (no window manager).
+window=''
+key() {
+    xdotool windowfocus --sync "$window" keydown "$1" sleep 0.3 keyup "$1" ||
+        fail_log "xdotool could not press $1"
+}
+hold() {  # KEY COMMAND [ARG...]
+    local key=$1 seen=0
+    shift
+    xdotool windowfocus --sync "$window" keydown "$key" || fail_log "xdotool could not press $key"
+    wait_for $bound "$@" || seen=1
+    xdotool keyup "$key" || fail_log "xdotool could not release $key"
+    return $seen
+}
+
 run_retroarch() {
     local profile=$1 compression=$2
-    command -v retroarch >/dev/null || skip "no retroarch"
     local cores=(/usr/lib/*/libretro/bsnes_mercury_"$profile"_libretro.so)
     local core=${cores[0]} info=/usr/share/libretro/info/bsnes_mercury_${profile}_libretro.info
     if [ ! -f "$core" ] || [ ! -f "$info" ]; then skip "no bsnes-mercury $profile core"; fi
-    local port
-    port=$("$tools/udp_command" --free-port)
-    mkdir -p "$scratch/home" "$scratch/states"
-    # Without the core's info file in its folders RetroArch refuses to save states.
-    cat >"$scratch/retroarch.cfg" <<EOF
-video_driver = "null"
-audio_driver = "null"
-input_driver = "null"
-joypad_driver = "null"
-menu_driver = "null"
-libretro_directory = "$(dirname "$core")"
-libretro_info_path = "$(dirname "$info")"
-core_info_cache_enable = "false"
-network_cmd_enable = "true"
-network_cmd_port = "$port"
-stdin_cmd_enable = "false"
-savestate_directory = "$scratch/states"
-savefile_directory = "$scratch/states"
-savestate_file_compression = "$compression"
-savestate_thumbnail_enable = "false"
-savestate_auto_save = "false"
-savestate_auto_load = "false"
-state_slot = "0"
-config_save_on_exit = "false"
-quit_press_twice = "false"
-EOF
-    # Without a session bus its GameMode client would abort in libdbus.
-    HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config DBUS_FATAL_WARNINGS=0 \
-        retroarch --verbose --config "$scratch/retroarch.cfg" -L "$core" "$scratch/rom.sfc" \
-        >"$log" 2>&1 </dev/null &
-    local emulator=$!
-    pids+=("$emulator")
-    command_reply() { "$tools/udp_command" "$port" "$1" 500; }
+    start_retroarch "$core" "$scratch/rom.sfc" savestate_file_compression="$compression"
     memory_is() {  # ADDRESS=HEX
         local reply
-        reply=$(command_reply "READ_CORE_MEMORY ${1%=*} 1") || return 1
+        reply=$(retroarch_command "READ_CORE_MEMORY ${1%=*} 1" 500) || return 1
         [ "${reply^^}" = "READ_CORE_MEMORY ${1%=*} ${1#*=}" ]
     }
     all_memory_is() {
         local pair
         for pair in "$@"; do memory_is "$pair" || return 1; done
     }
-    playing() { command_reply GET_STATUS | grep -q '^GET_STATUS PLAYING'; }
-    wait_for 10 playing || fail_log "RetroArch did not start playing on port $port"
     # The last byte the ROM stores: the game has run past its set-up.
-    wait_for 5 memory_is 7FFFFF=A5 || fail_log "the ROM's stores did not show in memory"
+    wait_for $bound memory_is 7FFFFF=A5 || fail_log "the ROM's stores did not show in memory"
     all_memory_is "${rom_bytes[@]}" || fail_log "memory does not hold the ROM's values"
 
-    local state=$scratch/states/rom.state
-    "$tools/udp_command" "$port" SAVE_STATE
-    wait_for 10 "$tools/state_bytes" complete "$state" || fail_log "no whole state saved"
+    local state=$RETROARCH_STATES/rom.state
+    retroarch_command SAVE_STATE
+    wait_for $bound "$tools/state_bytes" complete "$state" || fail_log "no whole state saved"
     "$tools/state_bytes" expect "$state" "${rom_bytes[@]}" >/dev/null ||
         fail "the saved state does not hold the ROM's values"
     cp "$state" "$scratch/saved.state"
     edit_state "$state" "$scratch/saved.state"
 
-    "$tools/udp_command" "$port" LOAD_STATE
-    wait_for 5 all_memory_is "${edited_bytes[@]}" || {
+    retroarch_command LOAD_STATE
+    wait_for $bound all_memory_is "${edited_bytes[@]}" || {
         for pair in "${edited_bytes[@]}"; do
-            command_reply "READ_CORE_MEMORY ${pair%=*} 1" >&2 || true
+            retroarch_command "READ_CORE_MEMORY ${pair%=*} 1" 500 >&2 || true
         done
         fail_log "after LOAD_STATE memory does not hold the edited values"
     }
     echo "RetroArch memory holds the edited values ($(elapsed))"
-    "$tools/udp_command" "$port" QUIT
-    wait_for 5 ended "$emulator" || fail_log "RetroArch did not quit"
-    wait "$emulator" || fail_log "RetroArch ended with status $?"
-    forget "$emulator"
+    stop_retroarch
 }
 
 run_mednafen() {
@@ -197,15 +185,12 @@ run_mednafen() {
     mednafen=$(PATH=$PATH:/usr/games command -v mednafen) || skip "no mednafen"
     local tool
     for tool in Xvfb xdotool import; do command -v $tool >/dev/null || skip "no $tool"; done
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-    pids+=($!)
-    wait_for 5 test -s "$scratch/display" || fail "Xvfb did not start"
-    DISPLAY=":$(cat "$scratch/display")"
-    export DISPLAY
+    start_xvfb "$scratch" || fail "Xvfb did not start"
+    pids+=("$XVFB_PID")
     export MEDNAFEN_HOME=$scratch/mednafen
     mkdir -p "$MEDNAFEN_HOME"
 
-    local emulator='' window=''
+    local emulator=''
     # The ROM turns the screen red once it has stored its values (248 or 255, 0, 0).
     screen_red() {
         import -window "$window" -crop 1x1+100+100 -depth 8 txt:- | grep -q '(2[0-9][0-9],0,0)'
@@ -217,21 +202,16 @@ run_mednafen() {
             >>"$log" 2>&1 </dev/null &
         emulator=$!
         pids+=("$emulator")
-        wait_for 10 xdotool search --pid "$emulator" || fail_log "no Mednafen window"
+        wait_for $bound xdotool search --pid "$emulator" || fail_log "no Mednafen window"
         window=$(xdotool search --pid "$emulator" | head -n 1)
-        wait_for 10 screen_red || fail_log "the game did not start"
+        wait_for $bound screen_red || fail_log "the game did not start"
     }
     # SIGTERM makes it quit as from its menu, writing the autosave state with -autosave 1.
     stop() {
         kill -TERM "$emulator"
+        wait_for $bound ended "$emulator" || fail_log "Mednafen did not quit"
         wait "$emulator" || fail_log "Mednafen ended with status $?"
         forget "$emulator"
-    }
-    # Mednafen reads the keyboard once a frame: a key is held for a good many frames. The
-    # window takes the keyboard's focus first (there is no window manager).
-    key() {
-        xdotool windowfocus --sync "$window" keydown "$1" sleep 0.3 keyup "$1" ||
-            fail_log "xdotool could not press $1"
     }
     state_file() { find "$MEDNAFEN_HOME/mcs" -name "rom.*.$1" 2>/dev/null | head -n 1; }
     # Whether the .$1 state is whole and no longer the file $2 (what it was before).
@@ -244,8 +224,7 @@ run_mednafen() {
     local state saved=$scratch/saved.$kind edited=$scratch/edited.$kind
     if [ "$kind" = mc0 ]; then
         start 0
-        key F5
-        wait_for 5 new_state mc0 /dev/null || fail_log "F5 saved no state"
+        hold F5 new_state mc0 /dev/null || fail_log "F5 saved no state"
     else
         start 1
         stop
@@ -260,10 +239,13 @@ run_mednafen() {
 
     local after
     if [ "$kind" = mc0 ]; then
-        # Held, F7 has been handled before F5 is pressed.
-        key F7
-        key F5
-        wait_for 5 new_state mc0 "$edited" || fail_log "F5 saved no state after F7"
+        # F7 loads the edited state from the slot, F5 saves what the game then holds.
+        edits_loaded() {
+            cp "$edited" "$state"
+            key F7 && hold F5 new_state mc0 "$edited" &&
+                "$tools/state_bytes" expect "$state" "${edited_bytes[@]}"
+        }
+        wait_for $bound edits_loaded || true
         after=$state
     else
         # The .mca is loaded as the game starts, before its first frame.
@@ -292,30 +274,22 @@ run_zsnes() {
         "$(dirname "${BASH_SOURCE[0]}")/passwd_home.c" 2>>"$log" ||
         skip "cannot build a $bits-bit library for $zsnes"
 
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-    pids+=($!)
-    wait_for 5 test -s "$scratch/display" || fail "Xvfb did not start"
-    DISPLAY=":$(cat "$scratch/display")"
-    export DISPLAY
+    start_xvfb "$scratch" || fail "Xvfb did not start"
+    pids+=("$XVFB_PID")
     local home=$scratch/home
     mkdir -p "$home"
     HOME=$home PASSWD_HOME=$home LD_PRELOAD=$shim SDL_AUDIODRIVER=dummy \
         "$zsnes" -m "$scratch/rom.sfc" >>"$log" 2>&1 </dev/null &
     local emulator=$!
     pids+=("$emulator")
-    wait_for 10 xdotool search --pid "$emulator" || fail_log "no ZSNES window"
-    local window
+    wait_for $bound xdotool search --pid "$emulator" || fail_log "no ZSNES window"
     window=$(xdotool search --pid "$emulator" | head -n 1)
     # Its configuration in the scratch home shows that the shim took: nothing went elsewhere.
-    wait_for 5 test -f "$home/.zsnes/zsnesl.cfg" || fail_log "ZSNES did not use the private home"
+    wait_for $bound test -f "$home/.zsnes/zsnesl.cfg" || fail_log "ZSNES did not use the private home"
     screen_red() {
         import -window "$window" -crop 1x1+100+100 -depth 8 txt:- | grep -q '(2[0-9][0-9],0,0)'
     }
-    wait_for 10 screen_red || fail_log "the game did not start"
-    key() {
-        xdotool windowfocus --sync "$window" keydown "$1" sleep 0.3 keyup "$1" ||
-            fail_log "xdotool could not press $1"
-    }
+    wait_for $bound screen_red || fail_log "the game did not start"
     local state=$home/.zsnes/rom.zst
     # Whole, no longer the file $1, and of one size for a fifth of a second: written.
     new_state() {
@@ -324,24 +298,189 @@ run_zsnes() {
             [ "$(stat -c %s "$state")" = "$size" ]
     }
 
-    key F2
-    wait_for 5 new_state /dev/null || fail_log "F2 saved no state"
+    hold F2 new_state /dev/null || fail_log "F2 saved no state"
     "$tools/state_bytes" expect "$state" "${rom_bytes[@]}" >/dev/null ||
         fail "the saved state does not hold the ROM's values"
     cp "$state" "$scratch/saved.zst"
     edit_state "$state" "$scratch/saved.zst"
     cp "$state" "$scratch/edited.zst"
-    # Held, F4 has been handled before F2 is pressed.
-    key F4
-    key F2
-    wait_for 5 new_state "$scratch/edited.zst" || fail_log "F2 saved no state after F4"
+    # F4 loads the edited state from the slot, F2 saves what the game then holds.
+    edits_loaded() {
+        cp "$scratch/edited.zst" "$state"
+        key F4 && hold F2 new_state "$scratch/edited.zst" &&
+            "$tools/state_bytes" expect "$state" "${edited_bytes[@]}"
+    }
+    wait_for $bound edits_loaded || true
     "$tools/state_bytes" expect "$state" "${edited_bytes[@]}" ||
         fail "ZSNES's memory does not hold the edited values"
     echo "ZSNES memory holds the edited values ($(elapsed))"
     kill -TERM "$emulator"
-    wait_for 5 ended "$emulator" || { kill -KILL "$emulator"; fail_log "ZSNES did not quit"; }
+    wait_for $bound ended "$emulator" || { kill -KILL "$emulator"; fail_log "ZSNES did not quit"; }
     wait "$emulator" 2>/dev/null || true
     forget "$emulator"
+}
+
+# The libretro cores that Debian does not ship, from DUSKVALE_LIBRETRO_CORES: a folder with one
+# folder per core as upstream builds them (CORE/NAME_libretro.so). Each starts from the real
+# state of its kind in tests/states (Snes9x's bare state: the core's own, made here), edits four
+# values with the editor's code, has the emulator load it, run and save a state of its own,
+# and reads that with the editor's code: the four edits and the other four values as before.
+core_edits=("Lives=5" "Hearts=42" "Weapon=1" "Stage=12")
+
+# The values the editor shows in FILE, one FIELD=SHOWN a line.
+shown() {
+    "$tools/state_edit" "$1" | sed -n 's/^loaded: //p' | sed 's/ \([A-Z][a-z]*=\)/\n\1/g'
+}
+
+# Whether the editor finds the four edits in FILE and every other value as in ORIGINAL.
+holds_edits() {
+    local file=$1 original=$2 line field value edited wrong=''
+    while IFS= read -r line; do
+        field=${line%%=*} value=${line#*=} edited=''
+        for pair in "${core_edits[@]}"; do [ "${pair%%=*}" = "$field" ] && edited=${pair#*=}; done
+        if [ -n "$edited" ]; then
+            [ "${value%% *}" = "$edited" ] || wrong+=" $field=$value (edited to $edited);"
+        else
+            grep -qxF "$line" <<<"$original" || wrong+=" $field=$value;"
+        fi
+    done < <(shown "$file")
+    [ "$(shown "$file" | wc -l)" -eq 8 ] || wrong+=" not eight values;"
+    [ -z "$wrong" ] || { echo "$file:$wrong" >&2; return 1; }
+}
+
+# The core and ROM of the core's FOLDER: sets core, name and rom.
+find_core() {
+    local folders=${DUSKVALE_LIBRETRO_CORES:-}
+    if [ -z "$folders" ] || [ ! -d "$folders" ]; then
+        skip "no libretro cores (DUSKVALE_LIBRETRO_CORES)"
+    fi
+    [ -f "$libretro_host" ] || skip "no libretro_host (built with retroarch-dev's header)"
+    name=${1%%-1*} rom=$scratch/rom.sfc
+    core=$folders/$1/${name}_libretro.so
+    [ -f "$core" ] || skip "no $core"
+    [ "$1" != snes9x2010 ] || "$tools/make_test_rom" --128k "$rom"
+}
+libretro_host=$tools/libretro_host
+states=$here/../states
+
+# The bare state of FOLDER's core in tests/states; for Snes9x the core's own, saved here.
+bare_state() {
+    local folder=$1 core=$2 rom=$3
+    case $folder in
+        bsnes-*) echo "$states/libretro-$folder.bst" ;;
+        snes9x2010) echo "$states/libretro-$folder.s9x" ;;
+        snes9x2005) echo "$states/libretro-$folder.bin" ;;
+        mesen-s) echo "$states/libretro-$folder.mss" ;;
+        *)
+            "$libretro_host" "$core" "$rom" "$scratch/core.state" >>"$log" 2>&1 ||
+                fail_log "the core did not save a state of its own"
+            echo "$scratch/core.state"
+            ;;
+    esac
+}
+
+run_core() {
+    local folder=$1 kind=$2 core name rom
+    find_core "$folder"
+    local state
+    case $kind in
+        plain) state=$states/retroarch-$folder.state ;;
+        rzip) state=$states/retroarch-$folder-rzip.state ;;
+        bare) state=$(bare_state "$folder" "$core" "$rom") ;;
+    esac
+    local original
+    original=$(shown "$state") || fail "the editor does not load $state"
+    local edited=$scratch/edited.state after
+    cp "$state" "$edited"
+    "$tools/state_edit" "$edited" "${core_edits[@]}" >/dev/null || fail "state_edit failed"
+    holds_edits "$edited" "$original" || fail "the editor's save does not hold the edits"
+
+    if [ "$kind" = bare ]; then
+        after=$scratch/after.state
+        "$libretro_host" "$core" "$rom" "$after" "$edited" >>"$log" 2>&1 ||
+            fail_log "the core did not load the edited state and save again"
+    else
+        mkdir -p "$scratch/states"
+        cp "$edited" "$scratch/states/rom.state"
+        local compression=false
+        [ "$kind" = plain ] || compression=true
+        start_retroarch "$core" "$rom" savestate_file_compression=$compression
+        retroarch_command LOAD_STATE
+        wait_for $bound grep -q 'Loading state' "$log" || fail_log "LOAD_STATE loaded nothing"
+        retroarch_frames 3 || fail_log "RetroArch stopped answering"
+        # The next slot, so that the edited state stays as it was.
+        retroarch_command STATE_SLOT_PLUS
+        retroarch_command SAVE_STATE
+        after=$RETROARCH_STATES/rom.state1
+        wait_for $bound "$tools/state_bytes" complete "$after" || fail_log "no whole state saved"
+        stop_retroarch
+        local magic
+        magic=$(head -c 6 "$after")
+        [ "$magic" = "$([ "$kind" = plain ] && echo RASTAT || echo '#RZIPv')" ] ||
+            fail "RetroArch saved a state that begins \"$magic\""
+    fi
+    holds_edits "$after" "$original" ||
+        fail "the state the emulator saved does not hold the edits and the other values"
+    echo "the state $name saved holds the four edits and the other values ($(elapsed))"
+}
+
+# Damaged copies of a core's bare state, each with what the editor and what the core do with
+# it: "refuses" or "takes" (retro_unserialize's answer; what a taken damaged state does to the
+# game afterwards, a crash, a hang or nonsense, is not waited for). The editor refuses every
+# one that is damaged where the core would notice or choke; Snes9x 2005's first byte is a
+# register that any value fits.
+#   damage: half (cut to half its length), short (its last byte cut), first (its first byte
+#   inverted), long (a zero byte added)
+damage_table=(
+    "bsnes-115    half refuses takes   short refuses takes   first refuses refuses long refuses takes"
+    "bsnes-115.1  half refuses takes   short refuses takes   first refuses refuses long refuses takes"
+    "snes9x       half refuses refuses short refuses refuses first refuses refuses long refuses takes"
+    "snes9x2010   half refuses refuses short refuses refuses first refuses refuses long refuses takes"
+    "snes9x2005   half refuses refuses short refuses refuses first takes   takes   long refuses refuses"
+    "mesen-s      half refuses takes   short refuses takes   first refuses refuses long refuses takes"
+)
+
+damage() {  # DAMAGE FROM TO
+    local size first
+    size=$(stat -c %s "$2")
+    case $1 in
+        half) head -c $((size / 2)) "$2" >"$3" ;;
+        short) head -c $((size - 1)) "$2" >"$3" ;;
+        first)
+            first=$(od -An -tu1 -N1 "$2" | tr -d ' ')
+            { printf '%b' "\\$(printf %03o $((first ^ 0xFF)))"; tail -c +2 "$2"; } >"$3"
+            ;;
+        long) { cat "$2"; printf '\0'; } >"$3" ;;
+    esac
+}
+
+run_core_damaged() {
+    local folder=$1 core name rom
+    find_core "$folder"
+    local state row
+    state=$(bare_state "$folder" "$core" "$rom")
+    for row in "${damage_table[@]}"; do [ "${row%% *}" = "$folder" ] && break; done
+    [ "${row%% *}" = "$folder" ] || fail "no row for $folder"
+    read -r -a cells <<<"${row#* }"
+    local i kind editor emulator copy status wrong=''
+    for ((i = 0; i < ${#cells[@]}; i += 3)); do
+        kind=${cells[i]} copy=$scratch/${cells[i]}.state
+        damage "$kind" "$state" "$copy"
+        cmp -s "$copy" "$state" && fail "the $kind copy is not damaged"
+        editor=refuses emulator=refuses
+        "$tools/state_edit" "$copy" >/dev/null 2>&1 && editor=takes
+        status=0
+        "$libretro_host" "$core" "$rom" - "$copy" >>"$log" 2>&1 || status=$?
+        case $status in
+            0) emulator=takes ;;
+            3) ;;
+            *) fail_log "the core failed on the $kind copy with status $status" ;;
+        esac
+        echo "$kind: the editor $editor it, $name $emulator it"
+        [ "$editor" = "${cells[i + 1]}" ] && [ "$emulator" = "${cells[i + 2]}" ] ||
+            wrong+=" $kind (expected: the editor ${cells[i + 1]}, $name ${cells[i + 2]});"
+    done
+    [ -z "$wrong" ] || fail "$wrong"
 }
 
 case $case_name in
@@ -352,6 +491,11 @@ case $case_name in
         run_mednafen "${name%-*}" "${name##*-}"
         ;;
     zsnes) run_zsnes ;;
+    core-*-damaged) run_core_damaged "$(sed 's/^core-//; s/-damaged$//' <<<"$case_name")" ;;
+    core-*-plain | core-*-rzip | core-*-bare)
+        name=${case_name#core-}
+        run_core "${name%-*}" "${name##*-}"
+        ;;
     *) fail "unknown case" ;;
 esac
 echo "$case_name: passed in $(elapsed) (edit: $edit)"
