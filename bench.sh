@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks when needed and runs them: file work (Google Benchmark, then the ratios
-# to a bare POSIX baseline in blocks), and start-up to the first frame on an Xvfb server, the
+# to a bare POSIX baseline in blocks), a Save beside 200 000 other files, and start-up to the first frame on an Xvfb server, the
 # editor against a minimal Qt window and the editor with a file against the editor alone.
 # Nothing here is a test; it measures and prints.
 # Usage: bench.sh [BLOCKS [ROUNDS]]   (the start-up blocks and the rounds in each)
@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/tools/setup.sh" libbenchmark-dev xvfb xauth pkg-config libxcb1-dev libxcb-damage0-dev \
     valgrind >&2
-targets=(duskvale-editor bench_filework bench_compressed bench_startup minimal_window)
+targets=(duskvale-editor bench_filework bench_compressed bench_crowded bench_startup minimal_window)
 # A build folder configured earlier learns here that it is to build the benchmarks, and of the
 # benchmarks' libraries installed since.
 if [ -f "$root/build/CMakeCache.txt" ]; then cmake -DDUSKVALE_BENCH=ON "$root/build" >/dev/null; fi
@@ -18,5 +18,7 @@ cd "$root/build"
 ./bench/bench_filework --benchmark_color=false
 echo
 ./bench/bench_compressed --benchmark_color=false
+echo
+./bench/bench_crowded
 echo
 ./bench/bench_startup ./duskvale-editor ./bench/minimal_window "$@"

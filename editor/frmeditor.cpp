@@ -311,6 +311,13 @@ void frmEditor::buildMenu() {
     mnuFileExit = mnuFile->addAction(QStringLiteral("&Exit"), this, &frmEditor::mnuFileExit_Click);
     mnuFileExit->setObjectName(QStringLiteral("mnuFileExit"));
 
+    // The backups of the state shown, listed afresh each time the menu opens.
+    mnuBackups = bar->addMenu(QStringLiteral("&Backups"));
+    mnuBackups->setObjectName(QStringLiteral("mnuBackups"));
+    mnuBackups->menuAction()->setObjectName(QStringLiteral("mnuBackups"));
+    mnuBackups->setFont(font());
+    connect(mnuBackups, &QMenu::aboutToShow, this, &frmEditor::mnuBackups_Show);
+
     mnuFileAbout = bar->addAction(QStringLiteral("&About"));
     mnuFileAbout->setObjectName(QStringLiteral("mnuFileAbout"));
     connect(mnuFileAbout, &QAction::triggered, this, &frmEditor::mnuFileAbout_Click);
@@ -351,12 +358,18 @@ void frmEditor::dropEvent(QDropEvent* event) {
 
 bool frmEditor::openFile(const QString& fileName) {
     const Command command(*this);
+    // A state that no longer loads can still be put back from its backups.
+    backupsFile_ = fileName;
     if (!process_.LoadState(fileName)) return false;
+    shown(fileName);
+    return true;
+}
+
+void frmEditor::shown(const QString& fileName) {
     currentFile_ = fileName;
     loadDialog_.loaded(fileName);
     follower_.follow(currentFile_);
     showFile();
-    return true;
 }
 
 void frmEditor::showFile() {
@@ -395,6 +408,34 @@ void frmEditor::mnuFileSave_Click() {
 }
 
 void frmEditor::mnuFileExit_Click() { close(); }
+
+void frmEditor::mnuBackups_Show() {
+    mnuBackups->clear();
+    const auto note = [&](const QString& text) { mnuBackups->addAction(text)->setEnabled(false); };
+    if (backupsFile_.isEmpty()) return note(QStringLiteral("No state is loaded"));
+    QString error;
+    const std::vector<duskvale::Process::Backup> backups = process_.BackupsOf(backupsFile_, error);
+    if (backups.empty()) {
+        return note(error.isEmpty() ? QStringLiteral("No backups of this state yet")
+                                    : QStringLiteral("The backups cannot be read: %1").arg(error));
+    }
+    for (const duskvale::Process::Backup& backup : backups) {
+        const QString kept = backup.copy.kept.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"));
+        QString text = backup.problem.isEmpty()
+                           ? QStringLiteral("%1: %2").arg(kept, backup.values)
+                           : QStringLiteral("%1: does not open as a save state").arg(kept);
+        QAction* item = mnuBackups->addAction(text.replace(u'&', QStringLiteral("&&")));
+        item->setToolTip(backup.problem);
+        item->setEnabled(backup.problem.isEmpty());
+        connect(item, &QAction::triggered, this, [this, copy = backup.copy] {
+            const Command command(*this);
+            const QString file = backupsFile_;
+            if (process_.RestoreBackup(file, copy) && file != currentFile_) return shown(file);
+            follower_.rearm();
+            showFile();
+        });
+    }
+}
 
 void frmEditor::mnuFileAbout_Click() {
     QMessageBox::information(this, duskvale::AboutTitle(), duskvale::AboutText());

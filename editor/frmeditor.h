@@ -68,6 +68,9 @@ private Q_SLOTS:
     void mnuFileSave_Click();
     void mnuFileExit_Click();
     void mnuFileAbout_Click();
+    // Lists the backups of the state last opened, also one that did not load; choosing one puts
+    // it back.
+    void mnuBackups_Show();
     void fileChangedOnDisk();
 
 private:
@@ -82,6 +85,8 @@ private:
     // the backdrop's tooltip tells the emulator and the full name.
     void showFile();
     void showEdits();
+    // fileName, just loaded, becomes the current file.
+    void shown(const QString& fileName);
 
     // The control of a field; lineEdit and comboBox only for fields of that kind.
     QLineEdit* lineEdit(duskvale::Field field) const;
@@ -113,6 +118,7 @@ private:
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileSep = nullptr;
     QAction* mnuFileExit = nullptr;
+    QMenu* mnuBackups = nullptr;
     QAction* mnuFileAbout = nullptr;
     std::array<QWidget*, 8> controls_{};  // the eight fields' controls, in the field map's order
     QWidget* client_ = nullptr;
@@ -123,6 +129,7 @@ private:
 
     duskvale::Process process_;
     QString currentFile_;
+    QString backupsFile_;  // the file whose backups the Backups menu lists: the last one opened
     duskvale::FileFollower follower_;
     duskvale::LoadDialog loadDialog_;
     // For each busy pointer asked for and not yet given back, whether it was shown.

@@ -21,16 +21,21 @@
 namespace duskvale {
 
 void DescribeCommandLine(QCommandLineParser& parser) {
+    QString why;
+    const QString backups = Backups::DefaultRoot(&why);
     parser.setApplicationDescription(
         QStringLiteral("Edits the values in Duskvale save states of ZSNES, Snes9x, RetroArch, "
                        "Mednafen, bsnes and Mesen-S.\n\n"
                        "Before it first writes a state in a run, it keeps a copy of the state as "
                        "it was,\nthe newest %1 of each state, in a folder named after the state's "
                        "file in\n  %2\n"
-                       "Each copy is named by the time (UTC) it was kept. To put one back, close "
-                       "the\nemulator and copy it over the state.")
+                       "Each copy is named by the time (UTC) it was kept. To put one back, choose "
+                       "it in\nthe window's Backups menu, or close the emulator and copy it over "
+                       "the state.")
             .arg(Backups::kKept)
-            .arg(QDir::toNativeSeparators(Backups::DefaultRoot())));
+            .arg(backups.isEmpty()
+                     ? QStringLiteral("(none now: %1)").arg(why.section(QStringLiteral(": "), -1))
+                     : QDir::toNativeSeparators(backups)));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(

@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The copies of save states as they were before the editor first wrote them in a run. Each
-// state has a folder of its own under the user's data folder, named after the state's file and
-// its full name; each copy in it is named by the time it was kept, and only the newest twenty
-// stay. A file "source" in the folder gives the state's full name.
+// The copies of save states as they were before the editor first wrote them in a run, kept in a
+// store of the user's alone. Each state has a folder of its own under the user's data folder,
+// named after the state's file and its full name; each copy in it is named by the time it was
+// kept, and only the newest twenty stay. A file "source" in the folder gives the state's full
+// name.
 #pragma once
 
+#include "fileaccess.h"
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace duskvale {
 
@@ -14,22 +21,46 @@ class Backups {
 public:
     static constexpr int kKept = 20;
 
-    // Under root; by default $XDG_DATA_HOME/duskvale-editor/backups or the system's like of it.
-    explicit Backups(QString root = DefaultRoot());
-
-    static QString DefaultRoot();
+    // The user's store: $XDG_DATA_HOME/duskvale-editor/backups, ~/.local/share/... when that is
+    // not set to an absolute folder, or the system's like of it. With no absolute home folder
+    // there is none, and every copy fails with the reason, so that the user is asked.
+    Backups();
+    // Under root, which is made and checked as every folder in it.
+    explicit Backups(const QString& root);
     // Backups that keep nothing, for a Process on files that are not the user's.
     static Backups None();
 
-    // Keeps bytes as the newest copy of the state at path and drops the oldest beyond kKept.
-    // The copy's name goes to where; false with the system's reason.
-    bool keep(const QString& path, const QByteArray& bytes, QString& where, QString& error) const;
+    // The folder the user's store is in, or empty with the reason.
+    static QString DefaultRoot(QString* why = nullptr);
+
+    // Keeps bytes as the newest copy of the state at path and drops the oldest beyond kKept,
+    // never the one just kept. The copy's full name goes to where; false with the reason, and
+    // then nothing of the copy is left.
+    bool keep(FileAccess& files, const QString& path, const QByteArray& bytes, QString& where,
+              QString& error) const;
+
+    struct Copy {
+        QString name;    // in the state's folder
+        QDateTime kept;  // in UTC
+    };
+    // The copies of the state at path, newest first; copies dated later than now come last.
+    // Empty with the reason when the store cannot be read.
+    std::vector<Copy> copiesOf(FileAccess& files, const QString& path, QString& error) const;
+    // The bytes of one of them; false with the reason.
+    bool read(FileAccess& files, const QString& path, const Copy& copy, QByteArray& bytes,
+              QString& error) const;
 
     // The folder that holds the copies of the state at path.
     QString folderFor(const QString& path) const;
 
 private:
-    QString root_;  // empty for None()
+    Backups(QString base, QStringList parts, QString unavailable);
+    std::unique_ptr<PrivateFolder> open(FileAccess& files, const QString& path,
+                                        QString& error) const;
+
+    QString base_;         // reached as its name leads
+    QStringList parts_;    // below base, each private; empty for None()
+    QString unavailable_;  // why there is no store
 };
 
 }  // namespace duskvale

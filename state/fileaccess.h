@@ -3,9 +3,13 @@
 // save state through FileAccess, asks the open file what it is, reads or writes bytes at given
 // offsets, syncs and closes; a file that is replaced whole is written as a new file beside it,
 // given the old one's owner, permissions, access list and extended attributes, synced and
-// renamed over it. Tests put their own FileAccess in its place to make any step fail.
+// renamed over it. The backups live in a PrivateFolder: each folder of it is held open and
+// reached from the one above without following a link, so that what is done there stays there
+// whatever another user renames or links around it. Tests put their own FileAccess in its
+// place to make any step fail.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +61,34 @@ public:
     virtual QString errorString() const = 0;
 };
 
+// A folder of the user's own, open, that others cannot write; what is done in it is done
+// through the open folder, never through a name that a link could lead elsewhere.
+class PrivateFolder {
+public:
+    virtual ~PrivateFolder() = default;
+    // The folder name in this one, made readable and writable by the user alone when missing;
+    // nullptr with the reason when it is a link, not a folder, not the user's, or others may
+    // write it.
+    virtual std::unique_ptr<PrivateFolder> folder(const QString& name, QString& error) = 0;
+    // The names in it, read from the folder alone.
+    virtual QStringList names() = 0;
+    // A regular file of the user's in it, opened for reading without following a link;
+    // nullptr with the reason otherwise.
+    virtual std::unique_ptr<OpenFile> open(const QString& name, QString& error) = 0;
+    // A new file under name, readable and writable by the user alone, open for reading and
+    // writing; fails when anything has that name.
+    virtual std::unique_ptr<OpenFile> create(const QString& name, QString& error) = 0;
+    // Renames from over to within the folder.
+    virtual bool rename(const QString& from, const QString& to, QString& error) = 0;
+    // Removes name when it is a regular file of the user's: never a link, a folder or another
+    // user's file.
+    virtual bool remove(const QString& name, QString& error) = 0;
+    // Puts the folder, and so a rename in it, onto the disk.
+    virtual bool sync(QString& error) = 0;
+    // The folder's name, for messages.
+    virtual QString path() const = 0;
+};
+
 class FileAccess {
 public:
     enum class Mode { Read, ReadWrite };
@@ -70,8 +102,10 @@ public:
     // The file a name finally leads to, every symbolic link on the way followed, as an absolute
     // name; false with the system's reason for a dangling link or a loop.
     virtual bool resolve(const QString& path, QString& target, QString& error) = 0;
-    // The names in a folder, without . and ..; empty when it cannot be read.
-    virtual QStringList namesIn(const QString& folder) = 0;
+    // The names in a folder that begin with prefix and end with suffix, without . and ..,
+    // read from the folder alone (no file's status is asked); empty when it cannot be read.
+    virtual QStringList namesIn(const QString& folder, QByteArrayView prefix = {},
+                                QByteArrayView suffix = {}) = 0;
     // The user the editor runs as, as FileStatus::owner gives it.
     virtual quint64 userId() = 0;
     // Opens an existing file: never creates, truncates or blocks. nullptr with the system's
@@ -89,6 +123,11 @@ public:
     virtual bool remove(const QString& path, QString& error) = 0;
     // Puts the folder of path, and so a rename in it, onto the disk.
     virtual bool syncFolder(const QString& path, QString& error) = 0;
+    // The folder base, reached as its name leads and made where missing, and then each of
+    // parts below it as PrivateFolder::folder makes and checks them; nullptr with the reason.
+    virtual std::unique_ptr<PrivateFolder> privateFolder(const QString& base,
+                                                         const QStringList& parts,
+                                                         QString& error) = 0;
 };
 
 // What the names of createBeside's files match, so that ones a crash left behind can be told

@@ -6,7 +6,9 @@
 // QFile::encodeName gives their bytes. Access lists and extended attributes are copied by libacl
 // and libattr where the build found them, opened at the first copy so that starting the editor
 // does not load them; where they are missing, a small loop over the attributes copies them on
-// Linux.
+// Linux. A private folder holds its descriptor and reaches everything in it with the *at calls
+// and O_NOFOLLOW, checking each folder's owner and mode on the open descriptor; on Windows,
+// where the user's data folder is closed to others by its access list, it goes by names.
 #include "fileaccess.h"
 
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -29,6 +32,7 @@
 #include <sys/types.h>
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -348,6 +352,195 @@ private:
     QString error_;
 };
 
+#ifndef _WIN32
+// A folder of the user's, held open; every name in it is reached through the descriptor.
+class NativeFolder final : public PrivateFolder {
+public:
+    // Takes fd when it is a folder of the user's that others cannot write; else closes it.
+    static std::unique_ptr<PrivateFolder> Checked(int fd, const QString& path, QString& error) {
+        NativeStat st{};
+        if (::fstat(fd, &st) != 0) {
+            error = QStringLiteral("%1: %2").arg(path, SystemReason(errno));
+        } else if (!S_ISDIR(st.st_mode)) {
+            error = QStringLiteral("%1 is not a folder").arg(path);
+        } else if (st.st_uid != ::geteuid()) {
+            error = QStringLiteral("%1 belongs to another user (%2)").arg(path).arg(st.st_uid);
+        } else if ((st.st_mode & 0022) != 0) {
+            error = QStringLiteral("%1 can be written by other users (mode %2)")
+                        .arg(path)
+                        .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+        } else {
+            return Unchecked(fd, path);
+        }
+        ::close(fd);
+        return nullptr;
+    }
+    static std::unique_ptr<PrivateFolder> Unchecked(int fd, const QString& path) {
+        return std::unique_ptr<PrivateFolder>(new NativeFolder(fd, path));
+    }
+    ~NativeFolder() override { ::close(fd_); }
+
+    std::unique_ptr<PrivateFolder> folder(const QString& name, QString& error) override {
+        const QByteArray encoded = QFile::encodeName(name);
+        const QString path = path_ + u'/' + name;
+        if (::mkdirat(fd_, encoded.constData(), 0700) != 0 && errno != EEXIST) {
+            error = QStringLiteral("%1: %2").arg(path, SystemReason(errno));
+            return nullptr;
+        }
+        const int fd = ::openat(fd_, encoded.constData(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            error = errno == ELOOP || errno == ENOTDIR
+                        ? QStringLiteral("%1 is a link or not a folder").arg(path)
+                        : QStringLiteral("%1: %2").arg(path, SystemReason(errno));
+            return nullptr;
+        }
+        return Checked(fd, path, error);
+    }
+
+    QStringList names() override {
+        QStringList out;
+        ForEachName(fd_, [&](const char* name) { out << QFile::decodeName(name); });
+        return out;
+    }
+
+    std::unique_ptr<OpenFile> open(const QString& name, QString& error) override {
+        const int fd = ::openat(fd_, QFile::encodeName(name).constData(),
+                                O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        const QString path = path_ + u'/' + name;
+        if (fd < 0) {
+            error = errno == ELOOP ? QStringLiteral("%1 is a link").arg(path)
+                                   : QStringLiteral("%1: %2").arg(path, SystemReason(errno));
+            return nullptr;
+        }
+        NativeStat st{};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+            error = QStringLiteral("%1 is not a file of the user's").arg(path);
+            ::close(fd);
+            return nullptr;
+        }
+        return std::make_unique<NativeFile>(fd);
+    }
+
+    std::unique_ptr<OpenFile> create(const QString& name, QString& error) override {
+        int fd;
+        do {
+            fd = ::openat(fd_, QFile::encodeName(name).constData(),
+                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            error = QStringLiteral("%1: %2").arg(path_ + u'/' + name, SystemReason(errno));
+            return nullptr;
+        }
+        return std::make_unique<NativeFile>(fd);
+    }
+
+    bool rename(const QString& from, const QString& to, QString& error) override {
+        if (::renameat(fd_, QFile::encodeName(from).constData(), fd_,
+                       QFile::encodeName(to).constData()) == 0)
+            return true;
+        error = QStringLiteral("%1: %2").arg(path_ + u'/' + to, SystemReason(errno));
+        return false;
+    }
+
+    bool remove(const QString& name, QString& error) override {
+        const QByteArray encoded = QFile::encodeName(name);
+        NativeStat st{};
+        if (::fstatat(fd_, encoded.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            error = SystemReason(errno);
+            return false;
+        }
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+            error = QStringLiteral("%1 is not a file of the user's").arg(path_ + u'/' + name);
+            return false;
+        }
+        if (::unlinkat(fd_, encoded.constData(), 0) == 0) return true;
+        error = SystemReason(errno);
+        return false;
+    }
+
+    bool sync(QString& error) override {
+        if (::fsync(fd_) == 0 || errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ||
+            errno == EOPNOTSUPP)
+            return true;
+        error = SystemReason(errno);
+        return false;
+    }
+
+    QString path() const override { return path_; }
+
+    // Calls take with each name in the folder fd but . and .., as the folder gives them.
+    template <typename Take>
+    static bool ForEachName(int fd, Take take) {
+        const int copy = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (copy < 0) return false;
+        DIR* dir = ::fdopendir(copy);
+        if (!dir) {
+            ::close(copy);
+            return false;
+        }
+        while (const dirent* entry = ::readdir(dir)) {
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            take(name);
+        }
+        ::closedir(dir);
+        return true;
+    }
+
+private:
+    NativeFolder(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
+    int fd_;
+    QString path_;
+};
+#else
+// On Windows the folder goes by its name: the user's data folder is closed to others there.
+class NativeFolder final : public PrivateFolder {
+public:
+    explicit NativeFolder(QString path) : path_(std::move(path)) {}
+
+    std::unique_ptr<PrivateFolder> folder(const QString& name, QString& error) override {
+        const QString path = path_ + u'/' + name;
+        if (!QDir().mkpath(path) || !QFileInfo(path).isDir() || QFileInfo(path).isSymLink()) {
+            error = QStringLiteral("%1 is not a folder that can be made").arg(path);
+            return nullptr;
+        }
+        return std::make_unique<NativeFolder>(path);
+    }
+    QStringList names() override {
+        return QDir(path_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                     QDir::NoDotAndDotDot);
+    }
+    std::unique_ptr<OpenFile> open(const QString& name, QString& error) override {
+        return NativeFiles().open(path_ + u'/' + name, FileAccess::Mode::Read, error);
+    }
+    std::unique_ptr<OpenFile> create(const QString& name, QString& error) override {
+        int fd = -1;
+        const QString path = path_ + u'/' + name;
+        const errno_t failed = _wsopen_s(&fd, reinterpret_cast<const wchar_t*>(path.utf16()),
+                                         _O_BINARY | _O_NOINHERIT | _O_RDWR | _O_CREAT | _O_EXCL,
+                                         _SH_DENYNO, _S_IREAD | _S_IWRITE);
+        if (failed != 0) {
+            error = QStringLiteral("%1: %2").arg(path, SystemReason(failed));
+            return nullptr;
+        }
+        return std::make_unique<NativeFile>(fd);
+    }
+    bool rename(const QString& from, const QString& to, QString& error) override {
+        return NativeFiles().replace(path_ + u'/' + from, path_ + u'/' + to, error);
+    }
+    bool remove(const QString& name, QString& error) override {
+        return NativeFiles().remove(path_ + u'/' + name, error);
+    }
+    bool sync(QString&) override { return true; }
+    QString path() const override { return path_; }
+
+private:
+    QString path_;
+};
+#endif
+
 class Native final : public FileAccess {
 public:
     bool statusOf(const QString& path, FileStatus& out, QString& error) override {
@@ -394,9 +587,28 @@ public:
         return true;
     }
 
-    QStringList namesIn(const QString& folder) override {
-        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                      QDir::NoDotAndDotDot);
+    QStringList namesIn(const QString& folder, QByteArrayView prefix,
+                        QByteArrayView suffix) override {
+        QStringList out;
+#ifdef _WIN32
+        for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                          QDir::System | QDir::NoDotAndDotDot)) {
+            const QByteArray encoded = QFile::encodeName(name);
+            if (encoded.startsWith(prefix) && encoded.endsWith(suffix)) out << name;
+        }
+#else
+        // Only the names that match are turned into text: a folder of many other files costs
+        // no more than reading its entries.
+        const int fd = ::open(QFile::encodeName(folder).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return out;
+        NativeFolder::ForEachName(fd, [&](const char* name) {
+            const QByteArrayView view(name);
+            if (view.startsWith(prefix) && view.endsWith(suffix)) out << QFile::decodeName(name);
+        });
+        ::close(fd);
+#endif
+        return out;
     }
 
     quint64 userId() override {
@@ -537,6 +749,45 @@ public:
         if (!synced) return false;
 #endif
         return true;
+    }
+
+    std::unique_ptr<PrivateFolder> privateFolder(const QString& base, const QStringList& parts,
+                                                 QString& error) override {
+        if (!QDir::isAbsolutePath(base)) {
+            error = QStringLiteral("%1 is not an absolute folder name").arg(base);
+            return nullptr;
+        }
+#ifdef _WIN32
+        if (!QDir().mkpath(base)) {
+            error = QStringLiteral("%1 could not be made").arg(base);
+            return nullptr;
+        }
+        std::unique_ptr<PrivateFolder> folder = std::make_unique<NativeFolder>(base);
+#else
+        // The missing folders of base are made as XDG asks of a data folder: for the user alone.
+        QByteArray made;
+        const QByteArray encoded = QFile::encodeName(QDir::cleanPath(base));
+        for (const QByteArray& part : encoded.split('/')) {
+            if (part.isEmpty()) continue;
+            made += '/' + part;
+            if (::mkdir(made.constData(), 0700) != 0 && errno != EEXIST) {
+                error = QStringLiteral("%1: %2").arg(QFile::decodeName(made), SystemReason(errno));
+                return nullptr;
+            }
+        }
+        const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            error = QStringLiteral("%1: %2").arg(base, SystemReason(errno));
+            return nullptr;
+        }
+        // Base is the user's choice and may be shared: only the folders below it are checked.
+        std::unique_ptr<PrivateFolder> folder = NativeFolder::Unchecked(fd, base);
+#endif
+        for (const QString& part : parts) {
+            folder = folder->folder(part, error);
+            if (!folder) return nullptr;
+        }
+        return folder;
     }
 };
 

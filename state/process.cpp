@@ -11,7 +11,9 @@
 // file changed once more on its last look, and the question comes again. What the last load
 // read, and what it decoded to, is kept for that comparison and for telling whether the window
 // holds edits; a save, and the reload after it, that read exactly the bytes last loaded or just
-// written take their content from there instead of decoding the same bytes again.
+// written take their content from there instead of decoding the same bytes again. The backups
+// of a state are decoded the same way to show their values, and one is put back as a replacing
+// save of its bytes, which keeps a backup of what it replaces.
 #include "process.h"
 
 #include "formats/bytes.h"
@@ -195,6 +197,7 @@ bool Process::load(const QString& fileName, Notice notice, const Known& known) {
             }
             loaded.shown = shownValues();
             loaded_ = std::move(loaded);
+            stateFile_.setOpenFile(fileName);
         }
     }
 
@@ -542,5 +545,101 @@ bool Process::ChangedOnDisk(const QString& fileName) {
 }
 
 QString Process::LoadedFormat() const { return loaded_ ? loaded_->format : QString(); }
+
+std::vector<Process::Backup> Process::BackupsOf(const QString& fileName, QString& error) {
+    QString target;
+    if (!stateFile_.files().resolve(fileName, target, error)) return {};
+    std::vector<Backup> out;
+    for (Backups::Copy& copy : stateFile_.backups().copiesOf(stateFile_.files(), target, error)) {
+        Backup backup{std::move(copy), {}, {}};
+        Read state;
+        if (stateFile_.backups().read(stateFile_.files(), target, backup.copy, state.raw,
+                                      state.problem))
+            decodeState(state, lastLoaded());
+        if (!state.problem.isEmpty()) {
+            backup.problem = state.problem;
+        } else {
+            QStringList values;
+            for (const FieldSpec& spec : kFields) {
+                const auto byte =
+                    static_cast<std::uint8_t>(state.memory()[state.offsets[Index(spec.field)]]);
+                const QString shown =
+                    spec.kind == FieldKind::Text ? ByteToText(spec.field, byte)
+                    : byte < spec.entries.size()
+                        ? QString::fromLatin1(spec.entries[byte].data(),
+                                              qsizetype(spec.entries[byte].size()))
+                        : QString::number(byte);
+                values << QStringLiteral("%1 %2").arg(Name(spec.field), shown);
+            }
+            backup.values = values.join(QStringLiteral(", "));
+        }
+        out.push_back(std::move(backup));
+    }
+    return out;
+}
+
+bool Process::RestoreBackup(const QString& fileName, const Backups::Copy& copy) {
+    if (fileName.isEmpty()) return false;
+    const auto report = [&](const QString& text, const QString& details = QString()) {
+        view_.showProblem(QStringLiteral("Put Back"), text, details);
+        return false;
+    };
+    QString target;
+    StateFile::Result result;
+    if (!stateFile_.target(fileName, target, result)) return report(result.text, result.details);
+    const QString kept = copy.kept.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"));
+    Read backup;
+    if (!stateFile_.backups().read(stateFile_.files(), target, copy, backup.raw, backup.problem))
+        return report(QStringLiteral("The backup of %1 kept at %2 could not be read. Nothing was "
+                                     "written.")
+                          .arg(Quoted(fileName), kept),
+                      backup.problem);
+    decodeState(backup, Known{});
+    if (!backup.problem.isEmpty())
+        return report(QStringLiteral("The backup of %1 kept at %2 no longer opens as a save state, "
+                                     "so it is not put back. Nothing was written.")
+                          .arg(Quoted(fileName), kept),
+                      backup.problem);
+    if (!view_.confirmReplace(
+            QStringLiteral("Put back the backup of %1 kept at %2?\n\nThe state as it is now is "
+                           "kept as a backup first%3.")
+                .arg(Quoted(fileName), kept,
+                     HasEdits() ? QStringLiteral(", and the values in the window are dropped")
+                                : QString())))
+        return false;
+    for (int attempt = 1;; ++attempt) {
+        StateFile::Contents now;
+        QString problem;
+        FileStatus status;
+        // An emptied state is put back all the same; one that cannot be read is not.
+        const bool empty = stateFile_.files().statusOf(target, status, problem) && status.regular &&
+                           status.size == 0;
+        if (!empty && !stateFile_.read(target, now, problem))
+            return report(QStringLiteral("%1 could not be read, so nothing was put back.")
+                              .arg(Quoted(fileName)),
+                          problem);
+        // What it replaces is kept first, whatever this run kept before.
+        stateFile_.backUpAgain(target);
+        result = stateFile_.replace(fileName, target, now.raw, backup.raw,
+                                    QStringLiteral("is put back from a backup"));
+        if (result.outcome != StateFile::Outcome::Changed || attempt == 3) break;
+    }
+    switch (result.outcome) {
+        case StateFile::Outcome::Written:
+            break;
+        case StateFile::Outcome::Declined:
+            return false;
+        case StateFile::Outcome::Changed:
+            return report(QStringLiteral("%1 kept changing while the backup was being put back, "
+                                         "so nothing was put back.")
+                              .arg(Quoted(fileName)));
+        default:
+            return report(result.text, result.details);
+    }
+    load(fileName, Notice::Show, Known{backup.raw, backup.content});
+    if (!result.warning.isEmpty())
+        report(QStringLiteral("The backup was put back, but: %1").arg(result.warning));
+    return true;
+}
 
 }  // namespace duskvale

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace duskvale {
 
@@ -59,6 +60,18 @@ public:
 
     // The emulator and version of the state last loaded, e.g. "ZSNES 2.1"; empty before a load.
     QString LoadedFormat() const;
+
+    struct Backup {
+        Backups::Copy copy;
+        QString values;   // the eight values it holds, as the window would show them
+        QString problem;  // why it no longer opens, when it does not
+    };
+    // The backups kept of the named state, newest first; empty with the reason in error when
+    // the store cannot be read.
+    std::vector<Backup> BackupsOf(const QString& fileName, QString& error);
+    // Puts a backup of the named state back in its place, as a Save that keeps a backup of
+    // what it replaces, once the user agrees; then loads it. False when nothing was put back.
+    bool RestoreBackup(const QString& fileName, const Backups::Copy& copy);
 
 private:
     using Bytes = std::array<std::optional<std::uint8_t>, kFields.size()>;

@@ -150,7 +150,7 @@ bool StateFile::keepBackup(const QString& shownName, const QString& target,
     if (backedUp_.contains(target)) return true;
     QString where;
     QString error;
-    if (!backups_.keep(target, bytes, where, error) &&
+    if (!backups_.keep(files_, target, bytes, where, error) &&
         !view_.confirmReplace(
             QStringLiteral("A copy of %1 as it is now could not be kept before saving (%2).\n\n"
                            "Save it without that copy?")
@@ -174,18 +174,28 @@ bool StateFile::stillHolds(const QString& target, OpenFile& file, const FileStat
     return ReadAll(file, now, expected.size(), kMaxStateBytes) >= 0 && now == expected;
 }
 
-void StateFile::removeLeftovers(const QString& target) {
+void StateFile::removeLeftovers(const QString& target, const FileStatus& opened) {
+    // A leftover is a day old before it goes: one look at each folder in a run is enough.
     const QString folder = QFileInfo(target).absolutePath();
+    if (cleaned_.contains(folder)) return;
+    cleaned_.insert(folder);
     const QRegularExpression pattern(LeftoverPattern());
     const qint64 before = (QDateTime::currentMSecsSinceEpoch() - kLeftoverAgeMs) * 1'000'000;
     const quint64 user = files_.userId();
-    for (const QString& name : files_.namesIn(folder)) {
+    // The files the save or the window has open are never leftovers, whatever their names.
+    std::vector<std::pair<quint64, quint64>> open{{opened.device, opened.inode}};
+    FileStatus status;
+    QString ignored;
+    if (!openFile_.isEmpty() && files_.statusOf(openFile_, status, ignored))
+        open.emplace_back(status.device, status.inode);
+    for (const QString& name : files_.namesIn(folder, ".", ".part")) {
         if (!pattern.match(name).hasMatch()) continue;
         const QString path = QDir(folder).filePath(name);
-        FileStatus status;
-        QString ignored;
+        if (path == target || path == openFile_) continue;
         if (files_.linkStatusOf(path, status, ignored) && status.regular && !status.link &&
-            status.owner == user && status.modifiedNs < before) {
+            status.links == 1 && status.owner == user && status.modifiedNs < before &&
+            std::find(open.begin(), open.end(), std::pair(status.device, status.inode)) ==
+                open.end()) {
             files_.remove(path, ignored);
         }
     }
@@ -200,7 +210,6 @@ StateFile::Result StateFile::writeInPlace(const QString& shownName, const QStrin
     std::sort(edits.begin(), edits.end());
     const QString nothing = QStringLiteral("Nothing was written.");
     QString reason;
-    removeLeftovers(target);
     std::optional<BusyPointer> busy;
     std::unique_ptr<OpenFile> file;
     FileStatus opened;
@@ -212,6 +221,7 @@ StateFile::Result StateFile::writeInPlace(const QString& shownName, const QStrin
             result.details = file ? file->errorString() : reason;
             return result;
         }
+        if (attempt == 1) removeLeftovers(target, opened);
         if (attempt == 1 && !keepBackup(shownName, target, expected)) {
             result.outcome = Outcome::Declined;
             return result;
@@ -231,31 +241,66 @@ StateFile::Result StateFile::writeInPlace(const QString& shownName, const QStrin
     }
 
     std::vector<bool> written(edits.size(), false);
+    // Whether the file as it reads now differs from what was loaded only by bytes the save
+    // wrote, wherever the file system put them: then, and only then, it may be put back, since
+    // any other difference is another program's write, which is never overwritten.
+    const auto onlyOurs = [&](const QByteArray& now) {
+        if (now.size() != expected.size()) return false;
+        std::size_t differ = 0;
+        for (qint64 i = 0; i < now.size(); ++i) {
+            if (now[i] == expected[i]) continue;
+            const bool wrote = std::any_of(edits.begin(), edits.end(),
+                                           [&](const auto& edit) { return edit.second == now[i]; });
+            if (!wrote || ++differ > edits.size()) return false;
+        }
+        return true;
+    };
+    const auto readNow = [&](QByteArray& now) {
+        return ReadAll(*file, now, expected.size(), kMaxStateBytes) >= 0;
+    };
+    const QString othersBytes =
+        QStringLiteral(
+            "Another program (perhaps the emulator) wrote into %1 while it was being saved, so "
+            "your values did not reach it, and what that program wrote was left as it is. Your "
+            "values are still in the window: the next Save asks whether to build on the new state.")
+            .arg(Quoted(shownName));
     // What counts is what the file reads as afterwards, whatever the disk holds yet.
+    enum class PutBack { Done, Failed, Others };
     const auto putBack = [&] {
+        QByteArray now;
+        if (readNow(now) && !onlyOurs(now)) {
+            file->close();
+            return PutBack::Others;
+        }
         for (std::size_t i = 0; i < edits.size(); ++i) {
             const qint64 offset = edits[i].first;
             if (written[i]) file->writeAt(offset, expected.constData() + offset, 1);
         }
         file->sync();
-        QByteArray now;
-        const bool restored =
-            ReadAll(*file, now, expected.size(), kMaxStateBytes) >= 0 && now == expected;
+        const bool restored = readNow(now) && now == expected;
         file->close();
-        return restored;
+        return restored ? PutBack::Done : PutBack::Failed;
     };
     const auto fail = [&](const QString& what, const QString& why) {
         result.details = QStringLiteral("%1: %2").arg(what, why);
-        result.text = putBack() ? QStringLiteral(
-                                      "%1 could not be saved. The file was left as it was, "
-                                      "and your values are still in the window.")
-                                      .arg(Quoted(shownName))
-                                : QStringLiteral(
-                                      "%1 could not be saved, and putting back the bytes "
-                                      "already written failed too: part of the eight values "
-                                      "may have been written. Your values are still in the "
-                                      "window.")
-                                      .arg(Quoted(shownName));
+        switch (putBack()) {
+            case PutBack::Done:
+                result.text = QStringLiteral(
+                                  "%1 could not be saved. The file was left as it was, and your "
+                                  "values are still in the window.")
+                                  .arg(Quoted(shownName));
+                break;
+            case PutBack::Failed:
+                result.text = QStringLiteral(
+                                  "%1 could not be saved, and putting back the bytes already "
+                                  "written failed too: part of the eight values may have been "
+                                  "written. Your values are still in the window.")
+                                  .arg(Quoted(shownName));
+                break;
+            case PutBack::Others:
+                result.text = othersBytes;
+                break;
+        }
         return result;
     };
     for (std::size_t i = 0; i < edits.size(); ++i) {
@@ -285,13 +330,28 @@ StateFile::Result StateFile::writeInPlace(const QString& shownName, const QStrin
                              .arg(opened.inode);
         return result;
     }
-    if (!holds(target, edited)) {
-        // The file system kept the bytes elsewhere than they were written, or another program
-        // wrote meanwhile: the file is put back whole, in one write from its start.
-        const bool restored = file->writeAt(0, expected.constData(), expected.size()) &&
-                              file->sync() && holds(target, expected);
-        file->close();
+    QByteArray now;
+    const bool readBack = readNow(now);
+    if (!readBack || now != edited) {
         result.outcome = Outcome::Lost;
+        QStringList offsets;
+        for (const auto& edit : edits) offsets << QString::number(edit.first);
+        result.details = QStringLiteral("%1 does not hold the bytes written at offsets %2.")
+                             .arg(QDir::toNativeSeparators(target), offsets.join(u", "));
+        if (readBack && !onlyOurs(now)) {
+            file->close();
+            result.text = othersBytes;
+            result.details += now.size() == expected.size()
+                                  ? QStringLiteral(" Other bytes of it changed too.")
+                                  : QStringLiteral(" It now holds %1 bytes instead of %2.")
+                                        .arg(Count(now.size()), Count(expected.size()));
+            return result;
+        }
+        // The file system kept the bytes elsewhere than they were written: the file is put
+        // back whole, in one write from its start.
+        const bool restored = file->writeAt(0, expected.constData(), expected.size()) &&
+                              file->sync() && readNow(now) && now == expected;
+        file->close();
         result.text = restored
                           ? QStringLiteral(
                                 "%1 did not read back as saved, so it was put back as it was. "
@@ -302,13 +362,6 @@ StateFile::Result StateFile::writeInPlace(const QString& shownName, const QStrin
                                 "may be damaged. Your values are still in the window, and a copy "
                                 "of the state as it was is among the editor's backups.")
                                 .arg(Quoted(shownName));
-        result.details = QStringLiteral("%1 does not hold the bytes written at offsets %2.")
-                             .arg(QDir::toNativeSeparators(target), [&] {
-                                 QStringList offsets;
-                                 for (const auto& edit : edits)
-                                     offsets << QString::number(edit.first);
-                                 return offsets.join(QStringLiteral(", "));
-                             }());
         return result;
     }
     // The values are on the disk once the sync has succeeded; a close that fails after it
@@ -339,7 +392,7 @@ StateFile::Result StateFile::replace(const QString& shownName, const QString& ta
         result.details = old ? old->errorString() : reason;
         return result;
     }
-    removeLeftovers(target);
+    removeLeftovers(target, status);
 
     const auto ask = [&](const QString& why) {
         return view_.confirmReplace(

@@ -4,9 +4,10 @@
 // A save first follows the name to the file it finally leads to, keeps a backup of the state
 // the first time it is written in a run, and looks at the file's bytes once more after every
 // question and just before it writes: an in-place save writes a few bytes into the open file
-// and then makes sure the name still leads to that file, holding them; a replacing save makes
-// the new file beside the target with everything the old one carried, and renames it over the
-// target. Bytes decide whether a file changed, never time stamps.
+// and then makes sure the name still leads to that file, holding them, putting the file back
+// only where it differs from what was loaded by the editor's own bytes alone; a replacing save
+// makes the new file beside the target with everything the old one carried, and renames it
+// over the target. Bytes decide whether a file changed, never time stamps.
 #pragma once
 
 #include "backups.h"
@@ -63,16 +64,28 @@ public:
     Result replace(const QString& shownName, const QString& target, const QByteArray& expected,
                    const QByteArray& raw, const QString& compression);
 
+    // The file the window shows, which is never taken for a leftover.
+    void setOpenFile(const QString& path) { openFile_ = path; }
+    // The next write of target keeps a backup first, although one was kept in this run.
+    void backUpAgain(const QString& target) { backedUp_.remove(target); }
+    const Backups& backups() const { return backups_; }
+    FileAccess& files() { return files_; }
+
 private:
     bool keepBackup(const QString& shownName, const QString& target, const QByteArray& bytes);
     bool stillHolds(const QString& target, OpenFile& file, const FileStatus& opened,
                     const QByteArray& expected);
-    void removeLeftovers(const QString& target);
+    // Removes the files a crashed save left beside target (opened is its status): only those
+    // of the pattern, the user's, regular, of one name, a day old, and open nowhere; once a
+    // run for each folder, reading its names alone.
+    void removeLeftovers(const QString& target, const FileStatus& opened);
 
     EditorView& view_;
     FileAccess& files_;
     Backups backups_;
     QSet<QString> backedUp_;  // the targets whose first write in this run is behind them
+    QString openFile_;
+    QSet<QString> cleaned_;  // the folders looked at for leftovers in this run
 };
 
 }  // namespace duskvale

@@ -11,6 +11,8 @@ set -uo pipefail
 binary=$1
 [ "$(id -u)" -eq 0 ] || { echo "not root: cannot mount"; exit 77; }
 scratch=$(mktemp -d)
+# Another user plants links in the backup set-ups, and must reach the folders to do so.
+chmod 755 "$scratch"
 mounted=()
 fuse_pid=
 cleanup() {
@@ -58,7 +60,7 @@ fi
 mkdir "$scratch/small"
 if mount -t tmpfs -o size=1m tmpfs "$scratch/small"; then
     mounted+=("$scratch/small")
-    run "full tmpfs" "$scratch/small" DUSKVALE_TEST_SMALL_FS=1 -- fullFileSystem
+    run "full tmpfs" "$scratch/small" DUSKVALE_TEST_SMALL_FS=1 -- fullFileSystem backupsFull
 else
     echo "a small tmpfs cannot be mounted here"
 fi

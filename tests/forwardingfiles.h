@@ -61,7 +61,10 @@ public:
     bool resolve(const QString& path, QString& target, QString& error) override {
         return inner_->resolve(path, target, error);
     }
-    QStringList namesIn(const QString& folder) override { return inner_->namesIn(folder); }
+    QStringList namesIn(const QString& folder, QByteArrayView prefix,
+                        QByteArrayView suffix) override {
+        return inner_->namesIn(folder, prefix, suffix);
+    }
     quint64 userId() override { return inner_->userId(); }
     std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode,
                                              QString& error) override {
@@ -82,8 +85,19 @@ public:
     bool syncFolder(const QString& path, QString& error) override {
         return inner_->syncFolder(path, error);
     }
+    std::unique_ptr<duskvale::PrivateFolder> privateFolder(const QString& base,
+                                                           const QStringList& parts,
+                                                           QString& error) override {
+        auto folder = inner_->privateFolder(base, parts, error);
+        return folder ? std::make_unique<Folder>(*this, std::move(folder)) : nullptr;
+    }
 
 protected:
+    // Each file made or opened in the backups' store, before the store gets it.
+    virtual std::unique_ptr<duskvale::OpenFile> wrapKept(std::unique_ptr<duskvale::OpenFile> file) {
+        return file;
+    }
+
     // Each file opened or made, before Process gets it.
     virtual std::unique_ptr<duskvale::OpenFile> wrap(std::unique_ptr<duskvale::OpenFile> file,
                                                      bool writing) {
@@ -92,6 +106,38 @@ protected:
     }
 
 private:
+    class Folder final : public duskvale::PrivateFolder {
+    public:
+        Folder(ForwardingFiles& owner, std::unique_ptr<duskvale::PrivateFolder> inner)
+            : owner_(owner), inner_(std::move(inner)) {}
+        std::unique_ptr<duskvale::PrivateFolder> folder(const QString& name,
+                                                        QString& error) override {
+            auto folder = inner_->folder(name, error);
+            return folder ? std::make_unique<Folder>(owner_, std::move(folder)) : nullptr;
+        }
+        QStringList names() override { return inner_->names(); }
+        std::unique_ptr<duskvale::OpenFile> open(const QString& name, QString& error) override {
+            auto file = inner_->open(name, error);
+            return file ? owner_.wrapKept(std::move(file)) : nullptr;
+        }
+        std::unique_ptr<duskvale::OpenFile> create(const QString& name, QString& error) override {
+            auto file = inner_->create(name, error);
+            return file ? owner_.wrapKept(std::move(file)) : nullptr;
+        }
+        bool rename(const QString& from, const QString& to, QString& error) override {
+            return inner_->rename(from, to, error);
+        }
+        bool remove(const QString& name, QString& error) override {
+            return inner_->remove(name, error);
+        }
+        bool sync(QString& error) override { return inner_->sync(error); }
+        QString path() const override { return inner_->path(); }
+
+    private:
+        ForwardingFiles& owner_;
+        std::unique_ptr<duskvale::PrivateFolder> inner_;
+    };
+
     duskvale::FileAccess* inner_;
 };
 

@@ -218,6 +218,7 @@ private Q_SLOTS:
     void anyTypedTextIsTaken_data();
     void anyTypedTextIsTaken();
     void shortcutsWorkFromAnyField();
+    void restoreFromWindow();
     void junkIsRefusedAtSave_data();
     void junkIsRefusedAtSave();
     void heldValueCanBeUndone();
@@ -441,12 +442,14 @@ void TestEditor::startsEmptyWithFocusInLives() {
 void TestEditor::menu() {
     QMenuBar* menuBar = window_->menuBar();
     const QList<QAction*> top = menuBar->actions();
-    QCOMPARE(top.size(), 2);
+    QCOMPARE(top.size(), 3);
     QCOMPARE(top[0]->text(), QStringLiteral("&File"));
     QVERIFY(top[0]->menu());
-    QCOMPARE(top[1]->text(), QStringLiteral("&About"));
-    QCOMPARE(top[1]->objectName(), QStringLiteral("mnuFileAbout"));
-    QVERIFY(!top[1]->menu());
+    QCOMPARE(top[1]->text(), QStringLiteral("&Backups"));
+    QCOMPARE(top[1]->menu(), Child<QMenu>(window_.get(), "mnuBackups"));
+    QCOMPARE(top[2]->text(), QStringLiteral("&About"));
+    QCOMPARE(top[2]->objectName(), QStringLiteral("mnuFileAbout"));
+    QVERIFY(!top[2]->menu());
 
     auto* file = Child<QMenu>(window_.get(), "mnuFile");
     QCOMPARE(file, top[0]->menu());
@@ -719,6 +722,66 @@ void TestEditor::shortcutsWorkFromAnyField() {
     const QByteArray saved = ReadFile(file);
     QCOMPARE(ByteOf(saved, Field::Whip), 0);
     QCOMPARE(ByteOf(saved, Field::Stage), 21);
+}
+
+// The Backups menu lists the state's backups with their values, and one chosen is put back
+// after a question, itself kept as a backup of what it replaced.
+void TestEditor::restoreFromWindow() {
+    auto* menu = Child<QMenu>(window_.get(), "mnuBackups");
+    const auto items = [&] {
+        Q_EMIT menu->aboutToShow();
+        return menu->actions();
+    };
+    QCOMPARE(items().size(), 1);
+    QCOMPARE(items()[0]->text(), QStringLiteral("No state is loaded"));
+    QVERIFY(!items()[0]->isEnabled());
+    const QByteArray original = MakeState({{Field::Hearts, 12}});
+    const QString file = writeState(QStringLiteral("restore.zst"), original);
+    QVERIFY(window_->openFile(file));
+    QCOMPARE(items()[0]->text(), QStringLiteral("No backups of this state yet"));
+
+    edit("txtHearts")->setText(QStringLiteral("7"));
+    QTest::keyClick(edit("txtHearts"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ByteOf(ReadFile(file), Field::Hearts), 7);
+    QList<QAction*> listed = items();
+    QCOMPARE(listed.size(), 1);
+    QVERIFY2(listed[0]->text().contains(QStringLiteral(" UTC: Lives ")) &&
+                 listed[0]->text().contains(QStringLiteral("Hearts 12")),
+             qPrintable(listed[0]->text()));
+    QVERIFY(listed[0]->isEnabled());
+
+    ModalAnswerer answerer;
+    answerer.button = QStringLiteral("Save");
+    listed[0]->trigger();
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("kept as a backup first")),
+             qPrintable(answerer.seen[0].text));
+    QCOMPARE(ReadFile(file), original);
+    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("12"));
+    QVERIFY(!window_->isWindowModified());
+    listed = items();
+    QCOMPARE(listed.size(), 2);
+    QVERIFY2(listed[0]->text().contains(QStringLiteral("Hearts 7")), qPrintable(listed[0]->text()));
+
+    // A state cut short no longer loads; its backups are still there to put back.
+    const QString other = writeState(QStringLiteral("cut.zst"), original.left(1000));
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::rename(other, file));
+    answerer.seen.clear();
+    QVERIFY(!window_->openFile(file));
+    QCOMPARE(answerer.seen.size(), 1);
+    listed = items();
+    QCOMPARE(listed.size(), 2);
+    QVERIFY(listed[1]->text().contains(QStringLiteral("Hearts 12")));
+    listed[1]->trigger();
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(ReadFile(file), original);
+    QCOMPARE(window_->currentFile(), file);
+    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("12"));
+    listed = items();
+    QCOMPARE(listed.size(), 3);
+    QVERIFY(!listed[0]->isEnabled());
+    QVERIFY(listed[0]->text().contains(QStringLiteral("does not open")));
 }
 
 void TestEditor::junkIsRefusedAtSave_data() {

@@ -329,6 +329,8 @@ private Q_SLOTS:
         row("bsnes, unknown profile", Put(bst, 584, QByteArray("Fast").leftJustified(16, '\0')),
             "bsnes-mercury", "profile \"Fast\"");
         row("bsnes, profile unpadded", Put(bst, 592, "x"), "bsnes-mercury", "Balancedx");
+        row("bsnes, profile with bytes after its NUL", Put(bst, 593, "y"), "bsnes-mercury",
+            "profile \"Balanced\\0y\"");
         row("bsnes, fingerprint", Put(bst, 8, "G"), "bsnes-mercury", "fingerprint");
         row("bsnes, cartridge RAM", Inserted(bst, 600, QByteArray(8192, '\0')), "bsnes-mercury",
             "8192 more");
@@ -350,6 +352,8 @@ private Q_SLOTS:
         row("bsnes 115, version 116", Put(b115, 8, "116"), "bsnes", "version \"116\"");
         row("bsnes 115, version unpadded", Put(b115, 11, "x"), "bsnes", "version \"115x\"");
         row("bsnes 115.1, version 115.2", Put(b1151, 12, "2"), "bsnes", "\"115.2\" is not");
+        row("bsnes 115, bytes after the version's NUL", Put(b115, 13, "x\x01\"\\"), "bsnes",
+            "version \"115\\0\\0x\\x01\\\"\\\\\" is not");
         row("bsnes 115, synchronize flag", Put(b115, 536, "\x02"), "bsnes",
             "synchronize flag at byte 536 is 2");
         row("bsnes 115, fast-PPU flag", Put(b115, 537, "\xff"), "bsnes", "fast-PPU flag");

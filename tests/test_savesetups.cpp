@@ -16,8 +16,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +62,8 @@ public:
     std::function<void()> beforeWrite;          // before the first byte goes into the target
     std::function<void()> newFileClosed;        // once the new file is complete
     std::function<void()> firstRead;            // before the first read of any file
+    std::function<void()> afterSync;            // once the target's written bytes are synced
+    bool keptFull = false;                      // the backups' store has no room left
     qint64 misplace = 0;  // single bytes written this far before where they were meant to go
     bool failPermissions = false;  // as a file system without access lists
     bool failAttributes = false;   // as one without user attributes
@@ -74,6 +79,10 @@ protected:
     std::unique_ptr<duskvale::OpenFile> wrap(std::unique_ptr<duskvale::OpenFile> file,
                                              bool writing) override {
         return std::make_unique<File>(*this, std::move(file), writing);
+    }
+    std::unique_ptr<duskvale::OpenFile> wrapKept(
+        std::unique_ptr<duskvale::OpenFile> file) override {
+        return std::make_unique<Kept>(*this, std::move(file));
     }
 
 private:
@@ -105,6 +114,11 @@ private:
             if (!owner_.failAttributes) return ForwardingFile::copyAttributesFrom(from);
             return fail(QStringLiteral("user.slot: ") + Reason(EOPNOTSUPP));
         }
+        bool sync() override {
+            const bool synced = ForwardingFile::sync();
+            if (writing_) Once(owner_.afterSync);
+            return synced;
+        }
         bool close() override {
             const bool closed = ForwardingFile::close();
             if (writing_) Once(owner_.newFileClosed);
@@ -114,6 +128,19 @@ private:
     private:
         HookedFiles& owner_;
         bool writing_;
+    };
+    // A file of the backups' store, which fails a write as a full disk does.
+    class Kept final : public ForwardingFile {
+    public:
+        Kept(HookedFiles& owner, std::unique_ptr<OpenFile> inner)
+            : ForwardingFile(std::move(inner)), owner_(owner) {}
+        bool writeAt(qint64 offset, const char* data, qint64 size) override {
+            if (owner_.keptFull) return fail(Reason(ENOSPC));
+            return ForwardingFile::writeAt(offset, data, size);
+        }
+
+    private:
+        HookedFiles& owner_;
     };
 };
 
@@ -225,6 +252,79 @@ private:
     }
     bool smallFileSystem() const { return qEnvironmentVariableIsSet("DUSKVALE_TEST_SMALL_FS"); }
     bool modesFixed() const { return qEnvironmentVariableIsSet("DUSKVALE_TEST_FIXED_MODES"); }
+
+    // Runs a command as another user where the test is root (nobody, without capabilities), so
+    // that what it plants is not the user's; else as the user.
+    static bool AsOther(const QStringList& command) {
+        QStringList arguments = command;
+        QString program = arguments.takeFirst();
+#ifdef Q_OS_UNIX
+        if (::geteuid() == 0) {
+            arguments =
+                QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                            QStringLiteral("--clear-groups"), program} +
+                arguments;
+            program = QStringLiteral("setpriv");
+        }
+#endif
+        return Run(program, arguments) != u"!";
+    }
+    static bool OtherUser() {
+#ifdef Q_OS_UNIX
+        return ::geteuid() == 0;
+#else
+        return false;
+#endif
+    }
+    // The modes of path and of everything below it, by their names below it.
+    static QMap<QString, int> Modes(const QString& path) {
+        QMap<QString, int> modes;
+#ifdef Q_OS_UNIX
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0) modes[{}] = st.st_mode & 07777;
+        QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString name = it.next();
+            if (::lstat(QFile::encodeName(name).constData(), &st) == 0)
+                modes[name.mid(path.size() + 1)] = st.st_mode & 07777;
+        }
+#endif
+        return modes;
+    }
+    // A folder of thirty photos, each its own bytes, that no backup may touch.
+    QString photos() {
+        const QString folder = path(QStringLiteral("photos"));
+        [&] {
+            QVERIFY(QDir().mkpath(folder));
+            for (int i = 0; i < 30; ++i)
+                QVERIFY(WriteFile(folder + QStringLiteral("/photo-%1.jpg").arg(i),
+                                  QByteArray(100 + i, char(i))));
+            QVERIFY(
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::WriteOther | QFileDevice::ExeOther));
+        }();
+        return folder;
+    }
+    void photosWhole(const QString& folder) {
+        const QStringList names = namesIn(folder);
+        QCOMPARE(names.size(), 30);
+        for (int i = 0; i < 30; ++i)
+            QCOMPARE(ReadFile(folder + QStringLiteral("/photo-%1.jpg").arg(i)),
+                     QByteArray(100 + i, char(i)));
+    }
+    // A process of a new run with its store at root.
+    void newRun(const QString& root) {
+        process_ = std::make_unique<Process>(view_, files_, duskvale::Backups(root));
+        view_.process = process_.get();
+    }
+    // The editor's copies in a state's backup folder.
+    static QStringList CopiesIn(const QString& folder) {
+        QStringList kept = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        kept.removeAll(QStringLiteral("source"));
+        return kept;
+    }
 
 private Q_SLOTS:
     void init() {
@@ -863,6 +963,379 @@ private Q_SLOTS:
         QVERIFY(view_.problems.isEmpty());
         QCOMPARE(ReadFile(file) == original_, !confirm);
         QCOMPARE(namesIn(), QStringList({QStringLiteral("data"), QStringLiteral("snes9x.000")}));
+    }
+
+    void backupStore_data() {
+        QTest::addColumn<QString>("plant");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("root is a link") << QStringLiteral("root link") << true;
+        QTest::newRow("root is another's folder") << QStringLiteral("root foreign") << true;
+        QTest::newRow("root writable by others") << QStringLiteral("root open") << true;
+        QTest::newRow("state's folder is a link") << QStringLiteral("folder link") << true;
+        QTest::newRow("copies and source are links") << QStringLiteral("copy links") << false;
+        QTest::newRow("other files among the copies") << QStringLiteral("other files") << false;
+        QTest::newRow("an empty note of the full name") << QStringLiteral("empty source") << false;
+        QTest::newRow("data folder writable by others") << QStringLiteral("shared data") << false;
+    }
+    // What another user may plant where the backups go: nothing outside the editor's own
+    // copies is written or removed, a store that is not private is asked about, as any backup
+    // that fails, and Cancel leaves the state as it was.
+    void backupStore() {
+        QFETCH(QString, plant);
+        QFETCH(bool, refused);
+        const QString file = copyState(QStringLiteral("zsnes-2.0.12.zst"), QStringLiteral("s.zst"));
+        const QString victim = photos();
+        QVERIFY(QFile::setPermissions(dir_->path(), QFileDevice::Permissions(0x7755)));
+        // The data folder is shared, as a user's XDG_DATA_HOME may be.
+        const QString data = path(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QFile::setPermissions(data, QFileDevice::Permissions(0x7777)));
+        const QString root = data + QStringLiteral("/backups");
+        const duskvale::Backups backups(root);
+        const QString folder = backups.folderFor(file);
+        const QString folderName = QFileInfo(folder).fileName();
+        if (plant == u"root link") {
+            QVERIFY(AsOther({QStringLiteral("ln"), QStringLiteral("-s"), victim, root}));
+        } else if (plant == u"root foreign") {
+            if (!OtherUser()) QSKIP("only root can act as another user");
+            QVERIFY(AsOther(
+                {QStringLiteral("mkdir"), QStringLiteral("-m"), QStringLiteral("777"), root}));
+        } else if (plant == u"root open") {
+            QVERIFY(QDir().mkpath(root));
+            QVERIFY(QFile::setPermissions(root, QFileDevice::Permissions(0x7777)));
+        } else if (plant == u"folder link") {
+            QVERIFY(QDir().mkpath(root));
+            QVERIFY(QFile::link(victim, folder));
+        } else if (plant == u"copy links" || plant == u"other files") {
+            // Twenty-five names of the editor's pattern and the note, all links to photos; or
+            // files of other names beside twenty-two old copies.
+            QVERIFY(QDir().mkpath(folder));
+            for (int i = 0; i < 25; ++i) {
+                const QString name =
+                    QStringLiteral("2020-01-01 00.00.%1.000 UTC s.zst").arg(i, 2, 10, QChar(u'0'));
+                if (plant == u"copy links") {
+                    QVERIFY(QFile::link(victim + QStringLiteral("/photo-%1.jpg").arg(i),
+                                        folder + u'/' + name));
+                } else if (i < 22) {
+                    QVERIFY(WriteFile(folder + u'/' + name, "old copy"));
+                }
+                if (plant == u"other files")
+                    QVERIFY(WriteFile(folder + QStringLiteral("/photo-%1.jpg").arg(i), "mine"));
+            }
+            if (plant == u"copy links")
+                QVERIFY(QFile::link(victim + QStringLiteral("/photo-29.jpg"),
+                                    folder + QStringLiteral("/source")));
+        } else if (plant == u"empty source") {
+            // As a full disk left it.
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(WriteFile(folder + QStringLiteral("/source"), QByteArray()));
+        }
+        newRun(root);
+        loadAndEdit(file);
+        view_.confirm = false;
+        QCOMPARE(process_->SaveState(file), !refused);
+        photosWhole(victim);
+        QVERIFY(view_.problems.isEmpty());
+        if (refused) {
+            QCOMPARE(view_.confirmations.size(), 1);
+            QVERIFY2(view_.confirmations[0].contains(QStringLiteral("could not be kept")),
+                     qPrintable(view_.confirmations[0]));
+            leftWhole(file);
+            if (plant != u"root link") QVERIFY(!QFileInfo::exists(folder) || IsLink(folder));
+            return;
+        }
+        QVERIFY2(view_.confirmations.isEmpty(), qPrintable(view_.confirmations.join(u'\n')));
+        QCOMPARE(Decoded(ReadFile(file)), edited(3091));
+        QCOMPARE(ReadFile(folder + QStringLiteral("/source")).trimmed(),
+                 QFile::encodeName(QFileInfo(file).absoluteFilePath()));
+        QVERIFY(!IsLink(folder + QStringLiteral("/source")));
+        const QStringList copies = CopiesIn(folder);
+        if (plant == u"copy links") {
+            // Links are never removed as copies: all stay, with the new copy.
+            QCOMPARE(copies.size(), 26);
+        } else if (plant == u"other files") {
+            // The newest twenty of the editor's copies stay, and every other file.
+            QCOMPARE(copies.size(), 25 + 20);
+            for (int i = 0; i < 25; ++i)
+                QVERIFY(copies.contains(QStringLiteral("photo-%1.jpg").arg(i)));
+            QVERIFY(!copies.contains(QStringLiteral("2020-01-01 00.00.01.000 UTC s.zst")));
+            QVERIFY(copies.contains(QStringLiteral("2020-01-01 00.00.03.000 UTC s.zst")));
+        }
+        const QStringList fresh =
+            copies.filter(QRegularExpression(QStringLiteral("^20(2[1-9]|[3-9])")));
+        QCOMPARE(fresh.size(), 1);
+        QCOMPARE(ReadFile(folder + u'/' + fresh[0]), original_);
+    }
+
+    // Under umask 000, a private state's backups are made for the user alone: every folder
+    // made is 0700, every file 0600.
+    void backupModes() {
+#ifdef Q_OS_UNIX
+        const QString file = copyState(QStringLiteral("snes9x.000"), QStringLiteral("snes9x.000"));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const QString data = path(QStringLiteral("data"));
+        const mode_t before = ::umask(0);
+        newRun(data + QStringLiteral("/made/here/backups"));
+        loadAndEdit(file);
+        const bool saved = process_->SaveState(file);
+        ::umask(before);
+        QVERIFY(saved);
+        noProblems();
+        const QMap<QString, int> modes = Modes(data);
+        QCOMPARE(modes.size(), 1 + 4 + 2);
+        for (auto it = modes.begin(); it != modes.end(); ++it) {
+            const bool folder = QFileInfo(data + u'/' + it.key()).isDir();
+            QVERIFY2(it.value() == (folder ? 0700 : 0600),
+                     qPrintable(QStringLiteral("%1: %2").arg(it.key()).arg(it.value(), 0, 8)));
+        }
+#else
+        QSKIP("modes are a POSIX facility here");
+#endif
+    }
+
+    void backupsFull_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("confirm");
+        for (const bool confirm : {false, true}) {
+            QTest::addRow("3 KB, %s", confirm ? "save" : "cancel")
+                << QStringLiteral("retroarch-snes9x-rzip.state") << confirm;
+            QTest::addRow("300 KB, %s", confirm ? "save" : "cancel")
+                << QStringLiteral("zsnes-2.0.12.zst") << confirm;
+        }
+    }
+    // The backups' file system is full (a small tmpfs as root, the file seam otherwise): the
+    // user is asked, and no copy, whole or in part, is left.
+    void backupsFull() {
+        QFETCH(QString, state);
+        QFETCH(bool, confirm);
+        const QString file = copyState(state, state);
+        QString root;
+        QString filler;
+        std::unique_ptr<QTemporaryDir> full;
+        if (smallFileSystem()) {
+            // The state elsewhere, the store on the small file system, which is filled.
+            full = std::move(dir_);
+            dir_ = std::make_unique<QTemporaryDir>();
+            copyState(state, state);
+            root = full->filePath(QStringLiteral("backups"));
+            filler = full->filePath(QStringLiteral("filler"));
+            QFile fill(filler);
+            QVERIFY(fill.open(QIODevice::WriteOnly));
+            const QByteArray block(512, 'f');
+            while (fill.write(block) == block.size() && fill.flush()) {
+            }
+        } else {
+            root = backups_->filePath(QStringLiteral("full"));
+            files_.keptFull = true;
+        }
+        const QString slot = path(state);
+        newRun(root);
+        loadAndEdit(slot);
+        view_.confirm = confirm;
+        QCOMPARE(process_->SaveState(slot), confirm);
+        if (!filler.isEmpty()) QFile::remove(filler);
+        QCOMPARE(view_.confirmations.size(), 1);
+        QVERIFY2(view_.confirmations[0].contains(Reason(ENOSPC)),
+                 qPrintable(view_.confirmations[0]));
+        const duskvale::Backups backups(root);
+        QVERIFY(CopiesIn(backups.folderFor(slot)).isEmpty());
+        if (!confirm) {
+            leftWhole(slot);
+            return;
+        }
+        QCOMPARE(Decoded(ReadFile(slot)), edited(InPlace(state) ? 3091 : 68519));
+        static_cast<void>(file);
+    }
+
+    void slotWrittenDuringSync_data() {
+        QTest::addColumn<int>("grows");
+        QTest::newRow("same size") << 0;
+        QTest::newRow("another size") << 1000;
+    }
+    // The emulator saves into the slot, in place, in the moment after the eight bytes were
+    // synced: its bytes are left as it wrote them, the player is told, the edits stay, and the
+    // next Save asks about the changed file.
+    void slotWrittenDuringSync() {
+        QFETCH(int, grows);
+        const QString file = copyState(QStringLiteral("zsnes-2.0.12.zst"), QStringLiteral("s.zst"));
+        loadAndEdit(file);
+        QByteArray fresh = content_;
+        fresh[OffsetOf(Field::Hearts, 3091)] = char(50);
+        fresh[3091 + 0x1000] = char(50);
+        fresh += QByteArray(grows, 'g');
+        files_.afterSync = [&] {
+            QFile slot(file);
+            QVERIFY(slot.open(QIODevice::ReadWrite));
+            QCOMPARE(slot.write(fresh), fresh.size());
+        };
+        QVERIFY(!process_->SaveState(file));
+        toldOnce(QStringLiteral("left as it is"));
+        QCOMPARE(ReadFile(file), fresh);
+        QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
+        // The next Save asks about the new state, or refuses one of no length ZSNES writes.
+        view_.answer = ChangedFileChoice::Cancel;
+        QVERIFY(!process_->SaveState(file));
+        QCOMPARE(view_.questions.size(), grows == 0 ? 1 : 0);
+        QCOMPARE(view_.problems.size(), grows == 0 ? 1 : 2);
+        QCOMPARE(ReadFile(file), fresh);
+    }
+
+    void namedLikeLeftover_data() { States(); }
+    // A player opens an old leftover to recover it: its own Save keeps it, and backs it up.
+    void namedLikeLeftover() {
+        QFETCH(QString, state);
+        QFETCH(qint64, wram);
+        const QString name = QStringLiteral(".slot.duskvale-0123abcd.part");
+        const QString file = copyState(state, name);
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addDays(-3),
+                                QFileDevice::FileModificationTime));
+        old.close();
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        noProblems();
+        QCOMPARE(Decoded(ReadFile(file)), edited(wram));
+        QCOMPARE(namesIn(), QStringList{name});
+        const QStringList copies = CopiesIn(duskvale::Backups(backups_->path()).folderFor(file));
+        QCOMPARE(copies.size(), 1);
+    }
+
+    // Where the store is: a relative XDG_DATA_HOME is no data folder, and without an absolute
+    // home there is no store, so Save asks.
+    void environment_data() {
+        QTest::addColumn<QByteArray>("xdg");
+        QTest::addColumn<QByteArray>("home");
+        QTest::addColumn<QString>("root");
+        QTest::newRow("absolute XDG_DATA_HOME")
+            << QByteArray("/x/data") << QByteArray("/h") << QStringLiteral("/x/data");
+        QTest::newRow("relative XDG_DATA_HOME")
+            << QByteArray("x/data") << QByteArray("/h") << QStringLiteral("/h/.local/share");
+        QTest::newRow("HOME unset") << QByteArray() << QByteArray() << QString();
+        QTest::newRow("relative HOME") << QByteArray("x") << QByteArray("h") << QString();
+    }
+    void environment() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+        QFETCH(QByteArray, xdg);
+        QFETCH(QByteArray, home);
+        QFETCH(QString, root);
+        const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
+        const QByteArray oldHome = qgetenv("HOME");
+        const auto set = [](const char* name, const QByteArray& value) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        };
+        set("XDG_DATA_HOME", xdg);
+        set("HOME", home);
+        QString why;
+        const QString got = duskvale::Backups::DefaultRoot(&why);
+        const QString file = copyState(QStringLiteral("snes9x.000"), QStringLiteral("snes9x.000"));
+        process_ = std::make_unique<Process>(view_, files_);
+        view_.process = process_.get();
+        set("XDG_DATA_HOME", oldXdg);
+        set("HOME", oldHome);
+        QCOMPARE(got,
+                 root.isEmpty() ? QString() : root + QStringLiteral("/duskvale-editor/backups"));
+        if (!root.isEmpty()) return;
+        QVERIFY(why.contains(QStringLiteral("HOME")));
+        loadAndEdit(file);
+        QVERIFY(!process_->SaveState(file));
+        QCOMPARE(view_.confirmations.size(), 1);
+        QVERIFY(view_.confirmations[0].contains(why));
+        leftWhole(file);
+#else
+        QSKIP("the XDG folders are those of Linux and the BSDs");
+#endif
+    }
+
+    void cjkName_data() { States(); }
+    // A name of 252 bytes of three-byte characters gets its backup: the folder's and the copy's
+    // names are cut at a character's start within the system's limit.
+    void cjkName() {
+        QFETCH(QString, state);
+        QString name;
+        for (int i = 0; i < 84; ++i) name += QChar(0x4E00 + i);
+        QCOMPARE(QFile::encodeName(name).size(), 252);
+        {
+            QFile probe(path(name));
+            if (!probe.open(QIODevice::WriteOnly)) QSKIP("this file system keeps shorter names");
+        }
+        const QString file = copyState(state, name);
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        noProblems();
+        const QString folder = duskvale::Backups(backups_->path()).folderFor(file);
+        const QString folderName = QFileInfo(folder).fileName();
+        QVERIFY(QFile::encodeName(folderName).size() <= 255);
+        QVERIFY(!folderName.contains(QChar::ReplacementCharacter));
+        QVERIFY(folderName.startsWith(name.left(70)));
+        const QStringList copies = CopiesIn(folder);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(!copies[0].contains(QChar::ReplacementCharacter));
+        QCOMPARE(ReadFile(folder + u'/' + copies[0]), original_);
+    }
+
+    // Copies named by a clock that was ahead count as the oldest: they go first, never the
+    // copy just kept, and a list of the copies shows them last.
+    void copyFromTheFuture() {
+        const QString file = copyState(QStringLiteral("zsnes-2.0.12.zst"), QStringLiteral("s.zst"));
+        const duskvale::Backups backups(backups_->path());
+        const QString folder = backups.folderFor(file);
+        QVERIFY(QDir().mkpath(folder));
+        for (int i = 0; i < duskvale::Backups::kKept; ++i)
+            QVERIFY(WriteFile(
+                folder +
+                    QStringLiteral("/2099-01-01 00.00.%1.000 UTC s.zst").arg(i, 2, 10, QChar(u'0')),
+                original_));
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        noProblems();
+        QStringList copies = CopiesIn(folder);
+        QCOMPARE(copies.size(), duskvale::Backups::kKept);
+        QVERIFY(!copies.contains(QStringLiteral("2099-01-01 00.00.00.000 UTC s.zst")));
+        QVERIFY(copies.contains(QStringLiteral("2099-01-01 00.00.01.000 UTC s.zst")));
+        QString error;
+        const auto listed = backups.copiesOf(files_, file, error);
+        QCOMPARE(int(listed.size()), duskvale::Backups::kKept);
+        QVERIFY(listed.front().kept.date().year() < 2099);
+        QCOMPARE(listed[1].name, QStringLiteral("2099-01-01 00.00.19.000 UTC s.zst"));
+        QCOMPARE(listed.back().name, QStringLiteral("2099-01-01 00.00.01.000 UTC s.zst"));
+    }
+
+    void restore_data() { States(); }
+    // Putting a backup back is a Save of its own: it keeps a backup of what it replaces, and
+    // the window shows the state put back.
+    void restore() {
+        QFETCH(QString, state);
+        QFETCH(qint64, wram);
+        const QString file = copyState(state, state);
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        const QByteArray saved = ReadFile(file);
+        QString error;
+        auto listed = process_->BackupsOf(file, error);
+        QCOMPARE(int(listed.size()), 1);
+        QVERIFY2(listed[0].values.contains(QStringLiteral("Hearts 99")),
+                 qPrintable(listed[0].values + listed[0].problem));
+        view_.confirm = true;
+        QVERIFY(process_->RestoreBackup(file, listed[0].copy));
+        QVERIFY2(view_.problems.isEmpty(), qPrintable(view_.problems.join(u'\n')));
+        QCOMPARE(view_.confirmations.size(), 1);
+        QVERIFY(view_.confirmations[0].contains(QStringLiteral("kept as a backup first")));
+        QCOMPARE(Decoded(ReadFile(file)), content_);
+        QCOMPARE(view_.text(Field::Hearts), QStringLiteral("99"));
+        listed = process_->BackupsOf(file, error);
+        QCOMPARE(int(listed.size()), 2);
+        QVERIFY(listed[0].values.contains(QStringLiteral("Hearts 7")));
+        QCOMPARE(Decoded(ReadFile(duskvale::Backups(backups_->path()).folderFor(file) + u'/' +
+                                  listed[0].copy.name)),
+                 edited(wram));
+        QCOMPARE(ReadFile(duskvale::Backups(backups_->path()).folderFor(file) + u'/' +
+                          listed[0].copy.name),
+                 saved);
+        QCOMPARE(namesIn(), QStringList{state});
     }
 };
 

@@ -90,10 +90,9 @@ public:
         const QByteArrayView field = content.sliced(kProfileAt, kProfileSize);
         const Profile* profile = ProfileOf(field);
         if (!profile) {
-            const qsizetype end = field.indexOf('\0');
             problem = Claimed(QStringLiteral("its profile \"%1\" is not Accuracy, Balanced or "
                                              "Performance")
-                                  .arg(Printable(end < 0 ? field : field.first(end))));
+                                  .arg(Escaped(field)));
             return std::nullopt;
         }
         const QString which = QString::fromLatin1(profile->name);

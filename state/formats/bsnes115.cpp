@@ -100,10 +100,8 @@ public:
         const QByteArrayView versionField = content.sliced(kVersionAt, kVersionSize);
         const char* version = VersionOf(versionField);
         if (!version) {
-            const qsizetype end = versionField.indexOf('\0');
-            problem =
-                Claimed(QStringLiteral("its serializer version \"%1\" is not 115 or 115.1")
-                            .arg(Printable(end < 0 ? versionField : versionField.first(end))));
+            problem = Claimed(QStringLiteral("its serializer version \"%1\" is not 115 or 115.1")
+                                  .arg(Escaped(versionField)));
             return std::nullopt;
         }
         for (const qint64 at : {kSynchronizeAt, kFastPpuAt}) {

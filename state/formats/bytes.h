@@ -44,6 +44,25 @@ inline void PutLe64(char* to, std::uint64_t value) {
 inline QString Count(qint64 count) { return QLocale::c().toString(count); }
 
 // A name as the state spells it, each byte that is not printable ASCII shown as '?'.
+// A text field of a file as it stands, for a message: the NULs that pad its end dropped, and
+// every other byte that is not printable ASCII, a backslash and a quote written as C escapes.
+inline QString Escaped(QByteArrayView field) {
+    while (!field.isEmpty() && field.back() == '\0') field.chop(1);
+    QString text;
+    for (const char c : field) {
+        if (c == '\\' || c == '"')
+            text += QStringLiteral("\\%1").arg(QChar::fromLatin1(c));
+        else if (c == '\0')
+            text += QStringLiteral("\\0");
+        else if (c >= 0x20 && c < 0x7F)
+            text += QChar::fromLatin1(c);
+        else
+            text += QStringLiteral("\\x%1").arg(int(static_cast<unsigned char>(c)), 2, 16,
+                                                QLatin1Char('0'));
+    }
+    return text;
+}
+
 inline QString Printable(QByteArrayView name) {
     QString text;
     for (const char c : name) text += (c >= 0x20 && c < 0x7F) ? QChar::fromLatin1(c) : u'?';

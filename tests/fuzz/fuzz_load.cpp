@@ -4,7 +4,8 @@
 // an accepted file must hold the whole work RAM. When a state loads, each field shows the byte
 // at its work-RAM place as its limit allows, and a save right after it must change no byte of
 // the game's memory (the decoded content, or what its format unpacks from it) but those the
-// limits changed, in a file that decodes as before.
+// limits changed, in a file that decodes as before; or refuse, saying that nothing was written,
+// and leave the file as it was.
 #include "../fakeview.h"
 #include "memoryfiles.h"
 #include "state/formats/format.h"
@@ -69,7 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(content.size() >= duskvale::kWramSize, "a loaded state holds the whole work RAM");
 
     const int notes = int(view.problems.size());
-    Check(process.SaveState(files.name), "a loaded state saves");
+    if (!process.SaveState(files.name)) {
+        // A refusal the editor documents (a packed state that no longer fits, say) leaves the
+        // file as it was and says so, once.
+        Check(files.content == original, "a refused save leaves the file as it was");
+        Check(view.problems.size() == notes + 1 &&
+                  view.problems.back().contains(QStringLiteral("Nothing was written.")),
+              "a refused save says once that nothing was written");
+        return 0;
+    }
     const Memory after = MemoryOf(files.content);
     const QByteArray& saved = after.bytes;
     Check(after.contentSize == before.contentSize, "a save keeps the content's length");

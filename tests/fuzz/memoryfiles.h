@@ -34,7 +34,7 @@ public:
         target = path;
         return statusOf(path, out_, error);
     }
-    QStringList namesIn(const QString&) override { return {}; }
+    QStringList namesIn(const QString&, QByteArrayView, QByteArrayView) override { return {}; }
     quint64 userId() override { return 0; }
     std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode, QString& error) override {
         if (path != name) {
@@ -60,6 +60,11 @@ public:
     }
     bool remove(const QString&, QString&) override { return true; }
     bool syncFolder(const QString&, QString&) override { return true; }
+    std::unique_ptr<duskvale::PrivateFolder> privateFolder(const QString&, const QStringList&,
+                                                           QString& error) override {
+        error = QStringLiteral("No such file or directory");
+        return nullptr;
+    }
 
     QByteArray made;
     int generation = 0;
