@@ -201,6 +201,9 @@ bool Backups::keep(FileAccess& files, const QString& path, const QByteArray& byt
         QByteArray now(source.size() + 1, Qt::Uninitialized);
         const qint64 got = note ? note->readAt(0, now.data(), now.size()) : -1;
         now.truncate(std::max<qint64>(got, 0));
+        FileStatus status;
+        if (now == source && note->status(status) && (status.permissions & 0077) != 0)
+            note->setPermissions(status.permissions & 0700);
         if (now != source && !WriteWhole(*folder, kSource, source, error)) return false;
     }
 
@@ -216,8 +219,18 @@ bool Backups::keep(FileAccess& files, const QString& path, const QByteArray& byt
     std::vector<Copy> copies = Ordered(folder->names(), path);
     std::erase_if(copies, [&](const Copy& copy) { return copy.name == name; });
     QString ignored;
-    for (std::size_t i = 0; i + kKept < copies.size() + 1; ++i)
-        folder->remove(copies[i].name, ignored);
+    const std::size_t drop = copies.size() + 1 > std::size_t(kKept) ? copies.size() + 1 - kKept : 0;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        if (i < drop) {
+            folder->remove(copies[i].name, ignored);
+            continue;
+        }
+        // Those that earlier versions left readable by others are closed to them.
+        FileStatus status;
+        const std::unique_ptr<OpenFile> copy = folder->open(copies[i].name, ignored);
+        if (copy && copy->status(status) && (status.permissions & 0077) != 0)
+            copy->setPermissions(status.permissions & 0700);
+    }
     return true;
 }
 

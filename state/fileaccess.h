@@ -66,9 +66,9 @@ public:
 class PrivateFolder {
 public:
     virtual ~PrivateFolder() = default;
-    // The folder name in this one, made readable and writable by the user alone when missing;
-    // nullptr with the reason when it is a link, not a folder, not the user's, or others may
-    // write it.
+    // The folder name in this one, made readable and writable by the user alone when missing
+    // (and closed to others who may read it); nullptr with the reason when it is a link, not a
+    // folder, not the user's, or others may write it.
     virtual std::unique_ptr<PrivateFolder> folder(const QString& name, QString& error) = 0;
     // The names in it, read from the folder alone.
     virtual QStringList names() = 0;

@@ -369,8 +369,11 @@ public:
             error = QStringLiteral("%1 can be written by other users (mode %2)")
                         .arg(path)
                         .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
-        } else {
+        } else if ((st.st_mode & 0077) == 0 || ::fchmod(fd, 0700) == 0) {
+            // One that others may read, as earlier versions made them, is closed to them first.
             return Unchecked(fd, path);
+        } else {
+            error = QStringLiteral("%1: %2").arg(path, SystemReason(errno));
         }
         ::close(fd);
         return nullptr;

@@ -1081,13 +1081,28 @@ private Q_SLOTS:
         ::umask(before);
         QVERIFY(saved);
         noProblems();
-        const QMap<QString, int> modes = Modes(data);
-        QCOMPARE(modes.size(), 1 + 4 + 2);
-        for (auto it = modes.begin(); it != modes.end(); ++it) {
-            const bool folder = QFileInfo(data + u'/' + it.key()).isDir();
-            QVERIFY2(it.value() == (folder ? 0700 : 0600),
-                     qPrintable(QStringLiteral("%1: %2").arg(it.key()).arg(it.value(), 0, 8)));
+        const auto privateModes = [&](const QString& top, int entries) {
+            const QMap<QString, int> modes = Modes(top);
+            QCOMPARE(modes.size(), entries);
+            for (auto it = modes.begin(); it != modes.end(); ++it) {
+                const bool folder = QFileInfo(top + u'/' + it.key()).isDir();
+                QVERIFY2(it.value() == (folder ? 0700 : 0600),
+                         qPrintable(QStringLiteral("%1: %2").arg(it.key()).arg(it.value(), 0, 8)));
+            }
+        };
+        privateModes(data, 1 + 4 + 2);
+        // A store as earlier versions left it, readable by all, is closed to others by the next
+        // run's backup; the folders it is in are the user's to choose.
+        const QString store = data + QStringLiteral("/made/here/backups");
+        const QMap<QString, int> made = Modes(store);
+        for (auto it = made.begin(); it != made.end(); ++it) {
+            const QByteArray name = QFile::encodeName(store + u'/' + it.key());
+            QCOMPARE(::chmod(name.constData(), it.value() == 0700 ? 0755 : 0644), 0);
         }
+        newRun(data + QStringLiteral("/made/here/backups"));
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        privateModes(store, 1 + 1 + 3);
 #else
         QSKIP("modes are a POSIX facility here");
 #endif
