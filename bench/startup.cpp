@@ -9,6 +9,8 @@
 // measures once with the machine's fonts and once with a private fontconfig that holds only the
 // font files the windows had open, then counts instructions to the first frame under callgrind,
 // and, where the system allows dropping the page cache, times a few runs from a cold cache.
+// Every program runs under C.UTF-8, where the editor loads no translation, and the minimal
+// window and the editor once more under de_DE.UTF-8, where it loads its German one.
 // Usage: startup EDITOR MINIMAL [BLOCKS [ROUNDS]]
 #include "../tests/statefile.h"
 
@@ -147,11 +149,17 @@ public:
         for (char** e = environ; *e; ++e) {
             const std::string entry(*e);
             const std::string name = entry.substr(0, entry.find('='));
-            if (name != "DISPLAY" && name != "QT_QPA_PLATFORM" && name != "FONTCONFIG_FILE")
+            // The locale is each program's own (C.UTF-8 unless it says).
+            const bool locale = name == "LANG" || name == "LANGUAGE" || name.starts_with("LC_");
+            if (name != "DISPLAY" && name != "QT_QPA_PLATFORM" && name != "FONTCONFIG_FILE" &&
+                !locale)
                 envStrings.push_back(entry);
         }
         envStrings.push_back("DISPLAY=" + display_);
         envStrings.insert(envStrings.end(), program.env.begin(), program.env.end());
+        if (std::none_of(program.env.begin(), program.env.end(),
+                         [](const std::string& e) { return e.starts_with("LC_ALL="); }))
+            envStrings.push_back("LC_ALL=C.UTF-8");
         std::vector<char*> envp, argv;
         for (std::string& s : envStrings) envp.push_back(s.data());
         envp.push_back(nullptr);
@@ -565,14 +573,20 @@ int main(int argc, char* argv[]) {
     const std::string runtimeEnv = "XDG_RUNTIME_DIR=" + runtime.toStdString();
 
     const std::string editor = argv[1], minimal = argv[2];
+    // Under C.UTF-8 the editor loads no translation; under de_DE.UTF-8 its German one and Qt's.
+    const std::string german = "LC_ALL=de_DE.UTF-8";
     std::vector<Program> programs = {
         {"minimal window", {minimal}, {runtimeEnv}},
         {"editor", {editor}, {runtimeEnv}},
         {"editor FILE", {editor, state.toStdString()}, {runtimeEnv}},
+        {"minimal window, de_DE", {minimal}, {runtimeEnv, german}},
+        {"editor, de_DE", {editor}, {runtimeEnv, german}},
     };
     const std::vector<Ratio> ratios = {
         {1, 0, "editor / minimal"},
         {2, 1, "editor FILE / editor"},
+        {4, 3, "editor / minimal, de_DE"},
+        {4, 1, "editor de_DE / editor C"},
     };
 
     Server server;
@@ -605,6 +619,8 @@ int main(int argc, char* argv[]) {
          own.frame[0]);
     Goal("peak memory, editor / minimal window", 1.05, machine.rss[0], own.rss[0]);
     Goal("first frame with the values, editor FILE / editor", 1.03, machine.frame[1], own.frame[1]);
+    Goal("start-up to the first frame under de_DE, editor / minimal window", 1.05, machine.frame[2],
+         own.frame[2]);
 
     std::printf("\ninstructions to the first frame (callgrind), 3 rounds\n");
     if (std::system("valgrind --version >/dev/null 2>&1") != 0) {

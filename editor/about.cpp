@@ -4,20 +4,24 @@
 
 #include "aboutsettings.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace duskvale {
 
-QString AboutTitle() { return QStringLiteral("About Duskvale Tarn"); }
+QString AboutTitle() { return QCoreApplication::translate("About", "About Duskvale Tarn"); }
 
 QString AboutText() {
     const QStringList lines = {
-        QStringLiteral("Offsets: ") + QStringLiteral(DUSKVALE_CREDIT_OFFSETS),
-        QStringLiteral("Bugtest: ") + QStringLiteral(DUSKVALE_CREDIT_BUGTEST),
+        //: Followed by the names credited for the field positions.
+        QCoreApplication::translate("About", "Offsets: ") + QStringLiteral(DUSKVALE_CREDIT_OFFSETS),
+        //: Followed by the name of who tested the editor.
+        QCoreApplication::translate("About", "Bugtest: ") + QStringLiteral(DUSKVALE_CREDIT_BUGTEST),
         QString(),
-        QStringLiteral("Check our site for the source code "),
-        QStringLiteral("of this program as well as more editors"),
-        QStringLiteral("tutorials, utilities and code."),
+        //: Three lines of one sentence, broken where the box breaks them.
+        QCoreApplication::translate("About", "Check our site for the source code "),
+        QCoreApplication::translate("About", "of this program as well as more editors"),
+        QCoreApplication::translate("About", "tutorials, utilities and code."),
         QString(),
         QStringLiteral(DUSKVALE_AUTHOR_EMAIL),
         QStringLiteral(DUSKVALE_AUTHOR_WEB),

@@ -8,9 +8,10 @@
 
 namespace duskvale {
 
-FileFollower::FileFollower(QObject* parent) : QObject(parent) {
+FileFollower::FileFollower(FollowTiming timing, QObject* parent)
+    : QObject(parent), maxTries_(timing.tries) {
     settle_.setSingleShot(true);
-    settle_.setInterval(kSettleMs);
+    settle_.setInterval(timing.settleMs);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FileFollower::folderChanged);
     connect(&settle_, &QTimer::timeout, this, &FileFollower::lookNow);
@@ -37,7 +38,7 @@ void FileFollower::lookSoon() { settle_.start(); }
 void FileFollower::settled() { tries_ = 0; }
 
 bool FileFollower::tryAgain() {
-    if (++tries_ < kSettleTries) {
+    if (++tries_ < maxTries_) {
         settle_.start();
         return true;
     }

@@ -12,16 +12,19 @@
 
 namespace duskvale {
 
+// How long a file that changed on disk is left to settle before it is read, and how often an
+// unusable one is tried again before the user is told: three seconds in all by default, time for
+// an emulator to write its slot.
+struct FollowTiming {
+    int settleMs = 250;
+    int tries = 12;
+};
+
 class FileFollower final : public QObject {
     Q_OBJECT
 
 public:
-    // How long a file that changed on disk is left to settle before it is read, and how often
-    // an unusable one is tried again before the user is told.
-    static constexpr int kSettleMs = 250;
-    static constexpr int kSettleTries = 12;
-
-    explicit FileFollower(QObject* parent = nullptr);
+    explicit FileFollower(FollowTiming timing = {}, QObject* parent = nullptr);
 
     // Follows this file from now on; a change of the one followed before is forgotten.
     void follow(const QString& fileName);
@@ -46,6 +49,7 @@ private:
     QFileSystemWatcher watcher_;
     QTimer settle_;
     int tries_ = 0;
+    int maxTries_;
 };
 
 }  // namespace duskvale

@@ -13,6 +13,7 @@
 #include "iconpixels.h"
 #include "paintedcontrols.h"
 #include "state/number.h"
+#include "translations.h"
 #include "windowfont.h"
 
 #include <QApplication>
@@ -143,10 +144,10 @@ QString Breakable(const QString& text) {
 
 }  // namespace
 
-frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent)
-    : QMainWindow(parent), process_(*this, files), loadDialog_(*this) {
+frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent, duskvale::FollowTiming timing)
+    : QMainWindow(parent), process_(*this, files), follower_(timing), loadDialog_(*this) {
     setObjectName(QStringLiteral("frmEditor"));
-    setWindowTitle(QString::fromLatin1(kTitle));
+    setWindowTitle(tr(kTitle));
     setWindowIcon(icon());
     setAcceptDrops(true);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -226,7 +227,8 @@ void frmEditor::buildControls() {
 
     const auto makeComboBox = [&](Field field) {
         auto* combo = new EntryList(client);
-        for (std::string_view entry : Spec(field).entries) combo->addItem(Latin1(entry));
+        for (std::string_view entry : Spec(field).entries)
+            combo->addItem(duskvale::FieldText(entry));
         combo->setCurrentIndex(-1);
         connect(combo, &QComboBox::currentIndexChanged, this, &frmEditor::showEdits);
         return combo;
@@ -241,7 +243,7 @@ void frmEditor::buildControls() {
         QWidget* control = this->control(spec.field);
         const Place place = kPlaces[duskvale::Index(spec.field)];
         control->setObjectName(Latin1(spec.control));
-        control->setAccessibleName(Latin1(spec.name));
+        control->setAccessibleName(duskvale::FieldText(spec.name));
         control->setGeometry(place.x, place.y, place.w, place.h);
         // The range a screen reader tells with the field; a text field shows it as its tooltip.
         if (spec.kind == FieldKind::Text) {
@@ -251,8 +253,9 @@ void frmEditor::buildControls() {
             control->setAccessibleDescription(range);
             control->setToolTip(range);
         } else {
-            control->setAccessibleDescription(
-                tr("%1 to %2").arg(Latin1(spec.entries.front()), Latin1(spec.entries.back())));
+            control->setAccessibleDescription(tr("%1 to %2")
+                                                  .arg(duskvale::FieldText(spec.entries.front()),
+                                                       duskvale::FieldText(spec.entries.back())));
         }
     }
 
@@ -260,7 +263,7 @@ void frmEditor::buildControls() {
     captionPalette.setColor(QPalette::WindowText, Qt::white);
     for (std::size_t index = 0; index < kCaptions.size(); ++index) {
         const CaptionPlace& place = kCaptions[index];
-        auto* label = new QLabel(Latin1(Spec(place.field).caption), client);
+        auto* label = new QLabel(duskvale::FieldText(Spec(place.field).caption), client);
         label->setObjectName(QStringLiteral("Label1"));
         label->setProperty("index", int(index));
         label->setTextFormat(Qt::PlainText);
@@ -273,7 +276,7 @@ void frmEditor::buildControls() {
 
     pbHealth = new HealthBar(client);
     pbHealth->setObjectName(QStringLiteral("pbHealth"));
-    pbHealth->setAccessibleName(QStringLiteral("Health bar"));
+    pbHealth->setAccessibleName(tr("Health bar"));
     pbHealth->setRange(0, duskvale::kHealthBarMaximum);
     pbHealth->setValue(0);
     pbHealth->setTextVisible(false);
@@ -291,34 +294,34 @@ void frmEditor::buildMenu() {
     QMenuBar* bar = menuBar();
     bar->setNativeMenuBar(false);
 
-    mnuFile = bar->addMenu(QStringLiteral("&File"));
+    mnuFile = bar->addMenu(tr("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFile->menuAction()->setObjectName(QStringLiteral("mnuFile"));
     // The menu opens as a window of its own, which does not take the window's font by itself.
     mnuFile->setFont(font());
 
-    mnuFileLoad = mnuFile->addAction(QStringLiteral("&Load"), this, &frmEditor::mnuFileLoad_Click);
+    mnuFileLoad = mnuFile->addAction(tr("&Load"), this, &frmEditor::mnuFileLoad_Click);
     mnuFileLoad->setObjectName(QStringLiteral("mnuFileLoad"));
     mnuFileLoad->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
 
-    mnuFileSave = mnuFile->addAction(QStringLiteral("&Save"), this, &frmEditor::mnuFileSave_Click);
+    mnuFileSave = mnuFile->addAction(tr("&Save"), this, &frmEditor::mnuFileSave_Click);
     mnuFileSave->setObjectName(QStringLiteral("mnuFileSave"));
     mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
 
     mnuFileSep = mnuFile->addSeparator();
     mnuFileSep->setObjectName(QStringLiteral("mnuFileSep"));
 
-    mnuFileExit = mnuFile->addAction(QStringLiteral("&Exit"), this, &frmEditor::mnuFileExit_Click);
+    mnuFileExit = mnuFile->addAction(tr("&Exit"), this, &frmEditor::mnuFileExit_Click);
     mnuFileExit->setObjectName(QStringLiteral("mnuFileExit"));
 
     // The backups of the state shown, listed afresh each time the menu opens.
-    mnuBackups = bar->addMenu(QStringLiteral("&Backups"));
+    mnuBackups = bar->addMenu(tr("&Backups"));
     mnuBackups->setObjectName(QStringLiteral("mnuBackups"));
     mnuBackups->menuAction()->setObjectName(QStringLiteral("mnuBackups"));
     mnuBackups->setFont(font());
     connect(mnuBackups, &QMenu::aboutToShow, this, &frmEditor::mnuBackups_Show);
 
-    mnuFileAbout = bar->addAction(QStringLiteral("&About"));
+    mnuFileAbout = bar->addAction(tr("&About"));
     mnuFileAbout->setObjectName(QStringLiteral("mnuFileAbout"));
     connect(mnuFileAbout, &QAction::triggered, this, &frmEditor::mnuFileAbout_Click);
 }
@@ -348,9 +351,9 @@ void frmEditor::dropEvent(QDropEvent* event) {
     event->setDropAction(Qt::IgnoreAction);
     event->ignore();
     QTimer::singleShot(0, this, [this, count = files.size()] {
-        showProblem(QStringLiteral("Load"),
-                    QStringLiteral("Drop one save state at a time: the editor shows the values "
-                                   "of one file. Of the %1 files dropped, none was loaded.")
+        showProblem(tr("Load"),
+                    tr("Drop one save state at a time: the editor shows the values of one file. "
+                       "Of the %1 files dropped, none was loaded.")
                         .arg(count),
                     {});
     });
@@ -377,8 +380,11 @@ void frmEditor::showFile() {
     // A literal [*] in the name is written twice, or Qt would take it for the modified mark.
     QString name = QFileInfo(currentFile_).fileName();
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    setWindowTitle(QStringLiteral("%1[*] \u2013 %2").arg(name, QString::fromLatin1(kTitle)));
-    client_->setToolTip(QStringLiteral("%1 save state\n%2")
+    //: The window's title once a file is loaded: the file's name, the mark [*] that Qt shows
+    //: as * while the window holds edits, and the editor's name.
+    setWindowTitle(tr("%1[*] \u2013 %2").arg(name, tr(kTitle)));
+    //: The tooltip of the window's backdrop: the emulator's name, then the file's full name.
+    client_->setToolTip(tr("%1 save state\n%2")
                             .arg(process_.LoadedFormat(), QDir::toNativeSeparators(currentFile_)));
     showEdits();
 }
@@ -412,18 +418,19 @@ void frmEditor::mnuFileExit_Click() { close(); }
 void frmEditor::mnuBackups_Show() {
     mnuBackups->clear();
     const auto note = [&](const QString& text) { mnuBackups->addAction(text)->setEnabled(false); };
-    if (backupsFile_.isEmpty()) return note(QStringLiteral("No state is loaded"));
+    if (backupsFile_.isEmpty()) return note(tr("No state is loaded"));
     QString error;
     const std::vector<duskvale::Process::Backup> backups = process_.BackupsOf(backupsFile_, error);
     if (backups.empty()) {
-        return note(error.isEmpty() ? QStringLiteral("No backups of this state yet")
-                                    : QStringLiteral("The backups cannot be read: %1").arg(error));
+        return note(error.isEmpty() ? tr("No backups of this state yet")
+                                    : tr("The backups cannot be read: %1").arg(error));
     }
     for (const duskvale::Process::Backup& backup : backups) {
         const QString kept = backup.copy.kept.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"));
-        QString text = backup.problem.isEmpty()
-                           ? QStringLiteral("%1: %2").arg(kept, backup.values)
-                           : QStringLiteral("%1: does not open as a save state").arg(kept);
+        QString text = backup.problem.isEmpty() ? QStringLiteral("%1: %2").arg(kept, backup.values)
+                                                //: A backup in the Backups menu: when it was kept,
+                                                //: and that it is no save state the editor opens.
+                                                : tr("%1: does not open as a save state").arg(kept);
         QAction* item = mnuBackups->addAction(text.replace(u'&', QStringLiteral("&&")));
         item->setToolTip(backup.problem);
         item->setEnabled(backup.problem.isEmpty());
@@ -515,10 +522,10 @@ void frmEditor::showProblem(const QString& title, const QString& text, const QSt
 }
 
 duskvale::ChangedFileChoice frmEditor::askFileChanged(const QString& text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Save"), Breakable(text),
-                    QMessageBox::NoButton, this);
-    QPushButton* reload = box.addButton(QStringLiteral("&Reload"), QMessageBox::DestructiveRole);
-    QPushButton* anyway = box.addButton(QStringLiteral("&Save Anyway"), QMessageBox::AcceptRole);
+    QMessageBox box(QMessageBox::Question, tr("Save"), Breakable(text), QMessageBox::NoButton,
+                    this);
+    QPushButton* reload = box.addButton(tr("&Reload"), QMessageBox::DestructiveRole);
+    QPushButton* anyway = box.addButton(tr("&Save Anyway"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     box.exec();
@@ -528,9 +535,9 @@ duskvale::ChangedFileChoice frmEditor::askFileChanged(const QString& text) {
 }
 
 bool frmEditor::confirmReplace(const QString& text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Save"), Breakable(text),
-                    QMessageBox::NoButton, this);
-    QPushButton* save = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
+    QMessageBox box(QMessageBox::Question, tr("Save"), Breakable(text), QMessageBox::NoButton,
+                    this);
+    QPushButton* save = box.addButton(tr("&Save"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     box.exec();

@@ -33,12 +33,14 @@ class frmEditor : public QMainWindow, private duskvale::EditorView {
     Q_OBJECT
 
 public:
+    // How the window follows its file on disk is the follower's timing (the tests' is quicker).
     explicit frmEditor(duskvale::FileAccess& files = duskvale::NativeFiles(),
-                       QWidget* parent = nullptr);
+                       QWidget* parent = nullptr, duskvale::FollowTiming timing = {});
     ~frmEditor() override;
 
-    // Before any load the title is the editor's name alone.
-    static constexpr const char* kTitle = "Duskvale Save State Editor v1.0";
+    // Before any load the title is the editor's name alone (untranslated here; tr() gives it in
+    // the editor's language).
+    static constexpr const char* kTitle = QT_TR_NOOP("Duskvale Save State Editor v1.0");
 
     // Loads a file as if it had been picked in the Load dialog; it becomes the current file
     // only when it loads.
@@ -50,11 +52,6 @@ public:
 
     // The window's and the application's icon.
     static QIcon icon();
-
-    // How long a file that changed on disk is left to settle before it is read, and how often
-    // an unusable one is tried again before the user is told.
-    static constexpr int kSettleMs = duskvale::FileFollower::kSettleMs;
-    static constexpr int kSettleTries = duskvale::FileFollower::kSettleTries;
 
 protected:
     // One local file dropped on the window is loaded, taken as a copy (or a link), never as a

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // HeldValueUndo watches one text field: the window tells it when the field's change events
 // begin and end and when its text is set to hold typing to a limit; Ctrl+Z in the field while
-// it still shows that held text brings back the text from before the key that was held.
+// it still shows that held text, or Undo in its context menu, brings back the text from before
+// the key that was held.
 #pragma once
 
 #include <QObject>
@@ -24,6 +25,8 @@ public:
     bool inChange() const { return depth_ > 0; }
     // The text is about to be replaced by this one to hold what was typed to a limit.
     void holding(const QString& text);
+    // Whether the field still shows the held text.
+    bool undoable() const;
     // Brings back the text from before the held key while the field still shows the held text;
     // false, and the field left as it is, otherwise.
     bool undo();

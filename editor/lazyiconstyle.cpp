@@ -59,6 +59,8 @@ private:
 
 LazyIconStyle::LazyIconStyle(const QString& key) : QProxyStyle(key) {}
 
+LazyIconStyle::LazyIconStyle(QStyle* wrapped) : QProxyStyle(wrapped) {}
+
 QIcon LazyIconStyle::standardIcon(StandardPixmap which, const QStyleOption* option,
                                   const QWidget* widget) const {
     const bool extension =

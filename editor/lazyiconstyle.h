@@ -13,6 +13,8 @@ class LazyIconStyle final : public QProxyStyle {
 public:
     // Wraps a new instance of the style that `key` names (QStyle::name()).
     explicit LazyIconStyle(const QString& key);
+    // Wraps this style, which it then owns.
+    explicit LazyIconStyle(QStyle* wrapped);
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;

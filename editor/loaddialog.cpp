@@ -41,19 +41,24 @@ QFileDialog* LoadDialog::dialog() {
         dialog_ = new QFileDialog(&window_);
         dialog_->setObjectName(QStringLiteral("OSdlg"));
         dialog_->setWindowTitle(QCoreApplication::translate("LoadDialog", "Load"));
-        const QString allStates = QCoreApplication::translate(
-            "LoadDialog",
-            "All Save States (*.zs* *.00[0-9] *.s9x *.state *.state[0-9] *.state.auto *.mc[0-9] "
-            "*.mca *.bst *.mss *.bin)");
+        //: The Load dialog's file type for every state it opens, chosen at first. Keep the
+        //: patterns in brackets as they are.
+        const QString allStates =
+            QCoreApplication::translate("LoadDialog",
+                                        "All Save States (*.zs* *.00[0-9] *.s9x *.state "
+                                        "*.state[0-9] *.state.auto *.mc[0-9] *.mca *.bst "
+                                        "*.mss *.bin)");
         dialog_->setNameFilters(
-            {QStringLiteral("Zsnes Savestates(*.zs*)"),
-             QStringLiteral("Snes9x Snapshots (*.00[0-9] *.s9x)"),
-             QStringLiteral("RetroArch States (*.state *.state[0-9] *.state.auto)"),
-             QStringLiteral("Mednafen States (*.mc[0-9] *.mca)"),
-             QStringLiteral("bsnes Core States (*.bst)"),
-             QStringLiteral("Mesen-S Core States (*.mss)"),
-             QStringLiteral("Snes9x 2005 Core States (*.bin)"), allStates,
-             QStringLiteral("All Files (*)")});
+            //: The Load dialog's file types. Keep the patterns in brackets as they are.
+            {QCoreApplication::translate("LoadDialog", "Zsnes Savestates(*.zs*)"),
+             QCoreApplication::translate("LoadDialog", "Snes9x Snapshots (*.00[0-9] *.s9x)"),
+             QCoreApplication::translate("LoadDialog",
+                                         "RetroArch States (*.state *.state[0-9] *.state.auto)"),
+             QCoreApplication::translate("LoadDialog", "Mednafen States (*.mc[0-9] *.mca)"),
+             QCoreApplication::translate("LoadDialog", "bsnes Core States (*.bst)"),
+             QCoreApplication::translate("LoadDialog", "Mesen-S Core States (*.mss)"),
+             QCoreApplication::translate("LoadDialog", "Snes9x 2005 Core States (*.bin)"),
+             allStates, QCoreApplication::translate("LoadDialog", "All Files (*)")});
         dialog_->setFileMode(QFileDialog::ExistingFile);
         dialog_->setAcceptMode(QFileDialog::AcceptOpen);
 

@@ -9,6 +9,7 @@
 #include "frmeditor.h"
 #include "lazyiconstyle.h"
 #include "state/backups.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,25 +25,33 @@ void DescribeCommandLine(QCommandLineParser& parser) {
     QString why;
     const QString backups = Backups::DefaultRoot(&why);
     parser.setApplicationDescription(
-        QStringLiteral("Edits the values in Duskvale save states of ZSNES, Snes9x, RetroArch, "
-                       "Mednafen, bsnes and Mesen-S.\n\n"
-                       "Before it first writes a state in a run, it keeps a copy of the state as "
-                       "it was,\nthe newest %1 of each state, in a folder named after the state's "
-                       "file in\n  %2\n"
-                       "Each copy is named by the time (UTC) it was kept. To put one back, choose "
-                       "it in\nthe window's Backups menu, or close the emulator and copy it over "
-                       "the state.")
+        QCoreApplication::translate("CommandLine",
+                                    "Edits the values in Duskvale save states of ZSNES, Snes9x, "
+                                    "RetroArch, Mednafen, bsnes and Mesen-S.") +
+        QStringLiteral("\n\n") +
+        //: Where the backups are kept: %1 is how many of each state stay, %2 the folder.
+        QCoreApplication::translate(
+            "CommandLine",
+            "Before it first writes a state in a run, it keeps a copy of the state as it was,\n"
+            "the newest %1 of each state, in a folder named after the state's file in\n  %2\n"
+            "Each copy is named by the time (UTC) it was kept. To put one back, choose it in\n"
+            "the window's Backups menu, or close the emulator and copy it over the state.")
             .arg(Backups::kKept)
             .arg(backups.isEmpty()
-                     ? QStringLiteral("(none now: %1)").arg(why.section(QStringLiteral(": "), -1))
+                     //: In place of the backups' folder when there is none; %1 says why.
+                     ? QCoreApplication::translate("CommandLine", "(none now: %1)")
+                           .arg(why.section(QStringLiteral(": "), -1))
                      : QDir::toNativeSeparators(backups)));
     parser.addHelpOption();
     parser.addVersionOption();
+    //: The name of the command line's file argument, as in the usage line.
+    const QString file = QCoreApplication::translate("CommandLine", "FILE");
     parser.addPositionalArgument(
-        QStringLiteral("FILE"),
-        QStringLiteral("A save state to load at start (.zst, .zs1 to .zs9, .000 to .009, .s9x, "
-                       ".state, .mc0 to .mc9, .mca, .bst, .mss, ...)."),
-        QStringLiteral("[FILE]"));
+        file,
+        QCoreApplication::translate("CommandLine",
+                                    "A save state to load at start (.zst, .zs1 to .zs9, .000 to "
+                                    ".009, .s9x, .state, .mc0 to .mc9, .mca, .bst, .mss, ...)."),
+        u'[' + file + u']');
 }
 
 void StartEditor(frmEditor& window, const QCommandLineParser& parser) {
@@ -111,6 +120,12 @@ QStringList WithoutToolkitOptions(const QStringList& arguments) {
     return kept;
 }
 
+// The refusal of a second FILE, with the usage.
+QString TooManyFiles(const QCommandLineParser& parser) {
+    return QCoreApplication::translate("CommandLine", "Give at most one FILE.") +
+           QStringLiteral("\n\n") + parser.helpText();
+}
+
 // Answers --help and --version, and refuses an unknown option or a second FILE, then ends the
 // program, before any window system is asked for, so that terminals and man-page tools get
 // their answer and exit status without a display. Other command lines return; among them
@@ -124,14 +139,19 @@ void AnswerWithoutWindows(int& argc, char* argv[]) {
     if (parsed && parser.isSet(QStringLiteral("help-all"))) return;
     if (parsed && parser.positionalArguments().size() > 1) {
         const QCoreApplication core(argc, argv);  // the program's name in the usage line
-        std::fputs(qPrintable(QStringLiteral("Give at most one FILE.\n\n") + parser.helpText()),
-                   stderr);
+        const Translations translations;
+        QCommandLineParser told;  // described in the user's language
+        DescribeCommandLine(told);
+        std::fputs(qPrintable(TooManyFiles(told)), stderr);
         std::exit(2);
     }
     if (parsed && !parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version")))
         return;
     QCoreApplication core(argc, argv);
-    parser.process(WithoutToolkitOptions(arguments));
+    const Translations translations;
+    QCommandLineParser told;
+    DescribeCommandLine(told);
+    told.process(WithoutToolkitOptions(arguments));
 }
 
 }  // namespace
@@ -148,13 +168,14 @@ int RunEditor(int argc, char* argv[],
     QApplication::setStyle(new LazyIconStyle(QApplication::style()->name()));
     QApplication::setDesktopFileName(QStringLiteral(DUSKVALE_APP_ID));
     QApplication::setWindowIcon(frmEditor::icon());
+    // The system's language, where the editor has a translation into it.
+    const Translations translations;
 
     QCommandLineParser parser;
     DescribeCommandLine(parser);
     parser.process(app);
     if (parser.positionalArguments().size() > 1) {
-        std::fputs(qPrintable(QStringLiteral("Give at most one FILE.\n\n") + parser.helpText()),
-                   stderr);
+        std::fputs(qPrintable(TooManyFiles(parser)), stderr);
         return 2;
     }
 

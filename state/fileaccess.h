@@ -128,6 +128,8 @@ public:
     virtual std::unique_ptr<PrivateFolder> privateFolder(const QString& base,
                                                          const QStringList& parts,
                                                          QString& error) = 0;
+    // Waits this long, as before reading again a file that changed while it was read.
+    virtual void pause(int ms) = 0;
 };
 
 // What the names of createBeside's files match, so that ones a crash left behind can be told

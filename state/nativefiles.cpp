@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -730,6 +731,8 @@ public:
         }
         return true;
     }
+
+    void pause(int ms) override { QThread::msleep(ulong(ms)); }
 
     bool syncFolder(const QString& path, QString& error) override {
 #ifdef _WIN32

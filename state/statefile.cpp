@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -115,7 +114,7 @@ bool StateFile::read(const QString& path, Contents& out, QString& reason) {
                 "saving into it. Try again in a moment.");
             return false;
         }
-        QThread::msleep(kSettleMs);
+        files_.pause(kSettleMs);
     }
 }
 

@@ -24,7 +24,9 @@ scratch=$(mktemp -d)
 XVFB_PID=
 trap 'kill $XVFB_PID 2>/dev/null || true; rm -rf "$scratch"' EXIT
 start_xvfb "$scratch"
-unset QT_QPA_PLATFORM QT_ACCESSIBILITY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+unset QT_QPA_PLATFORM QT_ACCESSIBILITY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS LANGUAGE
+# The names and texts it reads are the English ones.
+export LC_ALL=C.UTF-8
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
     XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"

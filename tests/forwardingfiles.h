@@ -91,6 +91,7 @@ public:
         auto folder = inner_->privateFolder(base, parts, error);
         return folder ? std::make_unique<Folder>(*this, std::move(folder)) : nullptr;
     }
+    void pause(int ms) override { inner_->pause(ms); }
 
 protected:
     // Each file made or opened in the backups' store, before the store gets it.

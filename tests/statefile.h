@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Save-state files for the tests: ZSNES states of this game's real layout (ZSNES 2.0, sound
+// The tests' kit. Save-state files: ZSNES states of this game's real layout (ZSNES 2.0, sound
 // processor on, with a thumbnail: work RAM at byte 3091), patterned bytes elsewhere, with the
-// eight field bytes set as a test asks, written into a temporary folder.
+// eight field bytes set as a test asks, written into a temporary folder; the real states of
+// tests/states and the rows of their manifest; a state decoded as the editor decodes it;
+// little- and big-endian numbers written into bytes and read from them; the system's words for
+// an error, as a refusal's reason gives them.
 #pragma once
 
 #include "state/fieldmap.h"
@@ -9,10 +12,18 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
 #include <QString>
+#include <QtEndian>
 
+#include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace testing {
@@ -55,23 +66,125 @@ inline bool WriteFile(const QString& path, const QByteArray& bytes) {
            file.write(bytes) == bytes.size() && file.flush();
 }
 
+inline QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 #ifdef DUSKVALE_SOURCE_DIR
 // One of the real states kept in tests/states.
 inline QString StatePath(const QString& file) {
     return QStringLiteral(DUSKVALE_SOURCE_DIR "/tests/states/") + file;
 }
+
+// tests/states/manifest.json: its "states", and the "values" the test ROM put in each.
+inline QJsonObject Manifest() {
+    return QJsonDocument::fromJson(ReadFile(StatePath(QStringLiteral("manifest.json")))).object();
+}
+
+// A state of the manifest. Its work RAM lies at wramOffset in the decoded content, or, where the
+// format packs the game's memory (packed), at wramOffset in the state unpacked from it.
+struct ManifestState {
+    QString file;
+    QString compression;  // "none", or as "gzip ..." and "rzip ..." begin
+    qint64 decodedSize = 0;
+    qint64 wramOffset = -1;
+    bool packed = false;
+};
+
+inline QList<ManifestState> ManifestStates() {
+    QList<ManifestState> states;
+    for (const QJsonValue entry : Manifest().value(QStringLiteral("states")).toArray()) {
+        const QJsonObject state = entry.toObject();
+        const QJsonValue plain = state.value(QStringLiteral("wram_offset"));
+        const bool packed = plain.isNull();
+        const QJsonValue offset =
+            packed ? state.value(QStringLiteral("wram_offset_in_inner_zlib")) : plain;
+        states.push_back({state.value(QStringLiteral("file")).toString(),
+                          state.value(QStringLiteral("compression")).toString(),
+                          state.value(QStringLiteral("decoded_size")).toInteger(),
+                          offset.toInteger(-1), packed});
+    }
+    return states;
+}
 #endif
 
-// bytes with the little-endian u32 value at offset at.
-inline QByteArray PutLe32(QByteArray bytes, qsizetype at, quint32 value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+// A state as the editor decodes it: its codec, the content the codec gives, and the game's
+// memory in it (the content itself, or the state its format unpacks from it; empty where no
+// format places it).
+struct DecodedState {
+    const duskvale::Codec* codec = nullptr;
+    QByteArray content;
+    QByteArray memory;
+    bool packed = false;
+};
+
+inline DecodedState Decode(const QByteArray& raw) {
+    const duskvale::Codec& codec = duskvale::CodecFor(raw);
+    DecodedState decoded{&codec, {}, {}, false};
+    QString problem;
+    if (!codec.decode(raw, decoded.content, problem)) {
+        qWarning() << "not decoded:" << problem;
+        decoded.content.clear();
+        return decoded;
+    }
+    const duskvale::Format* format = duskvale::FormatFor(decoded.content);
+    const std::optional<duskvale::Placement> placed =
+        format ? format->place(decoded.content, problem) : std::nullopt;
+    if (!placed) return decoded;
+    decoded.packed = bool(placed->unpacked);
+    decoded.memory = decoded.packed ? *placed->unpacked : decoded.content;
+    return decoded;
+}
+
+// The content a codec gives of raw; empty when it refuses.
+inline QByteArray Decoded(const QByteArray& raw) { return Decode(raw).content; }
+
+// The file raw's codec makes of content, compressed as like is; empty when it refuses.
+inline QByteArray Encoded(const QByteArray& like, const QByteArray& content) {
+    QByteArray raw;
+    QString problem;
+    return duskvale::CodecFor(like).encode(like, content, raw, problem) ? raw : QByteArray();
+}
+
+// Numbers in bytes: length little-endian bytes of value at at, in place or in a copy; the
+// number they make; four bytes on their own; a copy with other bytes over those at at.
+inline void SetLe(QByteArray& bytes, qsizetype at, quint64 value, int length) {
+    for (int i = 0; i < length; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+inline QByteArray WithLe(QByteArray bytes, qsizetype at, quint64 value, int length) {
+    SetLe(bytes, at, value, length);
     return bytes;
 }
 
-inline QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+inline quint64 Le(const QByteArray& bytes, qsizetype at, int length) {
+    quint64 value = 0;
+    for (int i = length - 1; i >= 0; --i) value = value << 8 | quint8(bytes[at + i]);
+    return value;
 }
+
+inline QByteArray Le32(quint32 value) { return WithLe(QByteArray(4, '\0'), 0, value, 4); }
+
+inline QByteArray PutLe32(QByteArray bytes, qsizetype at, quint32 value) {
+    return WithLe(std::move(bytes), at, value, 4);
+}
+
+inline QByteArray PutLe64(QByteArray bytes, qsizetype at, quint64 value) {
+    return WithLe(std::move(bytes), at, value, 8);
+}
+
+inline QByteArray Put(QByteArray bytes, qsizetype at, QByteArrayView with) {
+    return bytes.replace(at, with.size(), with.toByteArray());
+}
+
+inline QByteArray PutBe32(const QByteArray& bytes, qsizetype at, quint32 value) {
+    const quint32 be = qToBigEndian(value);
+    return Put(bytes, at, QByteArrayView(reinterpret_cast<const char*>(&be), 4));
+}
+
+// The system's words for an error, in the user's language, as a refusal's reason gives them.
+inline QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 inline QByteArray Hash(const QString& path) {
     return QCryptographicHash::hash(ReadFile(path), QCryptographicHash::Sha256).toHex();

@@ -9,8 +9,6 @@
 #include "statefile.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 
@@ -22,8 +20,16 @@
 using duskvale::Codec;
 using duskvale::kMaxStateBytes;
 using testing::AddressSpaceCap;
+using testing::Decoded;
+using testing::Le;
+using testing::Le32;
+using testing::Manifest;
+using testing::ManifestState;
+using testing::ManifestStates;
 using testing::ReadFile;
+using testing::SetLe;
 using testing::StatePath;
+using testing::WithLe;
 
 namespace {
 
@@ -33,36 +39,8 @@ const Codec& CodecNamed(const QString& name) {
     return name == QStringLiteral("gzip") ? duskvale::GzipCodec() : duskvale::RzipCodec();
 }
 
-QByteArray Decoded(const QByteArray& raw) {
-    QByteArray content;
-    QString problem;
-    if (!duskvale::CodecFor(raw).decode(raw, content, problem)) qWarning() << problem;
-    return content;
-}
-
-void SetLe(QByteArray& bytes, qsizetype at, quint64 value, int length) {
-    for (int i = 0; i < length; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xFF);
-}
-
-quint64 Le(const QByteArray& bytes, qsizetype at, int length) {
-    quint64 value = 0;
-    for (int i = length - 1; i >= 0; --i) value = value << 8 | quint8(bytes[at + i]);
-    return value;
-}
-
-QByteArray Le32(quint32 value) {
-    QByteArray bytes(4, '\0');
-    SetLe(bytes, 0, value, 4);
-    return bytes;
-}
-
 QByteArray Flipped(QByteArray bytes, qsizetype at) {
     bytes[at] = char(bytes[at] ^ 0xFF);
-    return bytes;
-}
-
-QByteArray WithLe(QByteArray bytes, qsizetype at, quint64 value, int length) {
-    SetLe(bytes, at, value, length);
     return bytes;
 }
 
@@ -196,25 +174,18 @@ void TestCodecs::realStates_data() {
     QTest::addColumn<qint64>("wramOffset");
     QTest::addColumn<QJsonObject>("values");
 
-    QFile manifest(StatePath(QStringLiteral("manifest.json")));
-    QVERIFY(manifest.open(QIODevice::ReadOnly));
-    const QJsonObject root = QJsonDocument::fromJson(manifest.readAll()).object();
+    const QJsonObject values = Manifest().value(QStringLiteral("values")).toObject();
     int rows = 0;
-    for (const QJsonValue entry : root.value(QStringLiteral("states")).toArray()) {
-        const QJsonObject state = entry.toObject();
-        const QString compression = state.value(QStringLiteral("compression")).toString();
+    for (const ManifestState& state : ManifestStates()) {
         QString codec;
-        if (compression.startsWith(QStringLiteral("gzip"), Qt::CaseInsensitive))
+        if (state.compression.startsWith(QStringLiteral("gzip"), Qt::CaseInsensitive))
             codec = QStringLiteral("gzip");
-        else if (compression.startsWith(QStringLiteral("rzip"), Qt::CaseInsensitive))
+        else if (state.compression.startsWith(QStringLiteral("rzip"), Qt::CaseInsensitive))
             codec = QStringLiteral("RZIP");
         else
             continue;
-        const QString file = state.value(QStringLiteral("file")).toString();
-        QTest::newRow(qPrintable(file))
-            << codec << file << qint64(state.value(QStringLiteral("decoded_size")).toDouble())
-            << qint64(state.value(QStringLiteral("wram_offset")).toDouble(-1))
-            << root.value(QStringLiteral("values")).toObject();
+        QTest::newRow(qPrintable(state.file)) << codec << state.file << state.decodedSize
+                                              << (state.packed ? -1 : state.wramOffset) << values;
         ++rows;
     }
     QVERIFY(rows >= 7);

@@ -6,6 +6,7 @@
 #include "editor/frmeditor.h"
 #include "editor/lazyiconstyle.h"
 #include "editor/startup.h"
+#include "editor/translations.h"
 #include "forwardingfiles.h"
 #include "statefile.h"
 
@@ -15,9 +16,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +28,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -34,13 +38,13 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -161,6 +165,80 @@ protected:
     }
 };
 
+// A style that counts the icons asked of it, by kind.
+class CountingStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    mutable QHash<int, int> asked;
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        ++asked[int(which)];
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
+
+// The system's files, but for the pause before a file that changed while it was read is read
+// again: a few milliseconds.
+class QuickFiles final : public testing::ForwardingFiles {
+public:
+    void pause(int ms) override { ForwardingFiles::pause(std::min(ms, 5)); }
+};
+
+// The window follows its file quickly: a change is looked at after 40 ms, and a file that stays
+// unusable is told after 8 looks. The waits below are counted in these.
+constexpr duskvale::FollowTiming kFollow{40, 8};
+constexpr int kSettleMs = kFollow.settleMs;
+constexpr int kAllTriesMs = kFollow.settleMs * kFollow.tries;
+
+// A text of the window in English, the editor's own language, and in German.
+struct Spoken {
+    const char* english;
+    const char* german;
+    QString in(bool inGerman) const { return QString::fromUtf8(inGerman ? german : english); }
+};
+
+constexpr Spoken kTitleText{"Duskvale Save State Editor v1.0", "Duskvale-Spielstand-Editor v1.0"};
+// The captions in the order of their index.
+constexpr Spoken kCaptionTexts[] = {
+    {"Lives:", "Leben:"},     {"Weapon:", "Waffe:"},
+    {"Can throw:", "Würfe:"}, {"Whip Type:", "Peitsche:"},
+    {"Health:", "Kraft:"},    {"Enemy Health:", "Gegnerkraft:"},
+    {"Hearts:", "Herzen:"},   {"Current Stage:", "Aktuelles Level:"}};
+// The menu bar's three titles, then the File menu's items but its separator.
+constexpr Spoken kMenuTexts[] = {{"&File", "&Datei"},     {"&Backups", "&Sicherungen"},
+                                 {"&About", "Ü&ber"},     {"&Load", "&Laden"},
+                                 {"&Save", "&Speichern"}, {"&Exit", "&Beenden"}};
+constexpr Spoken kWeaponTexts[] = {{"0-Nothing", "0-Nichts"}, {"1-Knife", "1-Messer"},
+                                   {"2-Axe", "2-Axt"},        {"3-Holy Water", "3-Weihw."},
+                                   {"4-Cross", "4-Kreuz"},    {"5-Clock", "5-Stoppuhr"}};
+// The patterns of the Load dialog's file types, the same in every language.
+const QStringList kFilterPatterns = {
+    QStringLiteral("(*.zs*)"),
+    QStringLiteral("(*.00[0-9] *.s9x)"),
+    QStringLiteral("(*.state *.state[0-9] *.state.auto)"),
+    QStringLiteral("(*.mc[0-9] *.mca)"),
+    QStringLiteral("(*.bst)"),
+    QStringLiteral("(*.mss)"),
+    QStringLiteral("(*.bin)"),
+    QStringLiteral("(*.zs* *.00[0-9] *.s9x *.state *.state[0-9] *.state.auto *.mc[0-9] *.mca "
+                   "*.bst *.mss *.bin)"),
+    QStringLiteral("(*)")};
+
+// Whether the locale of this process asks for German, as the C library reads its variables
+// (LC_ALL, then LC_MESSAGES, then LANG; LANGUAGE first, unless the locale is C).
+bool SystemAsksForGerman() {
+    QByteArray locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = qgetenv(name);
+        if (!locale.isEmpty()) break;
+    }
+    if (locale.isEmpty() || locale == "C" || locale.startsWith("C.") || locale == "POSIX")
+        return false;
+    const QByteArray languages = qgetenv("LANGUAGE");
+    return (languages.isEmpty() ? locale : languages).startsWith("de");
+}
+
 }  // namespace
 
 class TestEditor : public QObject {
@@ -169,6 +247,7 @@ class TestEditor : public QObject {
 private:
     QTemporaryDir config_;
     std::unique_ptr<QTemporaryDir> dir_;
+    QuickFiles files_;
     std::unique_ptr<frmEditor> window_;
 
     QString writeState(const QString& name, const QByteArray& state) {
@@ -183,6 +262,13 @@ private:
     QAction* action(const char* name) {
         return window_->findChild<QAction*>(QString::fromLatin1(name));
     }
+    // The window made anew, as it starts.
+    void restart() {
+        window_ = std::make_unique<frmEditor>(files_, nullptr, kFollow);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+    void speaks(bool german);
 
 private Q_SLOTS:
     void initTestCase() {
@@ -193,9 +279,7 @@ private Q_SLOTS:
     void init() {
         QSettings(QCoreApplication::applicationName(), QCoreApplication::applicationName()).clear();
         dir_ = std::make_unique<QTemporaryDir>();
-        window_ = std::make_unique<frmEditor>();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        restart();
     }
     void cleanup() {
         window_.reset();
@@ -210,9 +294,11 @@ private Q_SLOTS:
     void startsEmptyWithFocusInLives();
     void menu();
     void tabRing();
+    void closedListsShowWholeEntries_data();
     void closedListsShowWholeEntries();
     void fieldsTellTheirRanges_data();
     void fieldsTellTheirRanges();
+    void typingHoldsLimits_data();
     void typingHoldsLimits();
     void healthBarDrawsItsValue();
     void anyTypedTextIsTaken_data();
@@ -221,6 +307,7 @@ private Q_SLOTS:
     void restoreFromWindow();
     void junkIsRefusedAtSave_data();
     void junkIsRefusedAtSave();
+    void heldValueCanBeUndone_data();
     void heldValueCanBeUndone();
     void wheelTurnsOnlyAFocusedList();
     void titleNamesFileAndEdits();
@@ -240,6 +327,9 @@ private Q_SLOTS:
     void dropIsNeverAMove_data();
     void dropIsNeverAMove();
     void icons();
+    void speaksTheLocalesLanguage_data();
+    void speaksTheLocalesLanguage();
+    void speaksTheSystemsLanguage();
     void styleReadsExtensionIconsWhenUsed();
     void reloadsWhenFileChangesOnDisk();
     void keepsEditsWhenFileChangesOnDisk();
@@ -481,7 +571,16 @@ void TestEditor::tabRing() {
     QCOMPARE(visited, ring);
 }
 
+void TestEditor::closedListsShowWholeEntries_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("English") << QStringLiteral("en_US");
+    QTest::newRow("German") << QStringLiteral("de_DE");
+}
+
 void TestEditor::closedListsShowWholeEntries() {
+    QFETCH(QString, locale);
+    const duskvale::Translations translations{QLocale(locale)};
+    restart();
     const QString family = combo("cboWeapon")->fontInfo().family();
     if (!QStringList(
              {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")})
@@ -602,87 +701,131 @@ void TestEditor::fieldsTellTheirRanges() {
     }
 }
 
+void TestEditor::typingHoldsLimits_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("keys");       // typed one at a time into the empty field
+    QTest::addColumn<QStringList>("shown");  // the field's text after each key
+    QTest::addColumn<QList<int>>("filled");  // and, for Health, the bar's value
+    const auto texts = [](std::initializer_list<const char*> list) {
+        QStringList out;
+        for (const char* text : list) out << QString::fromLatin1(text);
+        return out;
+    };
+    QTest::newRow("Health 20") << "txtHealth"
+                               << "20" << texts({"2", "16"}) << QList<int>{2, 16};
+    QTest::newRow("Health 15.5") << "txtHealth"
+                                 << "15.5" << texts({"1", "15", "15.", "15.5"})
+                                 << QList<int>{1, 15, 15, 16};
+    QTest::newRow("Health -3") << "txtHealth"
+                               << "-3" << texts({"-", "0"}) << QList<int>{0, 0};
+    QTest::newRow("Health 8, then emptied") << "txtHealth"
+                                            << "8\b" << texts({"8", ""}) << QList<int>{8, 0};
+    QTest::newRow("Lives 300") << "txtLives"
+                               << "300" << texts({"3", "30", "50"}) << QList<int>{};
+    QTest::newRow("Lives 0 is 1") << "txtLives"
+                                  << "0" << texts({"1"}) << QList<int>{};
+    QTest::newRow("Stage 300") << "txtStage"
+                               << "300" << texts({"3", "30", "67"}) << QList<int>{};
+    QTest::newRow("Stage 67-") << "txtStage"
+                               << "67-" << texts({"6", "67", "67-"}) << QList<int>{};
+    QTest::newRow("Stage -3") << "txtStage"
+                              << "-3" << texts({"-", "0"}) << QList<int>{};
+    // Hearts takes three characters: a fourth key is not taken.
+    QTest::newRow("Hearts 1234") << "txtHearts"
+                                 << "1234" << texts({"1", "12", "123", "123"}) << QList<int>{};
+    QTest::newRow("Hearts 2554") << "txtHearts"
+                                 << "2554" << texts({"2", "25", "255", "255"}) << QList<int>{};
+    QTest::newRow("Hearts 999") << "txtHearts"
+                                << "999" << texts({"9", "99", "255"}) << QList<int>{};
+}
+
 void TestEditor::typingHoldsLimits() {
-    QTest::keyClicks(edit("txtHealth"), QStringLiteral("2"));
-    QCOMPARE(bar()->value(), 2);
-    QTest::keyClicks(edit("txtHealth"), QStringLiteral("0"));
-    QCOMPARE(edit("txtHealth")->text(), QStringLiteral("16"));
-    QCOMPARE(bar()->value(), 16);
-    edit("txtHealth")->clear();
-    QCOMPARE(bar()->value(), 0);
-    QTest::keyClicks(edit("txtHealth"), QStringLiteral("15.5"));
-    QCOMPARE(edit("txtHealth")->text(), QStringLiteral("15.5"));
-    QCOMPARE(bar()->value(), 16);
-
-    QTest::keyClicks(edit("txtLives"), QStringLiteral("30"));
-    QCOMPARE(edit("txtLives")->text(), QStringLiteral("30"));
-    QTest::keyClicks(edit("txtLives"), QStringLiteral("0"));
-    QCOMPARE(edit("txtLives")->text(), QStringLiteral("50"));
-    QTest::keyClicks(edit("txtStage"), QStringLiteral("300"));
-    QCOMPARE(edit("txtStage")->text(), QStringLiteral("67"));
-    QTest::keyClicks(edit("txtStage"), QStringLiteral("-"));
-    QCOMPARE(edit("txtStage")->text(), QStringLiteral("67-"));
-    edit("txtStage")->clear();
-    QTest::keyClicks(edit("txtStage"), QStringLiteral("-3"));
-    QCOMPARE(edit("txtStage")->text(), QStringLiteral("0"));
-
-    QTest::keyClicks(edit("txtHearts"), QStringLiteral("1234"));
-    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("123"));
-
-    // A very long text is taken without trouble, and held by the limit.
-    edit("txtLives")->setText(QString(100000, u'7'));
-    QCOMPARE(edit("txtLives")->text(), QStringLiteral("50"));
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, shown);
+    QFETCH(QList<int>, filled);
+    QLineEdit* typed = edit(qPrintable(field));
+    typed->setFocus();
+    QStringList texts;
+    QList<int> bars;
+    for (const QChar key : keys) {
+        QTest::keyClicks(typed, QString(key));
+        texts << typed->text();
+        if (!filled.isEmpty()) bars << bar()->value();
+    }
+    QCOMPARE(texts, shown);
+    QCOMPARE(bars, filled);
 }
 
 void TestEditor::anyTypedTextIsTaken_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("stage");   // what Current Stage (limit 67) then shows
-    QTest::addColumn<QString>("hearts");  // what Hearts (three characters, limit 255) shows
+    // What each field shows once the text is set: Current Stage (limit 67), Hearts (three
+    // characters, limit 255), Health (limit 16) with its bar, and Lives (1 to 50).
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<QString>("hearts");
+    QTest::addColumn<QString>("health");
+    QTest::addColumn<int>("filled");
+    QTest::addColumn<QString>("lives");
+    // What Lives shows once the text is typed key by key, each key held to the limits in turn;
+    // null where the text is not made of keys.
+    QTest::addColumn<QString>("typed");
+    const QString none;
+    const QString x(100000, u'x');
     QTest::newRow("100 000 digits")
-        << QString(100000, u'1') << QStringLiteral("67") << QStringLiteral("111");
-    QTest::newRow("100 000 letters")
-        << QString(100000, u'x') << QString(100000, u'x') << QStringLiteral("xxx");
+        << QString(100000, u'1') << QStringLiteral("67") << QStringLiteral("111")
+        << QStringLiteral("16") << 16 << QStringLiteral("50") << none;
+    QTest::newRow("100 000 letters") << x << x << QStringLiteral("xxx") << x << 0 << x << none;
+    const QString control = QStringLiteral("\x01\x1b\x7f");
     QTest::newRow("control characters")
-        << QStringLiteral("\x01\x1b\x7f") << QStringLiteral("\x01\x1b\x7f")
-        << QStringLiteral("\x01\x1b\x7f");
-    QTest::newRow("arabic-indic digits")
-        << QStringLiteral("\u0663\u0669") << QStringLiteral("\u0663\u0669")
-        << QStringLiteral("\u0663\u0669");
+        << control << control << control << control << 0 << control << none;
+    const QString arabic39 = QStringLiteral("\u0663\u0669");
+    QTest::newRow("arabic-indic 39")
+        << arabic39 << arabic39 << arabic39 << QStringLiteral("16") << 16 << arabic39 << none;
     QTest::newRow("1e999") << QStringLiteral("1e999") << QStringLiteral("67")
-                           << QStringLiteral("255");
+                           << QStringLiteral("255") << QStringLiteral("16") << 16
+                           << QStringLiteral("50") << QStringLiteral("50");
+    // Typed, the 1 after the minus makes it 1, and the e999 after it 50.
     QTest::newRow("-1e999") << QStringLiteral("-1e999") << QStringLiteral("0")
-                            << QStringLiteral("0");
-    QTest::newRow("nan") << QStringLiteral("nan") << QStringLiteral("nan") << QStringLiteral("nan");
-    QTest::newRow("+.5e-3") << QStringLiteral("+.5e-3") << QStringLiteral("+.5e-3")
-                            << QStringLiteral("+.5");
-    QTest::newRow("1 2") << QStringLiteral("1 2") << QStringLiteral("1 2") << QStringLiteral("1 2");
+                            << QStringLiteral("0") << QStringLiteral("0") << 0
+                            << QStringLiteral("1") << QStringLiteral("50");
+    const QString nan = QStringLiteral("nan");
+    QTest::newRow("nan") << nan << nan << nan << nan << 0 << nan << nan;
+    const QString small = QStringLiteral("+.5e-3");
+    QTest::newRow("+.5e-3") << small << small << QStringLiteral("+.5") << small << 0
+                            << QStringLiteral("1") << QStringLiteral("1");
+    const QString spaced = QStringLiteral("1 2");
+    QTest::newRow("1 2 is 12") << spaced << spaced << spaced << spaced << 12 << spaced << spaced;
     QTest::newRow("6 8 is 68") << QStringLiteral("6 8") << QStringLiteral("67")
-                               << QStringLiteral("6 8");
+                               << QStringLiteral("6 8") << QStringLiteral("16") << 16
+                               << QStringLiteral("50") << QStringLiteral("50");
     QTest::newRow("&H10") << QStringLiteral("&H10") << QStringLiteral("&H10")
-                          << QStringLiteral("&H1");
-    QTest::newRow("emoji") << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F600")
-                           << QStringLiteral("\U0001F600");
+                          << QStringLiteral("&H1") << QStringLiteral("&H10") << 0
+                          << QStringLiteral("&H10") << QStringLiteral("&H10");
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("emoji") << emoji << emoji << emoji << emoji << 0 << emoji << none;
 }
 
 void TestEditor::anyTypedTextIsTaken() {
     QFETCH(QString, text);
     QFETCH(QString, stage);
     QFETCH(QString, hearts);
+    QFETCH(QString, health);
+    QFETCH(int, filled);
+    QFETCH(QString, lives);
+    QFETCH(QString, typed);
     edit("txtStage")->setText(text);
     QCOMPARE(edit("txtStage")->text(), stage);
     edit("txtHearts")->setText(text);
     QCOMPARE(edit("txtHearts")->text(), hearts);
     edit("txtHealth")->setText(text);
-    QVERIFY(bar()->value() >= 0 && bar()->value() <= 16);
+    QCOMPARE(edit("txtHealth")->text(), health);
+    QCOMPARE(bar()->value(), filled);
     edit("txtLives")->setText(text);
-    const bool typeable = text.size() <= 20 && std::all_of(text.begin(), text.end(), [](QChar c) {
-                              return c.unicode() >= 0x20 && c.unicode() < 0x7f;
-                          });
-    if (typeable) {
-        edit("txtLives")->clear();
-        QTest::keyClicks(edit("txtLives"), text);
-    }
-    QVERIFY(window_->isVisible());
+    QCOMPARE(edit("txtLives")->text(), lives);
+    if (typed.isNull()) return;
+    edit("txtLives")->clear();
+    QTest::keyClicks(edit("txtLives"), text);
+    QCOMPARE(edit("txtLives")->text(), typed);
 }
 
 void TestEditor::healthBarDrawsItsValue() {
@@ -867,29 +1010,65 @@ void TestEditor::junkIsRefusedAtSave() {
     }
 }
 
+void TestEditor::heldValueCanBeUndone_data() {
+    QTest::addColumn<bool>("menu");  // Undo chosen in the field's context menu, not by Ctrl+Z
+    QTest::newRow("Ctrl+Z") << false;
+    QTest::newRow("context menu") << true;
+}
+
 void TestEditor::heldValueCanBeUndone() {
+    QFETCH(bool, menu);
+    // Undo as the user asks for it. From the menu: false when its Undo is greyed out.
+    const auto undo = [&](QLineEdit* field) {
+        field->setFocus();
+        if (!menu) {
+            QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+            return true;
+        }
+        const QPoint at(4, 4);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
+        QApplication::sendEvent(field, &event);
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        // A writable field's menu begins with Undo.
+        QAction* item = popup ? popup->actions().value(0) : nullptr;
+        const bool enabled = item && item->isEnabled();
+        if (enabled)
+            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+        if (popup && popup->isVisible()) popup->close();
+        return enabled;
+    };
     QLineEdit* stage = edit("txtStage");
     stage->setFocus();
     QTest::keyClicks(stage, QStringLiteral("300"));
     QCOMPARE(stage->text(), QStringLiteral("67"));
-    QTest::keyClick(stage, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(undo(stage));
     QCOMPARE(stage->text(), QStringLiteral("30"));
-    // Lives holds 1 to 50: a typed 0 becomes 1, and Ctrl+Z brings the empty field back.
+    // Lives holds 1 to 50: a typed 0 becomes 1, and Undo brings the empty field back.
     QLineEdit* lives = edit("txtLives");
     lives->setFocus();
     QTest::keyClicks(lives, QStringLiteral("0"));
     QCOMPARE(lives->text(), QStringLiteral("1"));
-    QTest::keyClick(lives, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(undo(lives));
     QCOMPARE(lives->text(), QString());
     QTest::keyClicks(lives, QStringLiteral("-"));
     QCOMPARE(lives->text(), QStringLiteral("-"));
     QTest::keyClicks(lives, QStringLiteral("5"));
     QCOMPARE(lives->text(), QStringLiteral("1"));
-    // Ordinary undo is the field's own.
+    QVERIFY(undo(lives));
+    QCOMPARE(lives->text(), QStringLiteral("-"));
+
+    // Once the held text is edited, Undo is the field's own again: it takes back that edit.
+    stage->clear();
+    QTest::keyClicks(stage, QStringLiteral("300"));
+    QTest::keyClick(stage, Qt::Key_Backspace);
+    QCOMPARE(stage->text(), QStringLiteral("6"));
+    QVERIFY(undo(stage));
+    QCOMPARE(stage->text(), QStringLiteral("67"));
+    // And ordinary typing is undone by the field's own history, at once.
     lives->clear();
     QTest::keyClicks(lives, QStringLiteral("12"));
-    QTest::keyClick(lives, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(lives->text().size() < 2);
+    QVERIFY(undo(lives));
+    QCOMPARE(lives->text(), QString());
 }
 
 void TestEditor::wheelTurnsOnlyAFocusedList() {
@@ -1169,7 +1348,7 @@ void TestEditor::refusedLoadKeepsWindowAndCurrentFile() {
     QVERIFY(answerer.seen[0].details.contains(QDir::toNativeSeparators(bad)));
     QVERIFY(answerer.seen[0].details.contains(QStringLiteral("5000 bytes")));
     QVERIFY(answerer.seen[1].text.startsWith(QStringLiteral("The file could not be found")));
-    QVERIFY(answerer.seen[1].details.contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    QVERIFY(answerer.seen[1].details.contains(Reason(ENOENT)));
     QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("none.zst"))));
     QCOMPARE(Hash(bad), before);
     QCOMPARE(window_->currentFile(), good);
@@ -1415,8 +1594,162 @@ void TestEditor::icons() {
              QPixmap::fromImage(installed).toImage().convertToFormat(QImage::Format_ARGB32));
 }
 
+void TestEditor::speaks(bool german) {
+    QCOMPARE(window_->windowTitle(), kTitleText.in(german));
+    const QList<QLabel*> labels = window_->findChildren<QLabel*>(QStringLiteral("Label1"));
+    QCOMPARE(labels.size(), 8);
+    for (QLabel* label : labels) {
+        QCOMPARE(label->text(), kCaptionTexts[label->property("index").toInt()].in(german));
+        // Clear of every field, in the window, whatever the language's words.
+        QVERIFY(window_->centralWidget()->rect().contains(label->geometry()));
+        for (const duskvale::FieldSpec& spec : duskvale::kFields) {
+            const QRect field = Child<QWidget>(window_.get(), spec.control.data())->geometry();
+            QVERIFY2(!label->geometry().intersects(field),
+                     qPrintable(label->text() + QStringLiteral(" over ") +
+                                QLatin1String(spec.control.data())));
+        }
+        QVERIFY(!label->geometry().intersects(bar()->geometry()));
+    }
+
+    const QList<QAction*> top = window_->menuBar()->actions();
+    QCOMPARE(top.size(), 3);
+    for (int i = 0; i < 3; ++i) QCOMPARE(top[i]->text(), kMenuTexts[i].in(german));
+    const QList<QAction*> items = top[0]->menu()->actions();
+    QCOMPARE(items.size(), 4);
+    QCOMPARE(items[0]->text(), kMenuTexts[3].in(german));
+    QCOMPARE(items[1]->text(), kMenuTexts[4].in(german));
+    QCOMPARE(items[3]->text(), kMenuTexts[5].in(german));
+    // The Backups menu before any load.
+    QMenu* backups = top[1]->menu();
+    QVERIFY(backups);
+    Q_EMIT backups->aboutToShow();
+    QCOMPARE(backups->actions().value(0)->text(), german ? QStringLiteral("Kein Spielstand geladen")
+                                                         : QStringLiteral("No state is loaded"));
+
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(combo("cboWeapon")->itemText(i), kWeaponTexts[i].in(german));
+    // The ranges, in the entries' own words.
+    QCOMPARE(edit("txtLives")->toolTip(), german ? QStringLiteral("Eine Zahl von 1 bis 50")
+                                                 : QStringLiteral("A number from 1 to 50"));
+    QCOMPARE(
+        combo("cboWeapon")->accessibleDescription(),
+        QStringLiteral("%1 %2 %3")
+            .arg(kWeaponTexts[0].in(german), german ? QStringLiteral("bis") : QStringLiteral("to"),
+                 kWeaponTexts[5].in(german)));
+    // Each entry keeps its number, the byte it stands for; the English ones are the field map's.
+    for (const duskvale::FieldSpec& spec : duskvale::kFields) {
+        QWidget* control = Child<QWidget>(window_.get(), spec.control.data());
+        QCOMPARE(control->accessibleName() != QLatin1String(spec.name.data()), german);
+        if (spec.kind != duskvale::FieldKind::List) continue;
+        for (int i = 0; i < int(spec.entries.size()); ++i) {
+            const QString entry = combo(spec.control.data())->itemText(i);
+            QVERIFY(entry.startsWith(QString::number(i) + u'-'));
+            if (!german) QCOMPARE(entry, QLatin1String(spec.entries[std::size_t(i)].data()));
+        }
+    }
+
+    QCOMPARE(duskvale::AboutTitle(),
+             german ? QStringLiteral("Über Duskvale Tarn") : QStringLiteral("About Duskvale Tarn"));
+    QCOMPARE(duskvale::AboutText().split(QStringLiteral("\r\n")).value(4),
+             german ? QStringLiteral("dieses Programms sowie weitere Editoren,")
+                    : QStringLiteral("of this program as well as more editors"));
+
+    const QStringList filters = window_->fileDialog()->nameFilters();
+    QCOMPARE(filters.size(), kFilterPatterns.size());
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        QVERIFY2(filters[i].endsWith(kFilterPatterns[i]), qPrintable(filters[i]));
+    QCOMPARE(filters[0], german ? QStringLiteral("ZSNES-Spielstände (*.zs*)")
+                                : QStringLiteral("Zsnes Savestates(*.zs*)"));
+
+    QCommandLineParser parser;
+    duskvale::DescribeCommandLine(parser);
+    QVERIFY(parser.applicationDescription().startsWith(
+        german ? QStringLiteral("Bearbeitet die Werte") : QStringLiteral("Edits the values")));
+    QVERIFY(
+        parser.helpText().contains(german ? QStringLiteral("[DATEI]") : QStringLiteral("[FILE]")));
+
+    // Qt's own texts, as in a field's menu, in the same language where the system has them.
+    const std::unique_ptr<QMenu> menu(edit("txtLives")->createStandardContextMenu());
+    const bool qtInGerman =
+        german && QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                                    QStringLiteral("/qtbase_de.qm"));
+    QCOMPARE(menu->actions().value(0)->text().startsWith(QStringLiteral("&Undo")), !qtInGerman);
+}
+
+void TestEditor::speaksTheLocalesLanguage_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("german");
+    QTest::newRow("C") << QStringLiteral("C") << false;
+    QTest::newRow("en_US") << QStringLiteral("en_US") << false;
+    QTest::newRow("en_GB") << QStringLiteral("en_GB") << false;
+    QTest::newRow("fr_FR, which has no translation") << QStringLiteral("fr_FR") << false;
+    QTest::newRow("de_DE") << QStringLiteral("de_DE") << true;
+    QTest::newRow("de_AT") << QStringLiteral("de_AT") << true;
+    QTest::newRow("de_CH") << QStringLiteral("de_CH") << true;
+}
+
+void TestEditor::speaksTheLocalesLanguage() {
+    QFETCH(QString, locale);
+    QFETCH(bool, german);
+    const duskvale::Translations translations{QLocale(locale)};
+    QCOMPARE(translations.language(), german ? QStringLiteral("de") : QStringLiteral("en"));
+    restart();
+    speaks(german);
+    if (QTest::currentTestFailed()) return;
+
+    // A message of the window's own, in the same language.
+    ModalAnswerer answerer;
+    QMimeData two;
+    two.setUrls({QUrl::fromLocalFile(writeState(QStringLiteral("a.zst"), MakeState())),
+                 QUrl::fromLocalFile(writeState(QStringLiteral("b.zst"), MakeState()))});
+    QDragEnterEvent enter(QPoint(100, 60), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window_.get(), &enter);
+    QDropEvent drop(QPointF(100, 60), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window_.get(), &drop);
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, german ? QStringLiteral("Laden") : QStringLiteral("Load"));
+    QVERIFY2(answerer.seen[0].text.startsWith(german ? QStringLiteral("Legen Sie nur einen")
+                                                     : QStringLiteral("Drop one save state")),
+             qPrintable(answerer.seen[0].text));
+}
+
+void TestEditor::speaksTheSystemsLanguage() {
+    // As at start: the system's locale chooses.
+    const duskvale::Translations translations;
+    const bool german = SystemAsksForGerman();
+    QCOMPARE(translations.language(), german ? QStringLiteral("de") : QStringLiteral("en"));
+    restart();
+    speaks(german);
+}
+
 void TestEditor::styleReadsExtensionIconsWhenUsed() {
     const QString name = QApplication::style()->name();
+    {
+        // The application's style as at start, over a style that counts the icons read from it.
+        auto* counting = new CountingStyle(QStyleFactory::create(name));
+        QApplication::setStyle(new duskvale::LazyIconStyle(counting));
+        const auto restore =
+            qScopeGuard([&] { QApplication::setStyle(QStyleFactory::create(name)); });
+        restart();
+        // The menu bar's hidden extension button holds its icon from the start, unread.
+        auto* extension =
+            window_->menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        QVERIFY(extension);
+        QVERIFY(!extension->icon().isNull());
+        const auto reads = [&] {
+            return counting->asked.value(QStyle::SP_ToolBarHorizontalExtensionButton);
+        };
+        QCOMPARE(reads(), 0);
+        // Its first use reads it, once.
+        const QImage first = extension->icon().pixmap(16).toImage();
+        QVERIFY(!first.isNull());
+        QCOMPARE(reads(), 1);
+        QCOMPARE(extension->icon().pixmap(16).toImage(), first);
+        QVERIFY(!extension->icon().pixmap(32).isNull());
+        QCOMPARE(reads(), 1);
+        window_.reset();
+    }
+
     const duskvale::LazyIconStyle lazy(name);
     const std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
     QVERIFY(plain);
@@ -1455,7 +1788,7 @@ void TestEditor::reloadsWhenFileChangesOnDisk() {
     QFile slot(file);
     QVERIFY(slot.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QVERIFY(slot.flush());
-    QTest::qWait(frmEditor::kSettleMs * 2);
+    QTest::qWait(kSettleMs * 2);
     const QByteArray next = MakeState({{Field::Stage, 42}});
     QCOMPARE(slot.write(next), next.size());
     slot.close();
@@ -1470,8 +1803,7 @@ void TestEditor::reloadsWhenFileChangesOnDisk() {
 
     // A file that stays unusable is told once.
     QVERIFY(QFile::resize(file, 10));
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1,
-                              frmEditor::kSettleMs * frmEditor::kSettleTries * 3);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, kAllTriesMs * 3);
     // Unasked: it says that another program changed the file, and what the window keeps.
     QVERIFY2(answerer.seen[0].text.startsWith(
                  QStringLiteral("Another program changed or replaced \u201Cwatch.zst\u201D")),
@@ -1488,7 +1820,7 @@ void TestEditor::keepsEditsWhenFileChangesOnDisk() {
     QVERIFY(window_->openFile(file));
     edit("txtStage")->setText(QStringLiteral("30"));
     QVERIFY(WriteFile(file, MakeState({{Field::Stage, 44}, {Field::Hearts, 8}})));
-    QTest::qWait(frmEditor::kSettleMs * 3);
+    QTest::qWait(kSettleMs * 3);
     QCOMPARE(edit("txtStage")->text(), QStringLiteral("30"));
 
     ModalAnswerer answerer;
@@ -1515,7 +1847,7 @@ void TestEditor::noReloadWhileSaveAsks() {
     QString shownWhileAsked;
     answerer.whileOpen = [&](QMessageBox*) {
         edit("txtHearts")->setText(QStringLiteral("27"));
-        QTest::qWait(frmEditor::kSettleMs * 3);
+        QTest::qWait(kSettleMs * 3);
         shownWhileAsked = edit("txtStage")->text();
     };
     window_->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
@@ -1538,7 +1870,7 @@ void TestEditor::noReloadWhileLoadTells() {
     // The first file changes on disk while the second one's note on Enemy Health is open.
     answerer.whileOpen = [&](QMessageBox*) {
         QVERIFY(WriteFile(first, MakeState({{Field::Stage, 44}})));
-        QTest::qWait(frmEditor::kSettleMs * 3);
+        QTest::qWait(kSettleMs * 3);
         shownWhileTold = edit("txtStage")->text();
     };
     window_->findChild<QAction*>(QStringLiteral("mnuFileLoad"))->trigger();
@@ -1546,7 +1878,7 @@ void TestEditor::noReloadWhileLoadTells() {
     QVERIFY(answerer.seen[1].text.contains(QStringLiteral("Enemy Health: 9")));
     QCOMPARE(shownWhileTold, QStringLiteral("19"));
     QCOMPARE(window_->currentFile(), second);
-    QTest::qWait(frmEditor::kSettleMs * 3);
+    QTest::qWait(kSettleMs * 3);
     QCOMPARE(edit("txtStage")->text(), QStringLiteral("19"));
     QCOMPARE(answerer.seen.size(), 2);
 }
@@ -1556,14 +1888,13 @@ void TestEditor::followsFileBackAfterLongAbsence() {
     QVERIFY(window_->openFile(file));
     ModalAnswerer answerer;
     QVERIFY(QFile::remove(file));
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1,
-                              frmEditor::kSettleMs * frmEditor::kSettleTries * 3);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, kAllTriesMs * 3);
     QVERIFY(answerer.seen[0].text.contains(QStringLiteral("could not be found")));
-    QVERIFY(answerer.seen[0].details.contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    QVERIFY(answerer.seen[0].details.contains(Reason(ENOENT)));
 
     // Other files coming and going in the folder tell nothing new.
     writeState(QStringLiteral("other.zs1"), MakeState());
-    QTest::qWait(frmEditor::kSettleMs * 3);
+    QTest::qWait(kSettleMs * 3);
     QCOMPARE(answerer.seen.size(), 1);
 
     writeState(QStringLiteral("away.zst"), MakeState({{Field::Stage, 47}}));

@@ -10,50 +10,32 @@
 
 #include <QFile>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
-#include <QtEndian>
 
 using duskvale::Format;
 using duskvale::Formats;
 using duskvale::kWramBase;
 using duskvale::kWramSize;
+using testing::Decoded;
+using testing::Le32;
+using testing::Manifest;
+using testing::ManifestState;
+using testing::ManifestStates;
 using testing::MesenBlob;
 using testing::MesenSizesAt;
 using testing::MesenState;
+using testing::Put;
+using testing::PutBe32;
 using testing::PutLe32;
+using testing::PutLe64;
+using testing::ReadFile;
 using testing::StatePath;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray Put(QByteArray bytes, qsizetype at, QByteArrayView with) {
-    return bytes.replace(at, with.size(), with.toByteArray());
-}
-
-QByteArray Le32Bytes(quint32 value) {
-    const quint32 le = qToLittleEndian(value);
-    return QByteArray(reinterpret_cast<const char*>(&le), 4);
-}
-
-QByteArray PutBe32(const QByteArray& bytes, qsizetype at, quint32 value) {
-    const quint32 be = qToBigEndian(value);
-    return Put(bytes, at, QByteArrayView(reinterpret_cast<const char*>(&be), 4));
-}
-
 QByteArray Inserted(QByteArray bytes, qsizetype at, const QByteArray& with) {
     return bytes.insert(at, with);
-}
-
-QByteArray PutLe64(const QByteArray& bytes, qsizetype at, quint64 value) {
-    const quint64 le = qToLittleEndian(value);
-    return Put(bytes, at, QByteArrayView(reinterpret_cast<const char*>(&le), 8));
 }
 
 // Snes9x 2005's fields: memory speeds at 80, 88 and 96, the scanline at 72, the next event at
@@ -132,18 +114,14 @@ class TestFormats : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        manifest_ =
-            QJsonDocument::fromJson(ReadAll(StatePath(QStringLiteral("manifest.json")))).object();
-        const QJsonArray states = manifest_[QLatin1String("states")].toArray();
+        manifest_ = Manifest();
+        const QList<ManifestState> states = ManifestStates();
         QVERIFY(!states.isEmpty());
-        for (const QJsonValue& entry : states) {
-            const QString file = entry[QLatin1String("file")].toString();
-            const QByteArray raw = ReadAll(StatePath(file));
-            QByteArray content;
-            QString problem;
-            QVERIFY2(duskvale::CodecFor(raw).decode(raw, content, problem), qPrintable(problem));
-            QCOMPARE(content.size(), entry[QLatin1String("decoded_size")].toInteger());
-            content_[file] = content;
+        for (const ManifestState& state : states) {
+            const QByteArray content = Decoded(ReadFile(StatePath(state.file)));
+            QVERIFY2(!content.isEmpty(), qPrintable(state.file));
+            QCOMPARE(content.size(), state.decodedSize);
+            content_[state.file] = content;
         }
     }
 
@@ -153,13 +131,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<qint64>("wramOffset");
         QTest::addColumn<bool>("packed");
-        for (const QJsonValue& entry : manifest_[QLatin1String("states")].toArray()) {
-            const QString file = entry[QLatin1String("file")].toString();
-            const bool packed = entry[QLatin1String("wram_offset")].isNull();
-            const char* offset = packed ? "wram_offset_in_inner_zlib" : "wram_offset";
-            if (packedOnly && !packed) continue;
-            QTest::newRow(qPrintable(file))
-                << file << qint64(entry[QLatin1String(offset)].toInteger(-1)) << packed;
+        for (const ManifestState& state : ManifestStates()) {
+            if (packedOnly && !state.packed) continue;
+            QTest::newRow(qPrintable(state.file)) << state.file << state.wramOffset << state.packed;
         }
     }
 
@@ -275,7 +249,7 @@ private Q_SLOTS:
             << qint64(68684);
         QTest::newRow("RetroArch, ACHV block before END")
             << Inserted(state("retroarch-bsnes-balanced.state"), 375864,
-                        "ACHV" + Le32Bytes(5) + QByteArray(8, 'a'))
+                        "ACHV" + Le32(5) + QByteArray(8, 'a'))
             << qint64(10931);
     }
 
@@ -400,7 +374,7 @@ private Q_SLOTS:
             "runs past the end");
         row("RetroArch, MEM length over END", PutLe32(ra, 12, 375856), "RetroArch", "no END block");
         row("RetroArch, no MEM block", Put(ra, 8, "MEX "), "RetroArch", "no MEM block");
-        row("RetroArch, two MEM blocks", Inserted(ra, 375864, "MEM " + Le32Bytes(0)), "RetroArch",
+        row("RetroArch, two MEM blocks", Inserted(ra, 375864, "MEM " + Le32(0)), "RetroArch",
             "two MEM blocks");
         row("RetroArch, bytes after END", ra + QByteArray(8, '\0'), "RetroArch",
             "8 bytes follow its END block");

@@ -23,6 +23,8 @@
 
 using duskvale::Field;
 using testing::AddressSpaceCap;
+using testing::Decode;
+using testing::Decoded;
 using testing::FakeView;
 using testing::PutLe32;
 using testing::ReadFile;
@@ -33,22 +35,8 @@ namespace {
 
 constexpr qint64 kMesenWram = 66;  // in the unpacked state of each real Mesen-S state
 
-QByteArray Decoded(const QByteArray& raw) {
-    QByteArray content;
-    QString problem;
-    return duskvale::CodecFor(raw).decode(raw, content, problem) ? content : QByteArray();
-}
-
 // The bytes the game's memory is in: the unpacked state, or the content itself.
-QByteArray Memory(const QByteArray& raw) {
-    const QByteArray content = Decoded(raw);
-    const duskvale::Format* format = duskvale::FormatFor(content);
-    QString problem;
-    const std::optional<duskvale::Placement> placed =
-        format ? format->place(content, problem) : std::nullopt;
-    if (!placed) return {};
-    return placed->unpacked ? *placed->unpacked : content;
-}
+QByteArray Memory(const QByteArray& raw) { return Decode(raw).memory; }
 
 }  // namespace
 

@@ -16,7 +16,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -33,9 +32,6 @@ using duskvale::Process;
 using namespace testing;
 
 namespace {
-
-// The system's words for an error, in the user's language, as the messages give them.
-QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Native files, with one chosen step made to fail.
 class FaultyFiles final : public ForwardingFiles {
@@ -166,7 +162,6 @@ private Q_SLOTS:
 
     void clampText_data();
     void clampText();
-    void typingKeepsLimits();
     void healthBarFollowsHealth_data();
     void healthBarFollowsHealth();
 
@@ -262,22 +257,6 @@ void TestProcess::clampText() {
     // anything else stays as the field's own limits left it.
     process_->ClampText(f, 10);
     QCOMPARE(view_.text(f), duskvale::ReadNumber(shown) > 10 ? QStringLiteral("10") : shown);
-}
-
-void TestProcess::typingKeepsLimits() {
-    view_.type(Field::Stage, QStringLiteral("300"));
-    QCOMPARE(view_.text(Field::Stage), QStringLiteral("67"));
-
-    view_.type(Field::Lives, QStringLiteral("30"));
-    QCOMPARE(view_.text(Field::Lives), QStringLiteral("30"));
-    view_.type(Field::Lives, QStringLiteral("0"));
-    QCOMPARE(view_.text(Field::Lives), QStringLiteral("50"));
-
-    view_.type(Field::Hearts, QStringLiteral("2554"));
-    QCOMPARE(view_.text(Field::Hearts), QStringLiteral("255"));
-    view_.setText(Field::Hearts, QString());
-    view_.type(Field::Hearts, QStringLiteral("999"));
-    QCOMPARE(view_.text(Field::Hearts), QStringLiteral("255"));
 }
 
 void TestProcess::healthBarFollowsHealth_data() {
@@ -1208,12 +1187,6 @@ void TestProcess::editsAndChangesOnDisk() {
 }
 
 namespace {
-
-QByteArray Decoded(const QByteArray& raw) {
-    QByteArray content;
-    QString problem;
-    return duskvale::CodecFor(raw).decode(raw, content, problem) ? content : QByteArray();
-}
 
 // The real compressed states with where their work RAM lies once decoded.
 void CompressedStates() {

@@ -11,16 +11,17 @@
 #include "statefile.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
 
 using duskvale::Field;
+using testing::Decode;
+using testing::DecodedState;
 using testing::FakeView;
+using testing::ManifestState;
+using testing::ManifestStates;
 using testing::OffsetOf;
 using testing::ReadFile;
 using testing::StatePath;
@@ -28,32 +29,9 @@ using testing::WriteFile;
 
 namespace {
 
-struct Decoded {
-    const duskvale::Codec* codec;
-    QByteArray content;
-    QByteArray memory;  // the content, or the game's memory as its format unpacked it
-    bool packed = false;
-};
-
-Decoded Decode(const QByteArray& raw) {
-    const duskvale::Codec& codec = duskvale::CodecFor(raw);
-    QByteArray content;
-    QString problem;
-    if (!codec.decode(raw, content, problem)) return {&codec, {}, {}};
-    Decoded decoded{&codec, content, content};
-    if (const duskvale::Format* format = duskvale::FormatFor(content)) {
-        const auto placement = format->place(content, problem);
-        if (placement && placement->unpacked) {
-            decoded.memory = *placement->unpacked;
-            decoded.packed = true;
-        }
-    }
-    return decoded;
-}
-
 // The file a codec makes of content changed by `change`, compressed as raw was.
 QByteArray Reencoded(const QByteArray& raw, const std::function<void(QByteArray&)>& change) {
-    Decoded decoded = Decode(raw);
+    DecodedState decoded = Decode(raw);
     change(decoded.content);
     QByteArray out;
     QString problem;
@@ -77,18 +55,10 @@ private Q_SLOTS:
     void editedAndSaved_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<qint64>("wramOffset");
-        QFile manifest(StatePath(QStringLiteral("manifest.json")));
-        QVERIFY(manifest.open(QIODevice::ReadOnly));
-        const QJsonArray states =
-            QJsonDocument::fromJson(manifest.readAll()).object()[QLatin1String("states")].toArray();
+        const QList<ManifestState> states = ManifestStates();
         QVERIFY(!states.isEmpty());
-        for (const QJsonValue& entry : states) {
-            const QString file = entry[QLatin1String("file")].toString();
-            const QJsonValue plain = entry[QLatin1String("wram_offset")];
-            const QJsonValue offset =
-                plain.isNull() ? entry[QLatin1String("wram_offset_in_inner_zlib")] : plain;
-            QTest::newRow(qPrintable(file)) << file << qint64(offset.toInteger());
-        }
+        for (const ManifestState& state : states)
+            QTest::newRow(qPrintable(state.file)) << state.file << state.wramOffset;
     }
 
     void editedAndSaved() {
@@ -97,7 +67,7 @@ private Q_SLOTS:
         const QByteArray original = ReadFile(StatePath(file));
         const QString path = copy(file, original);
         QVERIFY(!path.isEmpty());
-        const Decoded before = Decode(original);
+        const DecodedState before = Decode(original);
         QVERIFY(!before.content.isEmpty());
 
         FakeView view;
@@ -122,7 +92,7 @@ private Q_SLOTS:
         QVERIFY2(view.problems.isEmpty(), qPrintable(view.problems.join(u'\n')));
 
         const QByteArray saved = ReadFile(path);
-        const Decoded after = Decode(saved);
+        const DecodedState after = Decode(saved);
         QCOMPARE(after.codec, before.codec);
         QCOMPARE(saved.left(8).toHex(), original.left(8).toHex());
         QCOMPARE(after.packed, before.packed);
@@ -144,7 +114,7 @@ private Q_SLOTS:
                              const Change& alter) {
             const QByteArray raw = ReadFile(StatePath(QLatin1String(file)));
             QVERIFY(!raw.isEmpty());
-            const Decoded decoded = Decode(raw);
+            const DecodedState decoded = Decode(raw);
             QTest::addRow("%s, cut short", file) << raw.first(raw.size() / 2);
             QTest::addRow("%s, cut by a byte", file) << raw.first(raw.size() - 1);
             QTest::addRow("%s, padded", file) << raw + QByteArray(16, '\0');

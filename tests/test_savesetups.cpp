@@ -26,7 +26,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <cstring>
 #include <functional>
 
 #ifdef Q_OS_UNIX
@@ -40,20 +39,6 @@ using duskvale::Process;
 using namespace testing;
 
 namespace {
-
-QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-QByteArray Decoded(const QByteArray& raw) {
-    QByteArray content;
-    QString problem;
-    return duskvale::CodecFor(raw).decode(raw, content, problem) ? content : QByteArray();
-}
-
-QByteArray Encoded(const QByteArray& like, const QByteArray& content) {
-    QByteArray raw;
-    QString problem;
-    return duskvale::CodecFor(like).encode(like, content, raw, problem) ? raw : QByteArray();
-}
 
 // Native files with a hook before a chosen step, where another program may act.
 class HookedFiles final : public ForwardingFiles {

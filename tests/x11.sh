@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the editor on a real X server (its own Xvfb) and reads what it tells the window
 # manager: the exact title, the window class that the desktop entry names (StartupWMClass), a
-# fixed size (minimum = maximum) and no maximize button in the Motif hints.
+# fixed size (minimum = maximum) and no maximize button in the Motif hints; then, started under
+# a German locale, the German title.
 # Usage: x11.sh EDITOR DESKTOP_ENTRY
 set -euo pipefail
 editor=$1 entry=$2
@@ -18,12 +19,17 @@ trap 'kill $editor_pid $XVFB_PID 2>/dev/null || true; rm -rf "$scratch"' EXIT
 start_xvfb "$scratch" || fail "Xvfb did not start"
 unset QT_QPA_PLATFORM
 
-"$editor" &
+# The id of the window titled $title, once it is there.
+titled() { xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1}' | head -n 1; }
+window_titled() {
+    wait_for 60 eval '[ -n "$(titled)" ]' || fail "no window titled \"$title\""
+    titled
+}
+
+LC_ALL=C.UTF-8 "$editor" &
 editor_pid=$!
 title="Duskvale Save State Editor v1.0"
-titled() { xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1}' | head -n 1; }
-wait_for 60 eval '[ -n "$(titled)" ]' || fail "no window titled \"$title\""
-window=$(titled)
+window=$(window_titled)
 props=$(xprop -id "$window")
 [ -n "${X11_VERBOSE:-}" ] && echo "$props" >&2
 grep -qF "_NET_WM_NAME(UTF8_STRING) = \"$title\"" <<<"$props" || fail "title: $(grep WM_NAME <<<"$props")"
@@ -41,4 +47,18 @@ functions=$(cut -d, -f2 <<<"$motif" | tr -d ' ')
 decorations=$(cut -d, -f3 <<<"$motif" | tr -d ' ')
 (( (functions & 0x10) == 0 && (decorations & 0x40) == 0 )) || fail "maximizable: $motif"
 (( (functions & 0x08) != 0 )) || fail "not minimizable: $motif"
-echo "x11 window: 1 passed, 0 failed"
+
+# Under a German locale the window manager gets the German title.
+kill "$editor_pid"
+wait "$editor_pid" 2>/dev/null || true
+if locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+    LC_ALL=de_DE.UTF-8 LANGUAGE= "$editor" &
+    editor_pid=$!
+    title="Duskvale-Spielstand-Editor v1.0"
+    window=$(window_titled)
+    grep -qF "_NET_WM_NAME(UTF8_STRING) = \"$title\"" <<<"$(xprop -id "$window")" ||
+        fail "German title: $(xprop -id "$window" _NET_WM_NAME)"
+    echo "x11 window: 2 passed, 0 failed"
+else
+    echo "x11 window: 1 passed, 0 failed, 1 skipped (no de_DE.UTF-8 locale)"
+fi

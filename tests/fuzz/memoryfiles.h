@@ -65,6 +65,7 @@ public:
         error = QStringLiteral("No such file or directory");
         return nullptr;
     }
+    void pause(int) override {}
 
     QByteArray made;
     int generation = 0;
