@@ -44,4 +44,5 @@ dbus-run-session -- bash -c '
     editor=$!
     trap "kill $editor 2>/dev/null || true" EXIT
     "$PYTHON" "$SCRIPT" "$editor"
-' "$scratch/slot.zst" 2> >(grep -v -e "^dbus-daemon\[" -e "^SpiRegistry daemon" >&2)
+' "$scratch/slot.zst" > >(grep -v "^SpiRegistry daemon") \
+    2> >(grep -v -e "^dbus-daemon\[" -e "^SpiRegistry daemon" >&2)
