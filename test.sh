@@ -21,6 +21,11 @@ if [ -n "${CI:-}" ]; then packages+=(dpkg-dev debhelper lintian devscripts autop
 ci=OFF
 [ -n "${CI:-}" ] && ci=ON
 jobs=$(nproc)
+# The libretro cores that Debian lacks, where the project sits beside a folder that has them
+# (shared/emulators/cores); their round trips skip otherwise.
+if [ -z "${DUSKVALE_LIBRETRO_CORES:-}" ] && [ -d "$root/../shared/emulators/cores" ]; then
+    export DUSKVALE_LIBRETRO_CORES=$root/../shared/emulators/cores
+fi
 
 echo "== tests"
 "$root/tools/build.sh" "$root/build" -DDUSKVALE_WERROR="$ci" -DDUSKVALE_PACKAGE_TEST="$ci"

@@ -6,8 +6,11 @@
 #                                      once SECONDS have passed without (measured, not counted,
 #                                      so a slow COMMAND does not stretch the bound)
 #   ended PID                          whether the child PID has ended (a zombie until waited)
-#   start_xvfb FOLDER                  starts a private Xvfb (-displayfd) and exports DISPLAY;
-#                                      its PID is in XVFB_PID
+#   start_xvfb FOLDER                  starts a private Xvfb on a display number that no
+#                                      server holds, waits until it holds the display's socket
+#                                      and a client gets through, and exports DISPLAY; its PID
+#                                      is in XVFB_PID. One that dies, or finds the number taken
+#                                      meanwhile, is replaced, up to three times.
 # Bounds are generous: on an idle machine the events come in a second or two, and a bound is
 # only reached when something is wrong.
 
@@ -24,9 +27,54 @@ wait_for() {
 ended() { ! kill -0 "$1" 2>/dev/null || grep -qs '^State:[[:space:]]*Z' "/proc/$1/status"; }
 
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" 2>/dev/null &
-    XVFB_PID=$!
-    wait_for 60 test -s "$1/display" || { echo "FAIL: Xvfb did not start" >&2; return 1; }
-    DISPLAY=":$(cat "$1/display")"
-    export DISPLAY
+    local try number deadline
+    for try in 1 2 3; do
+        number=$(free_display) || { echo "no free X display number" >&2; return 1; }
+        rm -f "$1/display"
+        Xvfb ":$number" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" \
+            2>>"$1/xvfb.log" &
+        XVFB_PID=$!
+        deadline=$(($(date +%s) + 60))
+        while ! ended "$XVFB_PID" && [ "$(date +%s)" -lt "$deadline" ]; do
+            if [ -s "$1/display" ] && xvfb_answers "$XVFB_PID" "$number"; then
+                DISPLAY=":$number"
+                export DISPLAY
+                return 0
+            fi
+            sleep 0.05
+        done
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+        echo "Xvfb start $try on :$number: no display of its own: $(tail -n 3 "$1/xvfb.log")" >&2
+    done
+    return 1
+}
+
+# The X servers' sockets that stand (on Linux, also those of servers whose lock files are out of
+# sight or gone).
+x_sockets() { awk '{ print $8 }' /proc/net/unix 2>/dev/null | grep '/tmp/\.X11-unix/X'; }
+
+# A display number from a random place in 100-999 with no lock file and no socket.
+free_display() {
+    local sockets tries number
+    sockets=$(x_sockets)
+    for ((tries = 0; tries < 900; ++tries)); do
+        number=$((100 + (RANDOM + tries) % 900))
+        [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ] &&
+            ! grep -qx "@\?/tmp/\.X11-unix/X$number" <<<"$sockets" && echo "$number" && return 0
+    done
+    return 1
+}
+
+# Whether the server PID, not another one, holds display NUMBER's socket (where /proc tells),
+# and a client gets through to it (where xdpyinfo is there to try).
+xvfb_answers() {
+    local pid=$1 number=$2 inode
+    if [ -r /proc/net/unix ]; then
+        inode=$(awk -v name="@/tmp/.X11-unix/X$number" '$8 == name { print $7 }' /proc/net/unix)
+        [ -n "$inode" ] || inode=$(awk -v name="/tmp/.X11-unix/X$number" '$8 == name { print $7 }' /proc/net/unix)
+        [ -n "$inode" ] || return 1
+        find "/proc/$pid/fd" -lname "socket:\[$inode\]" 2>/dev/null | grep -q . || return 1
+    fi
+    if command -v xdpyinfo >/dev/null; then xdpyinfo -display ":$number" >/dev/null 2>&1; fi
 }

@@ -6,8 +6,8 @@
 # saved one's bytes except those eight, in the same compression.
 #
 # RetroArch (case retroarch-PROFILE-plain|rzip, with bsnes-mercury's Accuracy, Balanced or
-# Performance core) runs with null drivers and its network commands on 127.0.0.1 at a port
-# picked free at run time. SAVE_STATE writes states/rom.state (RZIP with compression on); once
+# Performance core) runs on the harness in retroarch.sh: headless, its network commands on
+# 127.0.0.1 at a port picked free at run time. SAVE_STATE writes states/rom.state (RZIP with compression on); once
 # the edited file is in its place, LOAD_STATE loads it into the running game and
 # READ_CORE_MEMORY reads the eight bytes. Until the load they hold the ROM's values, so the
 # edited ones prove the load.
@@ -27,11 +27,21 @@
 # .zsnes/rom.zst. F2 saves slot 0, F4 loads it; like Mednafen it is read through the state it
 # saves again after loading the edited one.
 #
+# The cores Debian does not ship (case core-FOLDER-plain|rzip|bare|damaged; FOLDER bsnes-115,
+# bsnes-115.1, snes9x, snes9x2010, snes9x2005 or mesen-s, under DUSKVALE_LIBRETRO_CORES) show
+# no memory or not all of it to a front end, so each is read through its own save: the real
+# state of the kind from tests/states gets four values edited by the editor's code, the
+# emulator loads it, runs a few frames and saves a state of its own, in which the editor must
+# find the four edits and the other four values as they were. plain and rzip run RetroArch on
+# the harness (LOAD_STATE from slot 0, SAVE_STATE into slot 1, compression as the kind's);
+# bare runs libretro_host, the tests' own front end. damaged hands the core's bare state, cut
+# or altered, to the editor and to the core, each of which must take or refuse it as the table
+# below says.
+#
 # The edit is made by state_edit, the editor's own load and save code; ROUNDTRIP_EDIT=bytes
 # puts the eight bytes in with state_bytes instead, which checks the harness alone. A missing
 # emulator, core, Xvfb, xdotool or import, or a compiler for the ZSNES shim, skips the case
-# (exit 77). KEEP=1 keeps the scratch
-# folder.
+# (exit 77). KEEP=1 keeps the scratch folder.
 # Usage: roundtrip.sh CASE TOOLS_DIR
 set -euo pipefail
 case_name=$1
@@ -84,6 +94,15 @@ fail_log() {
     echo "--- emulator output (end)" >&2
     tail -n 25 "$log" >&2 || true
     fail "$@"
+}
+# Why a window did not show: the windows on the display and what the emulator is doing.
+fail_window() {
+    {
+        echo "--- windows on $DISPLAY"
+        xwininfo -root -tree 2>&1 | head -n 20
+        echo "--- emulator $1: $(grep -s '^State' "/proc/$1/status"), in $(cat "/proc/$1/wchan" 2>/dev/null)"
+    } >&2
+    fail_log "$2"
 }
 
 here=$(dirname "${BASH_SOURCE[0]}")
@@ -202,7 +221,8 @@ run_mednafen() {
             >>"$log" 2>&1 </dev/null &
         emulator=$!
         pids+=("$emulator")
-        wait_for $bound xdotool search --pid "$emulator" || fail_log "no Mednafen window"
+        wait_for $bound xdotool search --pid "$emulator" ||
+            fail_window "$emulator" "no Mednafen window"
         window=$(xdotool search --pid "$emulator" | head -n 1)
         wait_for $bound screen_red || fail_log "the game did not start"
     }
@@ -282,7 +302,7 @@ run_zsnes() {
         "$zsnes" -m "$scratch/rom.sfc" >>"$log" 2>&1 </dev/null &
     local emulator=$!
     pids+=("$emulator")
-    wait_for $bound xdotool search --pid "$emulator" || fail_log "no ZSNES window"
+    wait_for $bound xdotool search --pid "$emulator" || fail_window "$emulator" "no ZSNES window"
     window=$(xdotool search --pid "$emulator" | head -n 1)
     # Its configuration in the scratch home shows that the shim took: nothing went elsewhere.
     wait_for $bound test -f "$home/.zsnes/zsnesl.cfg" || fail_log "ZSNES did not use the private home"
