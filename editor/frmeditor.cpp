@@ -173,21 +173,6 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent, duskvale::Fol
 
 frmEditor::~frmEditor() = default;
 
-class frmEditor::Command {
-public:
-    explicit Command(frmEditor& window) : window_(window) { ++window_.commands_; }
-    ~Command() {
-        if (--window_.commands_ > 0 || !window_.lookAgain_) return;
-        window_.lookAgain_ = false;
-        window_.follower_.lookSoon();
-    }
-    Command(const Command&) = delete;
-    Command& operator=(const Command&) = delete;
-
-private:
-    frmEditor& window_;
-};
-
 void frmEditor::buildControls() {
     auto* client = new Backdrop(this);
     client->setObjectName(QStringLiteral("client"));
@@ -350,17 +335,11 @@ void frmEditor::dropEvent(QDropEvent* event) {
     // came from is not kept waiting by the message box.
     event->setDropAction(Qt::IgnoreAction);
     event->ignore();
-    QTimer::singleShot(0, this, [this, count = files.size()] {
-        showProblem(tr("Load"),
-                    tr("Drop one save state at a time: the editor shows the values of one file. "
-                       "Of the %1 files dropped, none was loaded.")
-                        .arg(count),
-                    {});
-    });
+    QTimer::singleShot(
+        0, this, [this, count = files.size()] { showProblem(duskvale::TellManyDropped(count)); });
 }
 
 bool frmEditor::openFile(const QString& fileName) {
-    const Command command(*this);
     // A state that no longer loads can still be put back from its backups.
     backupsFile_ = fileName;
     if (!process_.LoadState(fileName)) return false;
@@ -394,20 +373,16 @@ void frmEditor::showEdits() {
 }
 
 void frmEditor::mnuFileLoad_Click() {
-    const Command command(*this);
     if (const std::optional<QString> picked = loadDialog_.pick()) openFile(*picked);
     loadDialog_.store();
 }
 
 void frmEditor::mnuFileSave_Click() {
     if (currentFile_.isEmpty()) {
-        QMessageBox::information(this, tr("Save"),
-                                 tr("No save state is loaded, so there is nothing to save yet. "
-                                    "Choose File > Load (Ctrl+O) to open one, or drop it onto "
-                                    "this window."));
+        const duskvale::Message told = duskvale::TellNothingLoaded();
+        QMessageBox::information(this, told.title, told.text);
         return;
     }
-    const Command command(*this);
     process_.SaveState(currentFile_);
     follower_.rearm();
     showFile();
@@ -435,7 +410,6 @@ void frmEditor::mnuBackups_Show() {
         item->setToolTip(backup.problem);
         item->setEnabled(backup.problem.isEmpty());
         connect(item, &QAction::triggered, this, [this, copy = backup.copy] {
-            const Command command(*this);
             const QString file = backupsFile_;
             if (process_.RestoreBackup(file, copy) && file != currentFile_) return shown(file);
             follower_.rearm();
@@ -450,11 +424,13 @@ void frmEditor::mnuFileAbout_Click() {
 
 void frmEditor::fileChangedOnDisk() {
     if (currentFile_.isEmpty()) return;
-    if (commands_ > 0) {
-        lookAgain_ = true;
+    // A dialog or message box of Load or Save turns the event loop while the command waits for
+    // it: the file is looked at once no such box is open, so that no reload replaces the
+    // window's values in the middle of a command.
+    if (QApplication::activeModalWidget()) {
+        follower_.lookSoon();
         return;
     }
-    const Command command(*this);
     follower_.rearm();
     if (process_.HasEdits() || !process_.ChangedOnDisk(currentFile_) ||
         process_.LoadState(currentFile_, duskvale::Notice::Quiet)) {
@@ -511,19 +487,20 @@ void frmEditor::setBusy(bool busy) {
     }
 }
 
-void frmEditor::showProblem(const QString& title, const QString& text, const QString& details) {
-    if (details.isEmpty()) {
-        QMessageBox::warning(this, title, Breakable(text));
+void frmEditor::showProblem(const duskvale::Message& message) {
+    if (message.details.isEmpty()) {
+        QMessageBox::warning(this, message.title, Breakable(message.text));
         return;
     }
-    QMessageBox box(QMessageBox::Warning, title, Breakable(text), QMessageBox::Ok, this);
-    box.setDetailedText(details);
+    QMessageBox box(QMessageBox::Warning, message.title, Breakable(message.text), QMessageBox::Ok,
+                    this);
+    box.setDetailedText(message.details);
     box.exec();
 }
 
-duskvale::ChangedFileChoice frmEditor::askFileChanged(const QString& text) {
-    QMessageBox box(QMessageBox::Question, tr("Save"), Breakable(text), QMessageBox::NoButton,
-                    this);
+duskvale::ChangedFileChoice frmEditor::askFileChanged(const duskvale::Message& question) {
+    QMessageBox box(QMessageBox::Question, question.title, Breakable(question.text),
+                    QMessageBox::NoButton, this);
     QPushButton* reload = box.addButton(tr("&Reload"), QMessageBox::DestructiveRole);
     QPushButton* anyway = box.addButton(tr("&Save Anyway"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
@@ -534,9 +511,9 @@ duskvale::ChangedFileChoice frmEditor::askFileChanged(const QString& text) {
     return duskvale::ChangedFileChoice::Cancel;
 }
 
-bool frmEditor::confirmReplace(const QString& text) {
-    QMessageBox box(QMessageBox::Question, tr("Save"), Breakable(text), QMessageBox::NoButton,
-                    this);
+bool frmEditor::confirmReplace(const duskvale::Message& question) {
+    QMessageBox box(QMessageBox::Question, question.title, Breakable(question.text),
+                    QMessageBox::NoButton, this);
     QPushButton* save = box.addButton(tr("&Save"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);

@@ -71,11 +71,6 @@ private Q_SLOTS:
     void fileChangedOnDisk();
 
 private:
-    // Load, Save and the look at a changed file are commands. Their dialogs and message boxes
-    // turn the event loop; a change on disk that comes up meanwhile is looked at once the last
-    // command is over, so that no reload replaces the window's values in the middle of one.
-    class Command;
-
     void buildControls();
     void buildMenu();
     // The title names the current file, with the modified mark while the window holds edits;
@@ -96,9 +91,9 @@ private:
     bool setSelectedIndex(duskvale::Field field, int index) override;
     void setHealthBar(int value) override;
     void setBusy(bool busy) override;
-    void showProblem(const QString& title, const QString& text, const QString& details) override;
-    duskvale::ChangedFileChoice askFileChanged(const QString& text) override;
-    bool confirmReplace(const QString& text) override;
+    void showProblem(const duskvale::Message& message) override;
+    duskvale::ChangedFileChoice askFileChanged(const duskvale::Message& question) override;
+    bool confirmReplace(const duskvale::Message& question) override;
 
     std::array<QLabel*, 8> Label1{};
     QLineEdit* txtLives = nullptr;
@@ -131,6 +126,4 @@ private:
     duskvale::LoadDialog loadDialog_;
     // For each busy pointer asked for and not yet given back, whether it was shown.
     std::vector<bool> busyShown_;
-    int commands_ = 0;  // commands running, nested ones counted
-    bool lookAgain_ = false;
 };

@@ -50,12 +50,16 @@ QString CopyName(const QString& path, const QDateTime& kept, int n) {
 }
 
 // The time a name of the editor's own for the state at path records; invalid for any other.
+// The state's name is taken off the end first, as it may hold anything: a newline, or what
+// reads as a copy's count.
 QDateTime KeptAt(const QString& name, const QString& path, int* n = nullptr) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4})-(\\d\\d)-(\\d\\d) (\\d\\d)\\.(\\d\\d)\\.(\\d\\d)\\.(\\d{3}) UTC"
-                       "(?: \\((\\d{1,5})\\))? (.+)$"));
-    const QRegularExpressionMatch match = pattern.match(name);
-    if (!match.hasMatch() || match.captured(9) != CutName(path, kNameMax - kCopyAdds)) return {};
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("(\\d{4})-(\\d\\d)-(\\d\\d) (\\d\\d)\\.(\\d\\d)\\.(\\d\\d)\\.(\\d{3}) UTC"
+                       "(?: \\((\\d{1,5})\\))?")));
+    const QString tail = u' ' + CutName(path, kNameMax - kCopyAdds);
+    if (!name.endsWith(tail)) return {};
+    const QRegularExpressionMatch match = pattern.match(name.left(name.size() - tail.size()));
+    if (!match.hasMatch()) return {};
     const auto part = [&](int i) { return match.capturedView(i).toInt(); };
     if (n) *n = match.capturedLength(8) > 0 ? part(8) : 1;
     return QDateTime(QDate(part(1), part(2), part(3)), QTime(part(4), part(5), part(6), part(7)),
@@ -135,6 +139,9 @@ Backups::Backups() {
     // The two folders of the editor's own in the data folder are private, as all below them.
     base_.chop(QStringLiteral("/duskvale-editor/backups").size());
     parts_ = {QStringLiteral("duskvale-editor"), QStringLiteral("backups")};
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (!qgetenv("XDG_DATA_HOME").startsWith('/')) home_ = QFile::decodeName(qgetenv("HOME"));
+#endif
 }
 
 Backups::Backups(const QString& root)
@@ -182,6 +189,13 @@ std::unique_ptr<PrivateFolder> Backups::open(FileAccess& files, const QString& p
                                              QString& error) const {
     if (!unavailable_.isEmpty()) {
         error = unavailable_;
+        return nullptr;
+    }
+    // The folders below a home are made where missing, never the home itself.
+    FileStatus home;
+    if (!home_.isEmpty() && !(files.statusOf(home_, home, error) && home.directory)) {
+        error = QStringLiteral("there is no folder for backups: the home folder %1 does not exist")
+                    .arg(home_);
         return nullptr;
     }
     std::unique_ptr<PrivateFolder> root = files.privateFolder(base_, parts_, error);

@@ -22,8 +22,9 @@ public:
     static constexpr int kKept = 20;
 
     // The user's store: $XDG_DATA_HOME/duskvale-editor/backups, ~/.local/share/... when that is
-    // not set to an absolute folder, or the system's like of it. With no absolute home folder
-    // there is none, and every copy fails with the reason, so that the user is asked.
+    // not set to an absolute folder, or the system's like of it. With no absolute home folder,
+    // or one that does not exist, there is none, and every copy fails with the reason, so that
+    // the user is asked.
     Backups();
     // Under root, which is made and checked as every folder in it.
     explicit Backups(const QString& root);
@@ -61,6 +62,7 @@ private:
     QString base_;         // reached as its name leads
     QStringList parts_;    // below base, each private; empty for None()
     QString unavailable_;  // why there is no store
+    QString home_;         // the home folder base is in, which must exist; empty for none
 };
 
 }  // namespace duskvale

@@ -4,13 +4,16 @@
 // window's fields; SaveState turns the fields into bytes, reads and decodes the file again, and
 // hands StateFile the eight bytes to write in place or, for a compressed file, the whole new
 // file to put in the old one's place; ClampText and TextChanged keep typed numbers within their
-// fields' limits. It owns no widget: it works through an EditorView.
+// fields' limits. It owns no widget: it works through an EditorView, and is the one unit below
+// the window that tells or asks the user anything.
 #pragma once
 
 #include "editorview.h"
 #include "fieldmap.h"
 #include "fileaccess.h"
 #include "formats/format.h"
+#include "messages.h"
+#include "problem.h"
 #include "statefile.h"
 
 #include <QByteArray>
@@ -101,21 +104,24 @@ private:
         std::array<bool, kFields.size()> unknown{};
     };
 
-    Read readState(const QString& fileName, const Known& known);
-    void decodeState(Read& state, const Known& known) const;
-    // The file's new bytes for the edited memory: packed into the content where the format
-    // unpacked it, then encoded; false with the message when any step fails or does not read back.
-    bool encodeState(const Read& state, const QByteArray& memory, QByteArray& content,
-                     QByteArray& raw, QString& text, QString& details) const;
+    Result<Read> readState(const QString& fileName, const Known& known);
+    Result<Read> decodeState(QByteArray raw, const Known& known) const;
+    // The file's new bytes for the edited memory, with the content they decode to: packed into
+    // the content where the format unpacked it, then encoded; the problem when any step fails or
+    // does not read back.
+    Result<Known> encodeState(const Read& state, const QByteArray& memory) const;
+    // The byte of every field, or the problem of the first field that has none. A list whose
+    // stored byte is no entry's keeps it, without a selection, in the file it was loaded from.
+    Result<Bytes> fieldBytes(const QString& fileName) const;
     Known lastLoaded() const;
     bool load(const QString& fileName, Notice notice, const Known& known);
-    // What a refused load tells the user first, in plain words.
-    QString refusalText(const QString& fileName, const Read& state, Notice notice) const;
     Shown shownValues() const;
     // The fields whose bytes differ from those the last load of the named file showed; every
     // field when another file, or none, was loaded last.
     Changes changesSinceLoad(const QString& fileName, const Bytes& bytes) const;
-    QString noteOnValues(const Loaded& loaded);
+    // The values the user should be told of, that they were not told of before for this file.
+    std::vector<OddValue> oddValues(const Loaded& loaded);
+    bool report(const Message& message);
 
     EditorView& view_;
     FileAccess& files_;

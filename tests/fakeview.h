@@ -18,6 +18,7 @@ namespace testing {
 using duskvale::ChangedFileChoice;
 using duskvale::Field;
 using duskvale::Index;
+using duskvale::Kind;
 
 class FakeView final : public duskvale::EditorView {
 public:
@@ -31,12 +32,14 @@ public:
     bool busyDuringMessage = false;
     QStringList problems;
     QStringList details;  // the technical account of each problem, empty where there is none
+    std::vector<Kind> problemKinds;
     QStringList questions;
     ChangedFileChoice answer = ChangedFileChoice::Cancel;
     // Runs while a question waits for its answer, as another program may do meanwhile; the
     // answer is the one set before.
     std::function<void()> duringQuestion;
     QStringList confirmations;
+    std::vector<Kind> confirmationKinds;
     bool confirm = false;
 
     QString text(Field field) const override { return texts[Index(field)]; }
@@ -59,22 +62,24 @@ public:
         busyDepth += busy ? 1 : -1;
         ++busyCalls;
     }
-    void showProblem(const QString&, const QString& text, const QString& detail) override {
+    void showProblem(const duskvale::Message& message) override {
         busyDuringMessage = busyDuringMessage || busyDepth != 0;
-        problems << text;
-        details << detail;
+        problems << message.text;
+        details << message.details;
+        problemKinds.push_back(message.kind);
     }
-    ChangedFileChoice askFileChanged(const QString& text) override {
+    ChangedFileChoice askFileChanged(const duskvale::Message& question) override {
         busyDuringMessage = busyDuringMessage || busyDepth != 0;
-        questions << text;
+        questions << question.text;
         const ChangedFileChoice given = answer;
         if (duringQuestion) duringQuestion();
         return given;
     }
 
-    bool confirmReplace(const QString& text) override {
+    bool confirmReplace(const duskvale::Message& question) override {
         busyDuringMessage = busyDuringMessage || busyDepth != 0;
-        confirmations << text;
+        confirmations << question.text;
+        confirmationKinds.push_back(question.kind);
         const bool given = confirm;
         if (duringQuestion) duringQuestion();
         return given;

@@ -88,6 +88,11 @@ for way in "${ways[@]}"; do
     sleep 0.2
     for key in $keys; do
         xdotool key "$key"
+        # A key sent while the completion list is still up goes to the list: Escape closes it,
+        # and the next key waits until it is gone.
+        if [ "$key" = Escape ]; then
+            until_true '[ "$(count_visible)" -le 2 ]' || fail "$name: the completion list stays open"
+        fi
         sleep 0.2
     done
     until_true '! dialog_open' || fail "$name: the dialog stays open"

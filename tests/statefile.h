@@ -119,18 +119,24 @@ struct DecodedState {
     bool packed = false;
 };
 
+// Where a state's game memory lies once decoded and placed, as a load finds it.
+inline duskvale::Result<duskvale::Placement> Placed(const QByteArray& content) {
+    const duskvale::Result<duskvale::Layers> layers = duskvale::LayersOf(content);
+    if (!layers) return layers.problem();
+    if (!layers->format) return duskvale::Problem(duskvale::Kind::Unknown);
+    return duskvale::Place(*layers, content);
+}
+
 inline DecodedState Decode(const QByteArray& raw) {
     const duskvale::Codec& codec = duskvale::CodecFor(raw);
     DecodedState decoded{&codec, {}, {}, false};
-    QString problem;
-    if (!codec.decode(raw, decoded.content, problem)) {
-        qWarning() << "not decoded:" << problem;
-        decoded.content.clear();
+    const duskvale::Result<QByteArray> content = codec.decode(raw);
+    if (!content) {
+        qWarning() << "not decoded:" << content.account();
         return decoded;
     }
-    const duskvale::Format* format = duskvale::FormatFor(decoded.content);
-    const std::optional<duskvale::Placement> placed =
-        format ? format->place(decoded.content, problem) : std::nullopt;
+    decoded.content = *content;
+    const duskvale::Result<duskvale::Placement> placed = Placed(decoded.content);
     if (!placed) return decoded;
     decoded.packed = bool(placed->unpacked);
     decoded.memory = decoded.packed ? *placed->unpacked : decoded.content;
@@ -142,9 +148,8 @@ inline QByteArray Decoded(const QByteArray& raw) { return Decode(raw).content; }
 
 // The file raw's codec makes of content, compressed as like is; empty when it refuses.
 inline QByteArray Encoded(const QByteArray& like, const QByteArray& content) {
-    QByteArray raw;
-    QString problem;
-    return duskvale::CodecFor(like).encode(like, content, raw, problem) ? raw : QByteArray();
+    const duskvale::Result<QByteArray> raw = duskvale::CodecFor(like).encode(like, content);
+    return raw ? *raw : QByteArray();
 }
 
 // Numbers in bytes: length little-endian bytes of value at at, in place or in a copy; the

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 using duskvale::Codec;
 using duskvale::kMaxStateBytes;
@@ -205,9 +206,9 @@ void TestCodecs::realStates() {
     QVERIFY(!raw.isEmpty());
     QCOMPARE(duskvale::CodecFor(raw).name(), codec);
 
-    QByteArray content;
-    QString problem;
-    QVERIFY2(duskvale::CodecFor(raw).decode(raw, content, problem), qPrintable(problem));
+    const duskvale::Result<QByteArray> decoded = duskvale::CodecFor(raw).decode(raw);
+    QVERIFY2(decoded, qPrintable(decoded.account()));
+    const QByteArray& content = *decoded;
     QCOMPARE(qint64(content.size()), decodedSize);
     const auto at = [&](quint32 address) {
         return quint8(content.at(qsizetype(wramOffset + address - duskvale::kWramBase)));
@@ -220,10 +221,10 @@ void TestCodecs::realStates() {
     for (auto value = values.begin(); wramOffset >= 0 && value != values.end(); ++value)
         QCOMPARE(at(value.key().toUInt(nullptr, 16)), quint8(value.value().toInt()));
 
-    QByteArray encoded;
-    QVERIFY2(CodecNamed(codec).encode(raw, content, encoded, problem), qPrintable(problem));
-    QCOMPARE(encoded.size(), raw.size());
-    QVERIFY(encoded == raw);
+    const duskvale::Result<QByteArray> encoded = CodecNamed(codec).encode(raw, content);
+    QVERIFY2(encoded, qPrintable(encoded.account()));
+    QCOMPARE(encoded->size(), raw.size());
+    QVERIFY(*encoded == raw);
 }
 
 // The eight fields and the content's first and last bytes changed: the new file decodes to
@@ -245,13 +246,12 @@ void TestCodecs::editedStates() {
     edited.front() = char(edited.front() ^ 1);
     edited.back() = char(edited.back() ^ 1);
 
-    QByteArray encoded;
-    QString problem;
-    QVERIFY2(CodecNamed(codec).encode(raw, edited, encoded, problem), qPrintable(problem));
-    QCOMPARE(duskvale::CodecFor(encoded).name(), codec);
-    QVERIFY(Decoded(encoded) == edited);
+    const duskvale::Result<QByteArray> encoded = CodecNamed(codec).encode(raw, edited);
+    QVERIFY2(encoded, qPrintable(encoded.account()));
+    QCOMPARE(duskvale::CodecFor(*encoded).name(), codec);
+    QVERIFY(Decoded(*encoded) == edited);
     const qsizetype header = codec == QStringLiteral("gzip") ? 10 : 20;
-    QCOMPARE(encoded.left(header).toHex(), raw.left(header).toHex());
+    QCOMPARE(encoded->left(header).toHex(), raw.left(header).toHex());
 }
 
 void TestCodecs::gzipHeadersAndLevels_data() {
@@ -295,15 +295,14 @@ void TestCodecs::gzipHeadersAndLevels() {
 
     QByteArray edited = content;
     edited[1000] = char(edited[1000] ^ 0x40);
-    QByteArray encoded;
-    QString problem;
-    QVERIFY2(duskvale::GzipCodec().encode(original, content, encoded, problem),
-             qPrintable(problem));
-    QCOMPARE(encoded == original, sameBytes);
-    QVERIFY2(duskvale::GzipCodec().encode(original, edited, encoded, problem), qPrintable(problem));
-    QCOMPARE(encoded.left(headerSize).toHex(), original.left(headerSize).toHex());
-    QVERIFY(Decoded(encoded) == edited);
-    if (sameBytes) QVERIFY(encoded == ZlibGzip(edited, level, &header));
+    const duskvale::Result<QByteArray> same = duskvale::GzipCodec().encode(original, content);
+    QVERIFY2(same, qPrintable(same.account()));
+    QCOMPARE(*same == original, sameBytes);
+    const duskvale::Result<QByteArray> encoded = duskvale::GzipCodec().encode(original, edited);
+    QVERIFY2(encoded, qPrintable(encoded.account()));
+    QCOMPARE(encoded->left(headerSize).toHex(), original.left(headerSize).toHex());
+    QVERIFY(Decoded(*encoded) == edited);
+    if (sameBytes) QVERIFY(*encoded == ZlibGzip(edited, level, &header));
 }
 
 void TestCodecs::rzipChunking_data() {
@@ -327,10 +326,10 @@ void TestCodecs::rzipChunking() {
     const QByteArray source =
         Decoded(ReadFile(StatePath(QStringLiteral("retroarch-snes9x-rzip.state"))));
     const QByteArray content = source.left(qsizetype(size));
-    QByteArray encoded;
-    QString problem;
-    QVERIFY2(duskvale::RzipCodec().encode(RzipHeader(chunkSize, 5), content, encoded, problem),
-             qPrintable(problem));
+    const duskvale::Result<QByteArray> result =
+        duskvale::RzipCodec().encode(RzipHeader(chunkSize, 5), content);
+    QVERIFY2(result, qPrintable(result.account()));
+    const QByteArray& encoded = *result;
     QCOMPARE(Le(encoded, 8, 4), quint64(chunkSize));
     QCOMPARE(Le(encoded, 12, 8), quint64(size));
     const QList<Chunk> chunks = ChunksOf(encoded);
@@ -455,12 +454,13 @@ void TestCodecs::refusals() {
 
     const Codec& codec = duskvale::CodecFor(raw);
     QVERIFY(!codec.name().isEmpty());
-    QByteArray content("stale");
-    QString problem;
-    QVERIFY(!codec.decode(raw, content, problem));
+    const duskvale::Result<QByteArray> content = codec.decode(raw);
+    QVERIFY(!content);
+    QCOMPARE(content.problem().kind, duskvale::Kind::Damaged);
+    QCOMPARE(content.problem().subject, codec.name());
+    const QString& problem = content.problem().account;
     QVERIFY2(problem.contains(says), qPrintable(problem));
     QVERIFY2(problem.endsWith(QLatin1Char('.')), qPrintable(problem));
-    QVERIFY(content.isEmpty());
 }
 
 void TestCodecs::limits_data() {
@@ -476,9 +476,10 @@ void TestCodecs::limits_data() {
         << GzipOfZeros(1024 * kMiB, 1) << qint64(-1);
 
     const QByteArray limit(qsizetype(kMaxStateBytes), '\0');
-    QByteArray rzipLimit;
-    QString problem;
-    QVERIFY(duskvale::RzipCodec().encode(RzipHeader(131072, 1), limit, rzipLimit, problem));
+    const duskvale::Result<QByteArray> encoded =
+        duskvale::RzipCodec().encode(RzipHeader(131072, 1), limit);
+    QVERIFY(encoded);
+    const QByteArray& rzipLimit = *encoded;
     QTest::newRow("RZIP of exactly the limit") << rzipLimit << kMaxStateBytes;
     QTest::newRow("RZIP total a byte over the limit")
         << WithLe(rzipLimit, 12, quint64(kMaxStateBytes + 1), 8) << qint64(-1);
@@ -497,9 +498,7 @@ void TestCodecs::limits() {
 
     const Codec& codec = duskvale::CodecFor(raw);
     QVERIFY(!codec.name().isEmpty());
-    QByteArray content;
-    QString problem;
-    bool decoded = false;
+    std::optional<duskvale::Result<QByteArray>> decoded;
     {
         AddressSpaceCap cap(4 * kMaxStateBytes);
         if (cap.active()) {
@@ -509,18 +508,20 @@ void TestCodecs::limits() {
             QVERIFY2(capped, "the address space cap does not hold");
         }
         try {
-            decoded = codec.decode(raw, content, problem);
+            decoded = codec.decode(raw);
         } catch (const std::bad_alloc&) {
             QFAIL("decoding asked for more memory than the limit's worth");
         }
     }
+    QVERIFY(decoded);
     if (decodedSize < 0) {
-        QVERIFY(!decoded);
+        QVERIFY(!*decoded);
+        QCOMPARE(decoded->problem().kind, duskvale::Kind::Damaged);
+        const QString& problem = decoded->problem().account;
         QVERIFY2(problem.contains(QStringLiteral("more than")), qPrintable(problem));
-        QVERIFY(content.isEmpty());
     } else {
-        QVERIFY2(decoded, qPrintable(problem));
-        QCOMPARE(qint64(content.size()), decodedSize);
+        QVERIFY2(*decoded, qPrintable(decoded->account()));
+        QCOMPARE(qint64((*decoded)->size()), decodedSize);
     }
 }
 
@@ -540,11 +541,10 @@ void TestCodecs::contentThatDefeatsDeflate() {
         seed = seed * 1103515245u + 12345u;
         c = char('a' + ((seed >> 16) & 1));
     }
-    QByteArray encoded;
-    QString problem;
-    QVERIFY2(duskvale::CodecFor(original).encode(original, content, encoded, problem),
-             qPrintable(problem));
-    QVERIFY(Decoded(encoded) == content);
+    const duskvale::Result<QByteArray> encoded =
+        duskvale::CodecFor(original).encode(original, content);
+    QVERIFY2(encoded, qPrintable(encoded.account()));
+    QVERIFY(Decoded(*encoded) == content);
 }
 
 void TestCodecs::rzipEncodeRefusesHeaderBeyondAnyState_data() {
@@ -564,20 +564,19 @@ void TestCodecs::rzipEncodeRefusesHeaderBeyondAnyState() {
     const QByteArray content =
         Decoded(ReadFile(StatePath(QStringLiteral("retroarch-snes9x-rzip.state"))));
     QCOMPARE(content.size(), 823432);
-    QByteArray raw("stale");
-    QString problem;
-    bool encoded = true;
+    std::optional<duskvale::Result<QByteArray>> encoded;
     {
         AddressSpaceCap cap(4 * kMaxStateBytes);
         try {
-            encoded = duskvale::RzipCodec().encode(header, content, raw, problem);
+            encoded = duskvale::RzipCodec().encode(header, content);
         } catch (const std::bad_alloc&) {
             QFAIL("encoding asked for more memory than the content's worth");
         }
     }
-    QVERIFY(!encoded);
+    QVERIFY(!*encoded);
+    QCOMPARE(encoded->problem().kind, duskvale::Kind::NotCompressed);
+    const QString& problem = encoded->problem().account;
     QVERIFY2(problem.contains(says), qPrintable(problem));
-    QVERIFY(raw.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCodecs)

@@ -8,6 +8,7 @@
 #include "editor/startup.h"
 #include "editor/translations.h"
 #include "forwardingfiles.h"
+#include "state/messages.h"
 #include "statefile.h"
 
 #include <QAbstractButton>
@@ -51,6 +52,8 @@
 #include <vector>
 
 using duskvale::Field;
+using duskvale::Kind;
+using duskvale::Problem;
 using namespace testing;
 
 namespace {
@@ -1342,12 +1345,14 @@ void TestEditor::refusedLoadKeepsWindowAndCurrentFile() {
     QVERIFY(!window_->openFile(dir_->filePath(QStringLiteral("none.zst"))));
     QCOMPARE(answerer.seen.size(), 2);
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
-    // A plain sentence first; the name and the byte counts in the details.
-    QVERIFY2(answerer.seen[0].text.startsWith(QStringLiteral("This ZSNES state is not one")),
-             qPrintable(answerer.seen[0].text));
+    // A plain sentence first; the full name and the byte counts in the details.
+    QCOMPARE(answerer.seen[0].text,
+             duskvale::Tell(Problem(Kind::Layout, {}, QStringLiteral("ZSNES")), bad).text);
     QVERIFY(answerer.seen[0].details.contains(QDir::toNativeSeparators(bad)));
     QVERIFY(answerer.seen[0].details.contains(QStringLiteral("5000 bytes")));
-    QVERIFY(answerer.seen[1].text.startsWith(QStringLiteral("The file could not be found")));
+    QCOMPARE(
+        answerer.seen[1].text,
+        duskvale::Tell(Problem(Kind::NotFound), dir_->filePath(QStringLiteral("none.zst"))).text);
     QVERIFY(answerer.seen[1].details.contains(Reason(ENOENT)));
     QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("none.zst"))));
     QCOMPARE(Hash(bad), before);
@@ -1475,8 +1480,7 @@ void TestEditor::commandLineStart() {
         QVERIFY(!QFileInfo::exists(file));
     }
     if (kind == u"refused") {
-        QVERIFY(
-            answerer.seen[0].text.contains(QStringLiteral("not a save state this editor knows")));
+        QCOMPARE(answerer.seen[0].text, duskvale::Tell(Problem(Kind::Unknown), file).text);
         QCOMPARE(Hash(file), before);
     }
 }
@@ -1511,8 +1515,7 @@ void TestEditor::dropLoadsOneLocalFile() {
     QVERIFY(drag(&two));
     QVERIFY(!drop(&two));
     QTRY_COMPARE(answerer.seen.size(), 1);
-    QVERIFY2(answerer.seen[0].text.startsWith(QStringLiteral("Drop one save state at a time")),
-             qPrintable(answerer.seen[0].text));
+    QCOMPARE(answerer.seen[0].text, duskvale::TellManyDropped(2).text);
     QVERIFY(window_->currentFile().isEmpty());
     QVERIFY(edit("txtStage")->text().isEmpty());
 
@@ -1711,6 +1714,24 @@ void TestEditor::speaksTheLocalesLanguage() {
     QVERIFY2(answerer.seen[0].text.startsWith(german ? QStringLiteral("Legen Sie nur einen")
                                                      : QStringLiteral("Drop one save state")),
              qPrintable(answerer.seen[0].text));
+
+    // The refusals and questions of the file steps, with a field's name in them, too.
+    QVERIFY(!window_->openFile(dir_->filePath(QStringLiteral("none.zst"))));
+    QVERIFY(window_->openFile(dir_->filePath(QStringLiteral("a.zst"))));
+    edit("txtLives")->clear();
+    window_->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
+    QCOMPARE(answerer.seen.size(), 3);
+    QVERIFY2(answerer.seen[1].text.startsWith(
+                 german ? QStringLiteral("\u201Cnone.zst\u201D wurde nicht gefunden")
+                        : QStringLiteral("\u201Cnone.zst\u201D could not be found")),
+             qPrintable(answerer.seen[1].text));
+    QVERIFY2(answerer.seen[1].details.startsWith(german ? QStringLiteral("Datei: ")
+                                                        : QStringLiteral("File: ")),
+             qPrintable(answerer.seen[1].details));
+    QCOMPARE(answerer.seen[2].title, german ? QStringLiteral("Speichern") : QStringLiteral("Save"));
+    QVERIFY2(answerer.seen[2].text.startsWith(german ? QStringLiteral("Das Feld Leben ist leer.")
+                                                     : QStringLiteral("Lives is empty.")),
+             qPrintable(answerer.seen[2].text));
 }
 
 void TestEditor::speaksTheSystemsLanguage() {
@@ -1808,7 +1829,7 @@ void TestEditor::reloadsWhenFileChangesOnDisk() {
     QVERIFY2(answerer.seen[0].text.startsWith(
                  QStringLiteral("Another program changed or replaced \u201Cwatch.zst\u201D")),
              qPrintable(answerer.seen[0].text));
-    QVERIFY(answerer.seen[0].text.contains(QStringLiteral("This is not a save state")));
+    QCOMPARE(answerer.seen[0].text, duskvale::TellChanged(Problem(Kind::Unknown), file).text);
     QVERIFY(
         answerer.seen[0].text.endsWith(QStringLiteral("The window keeps the values it showed.")));
     QVERIFY(answerer.seen[0].details.contains(QDir::toNativeSeparators(file)));
@@ -1889,7 +1910,7 @@ void TestEditor::followsFileBackAfterLongAbsence() {
     ModalAnswerer answerer;
     QVERIFY(QFile::remove(file));
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, kAllTriesMs * 3);
-    QVERIFY(answerer.seen[0].text.contains(QStringLiteral("could not be found")));
+    QCOMPARE(answerer.seen[0].text, duskvale::TellChanged(Problem(Kind::NotFound), file).text);
     QVERIFY(answerer.seen[0].details.contains(Reason(ENOENT)));
 
     // Other files coming and going in the folder tell nothing new.

@@ -15,8 +15,12 @@
 
 using duskvale::Format;
 using duskvale::Formats;
+using duskvale::Kind;
 using duskvale::kWramBase;
 using duskvale::kWramSize;
+using duskvale::Layers;
+using duskvale::Placement;
+using duskvale::Result;
 using testing::Decoded;
 using testing::Le32;
 using testing::Manifest;
@@ -42,6 +46,36 @@ QByteArray Inserted(QByteArray bytes, qsizetype at, const QByteArray& with) {
 // 9, the program bank at 144 and its shifted copy at 168; the data bank at 145 and 172.
 QByteArray Snes9x2005Speeds(const QByteArray& bytes, quint64 memory, quint64 twice, quint64 rom) {
     return PutLe64(PutLe64(PutLe64(bytes, 80, memory), 88, twice), 96, rom);
+}
+
+// The content's layers, as a load finds them; none when its container does not hold together.
+Layers LayersOf(const QByteArray& content) {
+    const Result<Layers> layers = duskvale::LayersOf(content);
+    return layers ? *layers : Layers{};
+}
+
+// Whether no two formats, and no two containers, claim the same bytes.
+bool ClaimedOnce(QByteArrayView bytes) {
+    int formats = 0;
+    for (const Format* format : Formats()) formats += format->claims(bytes);
+    int containers = 0;
+    for (const duskvale::Container* container : duskvale::Containers())
+        containers += container->claims(bytes);
+    return formats <= 1 && containers <= 1;
+}
+
+// A SNES ROM image of 512 KiB with an internal header at `at`, after a copier's header if asked.
+QByteArray Rom(qsizetype at, char mapMode, char romSize, quint16 complement, quint16 checksum,
+               bool copierHeader = false) {
+    QByteArray rom(512 * 1024, '\x5a');
+    rom.replace(at, 21, QByteArray("DUSKVALE TARN").leftJustified(21, ' '));
+    rom[at + 0x15] = mapMode;
+    rom[at + 0x17] = romSize;
+    rom[at + 0x1C] = char(complement & 0xFF);
+    rom[at + 0x1D] = char(complement >> 8);
+    rom[at + 0x1E] = char(checksum & 0xFF);
+    rom[at + 0x1F] = char(checksum >> 8);
+    return copierHeader ? QByteArray(512, '\0') + rom : rom;
 }
 
 // The format each real state belongs to, and how its placement names the emulator.
@@ -147,12 +181,13 @@ private Q_SLOTS:
         const Expected expected = ExpectedFormats()[file];
         const QByteArray& content = content_[file];
 
-        const Format* format = duskvale::FormatFor(content);
-        QVERIFY(format);
-        QCOMPARE(format->name(), QLatin1String(expected.format));
-        QString problem;
-        const std::optional<duskvale::Placement> placed = format->place(content, problem);
-        QVERIFY2(placed, qPrintable(problem));
+        const Layers layers = LayersOf(content);
+        QVERIFY(layers.format);
+        QVERIFY(ClaimedOnce(content));
+        QVERIFY(ClaimedOnce(content.sliced(layers.core.at, layers.core.size)));
+        QCOMPARE(layers.name(), QLatin1String(expected.format));
+        const Result<Placement> placed = duskvale::Place(layers, content);
+        QVERIFY2(placed, qPrintable(placed.account()));
         QCOMPARE(placed->format, QLatin1String(expected.placement));
         QCOMPARE(placed->wramOffset, wramOffset);
         QCOMPARE(placed->unpacked.has_value(), packed);
@@ -180,10 +215,9 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(qint64, wramOffset);
         const QByteArray& content = content_[file];
-        const Format* format = duskvale::FormatFor(content);
-        QString problem;
-        const std::optional<duskvale::Placement> placed = format->place(content, problem);
-        QVERIFY2(placed, qPrintable(problem));
+        const Layers layers = LayersOf(content);
+        const Result<Placement> placed = duskvale::Place(layers, content);
+        QVERIFY2(placed, qPrintable(placed.account()));
         QByteArray edited = *placed->unpacked;
         const QJsonObject values = manifest_[QLatin1String("values")].toObject();
         QList<qint64> offsets{wramOffset, wramOffset + kWramSize - 1};
@@ -191,8 +225,9 @@ private Q_SLOTS:
             offsets << wramOffset + it.key().toLongLong(nullptr, 16) - kWramBase;
         for (const qint64 at : offsets) edited[at] = char(edited[at] ^ 0x3C);
 
-        QByteArray packedContent;
-        QVERIFY2(format->pack(content, edited, packedContent, problem), qPrintable(problem));
+        const Result<QByteArray> packed = duskvale::Pack(layers, content, edited);
+        QVERIFY2(packed, qPrintable(packed.account()));
+        const QByteArray& packedContent = *packed;
         QCOMPARE(packedContent.size(), content.size());
         const qsizetype blobAt = content.indexOf("MSS");
         const qsizetype blobEnd = blobAt + 528384;
@@ -200,8 +235,8 @@ private Q_SLOTS:
         QCOMPARE(packedContent.left(sizesAt), content.left(sizesAt));
         QCOMPARE(packedContent.sliced(blobEnd), content.sliced(blobEnd));
         QCOMPARE(MesenState(packedContent.sliced(blobAt)), edited);
-        const std::optional<duskvale::Placement> again = format->place(packedContent, problem);
-        QVERIFY2(again, qPrintable(problem));
+        const Result<Placement> again = duskvale::Place(layers, packedContent);
+        QVERIFY2(again, qPrintable(again.account()));
         QCOMPARE(again->wramOffset, wramOffset);
         QVERIFY(*again->unpacked == edited);
     }
@@ -210,15 +245,14 @@ private Q_SLOTS:
     void packRefusesStateThatNoLongerFits() {
         const QByteArray tight =
             testing::TightMesenBlob(content_[QStringLiteral("libretro-mesen-s.mss")]);
-        const Format* format = duskvale::FormatFor(tight);
-        QVERIFY(format);
-        QString problem;
-        const std::optional<duskvale::Placement> placed = format->place(tight, problem);
-        QVERIFY2(placed, qPrintable(problem));
-        QByteArray packed("stale");
-        QVERIFY(!format->pack(tight, *placed->unpacked, packed, problem));
+        const Layers layers = LayersOf(tight);
+        QVERIFY(layers.format);
+        const Result<Placement> placed = duskvale::Place(layers, tight);
+        QVERIFY2(placed, qPrintable(placed.account()));
+        const Result<QByteArray> packed = duskvale::Pack(layers, tight, *placed->unpacked);
+        QVERIFY(!packed);
+        const QString& problem = packed.problem().account;
         QVERIFY2(problem.contains(QStringLiteral("does not fit in the")), qPrintable(problem));
-        QVERIFY(packed.isEmpty());
     }
 
     // Layouts that differ from the real states where the emulators allow it, still placed.
@@ -256,12 +290,41 @@ private Q_SLOTS:
     void variantIsPlaced() {
         QFETCH(QByteArray, content);
         QFETCH(qint64, wramOffset);
-        const Format* format = duskvale::FormatFor(content);
-        QVERIFY(format);
-        QString problem;
-        const std::optional<duskvale::Placement> placed = format->place(content, problem);
-        QVERIFY2(placed, qPrintable(problem));
+        const Layers layers = LayersOf(content);
+        QVERIFY(layers.format);
+        const Result<Placement> placed = duskvale::Place(layers, content);
+        QVERIFY2(placed, qPrintable(placed.account()));
         QCOMPARE(placed->wramOffset, wramOffset);
+    }
+
+    // A game's ROM is told by its internal header; a header that does not hold is not one.
+    void gameImageIsTold_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("LoROM") << Rom(0x7FC0, 0x20, 0x09, 0x1234, 0xEDCB) << true;
+        QTest::newRow("fast LoROM with SA-1") << Rom(0x7FC0, 0x33, 0x09, 0, 0xFFFF) << true;
+        QTest::newRow("HiROM") << Rom(0xFFC0, 0x31, 0x09, 0x00FF, 0xFF00) << true;
+        QTest::newRow("HiROM after a copier's header")
+            << Rom(0xFFC0, 0x21, 0x09, 0x00FF, 0xFF00, true) << true;
+        QTest::newRow("checksum and complement disagree")
+            << Rom(0x7FC0, 0x20, 0x09, 0x1234, 0xEDCC) << false;
+        QTest::newRow("HiROM mode at the LoROM place")
+            << Rom(0x7FC0, 0x21, 0x09, 0x1234, 0xEDCB) << false;
+        QTest::newRow("no map mode") << Rom(0x7FC0, 0x00, 0x09, 0x1234, 0xEDCB) << false;
+        QTest::newRow("ROM size of 64 MiB") << Rom(0x7FC0, 0x20, 0x10, 0x1234, 0xEDCB) << false;
+        QTest::newRow("copier's header not taken off")
+            << Rom(0x7FC0, 0x20, 0x09, 0x1234, 0xEDCB).prepend(QByteArray(256, '\0')) << false;
+        QTest::newRow("cut before the header")
+            << Rom(0x7FC0, 0x20, 0x09, 0x1234, 0xEDCB).first(0x7FD0) << false;
+        QTest::newRow("a ZSNES state") << state("zsnes-2.0.12.zst") << false;
+    }
+
+    void gameImageIsTold() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, told);
+        const std::optional<QString> title = duskvale::GameImageTitle(bytes);
+        QCOMPARE(title.has_value(), told);
+        if (told) QCOMPARE(*title, QStringLiteral("DUSKVALE TARN"));
     }
 
     void brokenStateIsRefused_data() {
@@ -379,15 +442,15 @@ private Q_SLOTS:
         row("RetroArch, bytes after END", ra + QByteArray(8, '\0'), "RetroArch",
             "8 bytes follow its END block");
         row("RetroArch, bsnes profile", Put(ra, 600, QByteArray("Fast").leftJustified(16, '\0')),
-            "RetroArch", "does not hold together: it claims to be a bsnes-mercury");
+            "RetroArch", "does not hold together. It claims to be a bsnes-mercury");
         row("RetroArch, Snes9x without RAM", Put(rs, 68508, "RAX"), "RetroArch",
-            "does not hold together: it claims to be a Snes9x snapshot, but it has no RAM");
+            "does not hold together. It claims to be a Snes9x snapshot, but it has no RAM");
         row("RetroArch, unknown core", Put(ra, 16, "X"), "RetroArch", "no emulator core");
         row("RetroArch, bsnes 115 version", Put(state("retroarch-bsnes-115.state"), 24, "9"),
-            "RetroArch", "does not hold together: it claims to be a bsnes 115 save state");
+            "RetroArch", "does not hold together. It claims to be a bsnes 115 save state");
         row("RetroArch, bsnes 115 length field",
             PutLe32(state("retroarch-bsnes-115.1.state"), 20, 282232), "RetroArch",
-            "does not hold together: it claims to be a bsnes 115 save state, but it holds 282231");
+            "does not hold together. It claims to be a bsnes 115 save state, but it holds 282231");
         row("RetroArch, Snes9x 2005 speeds",
             Snes9x2005Speeds(state("retroarch-snes9x2005.state").mid(16), 9, 18, 8)
                 .prepend(state("retroarch-snes9x2005.state").first(16)),
@@ -463,26 +526,31 @@ private Q_SLOTS:
             "more than 9 blocks");
         const QByteArray& rm = state("retroarch-mesen-s.state");
         row("RetroArch, Mesen-S format 7", PutLe32(rm, 16 + 7, 7), "RetroArch",
-            "does not hold together: it claims to be a Mesen-S save state, but its format");
+            "does not hold together. It claims to be a Mesen-S save state, but its format");
     }
 
     void brokenStateIsRefused() {
         QFETCH(QByteArray, content);
         QFETCH(QString, claimer);
         QFETCH(QString, reason);
-        const Format* format = duskvale::FormatFor(content);
-        for (const Format* each : Formats()) QCOMPARE(each->claims(content), each == format);
+        QVERIFY(ClaimedOnce(content));
+        const Result<Layers> layers = duskvale::LayersOf(content);
         if (claimer.isEmpty()) {
-            QVERIFY(!format);
+            QVERIFY(layers && !layers->format && !layers->container);
             return;
         }
-        QVERIFY(format);
-        QCOMPARE(format->name(), claimer);
-        QString problem;
-        QVERIFY(!format->place(content, problem));
+        const Result<Placement> placed =
+            layers ? duskvale::Place(*layers, content) : Result<Placement>(layers.problem());
+        QVERIFY(!placed);
+        QCOMPARE(placed.problem().kind, Kind::Layout);
+        QCOMPARE(placed.problem().subject, claimer);
+        const QString& problem = placed.problem().account;
         QVERIFY2(problem.contains(reason), qPrintable(problem));
+        // One sentence; a container's core state that does not hold together is said in two,
+        // the container's and the core format's own.
+        const qsizetype sentences = layers && layers->container && layers->format ? 1 : 0;
         QVERIFY2(problem.startsWith(QLatin1String("It ")) && problem.endsWith(u'.') &&
-                     problem.count(QLatin1String(". ")) == 0,
+                     problem.count(QLatin1String(". ")) == sentences,
                  qPrintable(problem));
     }
 };

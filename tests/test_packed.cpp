@@ -9,6 +9,7 @@
 #include "fakeview.h"
 #include "mesenblob.h"
 #include "state/formats/format.h"
+#include "state/messages.h"
 #include "state/process.h"
 #include "statefile.h"
 
@@ -125,10 +126,11 @@ private Q_SLOTS:
         view_->confirm = false;
         QVERIFY(!process_->SaveState(file));
         QCOMPARE(view_->confirmations.size(), 1);
-        QVERIFY2(view_->confirmations[0].contains(
-                     QStringLiteral("keeps the game's memory compressed, so Save writes it as a "
-                                    "new file")),
-                 qPrintable(view_->confirmations[0]));
+        QCOMPARE(view_->confirmationKinds[0], duskvale::Kind::HardLinks);
+        // Asked as a state that keeps the game's memory compressed, not as a compressed file.
+        duskvale::Problem links(duskvale::Kind::HardLinks);
+        links.number = 2;
+        QCOMPARE(view_->confirmations[0], duskvale::Tell(links, file).text);
         QVERIFY(ReadFile(file) == original);
         QVERIFY(view_->problems.isEmpty());
 #else
@@ -147,8 +149,8 @@ private Q_SLOTS:
         view_->setText(Field::Hearts, QStringLiteral("7"));
         QVERIFY(!process_->SaveState(file));
         QCOMPARE(view_->problems.size(), 1);
-        QVERIFY2(view_->problems[0].contains(QStringLiteral("Nothing was written")) &&
-                     view_->details[0].contains(QStringLiteral("does not fit in the")),
+        QCOMPARE(view_->problemKinds[0], duskvale::Kind::NotPacked);
+        QVERIFY2(view_->details[0].contains(QStringLiteral("does not fit in the")),
                  qPrintable(view_->problems[0] + u'\n' + view_->details[0]));
         QVERIFY(ReadFile(file) == tight);
         QCOMPARE(files(), QStringList{QStringLiteral("tight.mss")});
@@ -177,10 +179,10 @@ private Q_SLOTS:
         const QString file = put(name, bytes);
         QVERIFY(!process_->LoadState(file));
         QCOMPARE(view_->problems.size(), 1);
+        QCOMPARE(view_->problemKinds[0], duskvale::Kind::Layout);
         QVERIFY(!process_->SaveState(file));
         QCOMPARE(view_->problems.size(), 2);
-        QVERIFY2(view_->problems[1].contains(QStringLiteral("Nothing was written")),
-                 qPrintable(view_->problems[1]));
+        QCOMPARE(view_->problemKinds[1], duskvale::Kind::NotReadForSave);
         QVERIFY(ReadFile(file) == bytes);
         QStringList expected{name, QStringLiteral("good.mss")};
         expected.sort();

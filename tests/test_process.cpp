@@ -109,6 +109,21 @@ private:
     };
 };
 
+// A SNES game's ROM image of 1 MiB with its internal header at `at`: title "DUSKVALE", the
+// map mode given, checksum and complement that agree; after a copier's 512-byte header if asked.
+QByteArray GameImage(qsizetype at, char mapMode, bool copierHeader) {
+    QByteArray rom(1 << 20, '\0');
+    for (qsizetype i = 0; i < rom.size(); ++i) rom[i] = char((i * 13 + 5) & 0xFF);
+    rom.replace(at, 21, QByteArray("DUSKVALE").leftJustified(21, ' '));
+    rom[at + 0x15] = mapMode;
+    rom[at + 0x17] = 0x0A;  // 1 MiB
+    rom[at + 0x1C] = char(0x34);
+    rom[at + 0x1D] = char(0x12);
+    rom[at + 0x1E] = char(0xCB);
+    rom[at + 0x1F] = char(0xED);
+    return copierHeader ? QByteArray(512, '\0') + rom : rom;
+}
+
 }  // namespace
 
 class TestProcess : public QObject {
@@ -338,7 +353,10 @@ void TestProcess::loadShowsTheFile() {
     if (f != Field::Stage) QCOMPARE(view_.text(Field::Stage), QStringLiteral("14"));
     QCOMPARE(view_.bar(), f == Field::Health ? 16 : 11);
     QCOMPARE(view_.problems.size(), note.isEmpty() ? 0 : 1);
-    if (!note.isEmpty()) QVERIFY2(view_.problems[0].contains(note), qPrintable(view_.problems[0]));
+    if (!note.isEmpty()) {
+        QCOMPARE(view_.problemKinds[0], Kind::ValuesNote);
+        QVERIFY2(view_.problems[0].contains(note), qPrintable(view_.problems[0]));
+    }
     QVERIFY(!view_.busyDuringMessage);
     QCOMPARE(view_.busyDepth, 0);
     QCOMPARE(view_.busyCalls, 2);  // busy once, and back
@@ -419,9 +437,7 @@ void TestProcess::loadRefusesHugeFileUnread() {
     QVERIFY(!process_->LoadState(large));
     QCOMPARE(files_.bytesRead, qint64(0));
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].startsWith(QStringLiteral("The file is far larger than any save "
-                                                         "state, so it is not one.")),
-             qPrintable(view_.problems[0]));
+    QCOMPARE(view_.problemKinds[0], Kind::TooLarge);
     QVERIFY2(view_.details[0].contains(QStringLiteral("1073741824 bytes")),
              qPrintable(view_.details[0]));
 }
@@ -434,82 +450,45 @@ void TestProcess::loadWithEmptyNameDoesNothing() {
 }
 
 void TestProcess::loadRefuses_data() {
-    // What the user reads first, in plain words, and the technical reason in the details.
+    // What the user is told, by its kind, and the technical reason in the details.
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("plain");
+    QTest::addColumn<int>("told");
     QTest::addColumn<QString>("reason");
-    const QString gone = QStringLiteral(
-        "The file could not be found or opened. It may have been "
-        "moved, renamed or deleted.");
-    const QString zsnes = QStringLiteral(
-        "This ZSNES state is not one this editor can read safely: it may be cut short, come "
-        "from another ZSNES version, or be of another game.");
-    const QString unknown = QStringLiteral(
-        "This is not a save state this editor knows. It opens "
-        "the save states of ");
-    const QString notOrdinary = QStringLiteral(
-        "This is not an ordinary file (it may be a device "
-        "or a pipe), so it holds no save state.");
+    const auto row = [](const char* name, const char* kind, Kind told, const QString& reason) {
+        QTest::newRow(name) << QString::fromLatin1(kind) << int(told) << reason;
+    };
     const QString unknownLayout = QStringLiteral("layout is not one this editor knows");
-    QTest::newRow("missing") << QStringLiteral("missing") << gone << Reason(ENOENT);
-    QTest::newRow("directory") << QStringLiteral("directory")
-                               << QStringLiteral(
-                                      "This is a folder, not a save state. Choose a "
-                                      "save state inside it.")
-                               << QStringLiteral("folder");
-    QTest::newRow("empty") << QStringLiteral("empty")
-                           << QStringLiteral(
-                                  "The file is empty. If the emulator is still saving "
-                                  "into it, wait a moment and load it again.")
-                           << QStringLiteral("It is empty");
-    QTest::newRow("one byte short")
-        << QStringLiteral("short") << zsnes << QStringLiteral("ZSNES V143 state of 274266 bytes");
-    QTest::newRow("one byte long") << QStringLiteral("long") << zsnes << unknownLayout;
-    QTest::newRow("work RAM past the end") << QStringLiteral("head") << zsnes << unknownLayout;
-    QTest::newRow("sound switch off, length of sound on")
-        << QStringLiteral("switch") << zsnes << QStringLiteral("with the sound processor off");
-    QTest::newRow("V0.6 cut short")
-        << QStringLiteral("old") << zsnes << QStringLiteral("cut short");
-    QTest::newRow("png") << QStringLiteral("png") << unknown
-                         << QStringLiteral("not a save state this editor knows");
-    QTest::newRow("signature cut")
-        << QStringLiteral("cut") << unknown << QStringLiteral("not a save state this editor knows");
-    QTest::newRow("gzip cut in half")
-        << QStringLiteral("gzip")
-        << QStringLiteral(
-               "This gzip-compressed file is damaged or incomplete: it may have been "
-               "cut short while it was written. Save the state again in the emulator.")
-        << QString();
-    QTest::newRow("RetroArch state cut short")
-        << QStringLiteral("retroarch")
-        << QStringLiteral(
-               "This RetroArch state is not one this editor can read safely: it may "
-               "be cut short, come from another core or core version, or be of "
-               "another game.")
-        << QString();
-    QTest::newRow("Mednafen state cut short")
-        << QStringLiteral("mednafen")
-        << QStringLiteral(
-               "This Mednafen state is not one this editor can read safely: it may be "
-               "cut short, come from another Mednafen version or module, or be of "
-               "another game.")
-        << QString();
+    const QString unknown = QStringLiteral("not a save state this editor knows");
+    row("missing", "missing", Kind::NotFound, Reason(ENOENT));
+    row("directory", "directory", Kind::Folder, QStringLiteral("folder"));
+    row("empty", "empty", Kind::Empty, QStringLiteral("It is empty"));
+    row("one byte short", "short", Kind::Layout,
+        QStringLiteral("ZSNES V143 state of 274266 bytes"));
+    row("one byte long", "long", Kind::Layout, unknownLayout);
+    row("work RAM past the end", "head", Kind::Layout, unknownLayout);
+    row("sound switch off, length of sound on", "switch", Kind::Layout,
+        QStringLiteral("with the sound processor off"));
+    row("V0.6 cut short", "old", Kind::Layout, QStringLiteral("cut short"));
+    row("png", "png", Kind::Unknown, unknown);
+    row("signature cut", "cut", Kind::Unknown, unknown);
+    row("text", "text", Kind::Unknown, unknown);
+    row("LoROM game", "lorom", Kind::GameImage, QStringLiteral("\u201CDUSKVALE\u201D"));
+    row("HiROM game with a copier's header", "hirom", Kind::GameImage,
+        QStringLiteral("\u201CDUSKVALE\u201D"));
+    row("LoROM header with a HiROM map mode", "misplaced", Kind::Unknown, unknown);
+    row("gzip cut in half", "gzip", Kind::Damaged, QString());
+    row("RetroArch state cut short", "retroarch", Kind::Layout, QString());
+    row("Mednafen state cut short", "mednafen", Kind::Layout, QString());
 #ifdef Q_OS_UNIX
-    QTest::newRow("fifo") << QStringLiteral("fifo") << notOrdinary
-                          << QStringLiteral("not a regular file");
-    QTest::newRow("device") << QStringLiteral("device") << notOrdinary
-                            << QStringLiteral("not a regular file");
-    QTest::newRow("unreadable") << QStringLiteral("unreadable")
-                                << QStringLiteral(
-                                       "The file could not be read. You may not have "
-                                       "the permission to read it")
-                                << Reason(EACCES);
+    row("fifo", "fifo", Kind::NotRegular, QStringLiteral("not a regular file"));
+    row("device", "device", Kind::NotRegular, QStringLiteral("not a regular file"));
+    row("unreadable", "unreadable", Kind::Unreadable, Reason(EACCES));
 #endif
 }
 
 void TestProcess::loadRefuses() {
     QFETCH(QString, kind);
-    QFETCH(QString, plain);
+    QFETCH(int, told);
     QFETCH(QString, reason);
     loadDefault();
     const auto texts = view_.texts;
@@ -537,6 +516,11 @@ void TestProcess::loadRefuses() {
         QVERIFY(WriteFile(file, QByteArray("\x89PNG\r\n\x1a\n") + MakeState().mid(8)));
     } else if (kind == u"cut") {
         QVERIFY(WriteFile(file, MakeState({}, kStateSize, "ZSNES Save State Fil")));
+    } else if (kind == u"text") {
+        QVERIFY(WriteFile(file, QByteArray("Lives 10, Hearts 42\n").repeated(100)));
+    } else if (kind == u"lorom" || kind == u"hirom" || kind == u"misplaced") {
+        QVERIFY(WriteFile(file, GameImage(kind == u"hirom" ? 0xFFC0 : 0x7FC0,
+                                          kind == u"lorom" ? 0x20 : 0x31, kind == u"hirom")));
     } else if (kind == u"gzip" || kind == u"retroarch" || kind == u"mednafen") {
         const QString real =
             copyRealState(kind == u"gzip"        ? QStringLiteral("snes9x.000")
@@ -561,9 +545,15 @@ void TestProcess::loadRefuses() {
 
     QVERIFY(!process_->LoadState(file));
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].startsWith(plain), qPrintable(view_.problems[0]));
-    // The first sentence is for a player: no byte counts, no path.
+    QCOMPARE(int(view_.problemKinds[0]), told);
+    // The first sentence is for a player: it names the file by its name, with no byte counts
+    // and no folder.
+    QVERIFY2(view_.problems[0].startsWith(
+                 QStringLiteral("\u201C%1\u201D").arg(QFileInfo(file).fileName())),
+             qPrintable(view_.problems[0]));
     QVERIFY2(!view_.problems[0].contains(QStringLiteral("bytes")), qPrintable(view_.problems[0]));
+    QVERIFY2(!view_.problems[0].contains(QDir::toNativeSeparators(QFileInfo(file).path())),
+             qPrintable(view_.problems[0]));
     QVERIFY2(view_.details[0].startsWith(QStringLiteral("File: ") + QDir::toNativeSeparators(file)),
              qPrintable(view_.details[0]));
     QVERIFY2(view_.details[0].contains(reason), qPrintable(view_.details[0]));
@@ -584,8 +574,8 @@ void TestProcess::loadRefuses() {
     view_.setText(Field::Stage, QStringLiteral("33"));
     QVERIFY(!process_->SaveState(file));
     QCOMPARE(view_.problems.size(), 2);
-    QVERIFY2(view_.problems[1].contains(QStringLiteral("Nothing was written")),
-             qPrintable(view_.told(1)));
+    QCOMPARE(view_.problemKinds[1],
+             kind == u"missing" ? Kind::TargetNotFound : Kind::NotReadForSave);
     QVERIFY(view_.questions.isEmpty());
     QVERIFY(view_.confirmations.isEmpty());
     if (kind == u"missing") QVERIFY(!QFileInfo::exists(file));
@@ -728,36 +718,24 @@ void TestProcess::saveWritesEachField() {
 void TestProcess::saveRefusesFieldsWithoutByte_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("lives empty") << int(Field::Lives) << QString()
-                                 << QStringLiteral("Lives is empty. Type a number from 1 to 50.");
-    QTest::newRow("hearts blanks") << int(Field::Hearts) << QStringLiteral("  ")
-                                   << QStringLiteral(
-                                          "Hearts is empty. Type a number from 0 to "
-                                          "255.");
-    QTest::newRow("health l6") << int(Field::Health) << QStringLiteral("l6")
-                               << QStringLiteral(
-                                      "Health cannot be saved as \u201Cl6\u201D: that "
-                                      "is not a number. Type a number from 0 to 16");
-    QTest::newRow("hearts O9") << int(Field::Hearts) << QStringLiteral("O9")
-                               << QStringLiteral("Hearts cannot be saved as \u201CO9\u201D");
-    QTest::newRow("stage 12abc") << int(Field::Stage) << QStringLiteral("12abc")
-                                 << QStringLiteral(
-                                        "Current Stage cannot be saved as "
-                                        "\u201C12abc\u201D");
-    QTest::newRow("stage 1e") << int(Field::Stage) << QStringLiteral("1e")
-                              << QStringLiteral("\u201C1e\u201D: that is not a number");
-    QTest::newRow("lives %3 in the text")
-        << int(Field::Lives) << QStringLiteral("%3x") << QStringLiteral("\u201C%3x\u201D");
-    QTest::newRow("weapon none") << int(Field::Weapon) << QStringLiteral("-1")
-                                 << QStringLiteral(
-                                        "Choose an entry for Weapon (0-Nothing to 5-Clock)");
+    QTest::addColumn<int>("told");
+    const auto row = [](const char* name, Field field, const char* value, Kind told) {
+        QTest::newRow(name) << int(field) << QString::fromLatin1(value) << int(told);
+    };
+    row("lives empty", Field::Lives, "", Kind::FieldEmpty);
+    row("hearts blanks", Field::Hearts, "  ", Kind::FieldEmpty);
+    row("health l6", Field::Health, "l6", Kind::FieldNotNumber);
+    row("hearts O9", Field::Hearts, "O9", Kind::FieldNotNumber);
+    row("stage 12abc", Field::Stage, "12abc", Kind::FieldNotNumber);
+    row("stage 1e", Field::Stage, "1e", Kind::FieldNotNumber);
+    row("lives %3 in the text", Field::Lives, "%3x", Kind::FieldNotNumber);
+    row("weapon none", Field::Weapon, "-1", Kind::NoEntry);
 }
 
 void TestProcess::saveRefusesFieldsWithoutByte() {
     QFETCH(int, field);
     QFETCH(QString, value);
-    QFETCH(QString, message);
+    QFETCH(int, told);
     const Field f = Field(field);
     const QString file = loadDefault();
     view_.setText(Field::Hearts, QStringLiteral("99"));
@@ -769,8 +747,12 @@ void TestProcess::saveRefusesFieldsWithoutByte() {
     const QByteArray before = Hash(file);
     QVERIFY(!process_->SaveState(file));
     QCOMPARE(view_.problems.size(), 1);
-    QVERIFY2(view_.problems[0].contains(message), qPrintable(view_.problems[0]));
-    QVERIFY(view_.problems[0].contains(QStringLiteral("Nothing was written")));
+    QCOMPARE(int(view_.problemKinds[0]), told);
+    // What was typed is quoted as typed.
+    if (Kind(told) == Kind::FieldNotNumber) {
+        QVERIFY2(view_.problems[0].contains(QStringLiteral("\u201C%1\u201D").arg(value)),
+                 qPrintable(view_.problems[0]));
+    }
     QCOMPARE(Hash(file), before);
     // The edits stay as typed.
     if (f != Field::Hearts) QCOMPARE(view_.text(Field::Hearts), QStringLiteral("99"));
@@ -1023,9 +1005,7 @@ void TestProcess::saveAnywayWritesOnlyChanges() {
     if (named.isEmpty()) {
         QVERIFY(!saved);
         QVERIFY(view_.questions.isEmpty());
-        QCOMPARE(view_.problems.size(), 1);
-        QVERIFY2(view_.problems[0].contains(QStringLiteral("nothing was written")),
-                 qPrintable(view_.problems[0]));
+        QCOMPARE(view_.problemKinds, std::vector<Kind>{Kind::ChangedNothingToSave});
     } else {
         QVERIFY(saved);
         QCOMPARE(view_.questions.size(), 1);
@@ -1077,8 +1057,7 @@ void TestProcess::saveReportsFailingSteps() {
     QCOMPARE(view_.busyDepth, 0);
     QCOMPARE(Hash(file), before);
     // The bytes written before the failure were put back, and the message says so.
-    QVERIFY2(view_.problems[0].contains(QStringLiteral("left as it was")),
-             qPrintable(view_.told(0)));
+    QCOMPARE(view_.problemKinds[0], Kind::LeftAsItWas);
 
     // What the put-back wrote is the editor's own doing: the next Save does not take it for
     // the emulator's and asks nothing.
@@ -1098,7 +1077,7 @@ void TestProcess::saveWithFailingCloseIsSaved() {
     QVERIFY(process_->SaveState(file));
     QCOMPARE(view_.problems.size(), 1);
     QVERIFY2(view_.problems[0].contains(Reason(EDQUOT)), qPrintable(view_.problems[0]));
-    QVERIFY(view_.problems[0].contains(QStringLiteral("was saved")));
+    QCOMPARE(view_.problemKinds[0], Kind::NotClosed);
     QCOMPARE(ByteOf(ReadFile(file), Field::Stage), 33);
     QVERIFY(!process_->HasEdits());
     QVERIFY(!process_->ChangedOnDisk(file));
@@ -1129,9 +1108,9 @@ void TestProcess::saveReportsRealWriteFailure() {
 
     QVERIFY(!ok);
     QCOMPARE(view_.confirmations.size(), 1);
-    QVERIFY2(view_.confirmations[0].contains(QStringLiteral("could not be kept")),
-             qPrintable(view_.confirmations[0]));
+    QCOMPARE(view_.confirmationKinds[0], Kind::NoBackup);
     QCOMPARE(view_.problems.size(), 1);
+    QCOMPARE(view_.problemKinds[0], Kind::LeftAsItWas);
     QVERIFY2(view_.details[0].contains(Reason(EFBIG)), qPrintable(view_.told(0)));
     QCOMPARE(Hash(file), before);
     QCOMPARE(view_.text(Field::Stage), QStringLiteral("40"));
@@ -1255,9 +1234,8 @@ void TestProcess::saveCompressedChangedOnDisk() {
     QByteArray fresh = Decoded(original);
     fresh[OffsetOf(Field::Hearts, wramOffset)] = char(50);
     fresh[wramOffset + 0x2000] = char(0x77);
-    QByteArray raw;
-    QString problem;
-    QVERIFY(duskvale::CodecFor(original).encode(original, fresh, raw, problem));
+    const QByteArray raw = Encoded(original, fresh);
+    QVERIFY(!raw.isEmpty());
     QVERIFY(raw != original);
     QVERIFY(WriteFile(file, raw));
 
@@ -1311,8 +1289,8 @@ void TestProcess::saveCompressedAsksFirst() {
 
     QCOMPARE(process_->SaveState(file), confirm);
     QCOMPARE(view_.confirmations.size(), 1);
-    QVERIFY2(view_.confirmations[0].contains(linked ? QStringLiteral("2 names") : Reason(EPERM)) &&
-                 (linked || view_.confirmations[0].contains(QStringLiteral("belong to you"))),
+    QCOMPARE(view_.confirmationKinds[0], linked ? Kind::HardLinks : Kind::LosesMetadata);
+    QVERIFY2(view_.confirmations[0].contains(linked ? QStringLiteral("2 names") : Reason(EPERM)),
              qPrintable(view_.confirmations[0]));
     QVERIFY(!view_.busyDuringMessage);
     QVERIFY(view_.problems.isEmpty());
@@ -1363,15 +1341,13 @@ void TestProcess::saveCompressedFailingSteps() {
     if (step == u"folder") {
         // Renamed already: saved, with a warning that the disk may not have the folder yet.
         QVERIFY(saved);
-        QVERIFY(view_.problems[0].contains(QStringLiteral("was saved")));
+        QCOMPARE(view_.problemKinds[0], Kind::FolderNotSynced);
         QCOMPARE(ByteOf(Decoded(ReadFile(file)), Field::Lives, 172281), 8);
         return;
     }
     QVERIFY(!saved);
     // Before the new file exists nothing was written; after, it was removed again.
-    QVERIFY2(view_.problems[0].contains(step == u"create" ? QStringLiteral("Nothing was written")
-                                                          : QStringLiteral("left as it was")),
-             qPrintable(view_.told(0)));
+    QCOMPARE(view_.problemKinds[0], step == u"create" ? Kind::NoNewFile : Kind::LeftAsItWas);
     QCOMPARE(ReadFile(file), original);
     QCOMPARE(view_.text(Field::Lives), QStringLiteral("9"));
     QVERIFY(!process_->ChangedOnDisk(file));

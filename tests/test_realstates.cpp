@@ -33,9 +33,8 @@ namespace {
 QByteArray Reencoded(const QByteArray& raw, const std::function<void(QByteArray&)>& change) {
     DecodedState decoded = Decode(raw);
     change(decoded.content);
-    QByteArray out;
-    QString problem;
-    return decoded.codec->encode(raw, decoded.content, out, problem) ? out : QByteArray();
+    const duskvale::Result<QByteArray> out = decoded.codec->encode(raw, decoded.content);
+    return out ? *out : QByteArray();
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ public:
     std::function<void()> newFileClosed;        // once the new file is complete
     std::function<void()> firstRead;            // before the first read of any file
     std::function<void()> afterSync;            // once the target's written bytes are synced
+    std::function<void()> secondByteFails;      // runs, and then that write fails
+    bool readsFail = false;                     // as a share that went away
     bool keptFull = false;                      // the backups' store has no room left
     qint64 misplace = 0;  // single bytes written this far before where they were meant to go
     bool failPermissions = false;  // as a file system without access lists
@@ -82,10 +84,15 @@ private:
             : ForwardingFile(std::move(inner)), owner_(owner), writing_(writing) {}
         qint64 readAt(qint64 offset, char* data, qint64 size) override {
             Once(owner_.firstRead);
+            if (owner_.readsFail) return fail(Reason(EIO)) ? 0 : -1;
             return ForwardingFile::readAt(offset, data, size);
         }
         bool writeAt(qint64 offset, const char* data, qint64 size) override {
             if (writing_) Once(owner_.beforeWrite);
+            if (writing_ && size == 1 && ++bytes_ == 2 && owner_.secondByteFails) {
+                Once(owner_.secondByteFails);
+                return fail(Reason(EIO));
+            }
             if (size == 1) offset -= owner_.misplace;
             return ForwardingFile::writeAt(offset, data, size);
         }
@@ -113,6 +120,7 @@ private:
     private:
         HookedFiles& owner_;
         bool writing_;
+        int bytes_ = 0;  // single bytes written
     };
     // A file of the backups' store, which fails a write as a full disk does.
     class Kept final : public ForwardingFile {
@@ -222,11 +230,11 @@ private:
         QVERIFY(view_.questions.isEmpty());
         QCOMPARE(view_.busyDepth, 0);
     }
-    // The save was refused with one message that says `says`, and the system's reason for
+    // The save was refused with one message of the kind given, and the system's reason for
     // `error` in its details when error is not 0.
-    void toldOnce(const QString& says, int error = 0) {
+    void toldOnce(Kind kind, int error = 0) {
         QCOMPARE(view_.problems.size(), 1);
-        QVERIFY2(view_.problems[0].contains(says), qPrintable(view_.told(0)));
+        QCOMPARE(view_.problemKinds[0], kind);
         if (error != 0)
             QVERIFY2(view_.details[0].contains(Reason(error)), qPrintable(view_.told(0)));
     }
@@ -399,7 +407,7 @@ private Q_SLOTS:
             QVERIFY(QFile::link(slot, path(QStringLiteral("other"))));
         }
         QVERIFY(!process_->SaveState(slot));
-        toldOnce(QStringLiteral("leads to no file"), loop ? ELOOP : ENOENT);
+        toldOnce(Kind::DanglingLink, loop ? ELOOP : ENOENT);
         QVERIFY(IsLink(slot));
         QVERIFY(namesIn(path(QStringLiteral("store"))).isEmpty());
         QCOMPARE(namesIn(), loop ? QStringList({QStringLiteral("other"), QStringLiteral("slot"),
@@ -470,8 +478,9 @@ private Q_SLOTS:
         view_.confirm = confirm;
         QCOMPARE(process_->SaveState(file), confirm);
         QCOMPARE(view_.confirmations.size(), 1);
-        QVERIFY2(view_.confirmations[0].contains(accessList ? QStringLiteral("access list")
-                                                            : QStringLiteral("attributes")),
+        QCOMPARE(view_.confirmationKinds[0], Kind::LosesMetadata);
+        QVERIFY2(view_.confirmations[0].contains(accessList ? QStringLiteral("access list: ")
+                                                            : QStringLiteral("attributes: ")),
                  qPrintable(view_.confirmations[0]));
         QVERIFY(view_.problems.isEmpty());
         QCOMPARE(namesIn(), QStringList{QStringLiteral("snes9x.000")});
@@ -512,6 +521,7 @@ private Q_SLOTS:
             QCOMPARE(ReadFile(other), ReadFile(file));
         } else {
             QCOMPARE(view_.confirmations.size(), 1);
+            QCOMPARE(view_.confirmationKinds[0], Kind::HardLinks);
             QVERIFY(view_.confirmations[0].contains(QStringLiteral("2 names")));
             QCOMPARE(ReadFile(other), original_);
         }
@@ -572,7 +582,7 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(!saved);
-        toldOnce(QStringLiteral("no new file could be made"));
+        toldOnce(Kind::NoNewFile);
         QVERIFY2(view_.details[0].contains(Reason(EACCES)), qPrintable(view_.told(0)));
         leftWhole(file);
     }
@@ -603,7 +613,7 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(!saved);
-        toldOnce(QStringLiteral("left as it was"));
+        toldOnce(Kind::LeftAsItWas);
         QVERIFY2(view_.details[0].contains(Reason(ENOSPC)), qPrintable(view_.told(0)));
         leftWhole(file);
         // With room again, the next Save goes through without a question.
@@ -669,7 +679,7 @@ private Q_SLOTS:
                  size_t(state.size()));
         std::fclose(out);
         QVERIFY(!process_->LoadState(QFile::decodeName(raw)));
-        toldOnce(QStringLiteral("not UTF-8"));
+        toldOnce(Kind::NameNotUtf8);
         struct stat st {};
         QCOMPARE(::stat(raw.constData(), &st), 0);
         QCOMPARE(qint64(st.st_size), qint64(state.size()));
@@ -723,8 +733,7 @@ private Q_SLOTS:
             // Too late for the last look: the player is told, and the edits stay.
             QVERIFY(view_.questions.isEmpty());
             QCOMPARE(view_.problems.size(), 1);
-            QVERIFY2(view_.problems[0].contains(QStringLiteral("new file in its place")),
-                     qPrintable(view_.told(0)));
+            QCOMPARE(view_.problemKinds[0], Kind::ReplacedWhileSaving);
         } else {
             QCOMPARE(view_.questions.size(), 1);
             QVERIFY(view_.problems.isEmpty());
@@ -739,7 +748,7 @@ private Q_SLOTS:
         loadAndEdit(file);
         files_.misplace = 1164;
         QVERIFY(!process_->SaveState(file));
-        toldOnce(QStringLiteral("put back as it was"));
+        toldOnce(Kind::MisreadPutBack);
         leftWhole(file);
     }
 
@@ -883,8 +892,11 @@ private Q_SLOTS:
     }
 
     void backupBeforeFirstWrite_data() { States(); }
+    // A run keeps a copy before its first write, and again before it writes over a state that
+    // another program saved since: never over bytes of which no copy is kept.
     void backupBeforeFirstWrite() {
         QFETCH(QString, state);
+        QFETCH(qint64, wram);
         const QString file = copyState(state, state);
         const duskvale::Backups backups(backups_->path());
         const QString folder = backups.folderFor(file);
@@ -900,6 +912,15 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(folder + QStringLiteral("/source")).trimmed(),
                  QFile::encodeName(QFileInfo(file).absoluteFilePath()));
         QCOMPARE(namesIn(), QStringList{state});
+
+        const QByteArray theirs = emulatorSaves(file, wram);
+        view_.answer = ChangedFileChoice::SaveAnyway;
+        view_.setText(Field::Stage, QStringLiteral("62"));
+        QVERIFY(process_->SaveState(file));
+        QCOMPARE(view_.questions.size(), 1);
+        kept = CopiesIn(folder);
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(ReadFile(folder + u'/' + kept[1]), theirs);
     }
 
     // Each run keeps one copy; the newest twenty stay.
@@ -943,8 +964,7 @@ private Q_SLOTS:
         view_.confirm = confirm;
         QCOMPARE(process_->SaveState(file), confirm);
         QCOMPARE(view_.confirmations.size(), 1);
-        QVERIFY2(view_.confirmations[0].contains(QStringLiteral("could not be kept")),
-                 qPrintable(view_.confirmations[0]));
+        QCOMPARE(view_.confirmationKinds[0], Kind::NoBackup);
         QVERIFY(view_.problems.isEmpty());
         QCOMPARE(ReadFile(file) == original_, !confirm);
         QCOMPARE(namesIn(), QStringList({QStringLiteral("data"), QStringLiteral("snes9x.000")}));
@@ -1023,8 +1043,7 @@ private Q_SLOTS:
         QVERIFY(view_.problems.isEmpty());
         if (refused) {
             QCOMPARE(view_.confirmations.size(), 1);
-            QVERIFY2(view_.confirmations[0].contains(QStringLiteral("could not be kept")),
-                     qPrintable(view_.confirmations[0]));
+            QCOMPARE(view_.confirmationKinds[0], Kind::NoBackup);
             leftWhole(file);
             if (plant != u"root link") QVERIFY(!QFileInfo::exists(folder) || IsLink(folder));
             return;
@@ -1135,6 +1154,7 @@ private Q_SLOTS:
         QCOMPARE(process_->SaveState(slot), confirm);
         if (!filler.isEmpty()) QFile::remove(filler);
         QCOMPARE(view_.confirmations.size(), 1);
+        QCOMPARE(view_.confirmationKinds[0], Kind::NoBackup);
         QVERIFY2(view_.confirmations[0].contains(Reason(ENOSPC)),
                  qPrintable(view_.confirmations[0]));
         const duskvale::Backups backups(root);
@@ -1149,27 +1169,45 @@ private Q_SLOTS:
 
     void slotWrittenDuringSync_data() {
         QTest::addColumn<int>("grows");
-        QTest::newRow("same size") << 0;
-        QTest::newRow("another size") << 1000;
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("same size") << 0 << false;
+        QTest::newRow("another size") << 1000 << false;
+        QTest::newRow("between two bytes, which fail, as the reads after") << 0 << true;
     }
     // The emulator saves into the slot, in place, in the moment after the eight bytes were
-    // synced: its bytes are left as it wrote them, the player is told, the edits stay, and the
-    // next Save asks about the changed file.
+    // synced (or between two of them, whose write fails, and so does every read after it):
+    // its bytes are left as it wrote them, the player is told, the edits stay, and the next
+    // Save asks about the changed file.
     void slotWrittenDuringSync() {
         QFETCH(int, grows);
+        QFETCH(bool, failing);
         const QString file = copyState(QStringLiteral("zsnes-2.0.12.zst"), QStringLiteral("s.zst"));
         loadAndEdit(file);
         QByteArray fresh = content_;
+        // Every value the emulator writes differs from the loaded one.
+        for (const auto& spec : duskvale::kFields)
+            fresh[OffsetOf(spec.field, 3091)] = char(fresh[OffsetOf(spec.field, 3091)] ^ 1);
         fresh[OffsetOf(Field::Hearts, 3091)] = char(50);
         fresh[3091 + 0x1000] = char(50);
         fresh += QByteArray(grows, 'g');
-        files_.afterSync = [&] {
+        const auto emulatorWrites = [&] {
             QFile slot(file);
             QVERIFY(slot.open(QIODevice::ReadWrite));
             QCOMPARE(slot.write(fresh), fresh.size());
         };
+        if (failing) {
+            files_.secondByteFails = [&] {
+                emulatorWrites();
+                files_.readsFail = true;
+            };
+        } else {
+            files_.afterSync = emulatorWrites;
+        }
         QVERIFY(!process_->SaveState(file));
-        toldOnce(QStringLiteral("left as it is"));
+        files_.readsFail = false;
+        // Between two bytes nothing can be put back, as the file cannot be read: part of the
+        // values may be in it.
+        toldOnce(failing ? Kind::WriteFailedPartly : Kind::OthersWroteMeanwhile);
         QCOMPARE(ReadFile(file), fresh);
         QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
         // The next Save asks about the new state, or refuses one of no length ZSNES writes.
@@ -1207,18 +1245,28 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("xdg");
         QTest::addColumn<QByteArray>("home");
         QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("asked");  // what Save's question says, when it asks
+        const QString noHome = QStringLiteral("HOME is not set to an absolute folder");
         QTest::newRow("absolute XDG_DATA_HOME")
-            << QByteArray("/x/data") << QByteArray("/h") << QStringLiteral("/x/data");
-        QTest::newRow("relative XDG_DATA_HOME")
-            << QByteArray("x/data") << QByteArray("/h") << QStringLiteral("/h/.local/share");
-        QTest::newRow("HOME unset") << QByteArray() << QByteArray() << QString();
-        QTest::newRow("relative HOME") << QByteArray("x") << QByteArray("h") << QString();
+            << QByteArray("/x/data") << QByteArray("/h") << QStringLiteral("/x/data") << QString();
+        QTest::newRow("relative XDG_DATA_HOME") << QByteArray("x/data") << QByteArray("/h")
+                                                << QStringLiteral("/h/.local/share") << QString();
+        QTest::newRow("HOME unset") << QByteArray() << QByteArray() << QString() << noHome;
+        QTest::newRow("relative HOME") << QByteArray("x") << QByteArray("h") << QString() << noHome;
+        // As the home of system users is: a home that does not exist is never made, though
+        // the folder it would be in can be written. "@" is the test's folder.
+        QTest::newRow("HOME missing") << QByteArray() << QByteArray("@/gone")
+                                      << QStringLiteral("@/gone/.local/share")
+                                      << QStringLiteral("/gone");
     }
     void environment() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
         QFETCH(QByteArray, xdg);
         QFETCH(QByteArray, home);
         QFETCH(QString, root);
+        QFETCH(QString, asked);
+        if (home.startsWith('@')) home = QFile::encodeName(dir_->path()) + home.mid(1);
+        if (root.startsWith(u'@')) root = dir_->path() + root.mid(1);
         const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
         const QByteArray oldHome = qgetenv("HOME");
         const auto set = [](const char* name, const QByteArray& value) {
@@ -1238,13 +1286,15 @@ private Q_SLOTS:
         set("HOME", oldHome);
         QCOMPARE(got,
                  root.isEmpty() ? QString() : root + QStringLiteral("/duskvale-editor/backups"));
-        if (!root.isEmpty()) return;
-        QVERIFY(why.contains(QStringLiteral("HOME")));
+        if (root.isEmpty()) QVERIFY(why.contains(asked));
+        if (asked.isEmpty()) return;
         loadAndEdit(file);
         QVERIFY(!process_->SaveState(file));
         QCOMPARE(view_.confirmations.size(), 1);
-        QVERIFY(view_.confirmations[0].contains(why));
+        QCOMPARE(view_.confirmationKinds[0], Kind::NoBackup);
+        QVERIFY2(view_.confirmations[0].contains(asked), qPrintable(view_.confirmations[0]));
         leftWhole(file);
+        if (home.startsWith('/')) QVERIFY(!QFileInfo::exists(QFile::decodeName(home)));
 #else
         QSKIP("the XDG folders are those of Linux and the BSDs");
 #endif
@@ -1275,6 +1325,38 @@ private Q_SLOTS:
         QCOMPARE(copies.size(), 1);
         QVERIFY(!copies[0].contains(QChar::ReplacementCharacter));
         QCOMPARE(ReadFile(folder + u'/' + copies[0]), original_);
+    }
+
+    void oddNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a newline") << QStringLiteral("a\nb.zst");
+        QTest::newRow("a newline at the end") << QStringLiteral("s.zst\n");
+        QTest::newRow("control characters") << QStringLiteral("\x01\t\x7f s.zst");
+        QTest::newRow("a copy's count at the start") << QStringLiteral("(2) s.zst");
+    }
+    // Whatever a state's name holds, its copies are listed and the oldest pruned: twenty-two
+    // of an earlier run and the new one leave the newest twenty.
+    void oddNames() {
+        QFETCH(QString, name);
+        const QString file = copyState(QStringLiteral("zsnes-2.0.12.zst"), name);
+        const duskvale::Backups backups(backups_->path());
+        const QString folder = backups.folderFor(file);
+        QVERIFY(QDir().mkpath(folder));
+        for (int i = 0; i < 22; ++i)
+            QVERIFY(WriteFile(
+                folder +
+                    QStringLiteral("/2020-01-01 00.00.%1.000 UTC ").arg(i, 2, 10, QChar(u'0')) +
+                    name,
+                original_));
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        noProblems();
+        QCOMPARE(CopiesIn(folder).size(), duskvale::Backups::kKept);
+        QString error;
+        const auto listed = backups.copiesOf(files_, file, error);
+        QCOMPARE(int(listed.size()), duskvale::Backups::kKept);
+        QVERIFY(listed.front().kept.date().year() > 2020);
+        QCOMPARE(listed.back().name, QStringLiteral("2020-01-01 00.00.03.000 UTC ") + name);
     }
 
     // Copies named by a clock that was ahead count as the oldest: they go first, never the
@@ -1323,7 +1405,7 @@ private Q_SLOTS:
         QVERIFY(process_->RestoreBackup(file, listed[0].copy));
         QVERIFY2(view_.problems.isEmpty(), qPrintable(view_.problems.join(u'\n')));
         QCOMPARE(view_.confirmations.size(), 1);
-        QVERIFY(view_.confirmations[0].contains(QStringLiteral("kept as a backup first")));
+        QCOMPARE(view_.confirmationKinds[0], Kind::ConfirmPutBack);
         QCOMPARE(Decoded(ReadFile(file)), content_);
         QCOMPARE(view_.text(Field::Hearts), QStringLiteral("99"));
         listed = process_->BackupsOf(file, error);

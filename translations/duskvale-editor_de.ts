@@ -39,7 +39,7 @@
     </message>
     <message>
         <source>FILE</source>
-        <extracomment>The name of the command line's file argument, as in the usage line.</extracomment>
+        <extracomment>The name of the command line&apos;s file argument, as in the usage line.</extracomment>
         <translation>DATEI</translation>
     </message>
     <message>
@@ -208,7 +208,7 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     <name>LoadDialog</name>
     <message>
         <source>Zsnes Savestates(*.zs*)</source>
-        <extracomment>The Load dialog's file types. Keep the patterns in brackets as they are.</extracomment>
+        <extracomment>The Load dialog&apos;s file types. Keep the patterns in brackets as they are.</extracomment>
         <translation>ZSNES-Spielstände (*.zs*)</translation>
     </message>
     <message>
@@ -237,7 +237,7 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     </message>
     <message>
         <source>All Save States (*.zs* *.00[0-9] *.s9x *.state *.state[0-9] *.state.auto *.mc[0-9] *.mca *.bst *.mss *.bin)</source>
-        <extracomment>The Load dialog's file type for every state it opens, chosen at first. Keep the patterns in brackets as they are.</extracomment>
+        <extracomment>The Load dialog&apos;s file type for every state it opens, chosen at first. Keep the patterns in brackets as they are.</extracomment>
         <translation>Alle Spielstände (*.zs* *.00[0-9] *.s9x *.state *.state[0-9] *.state.auto *.mc[0-9] *.mca *.bst *.mss *.bin)</translation>
     </message>
     <message>
@@ -247,6 +247,381 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     <message>
         <source>Load</source>
         <translation>Laden</translation>
+    </message>
+</context>
+<context>
+    <name>duskvale::Messages</name>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>The name of %1 holds bytes that are not UTF-8 text, which the editor cannot pass on to the system. Give the file a new name, then load it again.</source>
+        <translation>Der Name von %1 enthält Bytes, die kein UTF-8-Text sind; der Editor kann ihn so nicht an das System weitergeben. Geben Sie der Datei einen neuen Namen und laden Sie sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>%1 could not be found or opened: it may have been moved, renamed or deleted. Pick it again from the emulator&apos;s states folder.</source>
+        <translation>%1 wurde nicht gefunden oder ließ sich nicht öffnen: Die Datei wurde vielleicht verschoben, umbenannt oder gelöscht. Wählen Sie sie erneut im Spielstand-Ordner des Emulators aus.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a save state. Choose a save state inside it.</source>
+        <translation>%1 ist ein Ordner, kein Spielstand. Wählen Sie einen Spielstand darin aus.</translation>
+    </message>
+    <message>
+        <source>%1 is not an ordinary file (it may be a device or a pipe), so it holds no save state. Pick a file from the emulator&apos;s states folder.</source>
+        <translation>%1 ist keine gewöhnliche Datei (vielleicht ein Gerät oder eine Pipe) und enthält daher keinen Spielstand. Wählen Sie eine Datei aus dem Spielstand-Ordner des Emulators.</translation>
+    </message>
+    <message>
+        <source>%1 is empty. If the emulator is still saving into it, wait a moment and load it again; otherwise save the state again in the emulator.</source>
+        <translation>%1 ist leer. Falls der Emulator noch hineinspeichert, warten Sie einen Moment und laden Sie die Datei erneut; andernfalls speichern Sie den Spielstand im Emulator noch einmal.</translation>
+    </message>
+    <message>
+        <source>%1 is far larger than any save state, so it is not one. Pick a file from the emulator&apos;s states folder.</source>
+        <translation>%1 ist weit größer als jeder Spielstand und daher keiner. Wählen Sie eine Datei aus dem Spielstand-Ordner des Emulators.</translation>
+    </message>
+    <message>
+        <source>%1 kept changing while it was read, perhaps because the emulator is still saving into it. Wait a moment, then load it again.</source>
+        <translation>%1 hat sich beim Lesen ständig geändert, vielleicht weil der Emulator noch hineinspeichert. Warten Sie einen Moment und laden Sie die Datei dann erneut.</translation>
+    </message>
+    <message>
+        <source>%1 is a damaged or incomplete %2-compressed file: it may have been cut short while it was written. Save the state again in the emulator.</source>
+        <translation>%1 ist eine beschädigte oder unvollständige %2-komprimierte Datei: Sie wurde vielleicht beim Schreiben abgeschnitten. Speichern Sie den Spielstand im Emulator noch einmal.</translation>
+    </message>
+    <message>
+        <source>%1 is not a save state this editor knows. Pick a file from the emulator&apos;s states folder; the editor opens the save states of %2.</source>
+        <translation>%1 ist kein Spielstand, den dieser Editor kennt. Wählen Sie eine Datei aus dem Spielstand-Ordner des Emulators; der Editor öffnet die Spielstände von %2.</translation>
+    </message>
+    <message>
+        <source>%1 is the game itself, not a save state. Pick the state, not the game: the file the emulator saved into its states folder.</source>
+        <translation>%1 ist das Spiel selbst, kein Spielstand. Wählen Sie den Spielstand, nicht das Spiel: die Datei, die der Emulator in seinen Spielstand-Ordner gespeichert hat.</translation>
+    </message>
+    <message>
+        <source>another %1 version</source>
+        <translation>einer anderen %1-Version</translation>
+    </message>
+    <message>
+        <source>another core or core version</source>
+        <translation>einem anderen Core oder einer anderen Core-Version</translation>
+    </message>
+    <message>
+        <source>another Mednafen version or module</source>
+        <translation>einer anderen Mednafen-Version oder einem anderen Modul</translation>
+    </message>
+    <message>
+        <source>%1 is a %2 state that this editor cannot read safely: it may be cut short, come from %3, or be of another game. Save the state again in the emulator, then load the new file.</source>
+        <translation>%1 ist ein %2-Spielstand, den dieser Editor nicht sicher lesen kann: Er ist vielleicht abgeschnitten, stammt aus %3 oder gehört zu einem anderen Spiel. Speichern Sie den Spielstand im Emulator noch einmal und laden Sie dann die neue Datei.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: you may not have the permission to read it, or the disk may have a problem. Check its permissions, or save the state again in the emulator.</source>
+        <translation>%1 konnte nicht gelesen werden: Vielleicht fehlt Ihnen die Berechtigung zum Lesen, oder der Datenträger hat ein Problem. Prüfen Sie die Berechtigungen der Datei oder speichern Sie den Spielstand im Emulator noch einmal.</translation>
+    </message>
+    <message>
+        <source>It is not a save state this editor knows. It opens the save states of %1.</source>
+        <translation>Die Datei ist kein Spielstand, den dieser Editor kennt. Er öffnet die Spielstände von %1.</translation>
+    </message>
+    <message>
+        <source>It is %1-compressed, but what it holds is not a save state this editor knows. It opens the save states of %2.</source>
+        <translation>Die Datei ist %1-komprimiert, aber ihr Inhalt ist kein Spielstand, den dieser Editor kennt. Er öffnet die Spielstände von %2.</translation>
+    </message>
+    <message>
+        <source>It holds the internal header of a SNES game&apos;s ROM, which names the game “%1”; a save state holds none.</source>
+        <translation>Die Datei enthält den internen Header des ROMs eines SNES-Spiels, der das Spiel „%1“ nennt; ein Spielstand enthält keinen.</translation>
+    </message>
+    <message>
+        <source>is put back from a backup</source>
+        <translation>wird aus einer Sicherung wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>keeps the game&apos;s memory compressed</source>
+        <translation>hält den Speicher des Spiels komprimiert</translation>
+    </message>
+    <message>
+        <source>is %1-compressed</source>
+        <translation>ist %1-komprimiert</translation>
+    </message>
+    <message>
+        <source>closing the file afterwards failed: %1</source>
+        <translation>das Schließen der Datei danach schlug fehl: %1</translation>
+    </message>
+    <message>
+        <source>the system could not put its folder onto the disk (%1), so a crash now may still bring back the old state.</source>
+        <translation>das System konnte ihren Ordner nicht auf den Datenträger schreiben (%1); ein Absturz jetzt könnte daher noch den alten Spielstand zurückbringen.</translation>
+    </message>
+    <message>
+        <source>The backup of %1 kept at %2 could not be read. Nothing was written.</source>
+        <translation>Die Sicherung von %1 vom %2 konnte nicht gelesen werden. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The backup of %1 kept at %2 no longer opens as a save state, so it is not put back. Nothing was written.</source>
+        <translation>Die Sicherung von %1 vom %2 lässt sich nicht mehr als Spielstand öffnen und wird daher nicht wiederhergestellt. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read, so nothing was put back.</source>
+        <translation>%1 konnte nicht gelesen werden, daher wurde nichts wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>%1 kept changing while the backup was being put back, so nothing was put back.</source>
+        <translation>%1 hat sich ständig geändert, während die Sicherung wiederhergestellt wurde, daher wurde nichts wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Put back the backup of %1 kept at %2?
+
+The state as it is now is kept as a backup first, and the values in the window are dropped.</source>
+        <translation>Die Sicherung von %1 vom %2 wiederherstellen?
+
+Der Spielstand, wie er jetzt ist, wird zuerst als Sicherung aufbewahrt, und die Werte im Fenster werden verworfen.</translation>
+    </message>
+    <message>
+        <source>Put back the backup of %1 kept at %2?
+
+The state as it is now is kept as a backup first.</source>
+        <translation>Die Sicherung von %1 vom %2 wiederherstellen?
+
+Der Spielstand, wie er jetzt ist, wird zuerst als Sicherung aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>The backup was put back, but: %1</source>
+        <translation>Die Sicherung wurde wiederhergestellt, aber: %1</translation>
+    </message>
+    <message>
+        <source>The saved file cannot keep the old one&apos;s owner or group; it will belong to you.</source>
+        <translation>Die gespeicherte Datei kann Besitzer oder Gruppe der alten nicht behalten; sie wird Ihnen gehören.</translation>
+    </message>
+    <message>
+        <source>The saved file cannot keep the old one&apos;s access list: the people and groups it names lose their access.</source>
+        <translation>Die gespeicherte Datei kann die Zugriffsliste der alten nicht behalten: Die darin genannten Personen und Gruppen verlieren ihren Zugriff.</translation>
+    </message>
+    <message>
+        <source>The saved file cannot keep the old one&apos;s permissions.</source>
+        <translation>Die gespeicherte Datei kann die Berechtigungen der alten nicht behalten.</translation>
+    </message>
+    <message>
+        <source>Some of the file&apos;s extended attributes cannot be carried over.</source>
+        <translation>Einige erweiterte Attribute der Datei können nicht übernommen werden.</translation>
+    </message>
+    <message>
+        <source>%1 is empty. Type a number from %2 to %3.
+
+Nothing was written.</source>
+        <translation>Das Feld %1 ist leer. Geben Sie eine Zahl von %2 bis %3 ein.
+
+Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be saved as “%2”: that is not a number. Type a number from %3 to %4, in digits.
+
+Nothing was written.</source>
+        <translation>%1 kann nicht als „%2“ gespeichert werden: Das ist keine Zahl. Geben Sie eine Zahl von %3 bis %4 in Ziffern ein.
+
+Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be saved as “%2”: it takes numbers from %3 to %4.
+
+Nothing was written.</source>
+        <translation>%1 kann nicht als „%2“ gespeichert werden: Das Feld nimmt Zahlen von %3 bis %4.
+
+Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>Choose an entry for %1 (%2 to %3).
+
+Nothing was written.</source>
+        <translation>Wählen Sie einen Eintrag für %1 (%2 bis %3).
+
+Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 is a link that leads to no file, or round in a circle, so there is nothing to save into. Nothing was written.</source>
+        <translation>%1 ist eine Verknüpfung, die zu keiner Datei führt oder im Kreis läuft; es gibt also nichts, worin gespeichert werden kann. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be found, so there is nothing to save into. Nothing was written.</source>
+        <translation>%1 wurde nicht gefunden; es gibt also nichts, worin gespeichert werden kann. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved. Nothing was written.</source>
+        <translation>%1 konnte nicht gespeichert werden. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved. The edited state could not be packed again. Nothing was written.</source>
+        <translation>%1 konnte nicht gespeichert werden. Der bearbeitete Spielstand ließ sich nicht wieder packen. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved. The state could not be compressed again. Nothing was written.</source>
+        <translation>%1 konnte nicht gespeichert werden. Der Spielstand ließ sich nicht wieder komprimieren. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved. The compressed state did not read back as written. Nothing was written.</source>
+        <translation>%1 konnte nicht gespeichert werden. Der komprimierte Spielstand las sich nicht so zurück, wie er geschrieben wurde. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved. The packed state did not read back as edited. Nothing was written.</source>
+        <translation>%1 konnte nicht gespeichert werden. Der gepackte Spielstand las sich nicht so zurück, wie er bearbeitet wurde. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be opened for writing. Nothing was written.</source>
+        <translation>%1 ließ sich nicht zum Schreiben öffnen. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved. The file was left as it was, and your values are still in the window.</source>
+        <translation>%1 konnte nicht gespeichert werden. Die Datei blieb, wie sie war, und Ihre Werte stehen noch im Fenster.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved, and putting back the bytes already written failed too: part of the eight values may have been written. Your values are still in the window.</source>
+        <translation>%1 konnte nicht gespeichert werden, und auch das Zurückschreiben der schon geschriebenen Bytes schlug fehl: Ein Teil der acht Werte wurde vielleicht geschrieben. Ihre Werte stehen noch im Fenster.</translation>
+    </message>
+    <message>
+        <source>While %1 was being saved, another program (perhaps the emulator) put a new file in its place, so your values did not reach it. They are still in the window: save again to write them.</source>
+        <translation>Während %1 gespeichert wurde, hat ein anderes Programm (vielleicht der Emulator) eine neue Datei an ihre Stelle gesetzt; Ihre Werte sind daher nicht darin angekommen. Sie stehen noch im Fenster: Speichern Sie erneut, um sie zu schreiben.</translation>
+    </message>
+    <message>
+        <source>%1 did not read back as saved, so it was put back as it was. Your values are still in the window.</source>
+        <translation>%1 las sich nicht so zurück, wie die Datei gespeichert wurde, und wurde daher wieder in den alten Zustand versetzt. Ihre Werte stehen noch im Fenster.</translation>
+    </message>
+    <message>
+        <source>%1 did not read back as saved, and putting it back failed: it may be damaged. Your values are still in the window, and a copy of the state as it was is among the editor&apos;s backups.</source>
+        <translation>%1 las sich nicht so zurück, wie die Datei gespeichert wurde, und das Zurücksetzen schlug fehl: Sie ist vielleicht beschädigt. Ihre Werte stehen noch im Fenster, und eine Kopie des Spielstands, wie er war, liegt bei den Sicherungen des Editors.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved: no new file could be made in its folder. Nothing was written.</source>
+        <translation>%1 konnte nicht gespeichert werden: In ihrem Ordner ließ sich keine neue Datei anlegen. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>A copy of %1 as it is now could not be kept before saving (%2).
+
+Save it without that copy?</source>
+        <translation>Vor dem Speichern ließ sich keine Kopie von %1 im jetzigen Zustand aufbewahren (%2).
+
+Ohne diese Kopie speichern?</translation>
+    </message>
+    <message>
+        <source>%1 %2, so Save writes it as a new file and puts it in the old one&apos;s place.
+
+%3
+
+Save it all the same?</source>
+        <translation>%1 %2, daher legt Speichern eine neue Datei an und setzt sie an die Stelle der alten.
+
+%3
+
+Trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>The file has %1 names (hard links). Only this name will lead to the saved state; the other names keep the state as it was.</source>
+        <translation>Die Datei hat %1 Namen (harte Links). Nur dieser Name führt dann zum gespeicherten Spielstand; die anderen Namen behalten den Spielstand, wie er war.</translation>
+    </message>
+    <message>
+        <source>%1 %2, so Save writes it as a new file and puts it in the old one&apos;s place.
+
+%3
+
+(%4)
+
+Save it all the same?</source>
+        <translation>%1 %2, daher legt Speichern eine neue Datei an und setzt sie an die Stelle der alten.
+
+%3
+
+(%4)
+
+Trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>Another program (perhaps the emulator) wrote into %1 while it was being saved, so your values did not reach it, and what that program wrote was left as it is. Your values are still in the window: the next Save asks whether to build on the new state.</source>
+        <translation>Ein anderes Programm (vielleicht der Emulator) hat in %1 geschrieben, während die Datei gespeichert wurde; Ihre Werte sind daher nicht darin angekommen, und was das Programm geschrieben hat, blieb unverändert. Ihre Werte stehen noch im Fenster: Das nächste Speichern fragt, ob es auf dem neuen Spielstand aufbauen soll.</translation>
+    </message>
+    <message>
+        <source>%1 was saved, but: %2</source>
+        <translation>%1 wurde gespeichert, aber: %2</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>File: %1
+
+%2</source>
+        <translation>Datei: %1
+
+%2</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Another program changed or replaced %1, and it cannot be loaded now. %2
+
+The window keeps the values it showed.</source>
+        <translation>Ein anderes Programm hat %1 geändert oder ersetzt, und die Datei lässt sich jetzt nicht laden. %2
+
+Das Fenster behält die Werte, die es gezeigt hat.</translation>
+    </message>
+    <message>
+        <source>Put Back</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>%1: %2 (known: 0 to %3)</source>
+        <translation>%1: %2 (bekannt: 0 bis %3)</translation>
+    </message>
+    <message>
+        <source>%1: %2 (the game&apos;s range: %3 to %4), shown and saved as %4</source>
+        <translation>%1: %2 (Bereich des Spiels: %3 bis %4), angezeigt und gespeichert als %4</translation>
+    </message>
+    <message>
+        <source>It holds values that this editor has no entry for:
+
+%1
+
+These lists show no selection. Save keeps their bytes as stored unless you choose an entry.</source>
+        <translation>Der Spielstand enthält Werte, für die dieser Editor keinen Eintrag hat:
+
+%1
+
+Diese Listen zeigen keine Auswahl. Speichern behält ihre Bytes, wie sie gespeichert sind, solange Sie keinen Eintrag wählen.</translation>
+    </message>
+    <message>
+        <source>It holds values beyond the game&apos;s range:
+
+%1
+
+The next Save writes them as shown.</source>
+        <translation>Der Spielstand enthält Werte außerhalb des Bereichs des Spiels:
+
+%1
+
+Das nächste Speichern schreibt sie so, wie sie angezeigt werden.</translation>
+    </message>
+    <message>
+        <source>%1 was loaded.
+
+%2</source>
+        <translation>%1 wurde geladen.
+
+%2</translation>
+    </message>
+    <message>
+        <source>Drop one save state at a time: the editor shows the values of one file. Of the %1 files dropped, none was loaded.</source>
+        <translation>Legen Sie nur einen Spielstand auf einmal ab: Der Editor zeigt die Werte einer Datei. Von den %1 abgelegten Dateien wurde keine geladen.</translation>
+    </message>
+    <message>
+        <source>%1 has changed on disk since it was loaded, perhaps because the emulator saved into it. You had changed none of its values, so nothing was written; the window now shows the file as it is.</source>
+        <translation>%1 hat sich auf dem Datenträger geändert, seit die Datei geladen wurde, vielleicht weil der Emulator hineingespeichert hat. Sie hatten keinen ihrer Werte geändert, daher wurde nichts geschrieben; das Fenster zeigt die Datei jetzt so, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>%1 has changed on disk since it was loaded, perhaps because the emulator saved into it.
+
+Reload it and drop your changes, save your changes to %2 into it anyway (its other values stay as the file now holds them), or cancel?</source>
+        <translation>%1 hat sich auf dem Datenträger geändert, seit die Datei geladen wurde, vielleicht weil der Emulator hineingespeichert hat.
+
+Neu laden und Ihre Änderungen verwerfen, Ihre Änderungen an %2 trotzdem hineinspeichern (die übrigen Werte bleiben, wie die Datei sie jetzt enthält) oder abbrechen?</translation>
+    </message>
+    <message>
+        <source>No save state is loaded, so there is nothing to save yet. Choose File &gt; Load (Ctrl+O) to open one, or drop it onto this window.</source>
+        <translation>Es ist kein Spielstand geladen, daher gibt es noch nichts zu speichern. Wählen Sie Datei &gt; Laden (Strg+O), um einen zu öffnen, oder legen Sie ihn auf diesem Fenster ab.</translation>
     </message>
 </context>
 <context>
@@ -276,28 +651,16 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
         <translation>Ü&amp;ber</translation>
     </message>
     <message>
-        <source>Load</source>
-        <translation>Laden</translation>
-    </message>
-    <message>
-        <source>Drop one save state at a time: the editor shows the values of one file. Of the %1 files dropped, none was loaded.</source>
-        <translation>Legen Sie nur einen Spielstand auf einmal ab: Der Editor zeigt die Werte einer Datei. Von den %1 abgelegten Dateien wurde keine geladen.</translation>
-    </message>
-    <message>
         <source>%1[*] – %2</source>
-        <extracomment>The window's title once a file is loaded: the file's name, the mark [*] that Qt shows as * while the window holds edits, and the editor's name.</extracomment>
+        <extracomment>The window&apos;s title once a file is loaded: the file&apos;s name, the mark [*] that Qt shows as * while the window holds edits, and the editor&apos;s name.</extracomment>
         <translation>%1[*] – %2</translation>
     </message>
     <message>
         <source>%1 save state
 %2</source>
-        <extracomment>The tooltip of the window's backdrop: the emulator's name, then the file's full name.</extracomment>
+        <extracomment>The tooltip of the window&apos;s backdrop: the emulator&apos;s name, then the file&apos;s full name.</extracomment>
         <translation>%1-Spielstand
 %2</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Speichern</translation>
     </message>
     <message>
         <source>&amp;Reload</source>
@@ -339,10 +702,6 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     <message>
         <source>%1 to %2</source>
         <translation>%1 bis %2</translation>
-    </message>
-    <message>
-        <source>No save state is loaded, so there is nothing to save yet. Choose File &gt; Load (Ctrl+O) to open one, or drop it onto this window.</source>
-        <translation>Es ist kein Spielstand geladen, daher gibt es noch nichts zu speichern. Wählen Sie Datei &gt; Laden (Strg+O), um einen zu öffnen, oder legen Sie ihn auf diesem Fenster ab.</translation>
     </message>
 </context>
 </TS>

@@ -42,19 +42,13 @@ struct Profile {
 constexpr std::array<Profile, 3> kProfiles = {
     {{"Accuracy", 289684}, {"Balanced", 375848}, {"Performance", 320941}}};
 
-QString Claimed(const QString& what) {
-    return QStringLiteral("It claims to be a bsnes-mercury save state, but %1.").arg(what);
-}
+constexpr QStringView kClaim = u"a bsnes-mercury save state";
 
 bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 const Profile* ProfileOf(QByteArrayView field) {
-    for (const Profile& profile : kProfiles) {
-        const QByteArrayView name(profile.name);
-        bool padded = true;
-        for (qint64 i = name.size(); i < kProfileSize; ++i) padded = padded && field[i] == '\0';
-        if (field.startsWith(name) && padded) return &profile;
-    }
+    for (const Profile& profile : kProfiles)
+        if (HoldsPadded(field, profile.name)) return &profile;
     return nullptr;
 }
 
@@ -64,52 +58,49 @@ public:
 
     // bsnes 115's blob also begins "BST1", with its length where this one has its version.
     bool claims(QByteArrayView content) const override {
-        return content.startsWith(kMagic) && !Bsnes115Format().claims(content);
+        return content.startsWith(kMagic) &&
+               (content.size() < 8 || Le32(content, 4) < kBst1LengthFloor);
     }
 
-    std::optional<Placement> place(QByteArrayView content, QString& problem) const override {
+    Result<Placement> place(QByteArrayView content) const override {
         const qint64 size = content.size();
         if (size < kHeaderSize) {
-            problem = Claimed(QStringLiteral("it ends inside its 600-byte header"));
-            return std::nullopt;
+            return Claimed(kClaim, QStringLiteral("it ends inside its 600-byte header"));
         }
         if (const std::uint32_t version = Le32(content, 4); version != kVersion) {
-            problem = Claimed(QStringLiteral("its serializer version is %1, and the editor knows "
-                                             "only version %2 (bsnes-mercury v094)")
-                                  .arg(version)
-                                  .arg(kVersion));
-            return std::nullopt;
+            return Claimed(kClaim,
+                           QStringLiteral("its serializer version is %1, and the editor knows "
+                                          "only version %2 (bsnes-mercury v094)")
+                               .arg(version)
+                               .arg(kVersion));
         }
         for (const char c : content.sliced(kHashAt, kHashSize)) {
             if (!IsLowerHex(c)) {
-                problem =
-                    Claimed(QStringLiteral("its ROM fingerprint is not 64 hexadecimal digits"));
-                return std::nullopt;
+                return Claimed(kClaim,
+                               QStringLiteral("its ROM fingerprint is not 64 hexadecimal digits"));
             }
         }
         const QByteArrayView field = content.sliced(kProfileAt, kProfileSize);
         const Profile* profile = ProfileOf(field);
         if (!profile) {
-            problem = Claimed(QStringLiteral("its profile \"%1\" is not Accuracy, Balanced or "
-                                             "Performance")
-                                  .arg(Escaped(field)));
-            return std::nullopt;
+            return Claimed(kClaim, QStringLiteral("its profile \"%1\" is not Accuracy, Balanced or "
+                                                  "Performance")
+                                       .arg(Escaped(field)));
         }
         const QString which = QString::fromLatin1(profile->name);
         if (size < profile->length) {
-            problem = QStringLiteral(
-                          "It is a bsnes-mercury %1 save state cut short: it holds %2 "
-                          "bytes, and a state of that profile holds at least %3.")
-                          .arg(which, Count(size), Count(profile->length));
-            return std::nullopt;
+            return Broken(
+                QStringLiteral("It is a bsnes-mercury %1 save state cut short: it holds %2 "
+                               "bytes, and a state of that profile holds at least %3.")
+                    .arg(which, Count(size), Count(profile->length)));
         }
         if (size > profile->length) {
-            problem = QStringLiteral(
-                          "It is a bsnes-mercury %1 save state of %2 bytes, %3 more than a "
-                          "cartridge without its own RAM or chips makes, and such a state does "
-                          "not record where its game memory begins, so the editor does not guess.")
-                          .arg(which, Count(size), Count(size - profile->length));
-            return std::nullopt;
+            return Broken(
+                QStringLiteral(
+                    "It is a bsnes-mercury %1 save state of %2 bytes, %3 more than a "
+                    "cartridge without its own RAM or chips makes, and such a state does "
+                    "not record where its game memory begins, so the editor does not guess.")
+                    .arg(which, Count(size), Count(size - profile->length)));
         }
         return Placement{QStringLiteral("bsnes-mercury v094 %1").arg(which), kWramOffset};
     }

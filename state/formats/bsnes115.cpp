@@ -46,14 +46,13 @@ constexpr qint64 kFastPpuAt = 537;
 constexpr qint64 kCartridgeRamAt = 558;
 constexpr qint64 kClockAt = kCartridgeRamAt + 48;  // + N, after the registers
 constexpr qint64 kWramAt = kCartridgeRamAt + 86;   // + N
+static_assert(kBst1LengthFloor == kWramAt + kWramSize);
 constexpr qint64 kVideoAndSoundRam = 2 * 65536;
 constexpr qint64 kKiB = 1024;
 constexpr std::array<std::uint32_t, 2> kClocks = {21477272, 21281370};
 constexpr std::array<const char*, 2> kVersions = {"115", "115.1"};
 
-QString Claimed(const QString& what) {
-    return QStringLiteral("It claims to be a bsnes 115 save state, but %1.").arg(what);
-}
+constexpr QStringView kClaim = u"a bsnes 115 save state";
 
 bool IsClock(std::uint32_t value) {
     for (const std::uint32_t clock : kClocks)
@@ -63,12 +62,8 @@ bool IsClock(std::uint32_t value) {
 
 // The version text as bsnes compares it: up to the first NUL, with only NULs after it.
 const char* VersionOf(QByteArrayView field) {
-    for (const char* version : kVersions) {
-        const QByteArrayView text(version);
-        bool padded = true;
-        for (qint64 i = text.size(); i < kVersionSize; ++i) padded = padded && field[i] == '\0';
-        if (field.startsWith(text) && padded) return version;
-    }
+    for (const char* version : kVersions)
+        if (HoldsPadded(field, version)) return version;
     return nullptr;
 }
 
@@ -80,38 +75,36 @@ public:
     // serializer version the other "BST1" blobs keep there.
     bool claims(QByteArrayView content) const override {
         return content.size() >= 8 && content.startsWith(kMagic) &&
-               Le32(content, 4) >= std::uint32_t(kWramAt + kWramSize);
+               Le32(content, 4) >= kBst1LengthFloor;
     }
 
-    std::optional<Placement> place(QByteArrayView content, QString& problem) const override {
+    Result<Placement> place(QByteArrayView content) const override {
         const qint64 size = content.size();
         const qint64 field = Le32(content, 4);
         if (size < field) {
-            problem = Claimed(QStringLiteral("it holds %1 bytes, fewer than the %2 its header "
-                                             "gives, so it is cut short")
-                                  .arg(Count(size), Count(field)));
-            return std::nullopt;
+            return Claimed(kClaim, QStringLiteral("it holds %1 bytes, fewer than the %2 its header "
+                                                  "gives, so it is cut short")
+                                       .arg(Count(size), Count(field)));
         }
         if (size > field) {
-            problem = Claimed(QStringLiteral("it holds %1 bytes, more than the %2 its header gives")
-                                  .arg(Count(size), Count(field)));
-            return std::nullopt;
+            return Claimed(kClaim,
+                           QStringLiteral("it holds %1 bytes, more than the %2 its header gives")
+                               .arg(Count(size), Count(field)));
         }
         const QByteArrayView versionField = content.sliced(kVersionAt, kVersionSize);
         const char* version = VersionOf(versionField);
         if (!version) {
-            problem = Claimed(QStringLiteral("its serializer version \"%1\" is not 115 or 115.1")
-                                  .arg(Escaped(versionField)));
-            return std::nullopt;
+            return Claimed(kClaim,
+                           QStringLiteral("its serializer version \"%1\" is not 115 or 115.1")
+                               .arg(Escaped(versionField)));
         }
         for (const qint64 at : {kSynchronizeAt, kFastPpuAt}) {
             if (content[at] != 0 && content[at] != 1) {
-                problem = Claimed(QStringLiteral("its %1 flag at byte %2 is %3, not 0 or 1")
-                                      .arg(at == kSynchronizeAt ? QStringLiteral("synchronize")
-                                                                : QStringLiteral("fast-PPU"),
-                                           Count(at))
-                                      .arg(int(static_cast<unsigned char>(content[at]))));
-                return std::nullopt;
+                return Claimed(kClaim, QStringLiteral("its %1 flag at byte %2 is %3, not 0 or 1")
+                                           .arg(at == kSynchronizeAt ? QStringLiteral("synchronize")
+                                                                     : QStringLiteral("fast-PPU"),
+                                                Count(at))
+                                           .arg(int(static_cast<unsigned char>(content[at]))));
             }
         }
 
@@ -123,17 +116,18 @@ public:
             found = n;
         }
         if (candidates == 0) {
-            problem = Claimed(QStringLiteral(
-                "the CPU clock (21477272 or 21281370) stands nowhere it could after the "
-                "cartridge's RAM, so where its game memory begins is not known"));
-            return std::nullopt;
+            return Claimed(
+                kClaim,
+                QStringLiteral(
+                    "the CPU clock (21477272 or 21281370) stands nowhere it could after the "
+                    "cartridge's RAM, so where its game memory begins is not known"));
         }
         if (candidates > 1) {
-            problem = Claimed(
+            return Claimed(
+                kClaim,
                 QStringLiteral("the CPU clock stands in %1 places it could after the "
                                "cartridge's RAM, so where its game memory begins is not known")
                     .arg(candidates));
-            return std::nullopt;
         }
         return Placement{QStringLiteral("bsnes %1").arg(QLatin1StringView(version)),
                          kWramAt + found};

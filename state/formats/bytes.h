@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the format and codec units share to read a state's content: fixed-width numbers taken out
-// of it (or put into it) at an offset the caller has already bounds-checked, and the way counts
-// and names from the content are put into the messages a user reads, alike in every locale.
+// of it (or put into it) at an offset the caller has already bounds-checked, fields padded with
+// NULs, the way counts and names from the content are put into the messages a user reads, alike
+// in every locale, and the problem of a state that claims a format and does not hold together.
 #pragma once
+
+#include "state/problem.h"
 
 #include <QByteArrayView>
 #include <QLocale>
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 namespace duskvale {
 
@@ -41,9 +45,16 @@ inline void PutLe64(char* to, std::uint64_t value) {
     PutLe32(to + 4, std::uint32_t(value >> 32));
 }
 
+// Whether a fixed-size field holds text and nothing but NULs after it.
+inline bool HoldsPadded(QByteArrayView field, QByteArrayView text) {
+    if (!field.startsWith(text)) return false;
+    for (qint64 i = text.size(); i < field.size(); ++i)
+        if (field[i] != '\0') return false;
+    return true;
+}
+
 inline QString Count(qint64 count) { return QLocale::c().toString(count); }
 
-// A name as the state spells it, each byte that is not printable ASCII shown as '?'.
 // A text field of a file as it stands, for a message: the NULs that pad its end dropped, and
 // every other byte that is not printable ASCII, a backslash and a quote written as C escapes.
 inline QString Escaped(QByteArrayView field) {
@@ -63,10 +74,19 @@ inline QString Escaped(QByteArrayView field) {
     return text;
 }
 
+// A name as the state spells it, each byte that is not printable ASCII shown as '?'.
 inline QString Printable(QByteArrayView name) {
     QString text;
     for (const char c : name) text += (c >= 0x20 && c < 0x7F) ? QChar::fromLatin1(c) : u'?';
     return text;
+}
+
+// A state that claims a format and does not hold together as one; account says why.
+inline Problem Broken(QString account) { return Problem{Kind::Layout, std::move(account)}; }
+
+// The same, said as what the state claims to be ("a Snes9x snapshot") and what is wrong with it.
+inline Problem Claimed(QStringView claim, const QString& what) {
+    return Broken(QStringLiteral("It claims to be %1, but %2.").arg(claim, what));
 }
 
 }  // namespace duskvale

@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A save state reaches the field map in two steps. A Codec turns the file's bytes into the
-// emulator's own content (undoing gzip or RZIP, or taking the bytes as they are); a Format then
-// says where the game's work RAM lies in that content. A format whose content keeps the game's
+// A save state reaches the field map in three steps. A Codec turns the file's bytes into the
+// emulator's own content (undoing gzip or RZIP, or taking the bytes as they are); a Container,
+// where the content is one (RetroArch's), gives the core's state inside it; a Format then says
+// where the game's work RAM lies in that core's state. A format whose state keeps the game's
 // memory packed (Mesen-S compresses its state inside its own blob) unpacks it while placing, and
 // the work RAM's offset is then in the unpacked bytes. A save goes back the same way: the edited
-// bytes packed into the content again by the format where it unpacked them, then encoded by the
-// codec that decoded it. Each emulator's format is one such unit, and Process knows them only
-// through these two lists.
+// bytes packed into the core's state again by the format where it unpacked them, put back into
+// the container, then encoded by the codec that decoded it. Each emulator's format is one such
+// unit; no unit asks another, at most one of each list claims any bytes, and Process knows them
+// only through Layers, Place and Pack.
 #pragma once
+
+#include "state/problem.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -41,22 +46,40 @@ public:
     // The emulator's name as the list of known formats gives it.
     virtual QString name() const = 0;
     // Whether the content claims to be of this format (its magic). Once a format claims the
-    // content, no other format is asked: a broken state is refused, never taken for another.
+    // content, no other format is asked: a broken state is refused, never taken for another. No
+    // two formats claim the same content.
     virtual bool claims(QByteArrayView content) const = 0;
-    // Where the whole work RAM lies in the content, or nullopt with the reason, in a sentence,
-    // when the content does not hold together or its layout is not one known for certain.
-    virtual std::optional<Placement> place(QByteArrayView content, QString& problem) const = 0;
+    // Where the whole work RAM lies in the content, or a Layout problem with the reason, in a
+    // sentence, when the content does not hold together or its layout is not one known for
+    // certain.
+    virtual Result<Placement> place(QByteArrayView content) const = 0;
     // The content again, of the same size, holding `unpacked`: what place() unpacked from
-    // `content`, edited. Asked only for a placement that came with unpacked bytes; false with the
-    // reason in a sentence when they cannot be packed into it. A format that unpacks nothing
+    // `content`, edited. Asked only for a placement that came with unpacked bytes; a problem with
+    // the reason in a sentence when they cannot be packed into it. A format that unpacks nothing
     // leaves the bytes as they are.
-    virtual bool pack(QByteArrayView content, QByteArrayView unpacked, QByteArray& packed,
-                      QString& problem) const {
+    virtual Result<QByteArray> pack(QByteArrayView content, QByteArrayView unpacked) const {
         Q_UNUSED(content);
-        Q_UNUSED(problem);
-        packed = unpacked.toByteArray();
-        return true;
+        return unpacked.toByteArray();
     }
+};
+
+// Where a container keeps the core's state: its offset and length in the content.
+struct Core {
+    qint64 at = 0;
+    qint64 size = 0;
+};
+
+class Container {
+public:
+    virtual ~Container() = default;
+    // The container's name as the list of known formats gives it: "RetroArch".
+    virtual QString name() const = 0;
+    // Where in it the core's state lies, for the messages: "its MEM block".
+    virtual QString coreBlock() const = 0;
+    // Whether the content claims to be this container (its magic).
+    virtual bool claims(QByteArrayView content) const = 0;
+    // The core's state in the content, or a Layout problem with the reason in a sentence.
+    virtual Result<Core> open(QByteArrayView content) const = 0;
 };
 
 class Codec {
@@ -68,23 +91,48 @@ public:
     virtual bool claims(QByteArrayView raw) const = 0;
     // True when the content is the file's bytes themselves, so edits are written in place.
     virtual bool inPlace() const { return false; }
-    // The content, at most kMaxStateBytes; false with the reason in a sentence when the stream
-    // is damaged, cut short, followed by other data, or its lengths disagree.
-    virtual bool decode(QByteArrayView raw, QByteArray& content, QString& problem) const = 0;
+    // The content, at most kMaxStateBytes; a Damaged problem with the reason in a sentence when
+    // the stream is damaged, cut short, followed by other data, or its lengths disagree.
+    virtual Result<QByteArray> decode(QByteArrayView raw) const = 0;
     // The file's new bytes: content compressed as original was (same container, same stream
-    // layout, headers kept). false with the reason when compression fails.
-    virtual bool encode(QByteArrayView original, QByteArrayView content, QByteArray& raw,
-                        QString& problem) const = 0;
+    // layout, headers kept); a problem with the reason when compression fails.
+    virtual Result<QByteArray> encode(QByteArrayView original, QByteArrayView content) const = 0;
 };
 
-// Every codec, the one for uncompressed files last (it claims any bytes).
+// Every codec, the one for uncompressed files last (it claims any bytes that no other does).
 std::span<const Codec* const> Codecs();
-// Every format, in the order they are asked.
+// Every format of a core's state, and every container of one; in the order the list of known
+// formats names them.
 std::span<const Format* const> Formats();
+std::span<const Container* const> Containers();
+// The names of the formats and containers, as the messages list them.
+QStringList KnownFormats();
 
-// The first format that claims the content, or nullptr.
-const Format* FormatFor(QByteArrayView content);
-// The first codec that claims the bytes (always one).
+// The codec that claims the bytes (always one).
 const Codec& CodecFor(QByteArrayView raw);
+// The format that claims the content, or nullptr.
+const Format* FormatFor(QByteArrayView content);
+
+// The title a SNES game's ROM image gives in its internal header, when the bytes are one (with
+// or without a copier's header); nullopt for any other bytes.
+std::optional<QString> GameImageTitle(QByteArrayView bytes);
+
+// What a decoded content is made of: the container it is in, if any, the core's state in it (the
+// whole content without one), and the format that claims that state, or nullptr when none does.
+struct Layers {
+    const Container* container = nullptr;
+    Core core;
+    const Format* format = nullptr;
+    // The emulator as the user knows it: the container's name, else the format's.
+    QString name() const;
+};
+// The content's layers; a Layout problem when its container does not hold together.
+Result<Layers> LayersOf(QByteArrayView content);
+// Where the work RAM lies in the content (or in what the format unpacked), through its
+// container; asked only of layers with a format.
+Result<Placement> Place(const Layers& layers, QByteArrayView content);
+// The content holding the edited `unpacked` memory, of the same size; asked only where Place
+// unpacked it.
+Result<QByteArray> Pack(const Layers& layers, QByteArrayView content, QByteArrayView unpacked);
 
 }  // namespace duskvale

@@ -95,7 +95,7 @@ int Level(unsigned extraFlags) {
     }
 }
 
-class Gzip final : public Codec {
+class Gzip final : public StreamCodec {
 public:
     QString name() const override { return QStringLiteral("gzip"); }
 
@@ -103,7 +103,8 @@ public:
         return raw.size() >= 2 && Byte(raw, 0) == kMagic[0] && Byte(raw, 1) == kMagic[1];
     }
 
-    bool decode(QByteArrayView raw, QByteArray& content, QString& problem) const override {
+private:
+    bool inflate(QByteArrayView raw, QByteArray& content, QString& problem) const override {
         content.clear();
         if (raw.size() > kMaxStateBytes) {
             problem = QStringLiteral("It holds more than %1 bytes, more than any save state.")
@@ -154,8 +155,8 @@ public:
         return true;
     }
 
-    bool encode(QByteArrayView original, QByteArrayView content, QByteArray& raw,
-                QString& problem) const override {
+    bool deflate(QByteArrayView original, QByteArrayView content, QByteArray& raw,
+                 QString& problem) const override {
         raw.clear();
         const qsizetype header = HeaderLength(original, problem);
         if (header == 0) return false;

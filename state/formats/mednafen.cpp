@@ -36,9 +36,7 @@ constexpr qint64 kSectionHeaderSize = 36;
 constexpr std::uint32_t kBsnesVersion = 4;
 constexpr qint64 kBsnesHeaderSize = 524;
 
-QString Claimed(const QString& what) {
-    return QStringLiteral("It claims to be a Mednafen save state, but %1.").arg(what);
-}
+constexpr QStringView kClaim = u"a Mednafen save state";
 
 // Mednafen's version number holds its decimal digits as hexadecimal ones: 0x102900 is 1.29.0.
 QString VersionName(std::uint32_t version) {
@@ -52,46 +50,45 @@ struct Found {
     const char* module = nullptr;
 };
 
-// Checks one record that may hold the work RAM; false with the problem when it cannot be placed.
-bool TakeRecord(QByteArrayView section, QByteArrayView record, QByteArrayView data, qint64 at,
-                Found& found, QString& problem) {
+// Checks one record that may hold the work RAM; the problem when it cannot be placed.
+std::optional<Problem> TakeRecord(QByteArrayView section, QByteArrayView record,
+                                  QByteArrayView data, qint64 at, Found& found) {
     const bool faust = section == "SNES" && record == "WRAM";
     const bool bsnes = section == "DATA" && record == "OmniCat";
-    if (!faust && !bsnes) return true;
+    if (!faust && !bsnes) return std::nullopt;
     if (found.module) {
-        problem = Claimed(QStringLiteral("it holds the game memory twice"));
-        return false;
+        return Claimed(kClaim, QStringLiteral("it holds the game memory twice"));
     }
     if (faust) {
         if (data.size() != kWramSize) {
-            problem = Claimed(QStringLiteral("its WRAM record holds %1 bytes, not the %2 of the "
-                                             "game memory")
-                                  .arg(Count(data.size()), Count(kWramSize)));
-            return false;
+            return Claimed(kClaim,
+                           QStringLiteral("its WRAM record holds %1 bytes, not the %2 of the "
+                                          "game memory")
+                               .arg(Count(data.size()), Count(kWramSize)));
         }
         found = {at, "snes_faust"};
-        return true;
+        return std::nullopt;
     }
     if (data.size() < kBsnesHeaderSize + kWramSize) {
-        problem = Claimed(QStringLiteral("its OmniCat record of %1 bytes is too short to hold the "
-                                         "game memory")
-                              .arg(Count(data.size())));
-        return false;
+        return Claimed(kClaim,
+                       QStringLiteral("its OmniCat record of %1 bytes is too short to hold the "
+                                      "game memory")
+                           .arg(Count(data.size())));
     }
     if (!data.startsWith("BST1")) {
-        problem = Claimed(
+        return Claimed(
+            kClaim,
             QStringLiteral("its OmniCat record does not begin with the bsnes signature \"BST1\""));
-        return false;
     }
     if (const std::uint32_t version = Le32(data, 4); version != kBsnesVersion) {
-        problem = Claimed(QStringLiteral("its OmniCat record is of bsnes state version %1, and "
-                                         "the editor knows only version %2")
-                              .arg(version)
-                              .arg(kBsnesVersion));
-        return false;
+        return Claimed(kClaim,
+                       QStringLiteral("its OmniCat record is of bsnes state version %1, and "
+                                      "the editor knows only version %2")
+                           .arg(version)
+                           .arg(kBsnesVersion));
     }
     found = {at + kBsnesHeaderSize, "snes"};
-    return true;
+    return std::nullopt;
 }
 
 class Mednafen final : public Format {
@@ -100,41 +97,40 @@ public:
 
     bool claims(QByteArrayView content) const override { return content.startsWith(kMagic); }
 
-    std::optional<Placement> place(QByteArrayView content, QString& problem) const override {
+    Result<Placement> place(QByteArrayView content) const override {
         const qint64 size = content.size();
         if (size < kHeaderSize) {
-            problem = Claimed(QStringLiteral("it ends inside its 32-byte header"));
-            return std::nullopt;
+            return Claimed(kClaim, QStringLiteral("it ends inside its 32-byte header"));
         }
         const std::uint32_t version = Le32(content, 16);
         if (version < kOldestVersion || version > kLengthMask) {
-            problem = Claimed(QStringLiteral("its version number 0x%1 is not one Mednafen writes")
-                                  .arg(version, 0, 16));
-            return std::nullopt;
+            return Claimed(kClaim,
+                           QStringLiteral("its version number 0x%1 is not one Mednafen writes")
+                               .arg(version, 0, 16));
         }
         if (const qint64 total = Le32(content, 20) & kLengthMask; total != size) {
-            problem = Claimed(QStringLiteral("it holds %1 bytes where its header gives %2, so it "
-                                             "is cut short or damaged")
-                                  .arg(Count(size), Count(total)));
-            return std::nullopt;
+            return Claimed(kClaim,
+                           QStringLiteral("it holds %1 bytes where its header gives %2, so it "
+                                          "is cut short or damaged")
+                               .arg(Count(size), Count(total)));
         }
         const qint64 width = Le32(content, 24);
         const qint64 height = Le32(content, 28);
         if (width != 0 && height > (size - kHeaderSize) / 3 / width) {
-            problem = Claimed(QStringLiteral("its preview picture of %1 by %2 pixels runs past "
-                                             "the end of the state")
-                                  .arg(Count(width), Count(height)));
-            return std::nullopt;
+            return Claimed(kClaim,
+                           QStringLiteral("its preview picture of %1 by %2 pixels runs past "
+                                          "the end of the state")
+                               .arg(Count(width), Count(height)));
         }
 
         Found found;
         QSet<QByteArray> sections;
         for (qint64 at = kHeaderSize + width * height * 3; at < size;) {
             if (size - at < kSectionHeaderSize) {
-                problem = Claimed(QStringLiteral("it ends inside the header of a section at byte "
-                                                 "%1")
-                                      .arg(Count(at)));
-                return std::nullopt;
+                return Claimed(kClaim,
+                               QStringLiteral("it ends inside the header of a section at byte "
+                                              "%1")
+                                   .arg(Count(at)));
             }
             QByteArrayView section = content.sliced(at, 32);
             if (const qsizetype nul = section.indexOf('\0'); nul >= 0) section = section.first(nul);
@@ -142,16 +138,15 @@ public:
             const qint64 begin = at + kSectionHeaderSize;
             const QString name = Printable(section);
             if (length > size - begin) {
-                problem = Claimed(QStringLiteral("its section \"%1\" of %2 bytes runs past the "
-                                                 "end of the state")
-                                      .arg(name, Count(length)));
-                return std::nullopt;
+                return Claimed(kClaim,
+                               QStringLiteral("its section \"%1\" of %2 bytes runs past the "
+                                              "end of the state")
+                                   .arg(name, Count(length)));
             }
             if (sections.contains(section.toByteArray())) {
-                problem = Claimed(QStringLiteral("it holds the section \"%1\" twice, which "
-                                                 "Mednafen refuses")
-                                      .arg(name));
-                return std::nullopt;
+                return Claimed(kClaim, QStringLiteral("it holds the section \"%1\" twice, which "
+                                                      "Mednafen refuses")
+                                           .arg(name));
             }
             sections.insert(section.toByteArray());
 
@@ -161,24 +156,26 @@ public:
                 const qint64 data = r + 1 + nameSize + 4;
                 const qint64 dataSize = data <= end ? qint64(Le32(content, data - 4)) : 0;
                 if (data > end || dataSize > end - data) {
-                    problem = Claimed(QStringLiteral("a record at byte %1 runs past the end of "
-                                                     "its section \"%2\"")
-                                          .arg(Count(r), name));
-                    return std::nullopt;
+                    return Claimed(kClaim,
+                                   QStringLiteral("a record at byte %1 runs past the end of "
+                                                  "its section \"%2\"")
+                                       .arg(Count(r), name));
                 }
-                if (!TakeRecord(section, content.sliced(r + 1, nameSize),
-                                content.sliced(data, dataSize), data, found, problem))
-                    return std::nullopt;
+                if (std::optional<Problem> problem =
+                        TakeRecord(section, content.sliced(r + 1, nameSize),
+                                   content.sliced(data, dataSize), data, found))
+                    return *std::move(problem);
                 r = data + dataSize;
             }
             at = end;
         }
         if (!found.module) {
-            problem = Claimed(QStringLiteral(
-                "it holds neither the WRAM record of the snes_faust module's SNES section nor "
-                "the OmniCat record of the snes module's DATA section, where the game memory "
-                "lies"));
-            return std::nullopt;
+            return Claimed(
+                kClaim,
+                QStringLiteral(
+                    "it holds neither the WRAM record of the snes_faust module's SNES section nor "
+                    "the OmniCat record of the snes module's DATA section, where the game memory "
+                    "lies"));
         }
         return Placement{QStringLiteral("Mednafen %1 (%2)")
                              .arg(VersionName(version), QString::fromLatin1(found.module)),

@@ -49,9 +49,7 @@ constexpr std::uint32_t kWramCount = 131072;
 // The core deflates its state at level 1, and so does a save.
 constexpr int kLevel = Z_BEST_SPEED;
 
-QString Claimed(const QString& what) {
-    return QStringLiteral("It claims to be a Mesen-S save state, but %1.").arg(what);
-}
+constexpr QStringView kClaim = u"a Mesen-S save state";
 
 QString Version(std::uint32_t version) {
     return QStringLiteral("%1.%2.%3")
@@ -84,14 +82,10 @@ struct Header {
     QByteArrayView stream;
 };
 
-// The blob's header, up to and with the zlib stream, once every field holds, or nullopt with
-// the reason.
-std::optional<Header> ReadHeader(QByteArrayView blob, QString& problem) {
+// The blob's header, up to and with the zlib stream, once every field holds, or the reason.
+Result<Header> ReadHeader(QByteArrayView blob) {
     const qint64 size = blob.size();
-    const auto refuse = [&](const QString& what) {
-        problem = Claimed(what);
-        return std::nullopt;
-    };
+    const auto refuse = [&](const QString& what) { return Claimed(kClaim, what); };
     if (size < kNameAt + 4)
         return refuse(QStringLiteral("it ends inside its %1-byte header").arg(kNameAt + 4));
     if (const std::uint32_t version = Le32(blob, 3); version != kEmulatorVersion) {
@@ -156,23 +150,22 @@ std::optional<Header> ReadHeader(QByteArrayView blob, QString& problem) {
     return Header{sizesAt, decoded, blob.sliced(streamAt, compressed)};
 }
 
-// Where the work RAM lies in the decoded state, or -1 with the reason.
-qint64 WramIn(QByteArrayView state, QString& problem) {
+// Where the work RAM lies in the decoded state, or the reason.
+Result<qint64> WramIn(QByteArrayView state) {
     const qint64 size = state.size();
     qint64 managerAt = -1;
     qint64 managerLength = 0;
     qint64 blocks = 0;
     for (qint64 at = 0; at < size; ++blocks) {
         if (blocks == kMostBlocks) {
-            problem =
-                Claimed(QStringLiteral("its state holds more than %1 blocks").arg(kMostBlocks));
-            return -1;
+            return Claimed(kClaim,
+                           QStringLiteral("its state holds more than %1 blocks").arg(kMostBlocks));
         }
         const qint64 length = size - at >= 4 ? qint64(Le32(state, at)) : -1;
         if (length < 0 || length > size - at - 4) {
-            problem = Claimed(
+            return Claimed(
+                kClaim,
                 QStringLiteral("block %1 of its state runs past the state's end").arg(blocks + 1));
-            return -1;
         }
         if (blocks == 1) {
             managerAt = at + 4;
@@ -181,20 +174,20 @@ qint64 WramIn(QByteArrayView state, QString& problem) {
         at += 4 + length;
     }
     if (blocks < kFewestBlocks) {
-        problem = Claimed(QStringLiteral("its state holds %1 blocks, where a SNES game's holds %2 "
-                                         "or %3")
-                              .arg(blocks)
-                              .arg(kFewestBlocks)
-                              .arg(kMostBlocks));
-        return -1;
+        return Claimed(kClaim,
+                       QStringLiteral("its state holds %1 blocks, where a SNES game's holds %2 "
+                                      "or %3")
+                           .arg(blocks)
+                           .arg(kFewestBlocks)
+                           .arg(kMostBlocks));
     }
     const qint64 clocks = Le32(state, managerAt);
     const qint64 countAt = managerAt + 4 + clocks;
     if (clocks > managerLength - 8 - kWramSize || Le32(state, countAt) != kWramCount) {
-        problem = Claimed(QStringLiteral("its memory manager's block does not hold the %1 bytes "
-                                         "of work RAM after its clocks")
-                              .arg(Count(kWramCount)));
-        return -1;
+        return Claimed(kClaim,
+                       QStringLiteral("its memory manager's block does not hold the %1 bytes "
+                                      "of work RAM after its clocks")
+                           .arg(Count(kWramCount)));
     }
     return countAt + 4;
 }
@@ -205,9 +198,9 @@ public:
 
     bool claims(QByteArrayView content) const override { return content.startsWith(kMagic); }
 
-    std::optional<Placement> place(QByteArrayView content, QString& problem) const override {
-        const std::optional<Header> header = ReadHeader(content, problem);
-        if (!header) return std::nullopt;
+    Result<Placement> place(QByteArrayView content) const override {
+        const Result<Header> header = ReadHeader(content);
+        if (!header) return header.problem();
         QByteArray state(qsizetype(header->decoded), Qt::Uninitialized);
         Inflater inflater(Wrapper::Zlib);
         QString why;
@@ -216,27 +209,24 @@ public:
                             QStringLiteral("that its header gives"), why)) {
             why[0] = why[0].toLower();
             why.chop(1);
-            problem = Claimed(why);
-            return std::nullopt;
+            return Claimed(kClaim, why);
         }
-        const qint64 wram = WramIn(state, problem);
-        if (wram < 0) return std::nullopt;
-        return Placement{QStringLiteral("Mesen-S %1").arg(Version(kEmulatorVersion)), wram,
+        const Result<qint64> wram = WramIn(state);
+        if (!wram) return wram.problem();
+        return Placement{QStringLiteral("Mesen-S %1").arg(Version(kEmulatorVersion)), *wram,
                          std::move(state)};
     }
 
-    bool pack(QByteArrayView content, QByteArrayView unpacked, QByteArray& packed,
-              QString& problem) const override {
-        packed.clear();
-        const std::optional<Header> header = ReadHeader(content, problem);
-        if (!header) return false;
+    Result<QByteArray> pack(QByteArrayView content, QByteArrayView unpacked) const override {
+        const Result<Header> header = ReadHeader(content);
+        if (!header) return header.problem();
         if (unpacked.size() > kMaxStateBytes) {
-            problem = QStringLiteral("Its state is larger than %1 bytes, more than any state.")
-                          .arg(Count(kMaxStateBytes));
-            return false;
+            return Broken(QStringLiteral("Its state is larger than %1 bytes, more than any state.")
+                              .arg(Count(kMaxStateBytes)));
         }
+        QString problem;
         Deflater deflater(Wrapper::Zlib, kLevel);
-        if (!deflater.ready(problem)) return false;
+        if (!deflater.ready(problem)) return Broken(problem);
         const qsizetype streamAt = qsizetype(header->sizesAt) + 8;
         const qsizetype room = content.size() - streamAt;
         QByteArray blob(content.size(), '\0');
@@ -244,20 +234,19 @@ public:
         qsizetype written = 0;
         switch (deflater.deflate(unpacked, blob.data() + streamAt, room, written, problem)) {
             case Deflater::Result::Failed:
-                return false;
+                return Broken(problem);
             case Deflater::Result::Full:
-                problem = QStringLiteral(
-                              "Its edited state, compressed again, does not fit in the %1 bytes "
-                              "that the core's fixed state size of %2 bytes leaves for it.")
-                              .arg(Count(room), Count(content.size()));
-                return false;
+                return Broken(
+                    QStringLiteral(
+                        "Its edited state, compressed again, does not fit in the %1 "
+                        "bytes that the core's fixed state size of %2 bytes leaves for it.")
+                        .arg(Count(room), Count(content.size())));
             case Deflater::Result::Done:
                 break;
         }
         PutLe32(blob.data() + header->sizesAt, std::uint32_t(unpacked.size()));
         PutLe32(blob.data() + header->sizesAt + 4, std::uint32_t(written));
-        packed = std::move(blob);
-        return true;
+        return blob;
     }
 };
 

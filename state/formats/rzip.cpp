@@ -89,13 +89,14 @@ bool ReadHeader(QByteArrayView raw, Header& header, QString& problem) {
     return true;
 }
 
-class Rzip final : public Codec {
+class Rzip final : public StreamCodec {
 public:
     QString name() const override { return QStringLiteral("RZIP"); }
 
     bool claims(QByteArrayView raw) const override { return raw.startsWith(kMagic); }
 
-    bool decode(QByteArrayView raw, QByteArray& content, QString& problem) const override {
+private:
+    bool inflate(QByteArrayView raw, QByteArray& content, QString& problem) const override {
         content.clear();
         Header header;
         if (!ReadHeader(raw, header, problem)) return false;
@@ -160,8 +161,8 @@ public:
     }
 
     // The output grows chunk by chunk, each by what zlib may need for that piece of content.
-    bool encode(QByteArrayView original, QByteArrayView content, QByteArray& raw,
-                QString& problem) const override {
+    bool deflate(QByteArrayView original, QByteArrayView content, QByteArray& raw,
+                 QString& problem) const override {
         raw.clear();
         Header header;
         if (!ReadHeader(original, header, problem)) return false;

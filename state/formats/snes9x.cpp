@@ -31,9 +31,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsNameChar(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
 
-QString Claimed(const QString& what) {
-    return QStringLiteral("It claims to be a Snes9x snapshot, but %1.").arg(what);
-}
+constexpr QStringView kClaim = u"a Snes9x snapshot";
 
 // The data's length from the block header at the start of block, or -1 when it is not one.
 qint64 BlockLength(QByteArrayView block) {
@@ -55,11 +53,10 @@ public:
 
     bool claims(QByteArrayView content) const override { return content.startsWith(kMagic); }
 
-    std::optional<Placement> place(QByteArrayView content, QString& problem) const override {
+    Result<Placement> place(QByteArrayView content) const override {
         const qint64 size = content.size();
         if (size < kHeaderSize) {
-            problem = Claimed(QStringLiteral("it ends inside its 14-byte header"));
-            return std::nullopt;
+            return Claimed(kClaim, QStringLiteral("it ends inside its 14-byte header"));
         }
         int version = 0;
         bool headerOk = content[8] == ':' && content[13] == '\n';
@@ -68,63 +65,60 @@ public:
             version = version * 10 + (content[i] - '0');
         }
         if (!headerOk) {
-            problem = Claimed(QStringLiteral(
-                "its header is not \"#!s9xsnp:\" followed by a four-digit version and a line end"));
-            return std::nullopt;
+            return Claimed(kClaim, QStringLiteral("its header is not \"#!s9xsnp:\" followed by a "
+                                                  "four-digit version and a line end"));
         }
         if (version < 1 || version > kNewestVersion) {
-            problem = Claimed(QStringLiteral("its version is %1, and the editor knows the "
-                                             "versions 1 to %2 that Snes9x has written")
-                                  .arg(version)
-                                  .arg(kNewestVersion));
-            return std::nullopt;
+            return Claimed(kClaim, QStringLiteral("its version is %1, and the editor knows the "
+                                                  "versions 1 to %2 that Snes9x has written")
+                                       .arg(version)
+                                       .arg(kNewestVersion));
         }
 
         qint64 wram = -1;
         for (qint64 at = kHeaderSize; at < size;) {
             if (size - at < kBlockHeaderSize) {
-                problem = Claimed(QStringLiteral("it ends inside the header of a block at byte %1")
-                                      .arg(Count(at)));
-                return std::nullopt;
+                return Claimed(kClaim,
+                               QStringLiteral("it ends inside the header of a block at byte %1")
+                                   .arg(Count(at)));
             }
             const QByteArrayView block = content.sliced(at);
             const qint64 length = BlockLength(block);
             const QString name = Printable(block.first(3));
             if (length < 0) {
-                problem = Claimed(QStringLiteral("the bytes at %1 are not a block header (a "
-                                                 "three-letter name and a length between colons)")
-                                      .arg(Count(at)));
-                return std::nullopt;
+                return Claimed(kClaim,
+                               QStringLiteral("the bytes at %1 are not a block header (a "
+                                              "three-letter name and a length between colons)")
+                                   .arg(Count(at)));
             }
             if (length == 0) {
-                problem = Claimed(
+                return Claimed(
+                    kClaim,
                     QStringLiteral("its %1 block is empty, which Snes9x does not load").arg(name));
-                return std::nullopt;
             }
             if (length > size - at - kBlockHeaderSize) {
-                problem = Claimed(QStringLiteral("its %1 block of %2 bytes runs past the end of "
-                                                 "the state, so it is cut short or damaged")
-                                      .arg(name, Count(length)));
-                return std::nullopt;
+                return Claimed(kClaim,
+                               QStringLiteral("its %1 block of %2 bytes runs past the end of "
+                                              "the state, so it is cut short or damaged")
+                                   .arg(name, Count(length)));
             }
             if (block.startsWith("RAM")) {
                 if (wram >= 0) {
-                    problem = Claimed(QStringLiteral("it holds two RAM blocks"));
-                    return std::nullopt;
+                    return Claimed(kClaim, QStringLiteral("it holds two RAM blocks"));
                 }
                 if (length != kWramSize) {
-                    problem = Claimed(QStringLiteral("its RAM block holds %1 bytes, not the %2 "
-                                                     "of the game memory")
-                                          .arg(Count(length), Count(kWramSize)));
-                    return std::nullopt;
+                    return Claimed(kClaim,
+                                   QStringLiteral("its RAM block holds %1 bytes, not the %2 "
+                                                  "of the game memory")
+                                       .arg(Count(length), Count(kWramSize)));
                 }
                 wram = at + kBlockHeaderSize;
             }
             at += kBlockHeaderSize + length;
         }
         if (wram < 0) {
-            problem = Claimed(QStringLiteral("it has no RAM block, which holds the game memory"));
-            return std::nullopt;
+            return Claimed(kClaim,
+                           QStringLiteral("it has no RAM block, which holds the game memory"));
         }
         return Placement{QStringLiteral("Snes9x, snapshot version %1").arg(version), wram};
     }

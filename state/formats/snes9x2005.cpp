@@ -46,10 +46,6 @@ constexpr std::uint8_t kLastEvent = 4;
 constexpr std::array<std::uint64_t, 3> kMemSpeeds = {6, 8, 12};
 constexpr std::array<std::uint64_t, 2> kRomSpeeds = {6, 8};
 
-std::uint64_t Le64(QByteArrayView data, qint64 at) {
-    return std::uint64_t(Le32(data, at)) | std::uint64_t(Le32(data, at + 4)) << 32;
-}
-
 template <std::size_t N>
 bool OneOf(std::uint64_t value, const std::array<std::uint64_t, N>& values) {
     for (const std::uint64_t each : values)
@@ -84,11 +80,10 @@ public:
 
     bool claims(QByteArrayView content) const override { return !Misfit(content); }
 
-    std::optional<Placement> place(QByteArrayView content, QString& problem) const override {
+    Result<Placement> place(QByteArrayView content) const override {
         if (const std::optional<QString> misfit = Misfit(content)) {
-            problem =
-                QStringLiteral("It claims to be a Snes9x 2005 save state, but %1.").arg(*misfit);
-            return std::nullopt;
+            return Broken(
+                QStringLiteral("It claims to be a Snes9x 2005 save state, but %1.").arg(*misfit));
         }
         return Placement{QStringLiteral("Snes9x 2005, 64-bit x86 build"), kWramOffset};
     }

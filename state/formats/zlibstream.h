@@ -4,8 +4,11 @@
 // stream) or into a buffer that grows up to kMaxStateBytes (gzip, whose size comes last); a
 // Deflater compresses content into room its caller has set aside. Each holds its zlib stream
 // from construction to destruction, is reset between streams, and says what went wrong in a
-// sentence that names the stream as its caller calls it ("gzip stream", "RZIP chunk 3").
+// sentence that names the stream as its caller calls it ("gzip stream", "RZIP chunk 3"). A
+// StreamCodec gives such a codec's sentences back as the problems of a decode or an encode.
 #pragma once
+
+#include "format.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,6 +17,30 @@
 #include <memory>
 
 namespace duskvale {
+
+// A codec of zlib streams: its steps say what went wrong in a sentence, which decode and encode
+// give as the problem of their kind.
+class StreamCodec : public Codec {
+public:
+    Result<QByteArray> decode(QByteArrayView raw) const final {
+        QByteArray content;
+        QString problem;
+        if (!inflate(raw, content, problem)) return Problem(Kind::Damaged, problem, name());
+        return content;
+    }
+    Result<QByteArray> encode(QByteArrayView original, QByteArrayView content) const final {
+        QByteArray raw;
+        QString problem;
+        if (!deflate(original, content, raw, problem))
+            return Problem(Kind::NotCompressed, problem, name());
+        return raw;
+    }
+
+protected:
+    virtual bool inflate(QByteArrayView raw, QByteArray& content, QString& problem) const = 0;
+    virtual bool deflate(QByteArrayView original, QByteArrayView content, QByteArray& raw,
+                         QString& problem) const = 0;
+};
 
 // A zlib stream (a two-byte header and an Adler-32 after the deflate data) or bare deflate data.
 enum class Wrapper { Zlib, Raw };

@@ -61,16 +61,15 @@ public:
         return content.startsWith(kV143) || content.startsWith(kV06);
     }
 
-    std::optional<Placement> place(QByteArrayView content, QString& problem) const override {
+    Result<Placement> place(QByteArrayView content) const override {
         const qint64 size = content.size();
         if (content.startsWith(kV06)) {
             const qint64 needed = WramOffset(kVersions[0]) + kWramSize + kVideoRam;
             if (size < needed) {
-                problem = QStringLiteral(
-                              "It is a ZSNES V0.6 state cut short: it holds %1 bytes, and its "
-                              "game memory alone reaches to byte %2.")
-                              .arg(Count(size), Count(needed));
-                return std::nullopt;
+                return Broken(
+                    QStringLiteral("It is a ZSNES V0.6 state cut short: it holds %1 bytes, and its "
+                                   "game memory alone reaches to byte %2.")
+                        .arg(Count(size), Count(needed)));
             }
             return Placement{QStringLiteral("ZSNES 0.60 to 1.42"), WramOffset(kVersions[0])};
         }
@@ -93,16 +92,15 @@ public:
                          .arg(QString::fromLatin1(version.name), Count(WramOffset(version)),
                               lengths.join(QStringLiteral(", ")));
         }
-        problem = QStringLiteral(
-                      "Its layout is not one this editor knows: a ZSNES V143 state of %1 bytes "
-                      "with the sound processor %2. The editor knows the V143 states of this "
-                      "game's cartridge written by %3; and V0.6 states of ZSNES 0.60 to 1.42.")
-                      .arg(Count(size),
-                           !switchKnown ? QStringLiteral("switch unreadable")
-                           : sound      ? QStringLiteral("on")
-                                        : QStringLiteral("off"),
-                           known.join(QStringLiteral(" and ")));
-        return std::nullopt;
+        return Broken(QStringLiteral(
+                          "Its layout is not one this editor knows: a ZSNES V143 state of %1 bytes "
+                          "with the sound processor %2. The editor knows the V143 states of this "
+                          "game's cartridge written by %3; and V0.6 states of ZSNES 0.60 to 1.42.")
+                          .arg(Count(size),
+                               !switchKnown ? QStringLiteral("switch unreadable")
+                               : sound      ? QStringLiteral("on")
+                                            : QStringLiteral("off"),
+                               known.join(QStringLiteral(" and "))));
     }
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fuzz target for the format and codec units alone, without Process: any bytes through the codec
-// that claims them and the format that claims the content. A refusal is one sentence; decoded
+// Fuzz target for the codec, container and format units alone, without Process: any bytes
+// through the codec that claims them, the container and format that claim the content. No two
+// formats claim the same bytes. A refusal has its step's kind and says why in a sentence; decoded
 // content stays within kMaxStateBytes and encodes back to a file that decodes to it again. A
 // placed state holds the whole work RAM; where its format unpacked the game's memory, an edited
 // byte packs back into a content of the same size that unpacks to exactly the edit, or the
@@ -19,8 +20,20 @@ void Check(bool ok, const char* what) {
     std::abort();
 }
 
-void CheckSentence(const QString& problem) {
-    Check(!problem.isEmpty() && problem.endsWith(u'.'), "a refusal says why in a sentence");
+// A refusal has the kind of the step that refused and says why in a sentence.
+void CheckRefusal(const duskvale::Problem& problem, duskvale::Kind kind) {
+    Check(problem.kind == kind, "a refusal has its step's kind");
+    Check(!problem.account.isEmpty() && problem.account.endsWith(u'.'),
+          "a refusal says why in a sentence");
+}
+
+bool ClaimedOnce(QByteArrayView bytes) {
+    int formats = 0;
+    for (const duskvale::Format* format : duskvale::Formats()) formats += format->claims(bytes);
+    int containers = 0;
+    for (const duskvale::Container* container : duskvale::Containers())
+        containers += container->claims(bytes);
+    return formats <= 1 && containers <= 1;
 }
 
 }  // namespace
@@ -28,28 +41,34 @@ void CheckSentence(const QString& problem) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray raw(reinterpret_cast<const char*>(data), qsizetype(size));
     const duskvale::Codec& codec = duskvale::CodecFor(raw);
-    QByteArray content;
-    QString problem;
-    if (!codec.decode(raw, content, problem)) {
-        CheckSentence(problem);
-        Check(content.isEmpty(), "a refused decode leaves no content");
+    const duskvale::Result<QByteArray> decoded = codec.decode(raw);
+    if (!decoded) {
+        CheckRefusal(decoded.problem(), duskvale::Kind::Damaged);
         return 0;
     }
+    const QByteArray& content = *decoded;
     Check(content.size() <= duskvale::kMaxStateBytes, "content within the limit");
-    QByteArray encoded;
-    if (codec.encode(raw, content, encoded, problem)) {
-        QByteArray again;
-        Check(codec.decode(encoded, again, problem) && again == content,
-              "encoded content decodes to itself");
+    if (const duskvale::Result<QByteArray> encoded = codec.encode(raw, content)) {
+        const duskvale::Result<QByteArray> again = codec.decode(*encoded);
+        Check(again && *again == content, "encoded content decodes to itself");
     } else {
-        CheckSentence(problem);
+        CheckRefusal(encoded.problem(), duskvale::Kind::NotCompressed);
     }
 
-    const duskvale::Format* format = duskvale::FormatFor(content);
-    if (!format) return 0;
-    std::optional<duskvale::Placement> placed = format->place(content, problem);
+    Check(ClaimedOnce(content), "no two formats or containers claim the same content");
+    const duskvale::Result<duskvale::Layers> layers = duskvale::LayersOf(content);
+    if (!layers) {
+        CheckRefusal(layers.problem(), duskvale::Kind::Layout);
+        return 0;
+    }
+    const QByteArrayView core = QByteArrayView(content).sliced(layers->core.at, layers->core.size);
+    Check(layers->core.at >= 0 && layers->core.at + layers->core.size <= content.size(),
+          "the core's state lies inside the content");
+    Check(!layers->container || ClaimedOnce(core), "no two formats claim the same core state");
+    if (!layers->format && !layers->container) return 0;
+    const duskvale::Result<duskvale::Placement> placed = duskvale::Place(*layers, content);
     if (!placed) {
-        CheckSentence(problem);
+        CheckRefusal(placed.problem(), duskvale::Kind::Layout);
         return 0;
     }
     const QByteArray& memory = placed->unpacked ? *placed->unpacked : content;
@@ -60,13 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray edited = memory;
     const qint64 at = placed->wramOffset + 0x13F2;
     edited[at] = char(edited[at] ^ 0x5A);
-    QByteArray packed;
-    if (!format->pack(content, edited, packed, problem)) {
-        CheckSentence(problem);
+    const duskvale::Result<QByteArray> packed = duskvale::Pack(*layers, content, edited);
+    if (!packed) {
+        CheckRefusal(packed.problem(), duskvale::Kind::Layout);
         return 0;
     }
-    Check(packed.size() == content.size(), "packing keeps the content's size");
-    const std::optional<duskvale::Placement> again = format->place(packed, problem);
+    Check(packed->size() == content.size(), "packing keeps the content's size");
+    const duskvale::Result<duskvale::Placement> again = duskvale::Place(*layers, *packed);
     Check(again && again->unpacked && *again->unpacked == edited &&
               again->wramOffset == placed->wramOffset,
           "a packed edit unpacks to exactly the edit");

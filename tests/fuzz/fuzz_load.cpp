@@ -7,6 +7,7 @@
 // limits changed, in a file that decodes as before; or refuse, saying that nothing was written,
 // and leave the file as it was.
 #include "../fakeview.h"
+#include "../statefile.h"
 #include "memoryfiles.h"
 #include "state/formats/format.h"
 #include "state/number.h"
@@ -35,16 +36,12 @@ struct Memory {
 };
 
 Memory MemoryOf(const QByteArray& raw) {
-    const duskvale::Codec& codec = duskvale::CodecFor(raw);
-    QByteArray content;
-    QString problem;
-    if (!codec.decode(raw, content, problem)) return {};
-    const duskvale::Format* format = duskvale::FormatFor(content);
-    std::optional<duskvale::Placement> placed =
-        format ? format->place(content, problem) : std::nullopt;
+    const duskvale::Result<QByteArray> content = duskvale::CodecFor(raw).decode(raw);
+    if (!content) return {};
+    duskvale::Result<duskvale::Placement> placed = testing::Placed(*content);
     if (!placed) return {};
-    if (placed->unpacked) return {std::move(*placed->unpacked), content.size()};
-    return {content, content.size()};
+    if (placed->unpacked) return {std::move(*placed->unpacked), content->size()};
+    return {*content, content->size()};
 }
 
 }  // namespace

@@ -1,0 +1,431 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Each kind has its sentence here and nowhere else. A load's refusal names the file by its name
+// and says what to do next, and its details give the full name and the account of the step that
+// refused it; a save's message names the file by the name it was loaded as, and its details are
+// the account alone. The lists a sentence holds (the known formats, the odd values) are made here.
+#include "messages.h"
+
+#include "formats/format.h"
+#include "number.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace duskvale {
+
+namespace {
+
+class Messages {
+    Q_DECLARE_TR_FUNCTIONS(duskvale::Messages)
+
+public:
+    static QString loadRefusal(const Problem& problem, const QString& fileName);
+    static QString saveText(const Problem& problem, const QString& fileName);
+    // The names joined as a sentence lists them: "Lives, Hearts and Current Stage".
+    static QString listed(QStringList names);
+    static QString knownFormats();
+    static QString account(const Problem& problem);
+    static QString replacing(const Problem& problem);
+    static QString warning(const Problem& problem);
+    static QString putBackText(const Problem& problem, const QString& fileName);
+    static QString lost(Kind kind);
+};
+
+// A field's name and a list's entry in the editor's language, as the window shows them.
+QString Name(Field field) { return QCoreApplication::translate("FieldMap", Spec(field).name.data()); }
+QString Entry(std::string_view entry) {
+    return QCoreApplication::translate("FieldMap", entry.data());
+}
+
+QString Messages::listed(QStringList names) {
+    if (names.size() < 2) return names.join(QString());
+    const QString last = names.takeLast();
+    return tr("%1 and %2").arg(names.join(QStringLiteral(", ")), last);
+}
+
+QString Messages::knownFormats() { return listed(KnownFormats()); }
+
+QString Messages::loadRefusal(const Problem& problem, const QString& fileName) {
+    const QString name = Quoted(QFileInfo(fileName).fileName());
+    switch (problem.kind) {
+        case Kind::NameNotUtf8:
+            return tr("The name of %1 holds bytes that are not UTF-8 text, which the editor "
+                      "cannot pass on to the system. Give the file a new name, then load it again.")
+                .arg(name);
+        case Kind::NotFound:
+            return tr("%1 could not be found or opened: it may have been moved, renamed or "
+                      "deleted. Pick it again from the emulator's states folder.")
+                .arg(name);
+        case Kind::Folder:
+            return tr("%1 is a folder, not a save state. Choose a save state inside it.").arg(name);
+        case Kind::NotRegular:
+            return tr("%1 is not an ordinary file (it may be a device or a pipe), so it holds no "
+                      "save state. Pick a file from the emulator's states folder.")
+                .arg(name);
+        case Kind::Empty:
+            return tr("%1 is empty. If the emulator is still saving into it, wait a moment and "
+                      "load it again; otherwise save the state again in the emulator.")
+                .arg(name);
+        case Kind::TooLarge:
+            return tr("%1 is far larger than any save state, so it is not one. Pick a file from "
+                      "the emulator's states folder.")
+                .arg(name);
+        case Kind::Unsettled:
+            return tr("%1 kept changing while it was read, perhaps because the emulator is still "
+                      "saving into it. Wait a moment, then load it again.")
+                .arg(name);
+        case Kind::Damaged:
+            return tr("%1 is a damaged or incomplete %2-compressed file: it may have been cut "
+                      "short while it was written. Save the state again in the emulator.")
+                .arg(name, problem.subject);
+        case Kind::Unknown:
+            return tr("%1 is not a save state this editor knows. Pick a file from the emulator's "
+                      "states folder; the editor opens the save states of %2.")
+                .arg(name, knownFormats());
+        case Kind::GameImage:
+            return tr("%1 is the game itself, not a save state. Pick the state, not the game: "
+                      "the file the emulator saved into its states folder.")
+                .arg(name);
+        case Kind::Layout: {
+            const QString& format = problem.subject;
+            QString other = tr("another %1 version").arg(format);
+            if (format == u"RetroArch") other = tr("another core or core version");
+            if (format == u"Mednafen") other = tr("another Mednafen version or module");
+            return tr("%1 is a %2 state that this editor cannot read safely: it may be cut short, "
+                      "come from %3, or be of another game. Save the state again in the emulator, "
+                      "then load the new file.")
+                .arg(name, format, other);
+        }
+        case Kind::Unreadable:
+        default:
+            return tr("%1 could not be read: you may not have the permission to read it, or the "
+                      "disk may have a problem. Check its permissions, or save the state again in "
+                      "the emulator.")
+                .arg(name);
+    }
+}
+
+// The details of the kinds whose account is made from their facts.
+QString Messages::account(const Problem& problem) {
+    switch (problem.kind) {
+        case Kind::Unknown:
+            if (problem.subject.isEmpty()) {
+                return tr("It is not a save state this editor knows. It opens the save states of "
+                          "%1.")
+                    .arg(knownFormats());
+            }
+            return tr("It is %1-compressed, but what it holds is not a save state this editor "
+                      "knows. It opens the save states of %2.")
+                .arg(problem.subject, knownFormats());
+        case Kind::GameImage:
+            return tr("It holds the internal header of a SNES game's ROM, which names the game "
+                      "\u201C%1\u201D; a save state holds none.")
+                .arg(problem.subject);
+        case Kind::NotReadForSave: {
+            Problem read = problem;
+            read.kind = problem.parts.value(0, Kind::Unreadable);
+            return account(read);
+        }
+        default:
+            return problem.account;
+    }
+}
+
+// What a save that replaces the file says before its question.
+QString Messages::replacing(const Problem& problem) {
+    if (problem.parts.contains(Kind::ReplacesFromBackup)) return tr("is put back from a backup");
+    if (problem.parts.contains(Kind::ReplacesPacked) || problem.subject.isEmpty())
+        return tr("keeps the game's memory compressed");
+    return tr("is %1-compressed").arg(problem.subject);
+}
+
+// What a save or a put-back that was made should still tell.
+QString Messages::warning(const Problem& problem) {
+    if (problem.kind == Kind::NotClosed)
+        return tr("closing the file afterwards failed: %1").arg(problem.account);
+    return tr("the system could not put its folder onto the disk (%1), so a crash now may still "
+              "bring back the old state.")
+        .arg(problem.account);
+}
+
+QString Messages::putBackText(const Problem& problem, const QString& fileName) {
+    const QString name = Quoted(fileName);
+    switch (problem.kind) {
+        case Kind::BackupUnreadable:
+            return tr("The backup of %1 kept at %2 could not be read. Nothing was written.")
+                .arg(name, problem.subject);
+        case Kind::BackupNotAState:
+            return tr("The backup of %1 kept at %2 no longer opens as a save state, so it is not "
+                      "put back. Nothing was written.")
+                .arg(name, problem.subject);
+        case Kind::NotReadForPutBack:
+            return tr("%1 could not be read, so nothing was put back.").arg(name);
+        case Kind::KeptChangingWhilePuttingBack:
+            return tr("%1 kept changing while the backup was being put back, so nothing was put "
+                      "back.")
+                .arg(name);
+        case Kind::ConfirmPutBack:
+            return problem.number != 0
+                       ? tr("Put back the backup of %1 kept at %2?\n\nThe state as it is now is "
+                            "kept as a backup first, and the values in the window are dropped.")
+                             .arg(name, problem.subject)
+                       : tr("Put back the backup of %1 kept at %2?\n\nThe state as it is now is "
+                            "kept as a backup first.")
+                             .arg(name, problem.subject);
+        case Kind::NotClosed:
+        case Kind::FolderNotSynced:
+            return tr("The backup was put back, but: %1").arg(warning(problem));
+        default:
+            return saveText(problem, fileName);
+    }
+}
+
+QString Messages::lost(Kind kind) {
+    switch (kind) {
+        case Kind::LosesOwner:
+            return tr(
+                "The saved file cannot keep the old one's owner or group; it will belong to "
+                "you.");
+        case Kind::LosesAccessList:
+            return tr(
+                "The saved file cannot keep the old one's access list: the people and "
+                "groups it names lose their access.");
+        case Kind::LosesPermissions:
+            return tr("The saved file cannot keep the old one's permissions.");
+        case Kind::LosesAttributes:
+        default:
+            return tr("Some of the file's extended attributes cannot be carried over.");
+    }
+}
+
+QString Messages::saveText(const Problem& problem, const QString& fileName) {
+    const QString name = Quoted(fileName);
+    const auto range = [&](Field field) {
+        return std::pair{QString::number(SmallestStored(field)),
+                         QString::number(LargestStored(field))};
+    };
+    switch (problem.kind) {
+        case Kind::FieldEmpty: {
+            const auto [low, high] = range(*problem.field);
+            return tr("%1 is empty. Type a number from %2 to %3.\n\nNothing was written.")
+                .arg(Name(*problem.field), low, high);
+        }
+        case Kind::FieldNotNumber: {
+            const auto [low, high] = range(*problem.field);
+            return tr("%1 cannot be saved as \u201C%2\u201D: that is not a number. Type a number "
+                      "from %3 to %4, in digits.\n\nNothing was written.")
+                .arg(Name(*problem.field), problem.subject.left(40), low, high);
+        }
+        case Kind::FieldOutOfRange: {
+            const auto [low, high] = range(*problem.field);
+            return tr("%1 cannot be saved as \u201C%2\u201D: it takes numbers from %3 to "
+                      "%4.\n\nNothing was written.")
+                .arg(Name(*problem.field), problem.subject.left(40), low, high);
+        }
+        case Kind::NoEntry: {
+            const FieldSpec& spec = Spec(*problem.field);
+            return tr("Choose an entry for %1 (%2 to %3).\n\nNothing was written.")
+                .arg(Name(spec.field), Entry(spec.entries.front()), Entry(spec.entries.back()));
+        }
+        case Kind::DanglingLink:
+            return tr("%1 is a link that leads to no file, or round in a circle, so there is "
+                      "nothing to save into. Nothing was written.")
+                .arg(name);
+        case Kind::TargetNotFound:
+            return tr("%1 could not be found, so there is nothing to save into. Nothing was "
+                      "written.")
+                .arg(name);
+        case Kind::NotReadForSave:
+            return tr("%1 could not be saved. Nothing was written.").arg(name);
+        case Kind::NotPacked:
+            return tr("%1 could not be saved. The edited state could not be packed again. "
+                      "Nothing was written.")
+                .arg(name);
+        case Kind::NotCompressed:
+            return tr("%1 could not be saved. The state could not be compressed again. Nothing "
+                      "was written.")
+                .arg(name);
+        case Kind::CompressedMisread:
+            return tr("%1 could not be saved. The compressed state did not read back as written. "
+                      "Nothing was written.")
+                .arg(name);
+        case Kind::PackedMisread:
+            return tr("%1 could not be saved. The packed state did not read back as edited. "
+                      "Nothing was written.")
+                .arg(name);
+        case Kind::NotOpenedForWrite:
+            return tr("%1 could not be opened for writing. Nothing was written.").arg(name);
+        case Kind::LeftAsItWas:
+            return tr("%1 could not be saved. The file was left as it was, and your values are "
+                      "still in the window.")
+                .arg(name);
+        case Kind::WriteFailedPartly:
+            return tr("%1 could not be saved, and putting back the bytes already written failed "
+                      "too: part of the eight values may have been written. Your values are "
+                      "still in the window.")
+                .arg(name);
+        case Kind::ReplacedWhileSaving:
+            return tr("While %1 was being saved, another program (perhaps the emulator) put a new "
+                      "file in its place, so your values did not reach it. They are still in the "
+                      "window: save again to write them.")
+                .arg(name);
+        case Kind::MisreadPutBack:
+            return tr("%1 did not read back as saved, so it was put back as it was. Your values "
+                      "are still in the window.")
+                .arg(name);
+        case Kind::MisreadDamaged:
+            return tr("%1 did not read back as saved, and putting it back failed: it may be "
+                      "damaged. Your values are still in the window, and a copy of the state as "
+                      "it was is among the editor's backups.")
+                .arg(name);
+        case Kind::NoNewFile:
+            return tr("%1 could not be saved: no new file could be made in its folder. Nothing "
+                      "was written.")
+                .arg(name);
+        case Kind::ChangedNothingToSave:
+            return tr("%1 has changed on disk since it was loaded, perhaps because the emulator "
+                      "saved into it. You had changed none of its values, so nothing was written; "
+                      "the window now shows the file as it is.")
+                .arg(name);
+        case Kind::ChangedOnDisk: {
+            QStringList names;
+            for (const Field field : problem.fields) names << Name(field);
+            return tr("%1 has changed on disk since it was loaded, perhaps because the emulator "
+                      "saved into it.\n\nReload it and drop your changes, save your changes to %2 "
+                      "into it anyway (its other values stay as the file now holds them), or "
+                      "cancel?")
+                .arg(name, listed(names));
+        }
+        case Kind::NoBackup:
+            return tr("A copy of %1 as it is now could not be kept before saving (%2).\n\nSave it "
+                      "without that copy?")
+                .arg(name, problem.account);
+        case Kind::HardLinks:
+            return tr("%1 %2, so Save writes it as a new file and puts it in the old one's "
+                      "place.\n\n%3\n\nSave it all the same?")
+                .arg(name, replacing(problem),
+                     tr("The file has %1 names (hard links). Only this name will lead to the "
+                        "saved state; the other names keep the state as it was.")
+                         .arg(problem.number));
+        case Kind::LosesMetadata: {
+            QStringList losses;
+            for (const Kind part : problem.parts)
+                if (part >= Kind::LosesOwner && part <= Kind::LosesAttributes) losses << lost(part);
+            return tr("%1 %2, so Save writes it as a new file and puts it in the old one's "
+                      "place.\n\n%3\n\n(%4)\n\nSave it all the same?")
+                .arg(name, replacing(problem), losses.join(u' '), problem.account);
+        }
+        case Kind::OthersWroteMeanwhile:
+            return tr("Another program (perhaps the emulator) wrote into %1 while it was being "
+                      "saved, so your values did not reach it, and what that program wrote was "
+                      "left as it is. Your values are still in the window: the next Save asks "
+                      "whether to build on the new state.")
+                .arg(name);
+        case Kind::NotClosed:
+        case Kind::FolderNotSynced:
+            return tr("%1 was saved, but: %2").arg(name, warning(problem));
+        default:
+            return loadRefusal(problem, fileName);
+    }
+}
+
+bool IsLoadRefusal(Kind kind) { return kind <= Kind::Layout; }
+
+}  // namespace
+
+QString Quoted(const QString& fileName) {
+    return QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(fileName));
+}
+
+Message Tell(const Problem& problem, const QString& fileName) {
+    if (IsLoadRefusal(problem.kind)) {
+        return {problem.kind, Messages::tr("Load"), Messages::loadRefusal(problem, fileName),
+                Messages::tr("File: %1\n\n%2")
+                    .arg(QDir::toNativeSeparators(fileName), Messages::account(problem))};
+    }
+    // The questions and warnings give their account in their text.
+    const bool accountInText = problem.kind >= Kind::ChangedOnDisk;
+    return {problem.kind, Messages::tr("Save"), Messages::saveText(problem, fileName),
+            accountInText ? QString() : Messages::account(problem)};
+}
+
+Message TellChanged(const Problem& problem, const QString& fileName) {
+    Message message = Tell(problem, fileName);
+    message.text = Messages::tr(
+                       "Another program changed or replaced %1, and it cannot be loaded "
+                       "now. %2\n\nThe window keeps the values it showed.")
+                       .arg(Quoted(QFileInfo(fileName).fileName()), message.text);
+    return message;
+}
+
+Message TellSavedBut(const Problem& warning, const QString& fileName) {
+    return Tell(warning, fileName);
+}
+
+Message TellPutBack(const Problem& problem, const QString& fileName) {
+    Message message = Tell(problem, fileName);
+    message.title = Messages::tr("Put Back");
+    message.text = Messages::putBackText(problem, fileName);
+    return message;
+}
+
+QString Account(const Problem& problem) { return Messages::account(problem); }
+
+Message TellValues(const QString& fileName, std::span<const OddValue> values) {
+    QStringList unknown;
+    QStringList beyond;
+    for (const OddValue& odd : values) {
+        const FieldSpec& spec = Spec(odd.field);
+        if (odd.unknown) {
+            unknown << Messages::tr("%1: %2 (known: 0 to %3)")
+                           .arg(Name(odd.field))
+                           .arg(odd.value)
+                           .arg(spec.entries.size() - 1);
+        } else {
+            beyond << Messages::tr("%1: %2 (the game's range: %3 to %4), shown and saved as %4")
+                          .arg(Name(odd.field))
+                          .arg(odd.value)
+                          .arg(SmallestStored(odd.field))
+                          .arg(spec.limit);
+        }
+    }
+    QStringList parts;
+    if (!unknown.isEmpty()) {
+        parts << Messages::tr(
+                     "It holds values that this editor has no entry for:\n\n%1\n\nThese "
+                     "lists show no selection. Save keeps their bytes as stored unless "
+                     "you choose an entry.")
+                     .arg(unknown.join(u'\n'));
+    }
+    if (!beyond.isEmpty()) {
+        parts << Messages::tr(
+                     "It holds values beyond the game's range:\n\n%1\n\nThe next Save "
+                     "writes them as shown.")
+                     .arg(beyond.join(u'\n'));
+    }
+    return {Kind::ValuesNote,
+            Messages::tr("Load"),
+            Messages::tr("%1 was loaded.\n\n%2").arg(Quoted(fileName), parts.join(u"\n\n")),
+            {}};
+}
+
+Message TellManyDropped(qsizetype count) {
+    return {Kind::ManyDropped,
+            Messages::tr("Load"),
+            Messages::tr("Drop one save state at a time: the editor shows the values of one "
+                         "file. Of the %1 files dropped, none was loaded.")
+                .arg(count),
+            {}};
+}
+
+Message TellNothingLoaded() {
+    return {Kind::NothingLoaded,
+            Messages::tr("Save"),
+            Messages::tr("No save state is loaded, so there is nothing to save yet. Choose "
+                         "File > Load (Ctrl+O) to open one, or drop it onto this window."),
+            {}};
+}
+
+}  // namespace duskvale

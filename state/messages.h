@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The one place where a Problem becomes what the user reads: a plain first sentence that names
+// the file, what to do next, and the technical account as the details. Every sentence goes
+// through Qt's translation under the context duskvale::Messages.
+#pragma once
+
+#include "fieldmap.h"
+#include "problem.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace duskvale {
+
+struct Message {
+    Kind kind;
+    QString title;    // the message box's title: "Load" or "Save"
+    QString text;     // what the user reads first
+    QString details;  // the technical account, shown on request; empty where there is none
+};
+
+// A file's name as the messages quote it, in the system's own separators.
+QString Quoted(const QString& fileName);
+
+// What the user is told, or asked, of a problem with the named file.
+Message Tell(const Problem& problem, const QString& fileName);
+// A load the window made by itself, after another program changed the file, that was refused.
+Message TellChanged(const Problem& problem, const QString& fileName);
+// A save that was made, and what the user should still know of it.
+Message TellSavedBut(const Problem& warning, const QString& fileName);
+// What the user is told or asked when a backup of the named state is put back.
+Message TellPutBack(const Problem& problem, const QString& fileName);
+// The technical account of a problem, as its details give it.
+QString Account(const Problem& problem);
+
+// A value of a loaded state that the window cannot show as stored: a list's byte that is no
+// entry's (unknown), or a number beyond the game's range, as the field shows it before its limit.
+struct OddValue {
+    Field field;
+    int value;
+    bool unknown;
+};
+Message TellValues(const QString& fileName, std::span<const OddValue> values);
+
+// More than one file dropped on the window.
+Message TellManyDropped(qsizetype count);
+// Save before any state was loaded: how to load one.
+Message TellNothingLoaded();
+
+}  // namespace duskvale

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a step of a load or a save found that the user is to be told or asked: a kind, chosen by
+// the place that found it, with the technical account of what it found there. The player's
+// sentences for each kind are made in one place, messages.cpp; the steps give facts, never
+// sentences for the player. A step that gives a value or a problem returns a Result.
+#pragma once
+
+#include "fieldmap.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace duskvale {
+
+// The kinds stand in groups, in this order; messages.cpp tells the groups apart by it.
+enum class Kind {
+    // A file that is not loaded.
+    NameNotUtf8,  // the name's bytes were lost when it was decoded
+    NotFound,     // no file of that name, or it cannot be reached
+    Folder,       // a folder, not a file
+    NotRegular,   // a device, a pipe or a socket
+    Empty,        // no bytes at all
+    TooLarge,     // larger than any save state
+    Unreadable,   // opening or reading it failed
+    Unsettled,    // it kept changing while it was read
+    Damaged,      // subject: the compression whose stream does not decode
+    Unknown,      // subject: the compression, empty for none; no format claims what it holds
+    GameImage,    // subject: the game's title; the game's ROM, not a save state
+    Layout,       // subject: the emulator whose format claimed it and cannot place its memory
+
+    // A field whose value has no byte; field: which one, subject: its text.
+    FieldEmpty,
+    FieldNotNumber,
+    FieldOutOfRange,
+    NoEntry,  // a list with nothing selected
+
+    // A save that is not made, or not made whole.
+    DanglingLink,       // the name is a link that leads nowhere
+    TargetNotFound,     // the name leads to no file
+    NotReadForSave,     // the file, read again to be saved, was refused; parts: the read's kind
+    NotPacked,          // the edited memory could not be packed into the content
+    NotCompressed,      // the content could not be encoded again
+    CompressedMisread,  // the encoded file did not decode to the content
+    PackedMisread,      // the packed content did not unpack to the edited memory
+    NotOpenedForWrite,
+    LeftAsItWas,           // writing failed; the file is as it was
+    WriteFailedPartly,     // writing failed, and putting back the bytes written failed too
+    OthersWroteMeanwhile,  // another program wrote into the file during the save; left as it is
+    ReplacedWhileSaving,   // another program put a new file in the slot meanwhile
+    MisreadPutBack,        // the file did not read back as written and was put back
+    MisreadDamaged,        // ... and putting it back failed
+    NoNewFile,             // no new file could be made beside the target
+    ChangedNothingToSave,  // the file changed on disk, and the window holds no change to save
+
+    // A backup that is not put back; subject: when it was kept.
+    BackupUnreadable,              // account: why
+    BackupNotAState,               // account: why it does not open
+    NotReadForPutBack,             // the state it would replace cannot be read; account: why
+    KeptChangingWhilePuttingBack,  // the state changed under every try
+
+    // What a save asks before it writes. Answered yes, the step is run again.
+    ChangedOnDisk,   // the file no longer holds what the window was loaded from; fields: the
+                     // ones the user changed, which Save Anyway writes
+    ConfirmPutBack,  // subject: when the backup was kept; number: 1 when the window has edits
+    NoBackup,        // account: why the backup could not be kept
+    // The two below come of a save that replaces the file whole; parts: first why, one of the
+    // Replaces kinds, where subject is the compression of ReplacesCompressed.
+    HardLinks,      // number: the file's names
+    LosesMetadata,  // parts: then the losses below; account: the reasons
+    LosesOwner,
+    LosesAccessList,
+    LosesPermissions,
+    LosesAttributes,
+    ReplacesCompressed,
+    ReplacesPacked,  // the format keeps the game's memory compressed
+    ReplacesFromBackup,
+
+    // Written, but the user should still know.
+    NotClosed,        // account: the system's reason
+    FolderNotSynced,  // account: the system's reason
+
+    // Loaded, with values the user should know of.
+    ValuesNote,
+    // More than one file dropped on the window; number: how many.
+    ManyDropped,
+    // Save before any state was loaded.
+    NothingLoaded,
+};
+
+struct Problem {
+    explicit Problem(Kind kind, QString account = {}, QString subject = {})
+        : kind(kind), account(std::move(account)), subject(std::move(subject)) {}
+
+    Kind kind;
+    QString account;  // the technical account, for the details; empty where there is none
+    QString subject;  // the compression, emulator, title or text that the kind names
+    qint64 number = 0;
+    QList<Kind> parts;
+    std::optional<Field> field = std::nullopt;
+    QList<Field> fields;  // the fields a kind names, in the field map's order
+};
+
+// A value, or the problem that kept the step from giving one.
+template <class T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : value_(std::in_place_index<0>, std::move(value)) {}
+    Result(Problem problem) : value_(std::in_place_index<1>, std::move(problem)) {}
+
+    bool ok() const { return value_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    T& operator*() { return std::get<0>(value_); }
+    const T& operator*() const { return std::get<0>(value_); }
+    T* operator->() { return &std::get<0>(value_); }
+    const T* operator->() const { return &std::get<0>(value_); }
+    const Problem& problem() const { return std::get<1>(value_); }
+    // The problem's account, empty where there is a value: for a test's or a log's words.
+    QString account() const { return ok() ? QString() : problem().account; }
+
+private:
+    std::variant<T, Problem> value_;
+};
+
+}  // namespace duskvale

@@ -1,0 +1,481 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the user reads for each kind, once, in one table: the box's title, the text and the
+// details a kind's facts become. Every kind has a row; the other suites check kinds.
+#include "state/messages.h"
+
+#include <QTest>
+
+#include <set>
+#include <vector>
+
+using duskvale::Field;
+using duskvale::Kind;
+using duskvale::Message;
+using duskvale::Problem;
+
+namespace {
+
+const QString kFile = QStringLiteral("/games/states/slot.zst");
+
+struct Row {
+    const char* name;
+    Message told;
+    Message expected;
+};
+
+Problem With(Kind kind, const QString& account = {}, const QString& subject = {}, qint64 number = 0,
+             QList<Kind> parts = {}) {
+    Problem problem(kind, account, subject);
+    problem.number = number;
+    problem.parts = std::move(parts);
+    return problem;
+}
+
+Problem OfField(Kind kind, Field field, const QString& text = {}) {
+    Problem problem(kind, {}, text);
+    problem.field = field;
+    return problem;
+}
+
+Problem OfFields(Kind kind, QList<Field> fields) {
+    Problem problem(kind);
+    problem.fields = std::move(fields);
+    return problem;
+}
+
+Message Load(Kind kind, const QString& text, const QString& account) {
+    return {kind, QStringLiteral("Load"), text,
+            QStringLiteral("File: /games/states/slot.zst\n\n") + account};
+}
+
+Message Save(Kind kind, const QString& text, const QString& details = {}) {
+    return {kind, QStringLiteral("Save"), text, details};
+}
+
+const QString kKnown = QStringLiteral(
+    "ZSNES, Snes9x, bsnes, bsnes-mercury, Mednafen, Mesen-S, Snes9x 2005 and RetroArch");
+
+const std::vector<Row>& Rows() {
+    using duskvale::Tell;
+    static const std::vector<Row> rows = {
+        {"name not UTF-8", Tell(With(Kind::NameNotUtf8, QStringLiteral("Lost.")), kFile),
+         Load(Kind::NameNotUtf8,
+              QStringLiteral("The name of \u201Cslot.zst\u201D holds bytes that are not UTF-8 "
+                             "text, which the editor cannot pass on to the system. Give the file "
+                             "a new name, then load it again."),
+              QStringLiteral("Lost."))},
+        {"not found", Tell(With(Kind::NotFound, QStringLiteral("No such file")), kFile),
+         Load(Kind::NotFound,
+              QStringLiteral("\u201Cslot.zst\u201D could not be found or opened: it may have been "
+                             "moved, renamed or deleted. Pick it again from the emulator's "
+                             "states folder."),
+              QStringLiteral("No such file"))},
+        {"folder", Tell(With(Kind::Folder, QStringLiteral("A folder.")), kFile),
+         Load(Kind::Folder,
+              QStringLiteral("\u201Cslot.zst\u201D is a folder, not a save state. Choose a save "
+                             "state inside it."),
+              QStringLiteral("A folder."))},
+        {"not regular", Tell(With(Kind::NotRegular, QStringLiteral("A pipe.")), kFile),
+         Load(Kind::NotRegular,
+              QStringLiteral("\u201Cslot.zst\u201D is not an ordinary file (it may be a device or "
+                             "a pipe), so it holds no save state. Pick a file from the "
+                             "emulator's states folder."),
+              QStringLiteral("A pipe."))},
+        {"empty", Tell(With(Kind::Empty, QStringLiteral("It is empty.")), kFile),
+         Load(Kind::Empty,
+              QStringLiteral("\u201Cslot.zst\u201D is empty. If the emulator is still saving into "
+                             "it, wait a moment and load it again; otherwise save the state "
+                             "again in the emulator."),
+              QStringLiteral("It is empty."))},
+        {"too large", Tell(With(Kind::TooLarge, QStringLiteral("Huge.")), kFile),
+         Load(Kind::TooLarge,
+              QStringLiteral("\u201Cslot.zst\u201D is far larger than any save state, so it is "
+                             "not one. Pick a file from the emulator's states folder."),
+              QStringLiteral("Huge."))},
+        {"unreadable", Tell(With(Kind::Unreadable, QStringLiteral("Permission denied")), kFile),
+         Load(Kind::Unreadable,
+              QStringLiteral("\u201Cslot.zst\u201D could not be read: you may not have the "
+                             "permission to read it, or the disk may have a problem. Check its "
+                             "permissions, or save the state again in the emulator."),
+              QStringLiteral("Permission denied"))},
+        {"unsettled", Tell(With(Kind::Unsettled, QStringLiteral("Changing.")), kFile),
+         Load(Kind::Unsettled,
+              QStringLiteral("\u201Cslot.zst\u201D kept changing while it was read, perhaps "
+                             "because the emulator is still saving into it. Wait a moment, then "
+                             "load it again."),
+              QStringLiteral("Changing."))},
+        {"damaged",
+         Tell(With(Kind::Damaged, QStringLiteral("Cut."), QStringLiteral("gzip")), kFile),
+         Load(Kind::Damaged,
+              QStringLiteral("\u201Cslot.zst\u201D is a damaged or incomplete gzip-compressed "
+                             "file: it may have been cut short while it was written. Save the "
+                             "state again in the emulator."),
+              QStringLiteral("Cut."))},
+        {"unknown", Tell(With(Kind::Unknown), kFile),
+         Load(Kind::Unknown,
+              QStringLiteral("\u201Cslot.zst\u201D is not a save state this editor knows. Pick a "
+                             "file from the emulator's states folder; the editor opens the save "
+                             "states of ") +
+                  kKnown + u'.',
+              QStringLiteral("It is not a save state this editor knows. It opens the save states "
+                             "of ") +
+                  kKnown + u'.')},
+        {"unknown, compressed", Tell(With(Kind::Unknown, {}, QStringLiteral("RZIP")), kFile),
+         Load(Kind::Unknown,
+              QStringLiteral("\u201Cslot.zst\u201D is not a save state this editor knows. Pick a "
+                             "file from the emulator's states folder; the editor opens the save "
+                             "states of ") +
+                  kKnown + u'.',
+              QStringLiteral("It is RZIP-compressed, but what it holds is not a save state this "
+                             "editor knows. It opens the save states of ") +
+                  kKnown + u'.')},
+        {"game image", Tell(With(Kind::GameImage, {}, QStringLiteral("DUSKVALE")), kFile),
+         Load(Kind::GameImage,
+              QStringLiteral("\u201Cslot.zst\u201D is the game itself, not a save state. Pick the "
+                             "state, not the game: the file the emulator saved into its states "
+                             "folder."),
+              QStringLiteral("It holds the internal header of a SNES game's ROM, which names the "
+                             "game \u201CDUSKVALE\u201D; a save state holds none."))},
+        {"layout",
+         Tell(With(Kind::Layout, QStringLiteral("Short."), QStringLiteral("ZSNES")), kFile),
+         Load(Kind::Layout,
+              QStringLiteral("\u201Cslot.zst\u201D is a ZSNES state that this editor cannot read "
+                             "safely: it may be cut short, come from another ZSNES version, or be "
+                             "of another game. Save the state again in the emulator, then load "
+                             "the new file."),
+              QStringLiteral("Short."))},
+        {"layout, RetroArch",
+         Tell(With(Kind::Layout, QStringLiteral("Short."), QStringLiteral("RetroArch")), kFile),
+         Load(Kind::Layout,
+              QStringLiteral("\u201Cslot.zst\u201D is a RetroArch state that this editor cannot "
+                             "read safely: it may be cut short, come from another core or core "
+                             "version, or be of another game. Save the state again in the "
+                             "emulator, then load the new file."),
+              QStringLiteral("Short."))},
+        {"layout, Mednafen",
+         Tell(With(Kind::Layout, QStringLiteral("Short."), QStringLiteral("Mednafen")), kFile),
+         Load(Kind::Layout,
+              QStringLiteral("\u201Cslot.zst\u201D is a Mednafen state that this editor cannot "
+                             "read safely: it may be cut short, come from another Mednafen "
+                             "version or module, or be of another game. Save the state again in "
+                             "the emulator, then load the new file."),
+              QStringLiteral("Short."))},
+        {"changed, then refused",
+         duskvale::TellChanged(With(Kind::Empty, QStringLiteral("It is empty.")), kFile),
+         Load(Kind::Empty,
+              QStringLiteral("Another program changed or replaced \u201Cslot.zst\u201D, and it "
+                             "cannot be loaded now. \u201Cslot.zst\u201D is empty. If the "
+                             "emulator is still saving into it, wait a moment and load it again; "
+                             "otherwise save the state again in the emulator.\n\nThe window "
+                             "keeps the values it showed."),
+              QStringLiteral("It is empty."))},
+
+        {"field empty", Tell(OfField(Kind::FieldEmpty, Field::Lives), kFile),
+         Save(Kind::FieldEmpty,
+              QStringLiteral("Lives is empty. Type a number from 1 to 50.\n\nNothing was "
+                             "written."))},
+        {"field not a number", Tell(OfField(Kind::FieldNotNumber, Field::Health, QStringLiteral("%3x")), kFile),
+         Save(Kind::FieldNotNumber,
+              QStringLiteral("Health cannot be saved as \u201C%3x\u201D: that is not a number. "
+                             "Type a number from 0 to 16, in digits.\n\nNothing was written."))},
+        {"field out of range",
+         Tell(OfField(Kind::FieldOutOfRange, Field::Lives, QStringLiteral("300")), kFile),
+         Save(Kind::FieldOutOfRange,
+              QStringLiteral("Lives cannot be saved as \u201C300\u201D: it takes numbers from 1 "
+                             "to 50.\n\nNothing was written."))},
+        {"no entry", Tell(OfField(Kind::NoEntry, Field::Weapon), kFile),
+         Save(Kind::NoEntry,
+              QStringLiteral("Choose an entry for Weapon (0-Nothing to 5-Clock).\n\nNothing was "
+                             "written."))},
+
+        {"dangling link", Tell(With(Kind::DanglingLink, QStringLiteral("loop")), kFile),
+         Save(Kind::DanglingLink,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D is a link that leads to no "
+                             "file, or round in a circle, so there is nothing to save into. "
+                             "Nothing was written."),
+              QStringLiteral("loop"))},
+        {"target not found", Tell(With(Kind::TargetNotFound, QStringLiteral("gone")), kFile),
+         Save(Kind::TargetNotFound,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be found, so there is "
+                             "nothing to save into. Nothing was written."),
+              QStringLiteral("gone"))},
+        {"not read for the save",
+         Tell(With(Kind::NotReadForSave, {}, QString(), 0, {Kind::Unknown}), kFile),
+         Save(Kind::NotReadForSave,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved. Nothing was "
+                             "written."),
+              QStringLiteral("It is not a save state this editor knows. It opens the save states "
+                             "of ") +
+                  kKnown + u'.')},
+        {"not packed", Tell(With(Kind::NotPacked, QStringLiteral("Full.")), kFile),
+         Save(Kind::NotPacked,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved. The edited "
+                             "state could not be packed again. Nothing was written."),
+              QStringLiteral("Full."))},
+        {"not compressed", Tell(With(Kind::NotCompressed, QStringLiteral("zlib.")), kFile),
+         Save(Kind::NotCompressed,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved. The state "
+                             "could not be compressed again. Nothing was written."),
+              QStringLiteral("zlib."))},
+        {"compressed misread", Tell(With(Kind::CompressedMisread), kFile),
+         Save(Kind::CompressedMisread,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved. The "
+                             "compressed state did not read back as written. Nothing was "
+                             "written."))},
+        {"packed misread", Tell(With(Kind::PackedMisread), kFile),
+         Save(Kind::PackedMisread,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved. The packed "
+                             "state did not read back as edited. Nothing was written."))},
+        {"not opened for writing",
+         Tell(With(Kind::NotOpenedForWrite, QStringLiteral("Read-only")), kFile),
+         Save(Kind::NotOpenedForWrite,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be opened for "
+                             "writing. Nothing was written."),
+              QStringLiteral("Read-only"))},
+        {"left as it was", Tell(With(Kind::LeftAsItWas, QStringLiteral("Writing: EIO")), kFile),
+         Save(Kind::LeftAsItWas,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved. The file was "
+                             "left as it was, and your values are still in the window."),
+              QStringLiteral("Writing: EIO"))},
+        {"written partly", Tell(With(Kind::WriteFailedPartly, QStringLiteral("EIO")), kFile),
+         Save(Kind::WriteFailedPartly,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved, and putting "
+                             "back the bytes already written failed too: part of the eight "
+                             "values may have been written. Your values are still in the "
+                             "window."),
+              QStringLiteral("EIO"))},
+        {"replaced while saving",
+         Tell(With(Kind::ReplacedWhileSaving, QStringLiteral("inode")), kFile),
+         Save(Kind::ReplacedWhileSaving,
+              QStringLiteral("While \u201C/games/states/slot.zst\u201D was being saved, another "
+                             "program (perhaps the emulator) put a new file in its place, so "
+                             "your values did not reach it. They are still in the window: save "
+                             "again to write them."),
+              QStringLiteral("inode"))},
+        {"misread, put back", Tell(With(Kind::MisreadPutBack, QStringLiteral("offsets")), kFile),
+         Save(Kind::MisreadPutBack,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D did not read back as saved, so "
+                             "it was put back as it was. Your values are still in the window."),
+              QStringLiteral("offsets"))},
+        {"misread, damaged", Tell(With(Kind::MisreadDamaged, QStringLiteral("offsets")), kFile),
+         Save(Kind::MisreadDamaged,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D did not read back as saved, and "
+                             "putting it back failed: it may be damaged. Your values are still "
+                             "in the window, and a copy of the state as it was is among the "
+                             "editor's backups."),
+              QStringLiteral("offsets"))},
+        {"others wrote meanwhile",
+         Tell(With(Kind::OthersWroteMeanwhile, QStringLiteral("Other bytes changed.")), kFile),
+         Save(Kind::OthersWroteMeanwhile,
+              QStringLiteral("Another program (perhaps the emulator) wrote into "
+                             "\u201C/games/states/slot.zst\u201D while it was being saved, so your "
+                             "values did not reach it, and what that program wrote was left as it "
+                             "is. Your values are still in the window: the next Save asks whether "
+                             "to build on the new state."),
+              QStringLiteral("Other bytes changed."))},
+        {"no new file", Tell(With(Kind::NoNewFile, QStringLiteral("EROFS")), kFile),
+         Save(Kind::NoNewFile,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: no new file "
+                             "could be made in its folder. Nothing was written."),
+              QStringLiteral("EROFS"))},
+
+        {"changed on disk, nothing changed in the window",
+         Tell(With(Kind::ChangedNothingToSave), kFile),
+         Save(Kind::ChangedNothingToSave,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D has changed on disk since it was "
+                             "loaded, perhaps because the emulator saved into it. You had changed "
+                             "none of its values, so nothing was written; the window now shows "
+                             "the file as it is."))},
+
+        {"changed on disk, one field changed",
+         Tell(OfFields(Kind::ChangedOnDisk, {Field::Stage}), kFile),
+         Save(Kind::ChangedOnDisk,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D has changed on disk since it was "
+                             "loaded, perhaps because the emulator saved into it.\n\nReload it "
+                             "and drop your changes, save your changes to Current Stage into it "
+                             "anyway (its other values stay as the file now holds them), or "
+                             "cancel?"))},
+        {"changed on disk, three fields changed",
+         Tell(OfFields(Kind::ChangedOnDisk, {Field::Lives, Field::Weapon, Field::Stage}), kFile),
+         Save(Kind::ChangedOnDisk,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D has changed on disk since it was "
+                             "loaded, perhaps because the emulator saved into it.\n\nReload it "
+                             "and drop your changes, save your changes to Lives, Weapon and "
+                             "Current Stage into it anyway (its other values stay as the file now "
+                             "holds them), or cancel?"))},
+        {"no backup", Tell(With(Kind::NoBackup, QStringLiteral("No space left")), kFile),
+         Save(Kind::NoBackup,
+              QStringLiteral("A copy of \u201C/games/states/slot.zst\u201D as it is now could not "
+                             "be kept before saving (No space left).\n\nSave it without that "
+                             "copy?"))},
+        {"hard links", Tell(With(Kind::HardLinks, {}, QStringLiteral("gzip"), 2), kFile),
+         Save(Kind::HardLinks,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D is gzip-compressed, so Save "
+                             "writes it as a new file and puts it in the old one's place.\n\nThe "
+                             "file has 2 names (hard links). Only this name will lead to the "
+                             "saved state; the other names keep the state as it was.\n\nSave it "
+                             "all the same?"))},
+        {"loses metadata, memory packed",
+         Tell(With(Kind::LosesMetadata, QStringLiteral("owner: EPERM; attributes: ENOTSUP"), {},
+                   0, {Kind::ReplacesPacked, Kind::LosesOwner, Kind::LosesAttributes}),
+              kFile),
+         Save(Kind::LosesMetadata,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D keeps the game's memory "
+                             "compressed, so Save writes it as a new file and puts it in the old "
+                             "one's place.\n\nThe saved file cannot keep the old one's owner or "
+                             "group; it will belong to you. Some of the file's extended "
+                             "attributes cannot be carried over.\n\n(owner: EPERM; attributes: "
+                             "ENOTSUP)\n\nSave it all the same?"))},
+        {"loses access list and permissions",
+         Tell(With(Kind::LosesMetadata, QStringLiteral("access list: EOPNOTSUPP"),
+                   QStringLiteral("RZIP"), 0,
+                   {Kind::ReplacesCompressed, Kind::LosesAccessList, Kind::LosesPermissions}),
+              kFile),
+         Save(Kind::LosesMetadata,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D is RZIP-compressed, so Save "
+                             "writes it as a new file and puts it in the old one's place.\n\nThe "
+                             "saved file cannot keep the old one's access list: the people and "
+                             "groups it names lose their access. The saved file cannot keep the "
+                             "old one's permissions.\n\n(access list: EOPNOTSUPP)\n\nSave it all "
+                             "the same?"))},
+
+        {"not closed", duskvale::TellSavedBut(With(Kind::NotClosed, QStringLiteral("EDQUOT")), kFile),
+         Save(Kind::NotClosed,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D was saved, but: closing the file "
+                             "afterwards failed: EDQUOT"))},
+        {"folder not synced",
+         duskvale::TellSavedBut(With(Kind::FolderNotSynced, QStringLiteral("EIO")), kFile),
+         Save(Kind::FolderNotSynced,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D was saved, but: the system "
+                             "could not put its folder onto the disk (EIO), so a crash now may "
+                             "still bring back the old state."))},
+
+        {"backup unreadable",
+         duskvale::TellPutBack(
+             With(Kind::BackupUnreadable, QStringLiteral("EIO"), QStringLiteral("2026-12-24")),
+             kFile),
+         {Kind::BackupUnreadable, QStringLiteral("Put Back"),
+          QStringLiteral("The backup of \u201C/games/states/slot.zst\u201D kept at 2026-12-24 "
+                         "could not be read. Nothing was written."),
+          QStringLiteral("EIO")}},
+        {"backup not a state",
+         duskvale::TellPutBack(
+             With(Kind::BackupNotAState, QStringLiteral("Cut."), QStringLiteral("2026-12-24")),
+             kFile),
+         {Kind::BackupNotAState, QStringLiteral("Put Back"),
+          QStringLiteral("The backup of \u201C/games/states/slot.zst\u201D kept at 2026-12-24 no "
+                         "longer opens as a save state, so it is not put back. Nothing was "
+                         "written."),
+          QStringLiteral("Cut.")}},
+        {"state not read for the put-back",
+         duskvale::TellPutBack(With(Kind::NotReadForPutBack, QStringLiteral("EACCES")), kFile),
+         {Kind::NotReadForPutBack, QStringLiteral("Put Back"),
+          QStringLiteral("\u201C/games/states/slot.zst\u201D could not be read, so nothing was "
+                         "put back."),
+          QStringLiteral("EACCES")}},
+        {"kept changing while putting back",
+         duskvale::TellPutBack(With(Kind::KeptChangingWhilePuttingBack), kFile),
+         {Kind::KeptChangingWhilePuttingBack, QStringLiteral("Put Back"),
+          QStringLiteral("\u201C/games/states/slot.zst\u201D kept changing while the backup was "
+                         "being put back, so nothing was put back."),
+          {}}},
+        {"put back?", duskvale::TellPutBack(With(Kind::ConfirmPutBack, {}, QStringLiteral("2026-12-24")), kFile),
+         {Kind::ConfirmPutBack, QStringLiteral("Put Back"),
+          QStringLiteral("Put back the backup of \u201C/games/states/slot.zst\u201D kept at "
+                         "2026-12-24?\n\nThe state as it is now is kept as a backup first."),
+          {}}},
+        {"put back, dropping edits?",
+         duskvale::TellPutBack(With(Kind::ConfirmPutBack, {}, QStringLiteral("2026-12-24"), 1),
+                               kFile),
+         {Kind::ConfirmPutBack, QStringLiteral("Put Back"),
+          QStringLiteral("Put back the backup of \u201C/games/states/slot.zst\u201D kept at "
+                         "2026-12-24?\n\nThe state as it is now is kept as a backup first, and "
+                         "the values in the window are dropped."),
+          {}}},
+        {"put back over hard links",
+         duskvale::TellPutBack(
+             With(Kind::HardLinks, {}, {}, 3, {Kind::ReplacesFromBackup}), kFile),
+         {Kind::HardLinks, QStringLiteral("Put Back"),
+          QStringLiteral("\u201C/games/states/slot.zst\u201D is put back from a backup, so Save "
+                         "writes it as a new file and puts it in the old one's place.\n\nThe "
+                         "file has 3 names (hard links). Only this name will lead to the saved "
+                         "state; the other names keep the state as it was.\n\nSave it all the "
+                         "same?"),
+          {}}},
+        {"put back, folder not synced",
+         duskvale::TellPutBack(With(Kind::FolderNotSynced, QStringLiteral("EIO")), kFile),
+         {Kind::FolderNotSynced, QStringLiteral("Put Back"),
+          QStringLiteral("The backup was put back, but: the system could not put its folder onto "
+                         "the disk (EIO), so a crash now may still bring back the old state."),
+          {}}},
+        {"put back, failed",
+         duskvale::TellPutBack(With(Kind::LeftAsItWas, QStringLiteral("EIO")), kFile),
+         {Kind::LeftAsItWas, QStringLiteral("Put Back"),
+          QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved. The file was "
+                         "left as it was, and your values are still in the window."),
+          QStringLiteral("EIO")}},
+
+        {"values",
+         [] {
+             const duskvale::OddValue odd[] = {
+                 {Field::Weapon, 9, true}, {Field::Health, 20, false}, {Field::Lives, 61, false}};
+             return duskvale::TellValues(kFile, odd);
+         }(),
+         {Kind::ValuesNote, QStringLiteral("Load"),
+          QStringLiteral("\u201C/games/states/slot.zst\u201D was loaded.\n\nIt holds values that "
+                         "this editor has no entry for:\n\nWeapon: 9 (known: 0 to 5)\n\nThese "
+                         "lists show no selection. Save keeps their bytes as stored unless you "
+                         "choose an entry.\n\nIt holds values beyond the game's range:\n\nHealth: "
+                         "20 (the game's range: 0 to 16), shown and saved as 16\nLives: 61 (the "
+                         "game's range: 1 to 50), shown and saved as 50\n\nThe next Save writes "
+                         "them as shown."),
+          {}}},
+        {"many dropped", duskvale::TellManyDropped(3),
+         {Kind::ManyDropped, QStringLiteral("Load"),
+          QStringLiteral("Drop one save state at a time: the editor shows the values of one "
+                         "file. Of the 3 files dropped, none was loaded."),
+          {}}},
+        {"nothing loaded", duskvale::TellNothingLoaded(),
+         {Kind::NothingLoaded, QStringLiteral("Save"),
+          QStringLiteral("No save state is loaded, so there is nothing to save yet. Choose "
+                         "File > Load (Ctrl+O) to open one, or drop it onto this window."),
+          {}}},
+    };
+    return rows;
+}
+
+}  // namespace
+
+class TestMessages : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void eachKindIsTold_data() {
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < Rows().size(); ++i) QTest::newRow(Rows()[i].name) << int(i);
+    }
+
+    void eachKindIsTold() {
+        QFETCH(int, row);
+        const Row& r = Rows()[std::size_t(row)];
+        QCOMPARE(int(r.told.kind), int(r.expected.kind));
+        QCOMPARE(r.told.title, r.expected.title);
+        QCOMPARE(r.told.text, r.expected.text);
+        QCOMPARE(r.told.details, r.expected.details);
+    }
+
+    // Every kind has its row, or is a part of one.
+    void tableHasEveryKind() {
+        std::set<int> told;
+        for (const Row& r : Rows()) told.insert(int(r.told.kind));
+        for (const Kind part : {Kind::LosesOwner, Kind::LosesAccessList, Kind::LosesPermissions,
+                                Kind::LosesAttributes, Kind::ReplacesCompressed,
+                                Kind::ReplacesPacked, Kind::ReplacesFromBackup})
+            told.insert(int(part));
+        for (int kind = 0; kind <= int(Kind::NothingLoaded); ++kind)
+            QVERIFY2(told.count(kind), qPrintable(QString::number(kind)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMessages)
+#include "test_messages.moc"
