@@ -64,7 +64,7 @@ Problem Rekinded(Kind kind, const Problem& problem) { return Problem(kind, probl
 }  // namespace
 
 Process::Process(EditorView& view, FileAccess& files, Backups backups)
-    : view_(view), files_(files), stateFile_(files, std::move(backups)) {}
+    : view_(view), stateFile_(files, std::move(backups)) {}
 
 Result<Process::Read> Process::readState(const QString& fileName, const Known& known) {
     Result<StateFile::Contents> contents = stateFile_.read(fileName);

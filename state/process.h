@@ -124,7 +124,6 @@ private:
     bool report(const Message& message);
 
     EditorView& view_;
-    FileAccess& files_;
     StateFile stateFile_;
     std::optional<Loaded> loaded_;
     // The values beyond the editor's range that the user was told of for the file last
