@@ -12,6 +12,7 @@
 #include "heldvalueundo.h"
 #include "iconpixels.h"
 #include "paintedcontrols.h"
+#include "runninggame.h"
 #include "state/number.h"
 #include "translations.h"
 #include "windowfont.h"
@@ -145,7 +146,11 @@ QString Breakable(const QString& text) {
 }  // namespace
 
 frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent, duskvale::FollowTiming timing)
-    : QMainWindow(parent), process_(*this, files), follower_(timing), loadDialog_(*this) {
+    : QMainWindow(parent),
+      files_(files),
+      process_(*this, files),
+      follower_(timing),
+      loadDialog_(*this) {
     setObjectName(QStringLiteral("frmEditor"));
     setWindowTitle(tr(kTitle));
     setWindowIcon(icon());
@@ -169,6 +174,8 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent, duskvale::Fol
     txtLives->setFocus();
 
     connect(&follower_, &duskvale::FileFollower::lookNow, this, &frmEditor::fileChangedOnDisk);
+    gameTimer_.setInterval(kFollowGameMs);
+    connect(&gameTimer_, &QTimer::timeout, this, &frmEditor::followGame);
 }
 
 frmEditor::~frmEditor() = default;
@@ -306,6 +313,13 @@ void frmEditor::buildMenu() {
     mnuBackups->setFont(font());
     connect(mnuBackups, &QMenu::aboutToShow, this, &frmEditor::mnuBackups_Show);
 
+    mnuGame = bar->addMenu(tr("&RetroArch"));
+    mnuGame->setObjectName(QStringLiteral("mnuGame"));
+    mnuGame->menuAction()->setObjectName(QStringLiteral("mnuGame"));
+    mnuGame->setFont(font());
+    mnuGameOpen = mnuGame->addAction(tr("&Open Running Game"), this, &frmEditor::mnuGameOpen_Click);
+    mnuGameOpen->setObjectName(QStringLiteral("mnuGameOpen"));
+
     mnuFileAbout = bar->addAction(tr("&About"));
     mnuFileAbout->setObjectName(QStringLiteral("mnuFileAbout"));
     connect(mnuFileAbout, &QAction::triggered, this, &frmEditor::mnuFileAbout_Click);
@@ -348,6 +362,10 @@ bool frmEditor::openFile(const QString& fileName) {
 }
 
 void frmEditor::shown(const QString& fileName) {
+    // A file in the window: the running game, if one was shown, is left.
+    game_.reset();
+    gameTimer_.stop();
+    showGame();
     currentFile_ = fileName;
     loadDialog_.loaded(fileName);
     follower_.follow(currentFile_);
@@ -368,7 +386,48 @@ void frmEditor::showFile() {
     showEdits();
 }
 
+bool frmEditor::openGame(std::optional<quint16> port) {
+    QString problem;
+    std::unique_ptr<duskvale::ValueSource> game = duskvale::RunningGame(files_, port, problem);
+    if (!game) {
+        showProblem(duskvale::Tell(duskvale::Problem(duskvale::Kind::NoGameModule, problem), {}));
+        return false;
+    }
+    return openGame(std::move(game));
+}
+
+bool frmEditor::openGame(std::unique_ptr<duskvale::ValueSource> game) {
+    if (!process_.Open(*game)) return false;
+    game_ = std::move(game);
+    currentFile_.clear();
+    follower_.follow(QString());
+    gameTimer_.start();
+    showGame();
+    return true;
+}
+
+void frmEditor::showGame() {
+    const duskvale::ValueSource::Fields edited = process_.EditedFields();
+    for (std::size_t index = 0; index < kCaptions.size(); ++index) {
+        // An edit that the window holds against the game's own changes: the caption in yellow.
+        const bool held = game_ && edited[duskvale::Index(kCaptions[index].field)];
+        if (held == heldShown_[index]) continue;
+        heldShown_[index] = held;
+        QPalette palette = Label1[index]->palette();
+        palette.setColor(QPalette::WindowText, held ? QColor(255, 221, 0) : QColor(Qt::white));
+        Label1[index]->setPalette(palette);
+    }
+    if (!game_) return;
+    QString name = game_->name();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(
+        tr("%1 (live in RetroArch)[*] \u2013 %2").arg(name, tr(kTitle)));
+    client_->setToolTip(tr("%1, running in %2").arg(game_->name(), process_.LoadedFormat()));
+    setWindowModified(process_.HasEdits());
+}
+
 void frmEditor::showEdits() {
+    if (game_) showGame();
     if (!currentFile_.isEmpty()) setWindowModified(process_.HasEdits());
 }
 
@@ -378,6 +437,11 @@ void frmEditor::mnuFileLoad_Click() {
 }
 
 void frmEditor::mnuFileSave_Click() {
+    if (game_) {
+        if (process_.Save(*game_)) gameTimer_.start();
+        showGame();
+        return;
+    }
     if (currentFile_.isEmpty()) {
         const duskvale::Message told = duskvale::TellNothingLoaded();
         QMessageBox::information(this, told.title, told.text);
@@ -386,6 +450,22 @@ void frmEditor::mnuFileSave_Click() {
     process_.SaveState(currentFile_);
     follower_.rearm();
     showFile();
+}
+
+void frmEditor::mnuGameOpen_Click() { openGame(); }
+
+void frmEditor::followGame() {
+    // Edits are held against the game's own changes until they are saved.
+    // Nor is the game read while a message box or dialog of a command waits for the user.
+    if (!game_ || QApplication::activeModalWidget() || process_.HasEdits()) return;
+    if (process_.Open(*game_, duskvale::Notice::Quiet)) {
+        showGame();
+        return;
+    }
+    // Once, in words, and the window stops reading until the game is opened or saved again.
+    gameTimer_.stop();
+    if (process_.Open(*game_, duskvale::Notice::Changed)) gameTimer_.start();
+    showGame();
 }
 
 void frmEditor::mnuFileExit_Click() { close(); }

@@ -87,6 +87,13 @@ std::vector<Backups::Copy> Ordered(const QStringList& names, const QString& path
     return out;
 }
 
+// Whether a file of the store that others may read is to be closed to them: not when it has
+// another name too (a hard link, as tools that merge equal files make), which is another file's
+// mode as well; the store's folders keep others out of it all the same.
+bool ToCloseToOthers(const FileStatus& status) {
+    return (status.permissions & 0077) != 0 && status.links == 1;
+}
+
 // Writes bytes whole under name, through a name of its own until they read back; false with
 // the reason, and nothing left under either name.
 bool WriteWhole(PrivateFolder& folder, const QString& name, const QByteArray& bytes,
@@ -216,7 +223,7 @@ bool Backups::keep(FileAccess& files, const QString& path, const QByteArray& byt
         const qint64 got = note ? note->readAt(0, now.data(), now.size()) : -1;
         now.truncate(std::max<qint64>(got, 0));
         FileStatus status;
-        if (now == source && note->status(status) && (status.permissions & 0077) != 0)
+        if (now == source && note->status(status) && ToCloseToOthers(status))
             note->setPermissions(status.permissions & 0700);
         if (now != source && !WriteWhole(*folder, kSource, source, error)) return false;
     }
@@ -242,7 +249,7 @@ bool Backups::keep(FileAccess& files, const QString& path, const QByteArray& byt
         // Those that earlier versions left readable by others are closed to them.
         FileStatus status;
         const std::unique_ptr<OpenFile> copy = folder->open(copies[i].name, ignored);
-        if (copy && copy->status(status) && (status.permissions & 0077) != 0)
+        if (copy && copy->status(status) && ToCloseToOthers(status))
             copy->setPermissions(status.permissions & 0700);
     }
     return true;

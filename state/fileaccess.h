@@ -108,8 +108,9 @@ public:
                                 QByteArrayView suffix = {}) = 0;
     // The user the editor runs as, as FileStatus::owner gives it.
     virtual quint64 userId() = 0;
-    // Opens an existing file: never creates, truncates or blocks. nullptr with the system's
-    // reason on failure.
+    // Opens an existing file: never creates, truncates or blocks. For writing, only a regular
+    // file, and where there are links, the file the name itself is, never one a link leads to.
+    // nullptr with the system's reason on failure.
     virtual std::unique_ptr<OpenFile> open(const QString& path, Mode mode, QString& error) = 0;
     // Creates a new, empty file in the folder of path, readable and writable by the user alone,
     // open for writing, under a fresh name that LeftoverPattern matches and that fits the file

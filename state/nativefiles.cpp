@@ -634,18 +634,27 @@ public:
             return nullptr;
         }
 #else
-        const int flags =
-            O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (mode == Mode::Read ? O_RDONLY : O_RDWR);
+        // For writing, the name is the one resolve gave: a link there now was put in since.
+        const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                          (mode == Mode::Read ? O_RDONLY : O_RDWR | O_NOFOLLOW);
         int fd;
         do {
             fd = ::open(Encoded(path).constData(), flags);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
-            error = SystemReason(errno);
+            error = mode == Mode::ReadWrite && errno == ELOOP
+                        ? QStringLiteral("It is a symbolic link now, not a file.")
+                        : SystemReason(errno);
             return nullptr;
         }
 #endif
-        return std::make_unique<NativeFile>(fd);
+        auto file = std::make_unique<NativeFile>(fd);
+        FileStatus status;
+        if (mode == Mode::ReadWrite && (!file->status(status) || !status.regular)) {
+            error = QStringLiteral("It is not a regular file.");
+            return nullptr;
+        }
+        return file;
     }
 
     std::unique_ptr<OpenFile> createBeside(const QString& path, QString& tempPath,

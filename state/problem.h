@@ -89,6 +89,27 @@ enum class Kind {
     ManyDropped,
     // Save before any state was loaded.
     NothingLoaded,
+
+    // The game running in RetroArch, which the messages name as RetroArch does; number: the
+    // port. Its read refused:
+    GameNotAnswering,  // nothing answers at the port; subject: the retroarch.cfg that turns the
+                       // network commands off, where one does
+    GameNotReached,    // the editor's socket failed
+    NoGameRunning,     // RetroArch runs no game
+    OtherSystem,       // subject: the system RetroArch names
+    UnknownStatus,     // RetroArch's answer is none the editor knows
+    NoMemoryShown,     // subject: the game; its core shows none of the game's memory
+    // Its write refused or failed:
+    GameSwitched,   // subject: the game RetroArch runs now
+    NothingWritten,  // parts: why, the kind of a refused read
+    PartlyWritten,   // parts: why, GameNotAnswering or GameNotReached
+    WriteRefused,    // RetroArch answered a write with an error
+    // What a write into it asks: the game's values lie outside the fields' ranges.
+    OddGameValues,
+    // Written, but the game no longer holds every value written.
+    ValuesNotHeld,
+    // The editor's part for running games could not be loaded.
+    NoGameModule,
 };
 
 struct Problem {

@@ -43,6 +43,11 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#ifdef Q_OS_LINUX
+#include "fakeretroarch.h"
+#include "state/livegame.h"
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -209,9 +214,11 @@ constexpr Spoken kCaptionTexts[] = {
     {"Health:", "Kraft:"},    {"Enemy Health:", "Gegnerkraft:"},
     {"Hearts:", "Herzen:"},   {"Current Stage:", "Aktuelles Level:"}};
 // The menu bar's three titles, then the File menu's items but its separator.
-constexpr Spoken kMenuTexts[] = {{"&File", "&Datei"},     {"&Backups", "&Sicherungen"},
-                                 {"&About", "Ü&ber"},     {"&Load", "&Laden"},
-                                 {"&Save", "&Speichern"}, {"&Exit", "&Beenden"}};
+constexpr Spoken kMenuTexts[] = {
+    {"&File", "&Datei"},          {"&Backups", "&Sicherungen"},
+    {"&RetroArch", "&RetroArch"}, {"&About", "Ü&ber"},
+    {"&Load", "&Laden"},          {"&Save", "&Speichern"},
+    {"&Exit", "&Beenden"},        {"&Open Running Game", "Laufendes Spiel ö&ffnen"}};
 constexpr Spoken kWeaponTexts[] = {{"0-Nothing", "0-Nichts"}, {"1-Knife", "1-Messer"},
                                    {"2-Axe", "2-Axt"},        {"3-Holy Water", "3-Weihw."},
                                    {"4-Cross", "4-Kreuz"},    {"5-Clock", "5-Stoppuhr"}};
@@ -326,6 +333,11 @@ private Q_SLOTS:
     void exitCloses();
     void commandLineStart_data();
     void commandLineStart();
+    void commandLineOfTheRunningGame_data();
+    void commandLineOfTheRunningGame();
+#ifdef Q_OS_LINUX
+    void runningGame();
+#endif
     void dropLoadsOneLocalFile();
     void dropIsNeverAMove_data();
     void dropIsNeverAMove();
@@ -535,14 +547,18 @@ void TestEditor::startsEmptyWithFocusInLives() {
 void TestEditor::menu() {
     QMenuBar* menuBar = window_->menuBar();
     const QList<QAction*> top = menuBar->actions();
-    QCOMPARE(top.size(), 3);
+    QCOMPARE(top.size(), 4);
     QCOMPARE(top[0]->text(), QStringLiteral("&File"));
     QVERIFY(top[0]->menu());
     QCOMPARE(top[1]->text(), QStringLiteral("&Backups"));
     QCOMPARE(top[1]->menu(), Child<QMenu>(window_.get(), "mnuBackups"));
-    QCOMPARE(top[2]->text(), QStringLiteral("&About"));
-    QCOMPARE(top[2]->objectName(), QStringLiteral("mnuFileAbout"));
-    QVERIFY(!top[2]->menu());
+    // Then the running game's menu; About last, with no menu of its own.
+    QCOMPARE(top[2]->text(), QStringLiteral("&RetroArch"));
+    QCOMPARE(top[2]->menu()->actions().size(), 1);
+    QCOMPARE(top[2]->menu()->actions()[0]->objectName(), QStringLiteral("mnuGameOpen"));
+    QCOMPARE(top[3]->text(), QStringLiteral("&About"));
+    QCOMPARE(top[3]->objectName(), QStringLiteral("mnuFileAbout"));
+    QVERIFY(!top[3]->menu());
 
     auto* file = Child<QMenu>(window_.get(), "mnuFile");
     QCOMPARE(file, top[0]->menu());
@@ -1485,6 +1501,109 @@ void TestEditor::commandLineStart() {
     }
 }
 
+void TestEditor::commandLineOfTheRunningGame_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("port");
+    const QString none;
+    QTest::newRow("bare") << QStringList{QStringLiteral("--retroarch")} << none << none;
+    QTest::newRow("a port") << QStringList{QStringLiteral("--retroarch=55400")} << none
+                            << QStringLiteral("55400");
+    QTest::newRow("port 0") << QStringList{QStringLiteral("--retroarch=0")}
+                            << QStringLiteral("--retroarch takes a port from 1 to 65535.") << none;
+    QTest::newRow("past 65535") << QStringList{QStringLiteral("--retroarch=65536")}
+                                << QStringLiteral("--retroarch takes a port from 1 to 65535.")
+                                << none;
+    QTest::newRow("not a number") << QStringList{QStringLiteral("--retroarch=x")}
+                                  << QStringLiteral("--retroarch takes a port from 1 to 65535.")
+                                  << none;
+    QTest::newRow("and a file") << QStringList{QStringLiteral("--retroarch"),
+                                               QStringLiteral("a.zst")}
+                                << QStringLiteral("Give a FILE or --retroarch, not both.") << none;
+    // After --, a file of that name.
+    QTest::newRow("a file so named")
+        << QStringList{QStringLiteral("--"), QStringLiteral("--retroarch")} << none << none;
+}
+
+void TestEditor::commandLineOfTheRunningGame() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, problem);
+    QFETCH(QString, port);
+    QCommandLineParser parser;
+    duskvale::DescribeCommandLine(parser);
+    QVERIFY(parser.parse(
+        duskvale::WithOptionalPort(QStringList{QStringLiteral("duskvale-editor")} + arguments)));
+    QCOMPARE(duskvale::CommandLineProblem(parser), problem);
+    if (problem.isEmpty()) QCOMPARE(parser.value(QStringLiteral("retroarch")), port);
+}
+
+#ifdef Q_OS_LINUX
+void TestEditor::runningGame() {
+    FakeRetroArch fake;
+    const std::array<std::pair<std::uint32_t, std::uint8_t>, 8> game = {{{0x7E007C, 0x02},
+                                                                         {0x7E13F2, 0x63},
+                                                                         {0x7E008E, 0x03},
+                                                                         {0x7E13F4, 0x0A},
+                                                                         {0x7E0090, 0x01},
+                                                                         {0x7E0092, 0x02},
+                                                                         {0x7E0086, 0x05},
+                                                                         {0x7E0587, 0x04}}};
+    for (const auto& [address, value] : game) fake.set(address, value);
+    duskvale::CommandPort port;
+    port.port = fake.port();
+    QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
+    QCOMPARE(window_->windowTitle(),
+             QStringLiteral("Duskvale (USA) (live in RetroArch)[*] \u2013 Duskvale Save State "
+                            "Editor v1.0"));
+    QVERIFY(!window_->isWindowModified());
+    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("99"));
+    const auto caption = [&](Field field) {
+        for (auto* label : window_->findChildren<QLabel*>(QStringLiteral("Label1"))) {
+            if (label->buddy() == window_->findChild<QWidget*>(QString::fromLatin1(
+                                      duskvale::Spec(field).control.data(),
+                                      qsizetype(duskvale::Spec(field).control.size()))))
+                return label->palette().color(QPalette::WindowText);
+        }
+        return QColor();
+    };
+    QCOMPARE(caption(Field::Hearts), QColor(Qt::white));
+
+    // No edits: the window follows the game.
+    fake.set(0x7E007C, 9);
+    QTRY_COMPARE(edit("txtLives")->text(), QStringLiteral("10"));
+    // An edit: held and marked, while the game goes on changing.
+    edit("txtHearts")->setFocus();
+    edit("txtHearts")->selectAll();
+    QTest::keyClicks(edit("txtHearts"), QStringLiteral("42"));
+    QVERIFY(window_->isWindowModified());
+    QCOMPARE(caption(Field::Hearts), QColor(255, 221, 0));
+    QCOMPARE(caption(Field::Lives), QColor(Qt::white));
+    fake.set(0x7E0086, 9);
+    const qsizetype reads = fake.received().size();
+    QTest::qWait(3 * frmEditor::kFollowGameMs);
+    QCOMPARE(fake.received().size(), reads);  // no reads while the edit is held
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("5"));
+
+    // Ctrl+S writes the edited field alone, then shows what the game holds.
+    QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QCOMPARE(fake.at(0x7E13F2), 42);
+    QCOMPARE(fake.at(0x7E0086), 9);
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("9"));
+    QVERIFY(!window_->isWindowModified());
+    QCOMPARE(caption(Field::Hearts), QColor(Qt::white));
+
+    // RetroArch quits: told once, and the window keeps its values.
+    ModalAnswerer answerer;
+    fake.stop();
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QVERIFY(
+        answerer.seen[0].text.contains(QStringLiteral("The window keeps the values it showed")));
+    QTest::qWait(3 * frmEditor::kFollowGameMs);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("42"));
+}
+#endif
+
 void TestEditor::dropLoadsOneLocalFile() {
     const QString file = writeState(QStringLiteral("drop.zs9"), MakeState({{Field::Stage, 19}}));
     const QString other = writeState(QStringLiteral("other.zs9"), MakeState());
@@ -1615,13 +1734,14 @@ void TestEditor::speaks(bool german) {
     }
 
     const QList<QAction*> top = window_->menuBar()->actions();
-    QCOMPARE(top.size(), 3);
-    for (int i = 0; i < 3; ++i) QCOMPARE(top[i]->text(), kMenuTexts[i].in(german));
+    QCOMPARE(top.size(), 4);
+    for (int i = 0; i < 4; ++i) QCOMPARE(top[i]->text(), kMenuTexts[i].in(german));
     const QList<QAction*> items = top[0]->menu()->actions();
     QCOMPARE(items.size(), 4);
-    QCOMPARE(items[0]->text(), kMenuTexts[3].in(german));
-    QCOMPARE(items[1]->text(), kMenuTexts[4].in(german));
-    QCOMPARE(items[3]->text(), kMenuTexts[5].in(german));
+    QCOMPARE(items[0]->text(), kMenuTexts[4].in(german));
+    QCOMPARE(items[1]->text(), kMenuTexts[5].in(german));
+    QCOMPARE(items[3]->text(), kMenuTexts[6].in(german));
+    QCOMPARE(top[2]->menu()->actions().value(0)->text(), kMenuTexts[7].in(german));
     // The Backups menu before any load.
     QMenu* backups = top[1]->menu();
     QVERIFY(backups);

@@ -1011,6 +1011,10 @@ void TestProcess::saveAnywayWritesOnlyChanges() {
         QCOMPARE(view_.questions.size(), 1);
         QVERIFY2(view_.questions[0].contains(QStringLiteral("your changes to %1 ").arg(named)),
                  qPrintable(view_.questions[0]));
+        // The values not written are not told as values the file failed to hold.
+        QVERIFY2(std::find(view_.problemKinds.begin(), view_.problemKinds.end(),
+                           Kind::ValuesNotHeld) == view_.problemKinds.end(),
+                 qPrintable(view_.problems.join(u'\n')));
     }
     // The window shows the file as it now is, as a fresh load of it shows it.
     FakeView other;

@@ -43,21 +43,27 @@ namespace {
 // Native files with a hook before a chosen step, where another program may act.
 class HookedFiles final : public ForwardingFiles {
 public:
-    std::function<void()> afterOpenForWriting;  // once the save has the target open
-    std::function<void()> beforeWrite;          // before the first byte goes into the target
-    std::function<void()> newFileClosed;        // once the new file is complete
-    std::function<void()> firstRead;            // before the first read of any file
-    std::function<void()> afterSync;            // once the target's written bytes are synced
-    std::function<void()> secondByteFails;      // runs, and then that write fails
-    bool readsFail = false;                     // as a share that went away
-    bool keptFull = false;                      // the backups' store has no room left
+    std::function<void()> beforeOpenForWriting;  // before the save opens the target
+    std::function<void()> afterOpenForWriting;   // once the save has the target open
+    std::function<void()> beforeWrite;           // before the first byte goes into the target
+    std::function<void()> newFileClosed;         // once the new file is complete
+    std::function<void()> firstRead;             // before the first read of any file
+    std::function<void()> afterSync;             // once the target's written bytes are synced
+    std::function<void()> secondByteFails;       // runs, and then that write fails
+    bool readsFail = false;                      // as a share that went away
+    bool keptFull = false;                       // the backups' store has no room left
     qint64 misplace = 0;  // single bytes written this far before where they were meant to go
     bool failPermissions = false;  // as a file system without access lists
     bool failAttributes = false;   // as one without user attributes
+    bool openedOther = false;      // a FIFO or a folder was opened for writing
 
     std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode,
                                              QString& error) override {
+        if (mode == Mode::ReadWrite) Once(beforeOpenForWriting);
         auto file = ForwardingFiles::open(path, mode, error);
+        duskvale::FileStatus status;
+        if (file && mode == Mode::ReadWrite && file->status(status) && !status.regular)
+            openedOther = true;
         if (file && mode == Mode::ReadWrite && afterOpenForWriting) Once(afterOpenForWriting);
         return file;
     }
@@ -1112,6 +1118,37 @@ private Q_SLOTS:
 #endif
     }
 
+    // A copy or the note that has another name too (a tool that merges equal files into hard
+    // links made it so) is that other file as well: closing the store to others leaves its mode
+    // alone, as the store's folders already keep others out.
+    void linkedBackups() {
+#ifdef Q_OS_UNIX
+        const QString file = copyState(QStringLiteral("snes9x.000"), QStringLiteral("s.000"));
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        const QString folder = duskvale::Backups(backups_->path()).folderFor(file);
+        const QStringList copies = CopiesIn(folder);
+        QCOMPARE(copies.size(), 1);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        for (const QString& name : {copies[0], QStringLiteral("source")}) {
+            const QByteArray other = QFile::encodeName(elsewhere.filePath(name));
+            if (::link(QFile::encodeName(folder + u'/' + name).constData(), other.constData()) != 0)
+                QSKIP("the temporary folders are not on one file system with hard links");
+            QCOMPARE(::chmod(other.constData(), 0644), 0);
+        }
+        newRun(backups_->path());
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        noProblems();
+        QCOMPARE(CopiesIn(folder).size(), 2);
+        for (const QString& name : {copies[0], QStringLiteral("source")})
+            QCOMPARE(Modes(elsewhere.filePath(name)).value({}), 0644);
+#else
+        QSKIP("hard links and modes are a POSIX facility here");
+#endif
+    }
+
     void backupsFull_data() {
         QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("confirm");
@@ -1255,9 +1292,9 @@ private Q_SLOTS:
         QTest::newRow("relative HOME") << QByteArray("x") << QByteArray("h") << QString() << noHome;
         // As the home of system users is: a home that does not exist is never made, though
         // the folder it would be in can be written. "@" is the test's folder.
-        QTest::newRow("HOME missing") << QByteArray() << QByteArray("@/gone")
-                                      << QStringLiteral("@/gone/.local/share")
-                                      << QStringLiteral("/gone");
+        QTest::newRow("HOME missing")
+            << QByteArray() << QByteArray("@/gone") << QStringLiteral("@/gone/.local/share")
+            << QStringLiteral("/gone");
     }
     void environment() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
@@ -1384,6 +1421,107 @@ private Q_SLOTS:
         QVERIFY(listed.front().kept.date().year() < 2099);
         QCOMPARE(listed[1].name, QStringLiteral("2099-01-01 00.00.19.000 UTC s.zst"));
         QCOMPARE(listed.back().name, QStringLiteral("2099-01-01 00.00.01.000 UTC s.zst"));
+    }
+
+    // Moves the state at file to "moved" and puts a folder, a FIFO or a link to a FIFO in its
+    // place, as another user who may write its folder can; false where the file system has no
+    // such thing.
+    bool plant(const QString& file, const QString& what) {
+        if (!QFile::rename(file, path(QStringLiteral("moved")))) return false;
+#ifdef Q_OS_UNIX
+        if (what == u"folder") return QDir().mkdir(file);
+        const QString fifo = what == u"FIFO" ? file : path(QStringLiteral("fifo"));
+        if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0) return false;
+        return what == u"FIFO" || QFile::link(fifo, file);
+#else
+        return what == u"folder" && QDir().mkdir(file);
+#endif
+    }
+    // What plant left is still there, and the state moved away was not written.
+    void planted(const QString& file, const QString& what) {
+        QCOMPARE(ReadFile(path(QStringLiteral("moved"))), original_);
+        QStringList names{QStringLiteral("moved"), QFileInfo(file).fileName()};
+        if (what == u"link to a FIFO") names << QStringLiteral("fifo");
+        names.sort();
+        QCOMPARE(namesIn(), names);
+        if (what == u"folder") QVERIFY(QFileInfo(file).isDir() && !IsLink(file));
+#ifdef Q_OS_UNIX
+        struct stat st {};
+        if (what == u"FIFO")
+            QVERIFY(::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        if (what == u"link to a FIFO") {
+            QVERIFY(IsLink(file));
+            QVERIFY(::stat(QFile::encodeName(file).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        }
+#endif
+        QVERIFY(!files_.openedOther);
+    }
+
+    void replacedDuringSave_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("lastLook");  // else just before the state is opened for writing
+        for (const char* state : {"zsnes-2.0.12.zst", "snes9x.000"}) {
+            for (const char* what : {"folder", "FIFO", "link to a FIFO"}) {
+                for (const bool lastLook : {false, true}) {
+                    QTest::addRow("%s, %s, %s", state, what,
+                                  lastLook ? "at the last look" : "before the open for writing")
+                        << QString::fromLatin1(state) << QString::fromLatin1(what) << lastLook;
+                }
+            }
+        }
+    }
+    // Another user moves the state away during Save and leaves a folder, a FIFO or a link to a
+    // FIFO in its place: nothing is written, no file but a regular one is held for writing,
+    // the Save neither hangs nor asks, and what was planted stays.
+    void replacedDuringSave() {
+        QFETCH(QString, state);
+        QFETCH(QString, what);
+        QFETCH(bool, lastLook);
+        const QString file = copyState(state, state);
+        loadAndEdit(file);
+        bool plantedOk = false;
+        const auto plantIt = [&] { plantedOk = plant(file, what); };
+        if (!lastLook)
+            files_.beforeOpenForWriting = plantIt;
+        else
+            (InPlace(state) ? files_.afterOpenForWriting : files_.newFileClosed) = plantIt;
+        view_.answer = ChangedFileChoice::SaveAnyway;
+        const bool saved = process_->SaveState(file);
+        if (!plantedOk) QSKIP("this file system cannot hold what is planted");
+        QVERIFY(!saved);
+        // Refused at the open for writing, or, planted after it, by the read again before the
+        // next try.
+        toldOnce(lastLook ? Kind::NotReadForSave : Kind::NotOpenedForWrite);
+        QVERIFY(view_.questions.isEmpty());
+        planted(file, what);
+        QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
+    }
+
+    void replacedBeforePutBack_data() {
+        QTest::addColumn<QString>("what");
+        for (const char* what : {"folder", "FIFO", "link to a FIFO"})
+            QTest::newRow(what) << QString::fromLatin1(what);
+    }
+    // Between the listing of the backups and the answer to putting one back, another user puts
+    // a folder, a FIFO or a link to a FIFO in the state's place: nothing is put back.
+    void replacedBeforePutBack() {
+        QFETCH(QString, what);
+        const QString file = copyState(QStringLiteral("snes9x.000"), QStringLiteral("s.000"));
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        QVERIFY(WriteFile(file, original_));
+        QString error;
+        const auto listed = process_->BackupsOf(file, error);
+        QCOMPARE(int(listed.size()), 1);
+        bool plantedOk = false;
+        view_.confirm = true;
+        view_.duringQuestion = [&] { plantedOk = plant(file, what); };
+        const bool put = process_->RestoreBackup(file, listed[0].copy);
+        if (!plantedOk) QSKIP("this file system cannot hold what is planted");
+        QVERIFY(!put);
+        toldOnce(Kind::NotReadForPutBack);
+        planted(file, what);
     }
 
     void restore_data() { States(); }

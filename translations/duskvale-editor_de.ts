@@ -68,6 +68,23 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
         <source>(none now: %1)</source>
         <translation>(zurzeit keiner: %1)</translation>
     </message>
+    <message>
+        <source>Opens the game running in RetroArch instead of a FILE, through RetroArch&apos;s network commands on this computer at PORT (without one, the port in retroarch.cfg, or 55355).</source>
+        <translation>Öffnet statt einer DATEI das Spiel, das in RetroArch läuft, über die Netzwerkbefehle von RetroArch auf diesem Rechner am PORT (ohne ihn am Port aus retroarch.cfg, sonst 55355).</translation>
+    </message>
+    <message>
+        <source>PORT</source>
+        <extracomment>The name of --retroarch&apos;s value, as in the option&apos;s description.</extracomment>
+        <translation>PORT</translation>
+    </message>
+    <message>
+        <source>Give a FILE or --retroarch, not both.</source>
+        <translation>Geben Sie eine DATEI oder --retroarch an, nicht beides.</translation>
+    </message>
+    <message>
+        <source>--retroarch takes a port from 1 to 65535.</source>
+        <translation>--retroarch nimmt einen Port von 1 bis 65535.</translation>
+    </message>
 </context>
 <context>
     <name>FieldMap</name>
@@ -202,6 +219,17 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     <message>
         <source>Enemy Health</source>
         <translation>Gegnerkraft</translation>
+    </message>
+</context>
+<context>
+    <name>LiveGame</name>
+    <message>
+        <source>the running game</source>
+        <translation>das laufende Spiel</translation>
+    </message>
+    <message>
+        <source>RetroArch %1 at port %2, by the core&apos;s %3</source>
+        <translation>RetroArch %1 am Port %2, über %3 des Cores</translation>
     </message>
 </context>
 <context>
@@ -623,6 +651,110 @@ Neu laden und Ihre Änderungen verwerfen, Ihre Änderungen an %2 trotzdem hinein
         <source>No save state is loaded, so there is nothing to save yet. Choose File &gt; Load (Ctrl+O) to open one, or drop it onto this window.</source>
         <translation>Es ist kein Spielstand geladen, daher gibt es noch nichts zu speichern. Wählen Sie Datei &gt; Laden (Strg+O), um einen zu öffnen, oder legen Sie ihn auf diesem Fenster ab.</translation>
     </message>
+    <message>
+        <source>RetroArch does not answer on this computer at port %1. Start RetroArch with the game, and turn on its network commands: Settings &gt; Network &gt; Network Commands, or network_cmd_enable = &quot;true&quot; in retroarch.cfg.</source>
+        <translation>RetroArch antwortet auf diesem Rechner nicht am Port %1. Starten Sie RetroArch mit dem Spiel und schalten Sie seine Netzwerkbefehle ein: Einstellungen &gt; Netzwerk &gt; Netzwerkbefehle, oder network_cmd_enable = &quot;true&quot; in retroarch.cfg.</translation>
+    </message>
+    <message>
+        <source>%1 has them turned off.</source>
+        <translation>%1 schaltet sie aus.</translation>
+    </message>
+    <message>
+        <source>The editor could not talk to RetroArch at port %1.</source>
+        <translation>Der Editor konnte RetroArch am Port %1 nicht erreichen.</translation>
+    </message>
+    <message>
+        <source>RetroArch runs no game. Load Duskvale in RetroArch, then open the running game again.</source>
+        <translation>In RetroArch läuft kein Spiel. Laden Sie Duskvale in RetroArch und öffnen Sie dann das laufende Spiel erneut.</translation>
+    </message>
+    <message>
+        <source>RetroArch runs a game of another system (%1), not a Super Nintendo game. Load Duskvale with a Super Nintendo core.</source>
+        <translation>In RetroArch läuft ein Spiel eines anderen Systems (%1), kein Super-Nintendo-Spiel. Laden Sie Duskvale mit einem Super-Nintendo-Core.</translation>
+    </message>
+    <message>
+        <source>The core that RetroArch runs %1 with shows none of the game&apos;s memory, so its values cannot be read or changed while it plays. Save a state in RetroArch and load that file here instead, or run the game with another core, such as bsnes-mercury, Snes9x or Mesen-S.</source>
+        <translation>Der Core, mit dem RetroArch %1 ausführt, zeigt nichts vom Speicher des Spiels, daher können seine Werte während des Spiels weder gelesen noch geändert werden. Speichern Sie in RetroArch einen Spielstand und laden Sie stattdessen diese Datei hier, oder spielen Sie mit einem anderen Core, etwa bsnes-mercury, Snes9x oder Mesen-S.</translation>
+    </message>
+    <message>
+        <source>RetroArch now runs %1, not %2. Nothing was written; open the running game again to see its values.</source>
+        <translation>In RetroArch läuft jetzt %1, nicht %2. Nichts wurde geschrieben; öffnen Sie das laufende Spiel erneut, um seine Werte zu sehen.</translation>
+    </message>
+    <message>
+        <source>Nothing was written: %1</source>
+        <translation>Nichts wurde geschrieben: %1</translation>
+    </message>
+    <message>
+        <source>Your changes may not all have reached the game: %1</source>
+        <translation>Ihre Änderungen haben das Spiel womöglich nicht alle erreicht: %1</translation>
+    </message>
+    <message>
+        <source>RetroArch did not write your changes into %1.</source>
+        <translation>RetroArch hat Ihre Änderungen nicht in %1 geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 holds values that Duskvale never has in play: it may be another game, or Duskvale&apos;s title screen. Writing your changes into it could upset it.
+
+Write them anyway?</source>
+        <translation>%1 enthält Werte, die Duskvale im Spiel nie hat: Es kann ein anderes Spiel sein oder der Titelbildschirm von Duskvale. Ihre Änderungen hineinzuschreiben, könnte es durcheinanderbringen.
+
+Trotzdem schreiben?</translation>
+    </message>
+    <message>
+        <source>This editor was installed without its part for running games.</source>
+        <translation>Dieser Editor wurde ohne seinen Teil für laufende Spiele installiert.</translation>
+    </message>
+    <message>
+        <source>RetroArch gave an answer the editor does not know.</source>
+        <translation>RetroArch gab eine Antwort, die der Editor nicht kennt.</translation>
+    </message>
+    <message>
+        <source>Open Running Game</source>
+        <translation>Laufendes Spiel öffnen</translation>
+    </message>
+    <message>
+        <source>The running game can no longer be read. %1
+
+The window keeps the values it showed.</source>
+        <translation>Das laufende Spiel kann nicht mehr gelesen werden. %1
+
+Das Fenster behält die Werte, die es zeigte.</translation>
+    </message>
+    <message>
+        <source>It holds values beyond the game&apos;s range:
+
+%1
+
+Save writes only the values you change, and asks first.</source>
+        <translation>Das Spiel enthält Werte außerhalb des Bereichs des Spiels:
+
+%1
+
+Speichern schreibt nur die Werte, die Sie ändern, und fragt vorher.</translation>
+    </message>
+    <message>
+        <source>The running game %1 was opened.
+
+%2</source>
+        <translation>Das laufende Spiel %1 wurde geöffnet.
+
+%2</translation>
+    </message>
+    <message>
+        <source>%1: written %2, now %3</source>
+        <translation>%1: geschrieben %2, jetzt %3</translation>
+    </message>
+    <message>
+        <source>%1 does not hold every value written: the game may have changed them again at once.
+
+%2
+
+The window shows what it holds now.</source>
+        <translation>%1 enthält nicht jeden geschriebenen Wert: Das Spiel hat sie womöglich sogleich wieder geändert.
+
+%2
+
+Das Fenster zeigt, was es jetzt enthält.</translation>
+    </message>
 </context>
 <context>
     <name>frmEditor</name>
@@ -702,6 +834,22 @@ Neu laden und Ihre Änderungen verwerfen, Ihre Änderungen an %2 trotzdem hinein
     <message>
         <source>%1 to %2</source>
         <translation>%1 bis %2</translation>
+    </message>
+    <message>
+        <source>&amp;RetroArch</source>
+        <translation>&amp;RetroArch</translation>
+    </message>
+    <message>
+        <source>&amp;Open Running Game</source>
+        <translation>Laufendes Spiel ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>%1 (live in RetroArch)[*] – %2</source>
+        <translation>%1 (live in RetroArch)[*] – %2</translation>
+    </message>
+    <message>
+        <source>%1, running in %2</source>
+        <translation>%1, läuft in %2</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// LiveGame is the game running in RetroArch as a place where the eight values live. A read asks
+// RetroArch what it plays and reads the eight bytes through the core's memory map, or through the
+// system RAM where the core has no map; a write first makes sure the same game still plays, then
+// writes the edited bytes alone. The port comes from the player's retroarch.cfg. What went wrong
+// is given as a Problem of the running game's kinds, with the port as its number.
+#pragma once
+
+#include "fileaccess.h"
+#include "retroarchclient.h"
+#include "valuesource.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+namespace duskvale {
+
+// Where RetroArch takes its commands, as the player's configuration says.
+struct CommandPort {
+    quint16 port = RetroArchClient::kDefaultPort;
+    QString config;         // the retroarch.cfg it was read from; empty when none was found
+    bool disabled = false;  // that file turns the network commands off
+};
+
+// The usual places of retroarch.cfg, the first that exists counting: $XDG_CONFIG_HOME (or
+// ~/.config), ~/.retroarch.cfg, and Flatpak's.
+QStringList RetroArchConfigs();
+CommandPort FindCommandPort(FileAccess& files, const QStringList& configs = RetroArchConfigs());
+
+class LiveGame final : public ValueSource {
+    Q_DECLARE_TR_FUNCTIONS(LiveGame)
+
+public:
+    explicit LiveGame(const CommandPort& port, RetroArchClient::Timing timing = {});
+
+    // The game as RetroArch names it, e.g. "Duskvale (USA)"; empty before the first read.
+    QString name() const override { return game_; }
+    bool live() const override { return true; }
+    Result<Values> read() override;
+    Outcome write(const Bytes& bytes, const Fields& edited, const Answers& answers) override;
+
+    quint16 port() const { return port_.port; }
+    // Which of RetroArch's two ways to the memory the core takes: "memory map" or "system RAM".
+    QString access() const;
+    const RetroArchClient& client() const { return client_; }
+
+private:
+    enum class Access { Unknown, MemoryMap, SystemRam, None };
+    // The game's name from GET_STATUS's answer; the problem unless it is a Super Nintendo game.
+    Result<QString> status(const RetroArchReply& reply) const;
+    Problem unreachable(RetroArchClient::Outcome outcome) const;
+    Problem problem(Kind kind, const QString& account = {}, const QString& subject = {}) const;
+
+    CommandPort port_;
+    RetroArchClient client_;
+    Access access_ = Access::Unknown;
+    QString game_;
+    QString version_;
+    // Reads alternate between one and two bytes, so that a late copy of the last exchange's reply
+    // never passes for this one's.
+    unsigned reads_ = 0;
+};
+
+}  // namespace duskvale
