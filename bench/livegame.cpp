@@ -141,8 +141,9 @@ int main(int argc, char** argv) {
         },
         [&] {
             bare.exchange("GET_STATUS\n", 1);
-            bare.exchange(
-                ++value % 2 ? "WRITE_CORE_MEMORY 7e13f2 28\n" : "WRITE_CORE_MEMORY 7e13f2 29\n", 1);
+            bare.exchange(++value % 2 ? "GET_STATUS\nWRITE_CORE_MEMORY 7e13f2 28\n"
+                                      : "GET_STATUS\nWRITE_CORE_MEMORY 7e13f2 29\n",
+                          2);
             bare.exchange("GET_STATUS\n" + Reads(), 9);
         });
 

@@ -456,8 +456,11 @@ void frmEditor::mnuGameOpen_Click() { openGame(); }
 
 void frmEditor::followGame() {
     // Edits are held against the game's own changes until they are saved.
-    // Nor is the game read while a message box or dialog of a command waits for the user.
-    if (!game_ || QApplication::activeModalWidget() || process_.HasEdits()) return;
+    // Nor is the game read while a message box or dialog of a command waits for the user, nor
+    // while the window is minimized or hidden and shows nothing.
+    if (!game_ || QApplication::activeModalWidget() || process_.HasEdits() || isMinimized() ||
+        !isVisible())
+        return;
     if (process_.Open(*game_, duskvale::Notice::Quiet)) {
         showGame();
         return;

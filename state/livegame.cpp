@@ -2,7 +2,9 @@
 // A read sends GET_STATUS and the eight reads in one datagram; once a core has refused its
 // memory map, the reads go by the system RAM from then on, and a core that refuses both shows no
 // memory at all. A write asks GET_STATUS alone first and writes only when the same Super
-// Nintendo game plays, then the edited bytes in one datagram; writes by the system RAM get no
+// Nintendo game plays, the same name with the same checksum, then sends the edited bytes in one
+// datagram behind another GET_STATUS: RetroArch handles a datagram's lines in one turn of its
+// loop, so that answer names the game the writes went into. Writes by the system RAM get no
 // reply, so the read that follows is what tells whether they stuck.
 #include "livegame.h"
 
@@ -10,6 +12,9 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace duskvale {
@@ -17,20 +22,42 @@ namespace duskvale {
 namespace {
 
 constexpr qint64 kLongestConfig = 1 << 20;
+// The longest name of a game the window's title shows.
+constexpr qsizetype kLongestName = 120;
 
-QString ConfigValue(const QByteArray& config, const QByteArray& key) {
-    QString value;
-    for (QByteArray line : config.split('\n')) {
-        line = line.trimmed();
+// The value of the key's first line, read as RetroArch 1.14 reads its configuration: the first
+// line of a key counts; a quoted value runs to the next quote, a bare one to the first blank,
+// and a # outside quotes starts a comment. Null when no line sets the key.
+std::optional<QByteArray> ConfigValue(const QByteArray& config, QByteArrayView key) {
+    for (const QByteArray& text : config.split('\n')) {
+        QByteArrayView line = QByteArrayView(text).trimmed();
         if (!line.startsWith(key)) continue;
-        QByteArray rest = line.mid(key.size()).trimmed();
-        if (!rest.startsWith('=')) continue;
-        rest = rest.mid(1).trimmed();
-        if (rest.size() >= 2 && rest.startsWith('"') && rest.endsWith('"'))
-            rest = rest.mid(1, rest.size() - 2);
-        value = QString::fromUtf8(rest);  // the last line of a key counts, as in RetroArch
+        line = line.sliced(key.size()).trimmed();
+        if (!line.startsWith('=')) continue;
+        line = line.sliced(1).trimmed();
+        if (line.startsWith('"')) {
+            line = line.sliced(1);
+            const qsizetype quote = line.indexOf('"');
+            return line.first(quote < 0 ? line.size() : quote).toByteArray();
+        }
+        qsizetype end = 0;
+        while (end < line.size() && line[end] != '#' && line[end] != ' ' && line[end] != '\t')
+            ++end;
+        return line.first(end).toByteArray();
     }
-    return value;
+    return std::nullopt;
+}
+
+// A port as RetroArch reads the number: C's strtoul in any base it names (0x… hexadecimal, a
+// leading 0 octal), after blanks and up to the first character that is no digit. Zero when the
+// value gives no port RetroArch could listen at.
+quint16 PortNumber(const QByteArray& value) {
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(value.constData(), &end, 0);
+    if (errno != 0 || end == value.constData() || value.trimmed().startsWith('-') || number > 65535)
+        return 0;
+    return quint16(number);
 }
 
 bool ReadSmallFile(FileAccess& files, const QString& path, QByteArray& bytes) {
@@ -67,10 +94,16 @@ CommandPort FindCommandPort(FileAccess& files, const QStringList& configs) {
         QByteArray bytes;
         if (!ReadSmallFile(files, path, bytes)) continue;
         found.config = path;
-        bool ok = false;
-        const uint port = ConfigValue(bytes, "network_cmd_port").toUInt(&ok);
-        if (ok && port > 0 && port <= 65535) found.port = quint16(port);
-        found.disabled = ConfigValue(bytes, "network_cmd_enable") != u"true";
+        if (const std::optional<QByteArray> value = ConfigValue(bytes, "network_cmd_port")) {
+            if (const quint16 port = PortNumber(*value)) {
+                found.port = port;
+            } else {
+                found.unusable = QString::fromUtf8(value->left(40));
+                if (found.unusable.isEmpty()) found.unusable = QStringLiteral("\"\"");
+            }
+        }
+        const std::optional<QByteArray> enabled = ConfigValue(bytes, "network_cmd_enable");
+        found.disabled = !enabled || (*enabled != "true" && *enabled != "1");
         break;
     }
     return found;
@@ -104,16 +137,20 @@ Problem LiveGame::unreachable(RetroArchClient::Outcome outcome) const {
             .arg(QString::number(port_.port),
                  port_.config.isEmpty()
                      ? QStringLiteral("RetroArch's usual port; no retroarch.cfg was found")
-                     : QStringLiteral("from %1").arg(QDir::toNativeSeparators(port_.config)),
+                 : port_.unusable.isEmpty()
+                     ? QStringLiteral("from %1").arg(QDir::toNativeSeparators(port_.config))
+                     : QStringLiteral("RetroArch's usual port: %1 gives network_cmd_port as "
+                                      "\u201C%2\u201D, which is no port")
+                           .arg(QDir::toNativeSeparators(port_.config), port_.unusable),
                  client_.errorString());
     return problem(silent ? Kind::GameNotAnswering : Kind::GameNotReached, account,
                    silent && port_.disabled ? port_.config : QString());
 }
 
-Result<QString> LiveGame::status(const RetroArchReply& reply) const {
+Result<LiveGame::Playing> LiveGame::status(const RetroArchReply& reply) const {
     // "PLAYING super_nes,NAME,crc32=HEX", "PAUSED …", or "CONTENTLESS".
     const QString text = reply.text;
-    const QString account = QStringLiteral("GET_STATUS: %1").arg(text);
+    const QString account = QStringLiteral("GET_STATUS: %1").arg(text.left(2 * kLongestName));
     if (text.startsWith(u"CONTENTLESS")) return problem(Kind::NoGameRunning, account);
     const qsizetype blank = text.indexOf(u' ');
     const QString state = text.left(blank);
@@ -121,12 +158,15 @@ Result<QString> LiveGame::status(const RetroArchReply& reply) const {
     const QString system = rest.section(u',', 0, 0);
     if ((state != u"PLAYING" && state != u"PAUSED") || system.isEmpty())
         return problem(Kind::UnknownStatus, account);
-    if (system != u"super_nes") return problem(Kind::OtherSystem, account, system);
+    if (system != u"super_nes") return problem(Kind::OtherSystem, account, system.left(40));
+    Playing playing{{}, rest};
     rest = rest.mid(system.size() + 1);
     const qsizetype crc = rest.lastIndexOf(QStringLiteral(",crc32="));
-    QString game = crc < 0 ? rest : rest.left(crc);
-    if (game.isEmpty()) game = tr("the running game");
-    return game;
+    playing.game = crc < 0 ? rest : rest.left(crc);
+    if (playing.game.size() > kLongestName)
+        playing.game = playing.game.left(kLongestName - 1) + u'\u2026';
+    if (playing.game.isEmpty()) playing.game = tr("the running game");
+    return playing;
 }
 
 Result<ValueSource::Values> LiveGame::read() {
@@ -150,8 +190,9 @@ Result<ValueSource::Values> LiveGame::read() {
         const RetroArchClient::Outcome outcome = client_.exchange(commands, replies);
         if (outcome != RetroArchClient::Outcome::Answered) return unreachable(outcome);
         if (first == 2) version_ = replies[0].text;
-        const Result<QString> game = status(replies[first - 1]);
-        if (!game) return game.problem();
+        const Result<Playing> playing = status(replies[first - 1]);
+        if (!playing) return playing.problem();
+        const QString& game = playing->game;
         bool refused = false;
         QString reason;
         for (std::size_t i = first; i < replies.size(); ++i) {
@@ -168,10 +209,11 @@ Result<ValueSource::Values> LiveGame::read() {
                             .trimmed();
             if (access == Access::MemoryMap) continue;
             access_ = Access::None;
-            return problem(Kind::NoMemoryShown, refusals.join(QStringLiteral("; ")), *game);
+            return problem(Kind::NoMemoryShown, refusals.join(QStringLiteral("; ")), game);
         }
         access_ = access;
-        game_ = *game;
+        game_ = game;
+        identity_ = playing->identity;
         Values values;
         for (std::size_t i = 0; i < kFields.size(); ++i)
             values.stored[i] = std::uint8_t(replies[first + i].bytes.at(0));
@@ -198,13 +240,25 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
     std::vector<RetroArchReply> replies;
     const std::array<RetroArchCommand, 1> ask = {RetroArchCommand::Status()};
     RetroArchClient::Outcome exchanged = client_.exchange(ask, replies);
-    if (exchanged != RetroArchClient::Outcome::Answered) return nothingWritten(unreachable(exchanged));
-    const Result<QString> game = status(replies[0]);
-    if (!game) return nothingWritten(game.problem());
-    if (*game != game_ || (access_ != Access::MemoryMap && access_ != Access::SystemRam))
-        return failed(problem(Kind::GameSwitched, QStringLiteral("GET_STATUS: %1").arg(replies[0].text), *game));
+    if (exchanged != RetroArchClient::Outcome::Answered)
+        return nothingWritten(unreachable(exchanged));
+    const Result<Playing> playing = status(replies[0]);
+    if (!playing) return nothingWritten(playing.problem());
+    // The name a message gives the game now: with its checksum when only that tells it apart.
+    const auto now = [&](const Playing& now) {
+        return now.game != game_ ? now.game
+                                 : QStringLiteral("%1, %2").arg(
+                                       now.game, now.identity.section(u',', -1).left(40));
+    };
+    const QString account =
+        QStringLiteral("GET_STATUS: %1\nThe values shown are those of: %2")
+            .arg(replies[0].text.left(2 * kLongestName), identity_.left(2 * kLongestName));
+    if (playing->identity != identity_ ||
+        (access_ != Access::MemoryMap && access_ != Access::SystemRam))
+        return failed(problem(Kind::GameSwitched, account, now(*playing)));
 
-    std::vector<RetroArchCommand> writes;
+    // The writes' own GET_STATUS first, answered in the same turn as they are.
+    std::vector<RetroArchCommand> writes = {RetroArchCommand::Status()};
     Bytes wrote{};
     for (const FieldSpec& spec : kFields) {
         const std::size_t i = Index(spec.field);
@@ -214,7 +268,7 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
                           spec.address, 0, QByteArray(1, char(*bytes[i]))});
         wrote[i] = bytes[i];
     }
-    if (!writes.empty()) {
+    if (writes.size() > 1) {
         exchanged = client_.exchange(writes, replies);
         if (exchanged != RetroArchClient::Outcome::Answered) {
             Problem why = unreachable(exchanged);
@@ -222,8 +276,16 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
             why.kind = Kind::PartlyWritten;
             return failed(why);
         }
-        for (const RetroArchReply& reply : replies)
-            if (reply.refused) return failed(problem(Kind::WriteRefused, reply.reason));
+        const Result<Playing> took = status(replies[0]);
+        if (!took || took->identity != identity_) {
+            return failed(problem(
+                Kind::SwitchedWhileWriting,
+                took ? QStringLiteral("GET_STATUS: %1").arg(replies[0].text.left(2 * kLongestName))
+                     : took.problem().account,
+                took ? now(*took) : QString()));
+        }
+        for (std::size_t i = 1; i < replies.size(); ++i)
+            if (replies[i].refused) return failed(problem(Kind::WriteRefused, replies[i].reason));
     }
     outcome.is = Outcome::Is::Written;
     outcome.wrote = wrote;

@@ -21,9 +21,11 @@ struct CommandPort {
     quint16 port = RetroArchClient::kDefaultPort;
     QString config;         // the retroarch.cfg it was read from; empty when none was found
     bool disabled = false;  // that file turns the network commands off
+    QString unusable;       // that file's network_cmd_port when it is no port, e.g. "abc"
 };
 
-// The usual places of retroarch.cfg, the first that exists counting: $XDG_CONFIG_HOME (or
+// The usual places of retroarch.cfg, the first that can be read counting, as for RetroArch:
+// $XDG_CONFIG_HOME (or
 // ~/.config), ~/.retroarch.cfg, and Flatpak's.
 QStringList RetroArchConfigs();
 CommandPort FindCommandPort(FileAccess& files, const QStringList& configs = RetroArchConfigs());
@@ -47,8 +49,14 @@ public:
 
 private:
     enum class Access { Unknown, MemoryMap, SystemRam, None };
-    // The game's name from GET_STATUS's answer; the problem unless it is a Super Nintendo game.
-    Result<QString> status(const RetroArchReply& reply) const;
+    // What GET_STATUS says RetroArch plays: the game's name, and all that tells it apart
+    // (system, name and checksum).
+    struct Playing {
+        QString game;
+        QString identity;
+    };
+    // The problem unless it is a Super Nintendo game.
+    Result<Playing> status(const RetroArchReply& reply) const;
     Problem unreachable(RetroArchClient::Outcome outcome) const;
     Problem problem(Kind kind, const QString& account = {}, const QString& subject = {}) const;
 
@@ -56,6 +64,7 @@ private:
     RetroArchClient client_;
     Access access_ = Access::Unknown;
     QString game_;
+    QString identity_;  // the system, name and checksum of the game whose values were read
     QString version_;
     // Reads alternate between one and two bytes, so that a late copy of the last exchange's reply
     // never passes for this one's.

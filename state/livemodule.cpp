@@ -8,8 +8,8 @@
 // A port from 1 to 65535, or 0 for the one in the player's retroarch.cfg. The caller owns the
 // game, and keeps the module loaded for as long as any game it made lives.
 extern "C" Q_DECL_EXPORT duskvale::ValueSource* DuskvaleRunningGame(duskvale::FileAccess* files,
-                                                                     int port) {
+                                                                    int port) {
     duskvale::CommandPort where = duskvale::FindCommandPort(*files);
-    if (port > 0 && port <= 65535) where = {quint16(port), {}, false};
+    if (port > 0 && port <= 65535) where = {quint16(port), {}, false, {}};
     return new duskvale::LiveGame(where);
 }

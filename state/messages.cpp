@@ -35,7 +35,9 @@ public:
 };
 
 // A field's name and a list's entry in the editor's language, as the window shows them.
-QString Name(Field field) { return QCoreApplication::translate("FieldMap", Spec(field).name.data()); }
+QString Name(Field field) {
+    return QCoreApplication::translate("FieldMap", Spec(field).name.data());
+}
 QString Entry(std::string_view entry) {
     return QCoreApplication::translate("FieldMap", entry.data());
 }
@@ -349,8 +351,9 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
         case Kind::GameNotReached:
             return tr("The editor could not talk to RetroArch at port %1.").arg(port);
         case Kind::NoGameRunning:
-            return tr("RetroArch runs no game. Load Duskvale in RetroArch, then open the running "
-                      "game again.");
+            return tr(
+                "RetroArch runs no game. Load Duskvale in RetroArch, then open the running "
+                "game again.");
         case Kind::OtherSystem:
             return tr("RetroArch runs a game of another system (%1), not a Super Nintendo game. "
                       "Load Duskvale with a Super Nintendo core.")
@@ -374,6 +377,16 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
                         : tr("Your changes may not all have reached the game: %1"))
                 .arg(gameText(why, game));
         }
+        case Kind::SwitchedWhileWriting:
+            return problem.subject.isEmpty()
+                       ? tr("RetroArch stopped running %1 just as your changes were sent, so they "
+                            "may not have reached it. Open the running game again to see its "
+                            "values.")
+                             .arg(Quoted(game))
+                       : tr("RetroArch stopped running %1 just as your changes were sent: they "
+                            "may have gone into %2 instead. Open the running game again to see "
+                            "its values.")
+                             .arg(Quoted(game), Quoted(problem.subject));
         case Kind::WriteRefused:
             return tr("RetroArch did not write your changes into %1.").arg(Quoted(game));
         case Kind::OddGameValues:
@@ -405,10 +418,10 @@ QString Quoted(const QString& fileName) {
 
 Message Tell(const Problem& problem, const QString& fileName) {
     if (IsGameKind(problem.kind)) {
-        return {problem.kind,
-                IsGameRefusal(problem.kind) ? Messages::tr("Open Running Game")
-                                            : Messages::tr("Save"),
-                Messages::gameText(problem, fileName), problem.account};
+        return {
+            problem.kind,
+            IsGameRefusal(problem.kind) ? Messages::tr("Open Running Game") : Messages::tr("Save"),
+            Messages::gameText(problem, fileName), problem.account};
     }
     if (IsLoadRefusal(problem.kind)) {
         return {problem.kind, Messages::tr("Load"), Messages::loadRefusal(problem, fileName),
@@ -484,7 +497,8 @@ Message TellValues(const QString& fileName, std::span<const OddValue> values, bo
                      .arg(beyond.join(u'\n'));
     }
     if (live) {
-        return {Kind::ValuesNote, Messages::tr("Open Running Game"),
+        return {Kind::ValuesNote,
+                Messages::tr("Open Running Game"),
                 Messages::tr("The running game %1 was opened.\n\n%2")
                     .arg(Quoted(fileName), parts.join(u"\n\n")),
                 {}};

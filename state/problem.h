@@ -100,10 +100,12 @@ enum class Kind {
     UnknownStatus,     // RetroArch's answer is none the editor knows
     NoMemoryShown,     // subject: the game; its core shows none of the game's memory
     // Its write refused or failed:
-    GameSwitched,   // subject: the game RetroArch runs now
-    NothingWritten,  // parts: why, the kind of a refused read
-    PartlyWritten,   // parts: why, GameNotAnswering or GameNotReached
-    WriteRefused,    // RetroArch answered a write with an error
+    GameSwitched,          // subject: the game RetroArch runs now
+    NothingWritten,        // parts: why, the kind of a refused read
+    PartlyWritten,         // parts: why, GameNotAnswering or GameNotReached
+    SwitchedWhileWriting,  // another game started as the writes went; subject: its name, empty
+                           // when RetroArch then ran none the editor knows
+    WriteRefused,          // RetroArch answered a write with an error
     // What a write into it asks: the game's values lie outside the fields' ranges.
     OddGameValues,
     // Written, but the game no longer holds every value written.

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An exchange drops what waits in the socket, sends every command's line in one datagram and
 // reads datagrams until each command that RetroArch answers has its reply or the try's time is
-// up; then the commands still unanswered go out again, up to the tries allowed. A datagram is
-// taken apart into lines, and a line counts only when it is exactly a reply of the form its
-// command gets: anything else is dropped unread.
+// up; then the commands still unanswered go out again, up to the tries allowed. A datagram that
+// writes goes once and has every try's time: sent again, its writes could land in whatever game
+// RetroArch has started meanwhile. A datagram is taken apart into lines, and a line counts only
+// when it is exactly a reply of the form its command gets: anything else is dropped unread.
 #include "retroarchclient.h"
 
 #include <QDeadlineTimer>
@@ -20,7 +21,9 @@ namespace {
 
 constexpr std::uint32_t kWramFirst = 0x7E0000;
 constexpr std::uint32_t kWramLast = 0x7FFFFF;
-// RetroArch reads a command datagram into a buffer of 4096 bytes.
+// RetroArch 1.14 takes the first 2047 bytes of a datagram and drops the rest unseen: a longer
+// one would end in a cut line, such as a write that ends in a blank.
+constexpr qsizetype kLongestDatagram = 2047;
 constexpr int kLongestLine = 1024;
 constexpr int kLongestRead = 64;
 
@@ -59,15 +62,25 @@ bool IsHex(QByteArrayView text) {
     return true;
 }
 
-// A number as RetroArch writes it: plain digits, no sign, no blank.
+// A byte as RetroArch writes it: two upper-case hexadecimal digits.
+std::optional<std::uint8_t> Byte(QByteArrayView text) {
+    const auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    if (text.size() != 2 || digit(text[0]) < 0 || digit(text[1]) < 0) return std::nullopt;
+    return std::uint8_t(digit(text[0]) * 16 + digit(text[1]));
+}
+
+// A number as RetroArch writes it: plain digits (hexadecimal ones in lower case), no sign, no
+// blank, no leading zero.
 std::optional<std::uint32_t> Unsigned(QByteArrayView text, int base) {
-    if (text.isEmpty() || text.size() > 8) return std::nullopt;
+    if (text.isEmpty() || text.size() > 8 || (text.size() > 1 && text[0] == '0'))
+        return std::nullopt;
     std::uint32_t value = 0;
     for (char c : text) {
         int digit = -1;
         if (c >= '0' && c <= '9') digit = c - '0';
         if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
         if (digit < 0) return std::nullopt;
         value = value * std::uint32_t(base) + std::uint32_t(digit);
     }
@@ -93,7 +106,17 @@ bool Match(const RetroArchCommand& command, const QByteArray& line, RetroArchRep
         return false;
     const QByteArray rest = line.mid(word.size() + 1);
     if (command.verb == Verb::Status) {
-        if (rest.isEmpty()) return false;
+        // "PLAYING super_nes,NAME,crc32=HEX", "PAUSED …" or "CONTENTLESS": a word in capitals,
+        // then what plays, whose checksum, when given, ends the line.
+        const qsizetype blank = rest.indexOf(' ');
+        const QByteArrayView state = QByteArrayView(rest).first(blank < 0 ? rest.size() : blank);
+        if (state.isEmpty() ||
+            (blank >= 0 && (blank == rest.size() - 1 || rest[blank + 1] == ' ')) ||
+            std::any_of(state.begin(), state.end(),
+                        [](char c) { return !(c >= 'A' && c <= 'Z') && c != '_'; }))
+            return false;
+        const qsizetype crc = rest.lastIndexOf(",crc32=");
+        if (crc >= 0 && !IsHex(QByteArrayView(rest).sliced(crc + 7))) return false;
         reply.text = QString::fromUtf8(rest);
         return true;
     }
@@ -115,8 +138,9 @@ bool Match(const RetroArchCommand& command, const QByteArray& line, RetroArchRep
         if (parts.size() - 1 != command.count) return false;
         QByteArray bytes;
         for (qsizetype i = 1; i < parts.size(); ++i) {
-            if (parts[i].size() != 2 || !IsHex(parts[i])) return false;
-            bytes += char(parts[i].toUInt(nullptr, 16));
+            const std::optional<std::uint8_t> byte = Byte(parts[i]);
+            if (!byte) return false;
+            bytes += char(*byte);
         }
         reply.bytes = bytes;
         return true;
@@ -198,6 +222,17 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
             return Outcome::Unsafe;
         }
     }
+    qsizetype length = 0;
+    bool writes = false;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        length += lines[i].size();
+        writes = writes || IsWrite(commands[i].verb);
+    }
+    if (length > kLongestDatagram) {
+        error_ =
+            QStringLiteral("The commands were longer than RetroArch reads, and were not sent.");
+        return Outcome::Unsafe;
+    }
     if (!ready()) return Outcome::SocketError;
     drain();
 
@@ -206,7 +241,9 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
             if (Answers(commands[i].verb) && !replies[i].answered) return true;
         return false;
     };
-    for (int attempt = 0; attempt < timing_.tries; ++attempt) {
+    const int tries = writes ? 1 : timing_.tries;
+    const int replyMs = writes ? timing_.replyMs * timing_.tries : timing_.replyMs;
+    for (int attempt = 0; attempt < tries; ++attempt) {
         QByteArray datagram;
         for (std::size_t i = 0; i < commands.size(); ++i) {
             // The first datagram carries every command; later ones those still unanswered.
@@ -220,7 +257,7 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
             return Outcome::SocketError;
         }
         ++sent_;
-        const QDeadlineTimer deadline(timing_.replyMs);
+        const QDeadlineTimer deadline(replyMs);
         while (waiting() && !deadline.hasExpired()) {
             // Asked before any look at the datagrams, which would clear the system's word that
             // nothing listens at the port: a connected socket that is readable with no datagram.
@@ -254,9 +291,7 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
         }
         if (!waiting()) return Outcome::Answered;
     }
-    error_ = QStringLiteral("No reply came in %1 tries of %2 ms.")
-                 .arg(timing_.tries)
-                 .arg(timing_.replyMs);
+    error_ = QStringLiteral("No reply came in %1 tries of %2 ms.").arg(tries).arg(replyMs);
     return Outcome::NoAnswer;
 }
 

@@ -4,7 +4,7 @@
 // exchange in one datagram, each line built by CommandLine, and takes back only replies from
 // that address and port whose command and address match one it is waiting for. Replies left
 // over from earlier exchanges are dropped before each new one; unanswered commands are sent
-// again a bounded number of times.
+// again a bounded number of times, except writes, which go once.
 #pragma once
 
 #include <QByteArray>
@@ -35,7 +35,8 @@ struct RetroArchCommand {
 // The one line a command is sent as, with its line feed: "GET_STATUS", "VERSION",
 // "READ_CORE_MEMORY 7e007c 1", "WRITE_CORE_MEMORY 7e007c 0B", "READ_CORE_RAM 7c 1",
 // "WRITE_CORE_RAM 7c 0B". Empty for any command that would reach outside work RAM, read or
-// write no byte, or write more than a datagram holds: such a command is never sent.
+// write no byte, or write more than a datagram holds: such a command is never sent, and
+// neither are commands whose lines together are longer than RetroArch reads of a datagram.
 QByteArray CommandLine(const RetroArchCommand& command);
 
 // What came back for one command.
@@ -65,11 +66,13 @@ public:
         Answered,      // every command that has a reply got one
         NotListening,  // nothing takes commands at the port
         NoAnswer,      // the port took them, but not every reply came in time
-        Unsafe,        // a command was not of a form the editor sends; nothing was sent
+        Unsafe,        // a command was not of a form the editor sends, or the commands were longer
+                       // than RetroArch reads at once; nothing was sent
         SocketError,   // the socket could not be made
     };
 
-    // Sends the commands in one datagram and gathers their replies, in the commands' order.
+    // Sends the commands in one datagram and gathers their replies, in the commands' order. A
+    // datagram with a write in it is sent once, and waits as long as every try would.
     Outcome exchange(std::span<const RetroArchCommand> commands,
                      std::vector<RetroArchReply>& replies);
     // The system's account of the last failure.

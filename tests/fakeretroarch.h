@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for RetroArch's network commands: a thread with a UDP socket on 127.0.0.1 at a free
 // port answers GET_STATUS, VERSION and the reads and writes of work RAM as RetroArch 1.14 does,
-// from 128 KiB of memory of its own. It keeps every datagram it receives, byte for byte, and can
-// be told to mishandle the next ones: drop them, answer late, twice, first from another port or
-// address, first with malformed lines, or refuse the memory map or the system RAM.
+// from 128 KiB of memory of its own, reading no more of a datagram than RetroArch does. It keeps
+// every datagram it receives, byte for byte, and notes among the misuses that every test must
+// end without any datagram from elsewhere than 127.0.0.1 or with a line of a form the editor
+// must never send. It can be told to mishandle the next datagrams: drop their replies, answer
+// late, twice, first from another port or address, first with malformed lines, or hold the
+// replies back until the next datagram without a fault comes; to refuse the memory map or the
+// system RAM; and to answer GET_STATUS otherwise after a number of answers.
 #pragma once
 
 #include <arpa/inet.h>
@@ -14,6 +18,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <chrono>
@@ -22,15 +27,22 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testing {
 
 class FakeRetroArch {
 public:
-    enum class Fault { None, Drop, Late, Twice, OtherPort, OtherAddress, Malformed };
+    enum class Fault { None, Drop, Late, Twice, OtherPort, OtherAddress, Malformed, Held };
+    // RetroArch 1.14 reads this much of a datagram and drops the rest.
+    static constexpr std::size_t kRead = 2047;
 
     std::string status = "PLAYING super_nes,Duskvale (USA),crc32=2d0b95af";
+    // Once statusTurns more GET_STATUS lines are answered, the status is nextStatus: RetroArch
+    // starting another game meanwhile. Negative: never.
+    int statusTurns = -1;
+    std::string nextStatus;
     bool memoryMap = true;
     bool systemRam = true;
     int lateMs = 0;
@@ -70,6 +82,46 @@ public:
         const std::lock_guard lock(mutex_);
         received_.clear();
     }
+    // What no test may leave behind, in every FakeRetroArch of the run: each datagram from
+    // elsewhere, each line the editor must never send, each datagram longer than RetroArch reads.
+    static QList<QByteArray>& Misuses() {
+        static QList<QByteArray> misuses;
+        return misuses;
+    }
+    static std::mutex& MisusesMutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static QList<QByteArray> TakeMisuses() {
+        const std::lock_guard lock(MisusesMutex());
+        return std::exchange(Misuses(), {});
+    }
+    // The exact forms of the editor's commands, and nothing else: GET_STATUS, VERSION, and reads
+    // and writes inside work RAM ($7E0000 to $7FFFFF by bus address, 0 to 1FFFF by offset), the
+    // address in lower case without padding, two upper-case digits a byte, no blank or carriage
+    // return at the end.
+    static bool Allowed(const QByteArray& line) {
+        if (line == "GET_STATUS" || line == "VERSION") return true;
+        static const QRegularExpression read(
+            QStringLiteral("^READ_CORE_(MEMORY|RAM) (0|[1-9a-f][0-9a-f]{0,5}) ([1-9][0-9]?)$"));
+        static const QRegularExpression write(QStringLiteral(
+            "^WRITE_CORE_(MEMORY|RAM) (0|[1-9a-f][0-9a-f]{0,5})((?: [0-9A-F]{2})+)$"));
+        const QString text = QString::fromLatin1(line);
+        QRegularExpressionMatch match = read.match(text);
+        std::uint32_t length = 0;
+        if (match.hasMatch()) {
+            length = match.captured(3).toUInt();
+            if (length > 64) return false;
+        } else {
+            match = write.match(text);
+            if (!match.hasMatch()) return false;
+            length = std::uint32_t(match.captured(3).size() / 3);
+        }
+        const std::uint32_t address = match.captured(2).toUInt(nullptr, 16);
+        const std::uint32_t first = match.captured(1) == u"RAM" ? 0 : 0x7E0000;
+        return address >= first && address + length - 1 <= first + 0x1FFFF;
+    }
+
     std::uint8_t at(std::uint32_t address) {
         const std::lock_guard lock(mutex_);
         return memory_[address - 0x7E0000];
@@ -100,21 +152,32 @@ private:
             const ssize_t got = recvfrom(socket_, buffer, sizeof buffer, 0,
                                          reinterpret_cast<sockaddr*>(&from), &length);
             if (got < 0) continue;
+            const QByteArray datagram(buffer, got);
+            note(from, datagram);
             Fault fault = Fault::None;
             std::vector<QByteArray> replies;
             {
                 const std::lock_guard lock(mutex_);
-                received_ << QByteArray(buffer, got);
+                received_ << datagram;
                 if (!faults_.empty()) {
                     fault = faults_.front();
                     faults_.pop_front();
                 }
                 // Handled before the fault, as RetroArch handles every line it gets.
-                for (const QByteArray& line : QByteArray(buffer, got).split('\n')) {
+                for (const QByteArray& line : datagram.left(kRead).split('\n')) {
                     if (line.isEmpty()) continue;
                     const QByteArray reply = handle(line);
                     if (!reply.isEmpty()) replies.push_back(reply + '\n');
                 }
+            }
+            if (fault == Fault::Held) {
+                held_.insert(held_.end(), replies.begin(), replies.end());
+                continue;
+            }
+            if (fault == Fault::None) {
+                for (const QByteArray& reply : std::exchange(held_, {}))
+                    sendto(socket_, reply.data(), reply.size(), 0,
+                           reinterpret_cast<const sockaddr*>(&from), length);
             }
             if (fault == Fault::Drop) continue;
             if (fault == Fault::Late)
@@ -130,10 +193,17 @@ private:
                 close(other);
             }
             if (fault == Fault::Malformed) {
+                // Each near-miss alone, then all of them in one datagram, line after line.
                 for (const QByteArray& reply : replies) {
-                    for (const QByteArray& bad : Malformed(reply))
-                        sendto(socket_, bad.data(), bad.size(), 0,
-                               reinterpret_cast<const sockaddr*>(&from), length);
+                    QByteArray together;
+                    for (const QByteArray& bad : Malformed(reply)) {
+                        if (bad.size() < 1000) together += bad;
+                        if (&reply == &replies.front())
+                            sendto(socket_, bad.data(), bad.size(), 0,
+                                   reinterpret_cast<const sockaddr*>(&from), length);
+                    }
+                    sendto(socket_, together.data(), together.size(), 0,
+                           reinterpret_cast<const sockaddr*>(&from), length);
                 }
             }
             for (int copy = 0; copy < (fault == Fault::Twice ? 2 : 1); ++copy) {
@@ -144,21 +214,73 @@ private:
         }
     }
 
+    static void note(const sockaddr_in& from, const QByteArray& datagram) {
+        QList<QByteArray> found;
+        if (from.sin_addr.s_addr != htonl(INADDR_LOOPBACK)) found << "from another address";
+        if (std::size_t(datagram.size()) > kRead)
+            found << "longer than RetroArch reads: " + QByteArray::number(datagram.size());
+        if (!datagram.endsWith('\n')) found << "no line feed at the end: " + datagram.right(40);
+        QList<QByteArray> lines = datagram.split('\n');
+        lines.removeLast();
+        for (const QByteArray& line : lines)
+            if (!Allowed(line)) found << "a line of another form: \"" + line.left(80) + '"';
+        if (found.isEmpty()) return;
+        const std::lock_guard lock(MisusesMutex());
+        Misuses() << found;
+    }
+
     // The reply with other bytes: what a sender that is not RetroArch might claim.
     static QByteArray Wrong(QByteArray reply) {
         if (reply.startsWith("READ_")) reply.replace(reply.size() - 3, 2, "EE");
         return reply;
     }
-    // Near-misses of the reply, each of which must be dropped.
+    // Near-misses of the reply, each of which must be dropped: lines that are not of its exact
+    // form, or are of the form of another address or length, each with other values (EE, another
+    // game, another version) that would show if one were taken.
     static std::vector<QByteArray> Malformed(const QByteArray& reply) {
         const QByteArray line = reply.chopped(1);
-        std::vector<QByteArray> bad = {"",
-                                       "\n\n",
-                                       "garbage\n",
-                                       line + " 00\n",
-                                       line + "\r\n",
-                                       line.left(line.size() - 1) + "G\n"};
-        if (line.startsWith("READ_")) bad.push_back(line.left(line.lastIndexOf(' ')) + '\n');
+        std::vector<QByteArray> bad = {"", "\n\n", "garbage\n", QByteArray("\0\0\n", 3)};
+        const auto add = [&](const QByteArray& text) { bad.push_back(text + '\n'); };
+        if (line.startsWith("READ_")) {
+            const QList<QByteArray> parts = line.split(' ');
+            const QByteArray head = parts[0] + ' ' + parts[1];
+            QByteArray others;
+            for (qsizetype i = 2; i < parts.size(); ++i) others += " EE";
+            const QByteArray next =
+                parts[0] + ' ' + QByteArray::number(parts[1].toUInt(nullptr, 16) + 1, 16);
+            for (const QByteArray& near :
+                 {head + others + '\r', head + others + ' ', ' ' + head + others,
+                  head + ' ' + others, head + '\t' + others.mid(1), head + others + " EE",
+                  head + others.chopped(3), head + others.chopped(1), head + others + 'E',
+                  head + others.chopped(3) + " -E", head + others.chopped(3) + " +E",
+                  head + others.chopped(3) + " ee", head + others.chopped(3) + " 0xE",
+                  parts[0] + " 0" + parts[1] + others, parts[0] + ' ' + parts[1].toUpper() + others,
+                  parts[0] + " +" + parts[1] + others, next + others,
+                  (parts[0].endsWith("RAM") ? QByteArray("READ_CORE_MEMORY")
+                                            : QByteArray("READ_CORE_RAM")) +
+                      ' ' + parts[1] + others,
+                  line.left(line.lastIndexOf(' '))})
+                add(near);
+            add(line + "\r");
+        } else if (line.startsWith("GET_STATUS")) {
+            const QByteArray other = "GET_STATUS PLAYING super_nes,Other Game,crc32=12345678";
+            for (const QByteArray& near :
+                 {other + '\r', other + ' ', ' ' + other,
+                  QByteArray("GET_STATUS  PLAYING super_nes,Other"),
+                  QByteArray("GET_STATUS playing super_nes,Other"), other + " 00",
+                  QByteArray("GET_STATUS PLAYING super_nes,Other,crc32=xyz"),
+                  QByteArray("GET_STATUS PLAYING super_nes,Other,crc32="),
+                  QByteArray("GET_STATUS PLAYING "), QByteArray("GET_STATUS "),
+                  QByteArray("GET_STATUS"), QByteArray("GET_STATUSX PLAYING super_nes,Other")})
+                add(near);
+        } else {
+            bad.push_back(QByteArray(60000, '9'));
+            for (const QByteArray& near :
+                 {QByteArray("9.9.9\r"), QByteArray("9.9.9 "), QByteArray(" 9.9.9"),
+                  QByteArray("v9.9.9"), QByteArray("9..9"), QByteArray("9"), QByteArray("-9.9.9"),
+                  QByteArray("9.9.9.9.9")})
+                add(near);
+        }
         return bad;
     }
 
@@ -173,7 +295,11 @@ private:
     QByteArray handle(const QByteArray& line) {
         const QList<QByteArray> parts = line.split(' ');
         const QByteArray& word = parts[0];
-        if (line == "GET_STATUS") return "GET_STATUS " + QByteArray::fromStdString(status);
+        if (line == "GET_STATUS") {
+            const QByteArray reply = "GET_STATUS " + QByteArray::fromStdString(status);
+            if (statusTurns > 0 && --statusTurns == 0) status = nextStatus;
+            return reply;
+        }
         if (line == "VERSION") return "1.14.0";
         const bool ram = word.endsWith("_RAM");
         const bool read = word.startsWith("READ_");
@@ -215,6 +341,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     std::deque<Fault> faults_;
+    std::vector<QByteArray> held_;
     QList<QByteArray> received_;
     std::vector<std::uint8_t> memory_;
 };

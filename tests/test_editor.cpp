@@ -294,6 +294,11 @@ private Q_SLOTS:
     void cleanup() {
         window_.reset();
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+#ifdef Q_OS_LINUX
+        // Nothing sent to a stand-in RetroArch in another form than the editor's commands.
+        const QList<QByteArray> misuses = FakeRetroArch::TakeMisuses();
+        QVERIFY2(misuses.isEmpty(), misuses.join('\n').constData());
+#endif
     }
 
     void windowFrame();
@@ -337,6 +342,7 @@ private Q_SLOTS:
     void commandLineOfTheRunningGame();
 #ifdef Q_OS_LINUX
     void runningGame();
+    void runningGameLeftForAFile();
 #endif
     void dropLoadsOneLocalFile();
     void dropIsNeverAMove_data();
@@ -1520,6 +1526,12 @@ void TestEditor::commandLineOfTheRunningGame_data() {
     QTest::newRow("and a file") << QStringList{QStringLiteral("--retroarch"),
                                                QStringLiteral("a.zst")}
                                 << QStringLiteral("Give a FILE or --retroarch, not both.") << none;
+    for (const char* garbage :
+         {"55400x", "0x10", "-1", "1e3", "99999999999", "5 5", "\u0665\u0665"}) {
+        QTest::newRow(qPrintable(QStringLiteral("not a port: %1").arg(QString::fromUtf8(garbage))))
+            << QStringList{QStringLiteral("--retroarch=") + QString::fromUtf8(garbage)}
+            << QStringLiteral("--retroarch takes a port from 1 to 65535.") << none;
+    }
     // After --, a file of that name.
     QTest::newRow("a file so named")
         << QStringList{QStringLiteral("--"), QStringLiteral("--retroarch")} << none << none;
@@ -1601,6 +1613,37 @@ void TestEditor::runningGame() {
     QTest::qWait(3 * frmEditor::kFollowGameMs);
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(edit("txtHearts")->text(), QStringLiteral("42"));
+}
+
+void TestEditor::runningGameLeftForAFile() {
+    // A game with a name longer than a title holds, and the modified mark in it.
+    FakeRetroArch fake;
+    fake.status = "PLAYING super_nes," + std::string(5000, 'D') + "[*],crc32=2d0b95af";
+    duskvale::CommandPort port;
+    port.port = fake.port();
+    QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
+    QVERIFY(window_->windowTitle().size() < 300);
+    QVERIFY(window_->windowTitle().contains(u"(live in RetroArch)"));
+    QVERIFY(!window_->isWindowModified());
+    const qsizetype opened = fake.received().size();
+    QTRY_VERIFY(fake.received().size() > opened + 1);
+    // Minimized, the window shows nothing and reads nothing; shown again, it follows again.
+    window_->showMinimized();
+    QTRY_VERIFY(window_->isMinimized());
+    QTest::qWait(frmEditor::kFollowGameMs);
+    const qsizetype minimized = fake.received().size();
+    QTest::qWait(3 * frmEditor::kFollowGameMs);
+    QCOMPARE(fake.received().size(), minimized);
+    window_->showNormal();
+    QTRY_VERIFY(fake.received().size() > minimized);
+    // Once a file shows, the game is read no more.
+    const QString file = writeState(QStringLiteral("left.zs9"), MakeState({{Field::Stage, 19}}));
+    QVERIFY(window_->openFile(file));
+    const qsizetype reads = fake.received().size();
+    QTest::qWait(3 * frmEditor::kFollowGameMs);
+    QCOMPARE(fake.received().size(), reads);
+    QVERIFY(!window_->windowTitle().contains(u"live"));
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("19"));
 }
 #endif
 

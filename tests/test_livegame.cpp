@@ -3,19 +3,25 @@
 // form of every command sent, byte for byte; replies that come late, get lost, come twice, come
 // from another port or address, or are malformed; cores that show the memory map, the system RAM
 // or nothing; and Process opening the game, saving only the edited fields while the game changes
-// the others, and telling what did not stick or could not be reached. The port is looked up in
-// retroarch.cfg files written to a temporary folder.
+// the others, and telling what did not stick or could not be reached, or went into another game.
+// Every test ends with no line sent in another form than the editor's, and none from elsewhere
+// than 127.0.0.1. The port is looked up in retroarch.cfg files written to a temporary folder,
+// each read as RetroArch 1.14 was seen to read it.
 #include "fakeretroarch.h"
 #include "fakeview.h"
 #include "state/livegame.h"
 #include "state/process.h"
 #include "state/retroarchclient.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using duskvale::CommandPort;
 using duskvale::Kind;
@@ -70,9 +76,13 @@ class TestLiveGame : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each test ends with nothing sent that the editor must never send, nor from elsewhere.
+    void cleanup();
     void commandLines_data();
     void commandLines();
     void everyLineIsASafeForm();
+    void everyByteOfEveryFieldIsASafeForm();
+    void commandsLongerThanRetroArchReadsAreNotSent();
     void readsEachCoreFamily_data();
     void readsEachCoreFamily();
     void refusesWhatIsNotTheGame_data();
@@ -81,15 +91,28 @@ private Q_SLOTS:
     void faultyReplies_data();
     void faultyReplies();
     void aCopyOfAnOldReplyIsNotTheNewOne();
+    void aReplyAfterTheTimeoutIsNotTheNextOnes();
     void saveWritesOnlyEditedFields_data();
     void saveWritesOnlyEditedFields();
     void valueThatDidNotStickIsTold();
     void retroArchQuitsMidway();
     void oddValuesAskFirst();
+    void anotherGameIsNotWritten_data();
     void anotherGameIsNotWritten();
+    void writesAreSentOnce();
+    void anotherCoreMidway_data();
+    void anotherCoreMidway();
     void refusedWriteIsTold();
+    void portFromConfig_data();
     void portFromConfig();
+    void configsThatCannotBeRead_data();
+    void configsThatCannotBeRead();
 };
+
+void TestLiveGame::cleanup() {
+    const QList<QByteArray> misuses = FakeRetroArch::TakeMisuses();
+    QVERIFY2(misuses.isEmpty(), misuses.join('\n').constData());
+}
 
 void TestLiveGame::commandLines_data() {
     QTest::addColumn<RetroArchCommand>("command");
@@ -140,6 +163,7 @@ void TestLiveGame::commandLines() {
     if (!built.isEmpty()) {
         QCOMPARE(built.count('\n'), 1);
         QVERIFY(built.endsWith('\n') && !built.contains('\r') && !built.endsWith(" \n"));
+        QVERIFY(FakeRetroArch::Allowed(built.chopped(1)));
     }
     // An unsafe command is never sent.
     if (line.isEmpty()) {
@@ -209,6 +233,50 @@ void TestLiveGame::everyLineIsASafeForm() {
         }
     }
     QVERIFY(built > 1000);
+}
+
+void TestLiveGame::everyByteOfEveryFieldIsASafeForm() {
+    // Every byte into every field by both families: each line one of the exact forms the stand-in
+    // RetroArch takes, checked by a grammar of its own.
+    for (Verb verb : {Verb::WriteMemory, Verb::WriteRam}) {
+        for (std::uint32_t address : kAddresses) {
+            for (int value = 0; value < 256; ++value) {
+                const QByteArray line =
+                    duskvale::CommandLine({verb, address, 0, QByteArray(1, char(value))});
+                QVERIFY2(line.count('\n') == 1 && line.endsWith('\n') &&
+                             FakeRetroArch::Allowed(line.chopped(1)),
+                         line.constData());
+            }
+        }
+    }
+}
+
+void TestLiveGame::commandsLongerThanRetroArchReadsAreNotSent() {
+    // RetroArch reads 2047 bytes of a datagram: more would cut the last write, here after a
+    // blank, which would clear the rest of work RAM.
+    FakeRetroArch fake;
+    RetroArchClient client(fake.port(), kTiming);
+    std::vector<duskvale::RetroArchReply> replies;
+    const QByteArray line =
+        duskvale::CommandLine({Verb::WriteMemory, 0x7E0000, 0, QByteArray(200, '\x11')});
+    const int lines = 2047 / int(line.size());
+    const int rest = 2047 - lines * int(line.size());
+    QCOMPARE((rest - 25) % 3, 0);
+    std::vector<RetroArchCommand> commands(
+        lines, RetroArchCommand{Verb::WriteMemory, 0x7E0000, 0, QByteArray(200, '\x11')});
+    // Filled to the last byte RetroArch reads: sent.
+    commands.push_back({Verb::WriteMemory, 0x7E1000, 0, QByteArray((rest - 25) / 3, '\x22')});
+    QCOMPARE(duskvale::CommandLine(commands.back()).size() + lines * line.size(), 2047);
+    QCOMPARE(client.exchange(commands, replies), RetroArchClient::Outcome::Answered);
+    QCOMPARE(fake.received().size(), 1);
+    QCOMPARE(fake.received()[0].size(), 2047);
+    // One byte more: nothing at all.
+    commands.back().bytes += '\x22';
+    fake.clearReceived();
+    QCOMPARE(client.exchange(commands, replies), RetroArchClient::Outcome::Unsafe);
+    QTest::qWait(50);
+    QVERIFY(fake.received().isEmpty());
+    QCOMPARE(fake.at(0x7E1000 + (rest - 25) / 3), 0);
 }
 
 void TestLiveGame::readsEachCoreFamily_data() {
@@ -333,7 +401,11 @@ void TestLiveGame::faultyReplies() {
     LiveGame game(Port(fake), kTiming);
     const duskvale::Result<ValueSource::Values> values = game.read();
     QCOMPARE(values.ok(), answered);
-    if (answered) QCOMPARE(values->stored, kGame);
+    if (answered) {
+        QCOMPARE(values->stored, kGame);
+        QCOMPARE(game.name(), QStringLiteral("Duskvale (USA)"));
+        QVERIFY2(values->format.contains(u"RetroArch 1.14.0 "), qPrintable(values->format));
+    }
     if (!answered) QCOMPARE(values.problem().kind, Kind::GameNotAnswering);
     // A late reply may arrive before the last try is sent: at most as many as said.
     const QList<QByteArray> received = fake.received();
@@ -352,6 +424,21 @@ void TestLiveGame::aCopyOfAnOldReplyIsNotTheNewOne() {
     // Each reply of the first read comes twice; the copies must not pass for the next read's.
     fake.faults({Fault::Twice});
     QVERIFY(game.read());
+    fake.set(kAddresses[0], 0x30);
+    const duskvale::Result<ValueSource::Values> values = game.read();
+    QVERIFY(values);
+    QCOMPARE(values->stored[0], 0x30);
+}
+
+void TestLiveGame::aReplyAfterTheTimeoutIsNotTheNextOnes() {
+    FakeRetroArch fake;
+    Fill(fake);
+    LiveGame game(Port(fake), kTiming);
+    QVERIFY(game.read());
+    // The replies to the next read come only after it has given up, amid those of the read
+    // after it, and tell what the game held before it changed.
+    fake.faults({Fault::Held, Fault::Drop, Fault::Drop});
+    QVERIFY(!game.read());
     fake.set(kAddresses[0], 0x30);
     const duskvale::Result<ValueSource::Values> values = game.read();
     QVERIFY(values);
@@ -395,7 +482,7 @@ void TestLiveGame::saveWritesOnlyEditedFields() {
     const QList<QByteArray> received = fake.received();
     QCOMPARE(received.size(), 3);
     QCOMPARE(received[0], QByteArray("GET_STATUS\n"));
-    QCOMPARE(received[1], writes);
+    QCOMPARE(received[1], "GET_STATUS\n" + writes);
     QVERIFY(received[2].startsWith("GET_STATUS\nREAD_CORE_"));
     std::array<std::uint8_t, 8> expected = played;
     expected[1] = 42;
@@ -479,7 +566,38 @@ void TestLiveGame::oddValuesAskFirst() {
     QCOMPARE(fake.at(0x7E0086), 0xFF);
 }
 
+void TestLiveGame::anotherGameIsNotWritten_data() {
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("turns");  // GET_STATUS answers before RetroArch plays it
+    QTest::addColumn<Kind>("kind");  // Kind::ValuesNote: written
+    QTest::addColumn<QString>("told");
+    const QString other = QStringLiteral("PLAYING super_nes,Other Game,crc32=12345678");
+    QTest::newRow("paused: the same game")
+        << "PAUSED super_nes,Duskvale (USA),crc32=2d0b95af" << 0 << Kind::ValuesNote << QString();
+    QTest::newRow("another game")
+        << other << 0 << Kind::GameSwitched
+        << "now runs \u201COther Game\u201D, not \u201CDuskvale (USA)\u201D";
+    QTest::newRow("the same name, another checksum")
+        << "PLAYING super_nes,Duskvale (USA),crc32=2d0b95b0" << 0 << Kind::GameSwitched
+        << "now runs \u201CDuskvale (USA), crc32=2d0b95b0\u201D, not \u201CDuskvale (USA)\u201D";
+    QTest::newRow("no game") << "CONTENTLESS" << 0 << Kind::NothingWritten << "runs no game";
+    QTest::newRow("another system") << "PLAYING genesis,Duskvale (USA),crc32=2d0b95af" << 0
+                                    << Kind::NothingWritten << "another system (genesis)";
+    // Started between the look at what plays and the writes: the writes' own GET_STATUS, in the
+    // same turn of RetroArch's loop, tells.
+    QTest::newRow("another game as the writes go")
+        << other << 1 << Kind::SwitchedWhileWriting
+        << "stopped running \u201CDuskvale (USA)\u201D just as your changes were sent: they may "
+           "have gone into \u201COther Game\u201D";
+    QTest::newRow("no game as the writes go")
+        << "CONTENTLESS" << 1 << Kind::SwitchedWhileWriting << "may not have reached it";
+}
+
 void TestLiveGame::anotherGameIsNotWritten() {
+    QFETCH(QString, status);
+    QFETCH(int, turns);
+    QFETCH(Kind, kind);
+    QFETCH(QString, told);
     FakeRetroArch fake;
     Fill(fake);
     FakeView view;
@@ -488,11 +606,82 @@ void TestLiveGame::anotherGameIsNotWritten() {
     LiveGame game(Port(fake), kTiming);
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
-    fake.status = "PLAYING super_nes,Other Game,crc32=12345678";
+    fake.clearReceived();
+    if (turns == 0) fake.status = status.toStdString();
+    fake.statusTurns = turns;
+    fake.nextStatus = status.toStdString();
+    QCOMPARE(process.Save(game), kind == Kind::ValuesNote);
+    if (kind == Kind::ValuesNote) {
+        QCOMPARE(fake.at(0x7E13F2), 42);
+        QVERIFY(view.problems.isEmpty());
+        return;
+    }
+    QCOMPARE(view.problemKinds.back(), kind);
+    QVERIFY2(view.problems.last().contains(told), qPrintable(view.problems.last()));
+    QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("42"));
+    QVERIFY(process.HasEdits());
+    if (turns == 0) {
+        QCOMPARE(fake.received(), QList<QByteArray>{"GET_STATUS\n"});
+        QCOMPARE(fake.at(0x7E13F2), 0x63);
+    }
+}
+
+void TestLiveGame::writesAreSentOnce() {
+    // A write unanswered is not sent again, which could put it into a game started meanwhile:
+    // the one datagram waits as long as every try would, and the player is told.
+    FakeRetroArch fake;
+    Fill(fake);
+    FakeView view;
+    Process process(view);
+    view.process = &process;
+    LiveGame game(Port(fake), kTiming);
+    QVERIFY(process.Open(game));
+    view.setText(Field::Hearts, QStringLiteral("42"));
+    fake.clearReceived();
+    fake.faults({Fault::None, Fault::Drop});
     QVERIFY(!process.Save(game));
-    QCOMPARE(view.problemKinds.back(), Kind::GameSwitched);
-    QVERIFY(view.problems.last().contains(u"Other Game"));
+    QCOMPARE(fake.received(),
+             (QList<QByteArray>{"GET_STATUS\n", "GET_STATUS\nWRITE_CORE_MEMORY 7e13f2 2A\n"}));
+    QCOMPARE(view.problemKinds.back(), Kind::PartlyWritten);
+    // A reply late by more than a try, but within all of them, is taken.
+    fake.clearReceived();
+    fake.lateMs = kTiming.replyMs * 3 / 2;
+    fake.faults({Fault::None, Fault::Late});
+    QVERIFY(process.Save(game));
+    QCOMPARE(fake.received().size(), 3);
+    QCOMPARE(fake.at(0x7E13F2), 42);
+}
+
+void TestLiveGame::anotherCoreMidway_data() {
+    QTest::addColumn<bool>("mapBefore");
+    QTest::addColumn<bool>("ramAfter");
+    QTest::addColumn<Kind>("kind");
+    // The same game started again with a core without a memory map: the write is refused.
+    QTest::newRow("memory map, then the system RAM alone") << true << true << Kind::WriteRefused;
+    // With bsnes 115, which shows nothing: RetroArch drops the write without a word, and the
+    // read back says why.
+    QTest::newRow("system RAM, then nothing") << false << false << Kind::NoMemoryShown;
+}
+
+void TestLiveGame::anotherCoreMidway() {
+    QFETCH(bool, mapBefore);
+    QFETCH(bool, ramAfter);
+    QFETCH(Kind, kind);
+    FakeRetroArch fake;
+    fake.memoryMap = mapBefore;
+    Fill(fake);
+    FakeView view;
+    Process process(view);
+    view.process = &process;
+    LiveGame game(Port(fake), kTiming);
+    QVERIFY(process.Open(game));
+    view.setText(Field::Hearts, QStringLiteral("42"));
+    fake.memoryMap = false;
+    fake.systemRam = ramAfter;
+    (void)process.Save(game);
+    QCOMPARE(view.problemKinds.back(), kind);
     QCOMPARE(fake.at(0x7E13F2), 0x63);
+    QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("42"));
 }
 
 void TestLiveGame::refusedWriteIsTold() {
@@ -515,35 +704,80 @@ void TestLiveGame::refusedWriteIsTold() {
     QVERIFY(process.HasEdits());
 }
 
+void TestLiveGame::portFromConfig_data() {
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("disabled");
+    QTest::addColumn<QString>("unusable");
+    const QByteArray on = "network_cmd_enable = \"true\"\n";
+    // As RetroArch 1.14 reads them, each checked against it: the first line of a key counts;
+    // the number in any base C's strtoul takes, up to its first character that is no digit.
+    QTest::newRow("quoted") << on + "network_cmd_port = \"55400\"\n" << 55400 << false << QString();
+    QTest::newRow("bare, no blanks")
+        << QByteArray("network_cmd_enable=true\nnetwork_cmd_port=55400\n") << 55400 << false
+        << QString();
+    QTest::newRow("comments") << QByteArray(
+                                     "# network_cmd_port = \"1\"\nnetwork_cmd_enable = 1 # on\n"
+                                     "network_cmd_port = \"55400\" # mine\n")
+                              << 55400 << false << QString();
+    QTest::newRow("the first line counts")
+        << on + "network_cmd_port = \"55401\"\nnetwork_cmd_port_x = \"2\"\n"
+                "network_cmd_port = \"55402\"\nnetwork_cmd_enable = \"false\"\n"
+        << 55401 << false << QString();
+    QTest::newRow("carriage returns")
+        << QByteArray("network_cmd_enable = \"true\"\r\nnetwork_cmd_port = 55400\r\n") << 55400
+        << false << QString();
+    QTest::newRow("hexadecimal") << on + "network_cmd_port = \"0xd848\"\n"
+                                 << 0xD848 << false << QString();
+    QTest::newRow("octal") << on + "network_cmd_port = \"0154110\"\n"
+                           << 0154110 << false << QString();
+    QTest::newRow("blanks and a sign") << on + "network_cmd_port = \" +55400 \"\n"
+                                       << 55400 << false << QString();
+    QTest::newRow("digits, then text") << on + "network_cmd_port = \"55400abc\"\n"
+                                       << 55400 << false << QString();
+    QTest::newRow("off") << QByteArray(
+                                "network_cmd_enable = \"false\"\nnetwork_cmd_port = \"55400\"\n")
+                         << 55400 << true << QString();
+    QTest::newRow("no word on the commands")
+        << QByteArray("network_cmd_port = \"55400\"\n") << 55400 << true << QString();
+    QTest::newRow("no port") << on << 55355 << false << QString();
+    for (const char* value : {"0", "65536", "abc", "", "-1", "99999999999999999999"}) {
+        QTest::newRow(qPrintable(QStringLiteral("no port: %1").arg(QLatin1String(value))))
+            << on + "network_cmd_port = \"" + value + "\"\n"
+            << 55355 << false
+            << (QByteArrayView(value).isEmpty() ? QStringLiteral("\"\"")
+                                                : QString::fromLatin1(value).remove(u'"'));
+    }
+}
+
 void TestLiveGame::portFromConfig() {
+    QFETCH(QByteArray, config);
+    QFETCH(int, port);
+    QFETCH(bool, disabled);
+    QFETCH(QString, unusable);
     QTemporaryDir folder;
-    const auto write = [&](const QString& name, const QByteArray& text) {
-        QFile file(folder.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    };
     const QStringList places = {folder.filePath(QStringLiteral("missing.cfg")),
                                 folder.filePath(QStringLiteral("a.cfg")),
                                 folder.filePath(QStringLiteral("b.cfg"))};
-    CommandPort port = duskvale::FindCommandPort(duskvale::NativeFiles(), places);
-    QCOMPARE(port.port, 55355);
-    QVERIFY(port.config.isEmpty());
-
-    write(QStringLiteral("b.cfg"), "network_cmd_enable = \"true\"\nnetwork_cmd_port = \"55400\"\n");
-    port = duskvale::FindCommandPort(duskvale::NativeFiles(), places);
-    QCOMPARE(port.port, 55400);
-    QCOMPARE(port.config, places[2]);
-    QVERIFY(!port.disabled);
-
-    // The first file found counts; its last line of a key wins, and the commands are off.
-    write(QStringLiteral("a.cfg"),
-          "# network_cmd_port = \"1\"\nnetwork_cmd_port = \"55401\"\nnetwork_cmd_port_x = "
-          "\"2\"\nnetwork_cmd_port=\"55402\"\nnetwork_cmd_enable = \"false\"\n");
-    port = duskvale::FindCommandPort(duskvale::NativeFiles(), places);
-    QCOMPARE(port.port, 55402);
-    QVERIFY(port.disabled);
+    QCOMPARE(duskvale::FindCommandPort(duskvale::NativeFiles(), places).port, 55355);
+    QVERIFY(duskvale::FindCommandPort(duskvale::NativeFiles(), places).config.isEmpty());
+    QFile file(places[1]);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(config);
+    file.close();
+    // Another place behind, which does not count.
+    QFile later(places[2]);
+    QVERIFY(later.open(QIODevice::WriteOnly));
+    later.write("network_cmd_enable = \"true\"\nnetwork_cmd_port = \"1234\"\n");
+    later.close();
+    const CommandPort found = duskvale::FindCommandPort(duskvale::NativeFiles(), places);
+    QCOMPARE(found.port, port);
+    QCOMPARE(found.config, places[1]);
+    QCOMPARE(found.disabled, disabled);
+    QCOMPARE(found.unusable, unusable);
+    if (!disabled && unusable.isEmpty()) return;
     // Told so when nothing answers.
-    CommandPort closed = port;
+    CommandPort closed = found;
     {
         FakeRetroArch fake;
         closed.port = fake.port();
@@ -552,10 +786,63 @@ void TestLiveGame::portFromConfig() {
     const duskvale::Result<ValueSource::Values> values = game.read();
     QVERIFY(!values);
     QCOMPARE(values.problem().kind, Kind::GameNotAnswering);
-    QCOMPARE(values.problem().subject, folder.filePath(QStringLiteral("a.cfg")));
+    QCOMPARE(values.problem().subject, disabled ? places[1] : QString());
+    if (!unusable.isEmpty()) {
+        QVERIFY2(values.account().contains(
+                     QStringLiteral("network_cmd_port as \u201C%1\u201D, which is no port")
+                         .arg(unusable)),
+                 qPrintable(values.account()));
+    }
+}
 
-    write(QStringLiteral("a.cfg"), "network_cmd_port = \"99999\"\n");
-    QCOMPARE(duskvale::FindCommandPort(duskvale::NativeFiles(), places).port, 55355);
+void TestLiveGame::configsThatCannotBeRead_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to /dev/zero") << "zero";
+    QTest::newRow("a named pipe") << "fifo";
+    QTest::newRow("larger than a configuration") << "huge";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a dangling link") << "dangling";
+    QTest::newRow("unreadable") << "unreadable";
+    QTest::newRow("in an unreadable folder") << "hidden";
+    QTest::newRow("a link to a configuration, followed") << "link";
+}
+
+void TestLiveGame::configsThatCannotBeRead() {
+    // Passed over quickly, never blocking, for the next place, as RetroArch passes over a
+    // configuration it cannot load.
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    const QString first = folder.filePath(QStringLiteral("sub/retroarch.cfg"));
+    const QString next = folder.filePath(QStringLiteral("next.cfg"));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("sub"))));
+    const auto write = [](const QString& name, const QByteArray& text) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(next, "network_cmd_enable = \"true\"\nnetwork_cmd_port = \"55410\"\n");
+    const QByteArray good = "network_cmd_enable = \"true\"\nnetwork_cmd_port = \"55420\"\n";
+    const QByteArray name = QFile::encodeName(first);
+    if (kind == u"zero") QVERIFY(QFile::link(QStringLiteral("/dev/zero"), first));
+    if (kind == u"fifo") QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    if (kind == u"huge") write(first, good + QByteArray(2 << 20, '#'));
+    if (kind == u"folder") QVERIFY(QDir().mkpath(first));
+    if (kind == u"dangling") QVERIFY(QFile::link(folder.filePath(QStringLiteral("gone")), first));
+    if (kind == u"link") {
+        write(folder.filePath(QStringLiteral("real.cfg")), good);
+        QVERIFY(QFile::link(folder.filePath(QStringLiteral("real.cfg")), first));
+    }
+    if (kind == u"unreadable" || kind == u"hidden") {
+        if (::geteuid() == 0) QSKIP("root reads every file; the unprivileged run tries this");
+        write(first, good);
+        const QString locked = kind == u"hidden" ? folder.filePath(QStringLiteral("sub")) : first;
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    }
+    const CommandPort found = duskvale::FindCommandPort(duskvale::NativeFiles(), {first, next});
+    QFile::setPermissions(folder.filePath(QStringLiteral("sub")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(found.port, kind == u"link" ? 55420 : 55410);
+    QCOMPARE(found.config, kind == u"link" ? first : next);
 }
 
 QTEST_GUILESS_MAIN(TestLiveGame)

@@ -528,6 +528,23 @@ const std::vector<Row>& Rows() {
          Save(Kind::PartlyWritten,
               QStringLiteral("Your changes may not all have reached the game: ") + kNotAnswering,
               kPortAccount)},
+        {"switched while writing",
+         Tell(With(Kind::SwitchedWhileWriting, QStringLiteral("GET_STATUS: PLAYING super_nes,Other"),
+                   QStringLiteral("Other"), 55355),
+              kGame),
+         Save(Kind::SwitchedWhileWriting,
+              QStringLiteral("RetroArch stopped running \u201CDuskvale (USA)\u201D just as your "
+                             "changes were sent: they may have gone into \u201COther\u201D "
+                             "instead. Open the running game again to see its values."),
+              QStringLiteral("GET_STATUS: PLAYING super_nes,Other"))},
+        {"stopped while writing",
+         Tell(With(Kind::SwitchedWhileWriting, QStringLiteral("GET_STATUS: CONTENTLESS"), {}, 55355),
+              kGame),
+         Save(Kind::SwitchedWhileWriting,
+              QStringLiteral("RetroArch stopped running \u201CDuskvale (USA)\u201D just as your "
+                             "changes were sent, so they may not have reached it. Open the "
+                             "running game again to see its values."),
+              QStringLiteral("GET_STATUS: CONTENTLESS"))},
         {"write refused",
          Tell(With(Kind::WriteRefused, QStringLiteral("no memory map defined")), kGame),
          Save(Kind::WriteRefused,

@@ -688,6 +688,14 @@ Neu laden und Ihre Änderungen verwerfen, Ihre Änderungen an %2 trotzdem hinein
         <translation>Ihre Änderungen haben das Spiel womöglich nicht alle erreicht: %1</translation>
     </message>
     <message>
+        <source>RetroArch stopped running %1 just as your changes were sent, so they may not have reached it. Open the running game again to see its values.</source>
+        <translation>RetroArch hat %1 genau beim Senden Ihrer Änderungen beendet, sie haben es daher womöglich nicht erreicht. Öffnen Sie das laufende Spiel erneut, um seine Werte zu sehen.</translation>
+    </message>
+    <message>
+        <source>RetroArch stopped running %1 just as your changes were sent: they may have gone into %2 instead. Open the running game again to see its values.</source>
+        <translation>RetroArch hat %1 genau beim Senden Ihrer Änderungen beendet: Sie sind womöglich stattdessen in %2 gelangt. Öffnen Sie das laufende Spiel erneut, um seine Werte zu sehen.</translation>
+    </message>
+    <message>
         <source>RetroArch did not write your changes into %1.</source>
         <translation>RetroArch hat Ihre Änderungen nicht in %1 geschrieben.</translation>
     </message>
