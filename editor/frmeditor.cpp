@@ -8,10 +8,12 @@
 #include "frmeditor.h"
 
 #include "about.h"
+#include "accessiblelist.h"
 #include "heldvalueundo.h"
 #include "iconpixels.h"
 #include "paintedcontrols.h"
 #include "runninggame.h"
+#include "state/number.h"
 #include "translations.h"
 #include "windowfont.h"
 
@@ -160,6 +162,7 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent, duskvale::Fol
     // One font face for the whole window, its menu bar included: a second one, even the
     // platform's own for the menu bar, costs more than a twentieth of the start-up.
     setFont(duskvale::WindowFont());
+    duskvale::InstallAccessibleLists();
     buildControls();
     buildMenu();
 
@@ -234,6 +237,18 @@ void frmEditor::buildControls() {
         control->setObjectName(Latin1(spec.control));
         control->setAccessibleName(duskvale::FieldText(spec.name));
         control->setGeometry(place.x, place.y, place.w, place.h);
+        // The range a screen reader tells with the field; a text field shows it as its tooltip.
+        if (spec.kind == FieldKind::Text) {
+            const QString range = tr("A number from %1 to %2")
+                                      .arg(duskvale::SmallestStored(spec.field))
+                                      .arg(duskvale::LargestStored(spec.field));
+            control->setAccessibleDescription(range);
+            control->setToolTip(range);
+        } else {
+            control->setAccessibleDescription(tr("%1 to %2")
+                                                  .arg(duskvale::FieldText(spec.entries.front()),
+                                                       duskvale::FieldText(spec.entries.back())));
+        }
     }
 
     QPalette captionPalette;
@@ -427,7 +442,11 @@ void frmEditor::mnuFileSave_Click() {
         showGame();
         return;
     }
-    if (currentFile_.isEmpty()) return;
+    if (currentFile_.isEmpty()) {
+        const duskvale::Message told = duskvale::TellNothingLoaded();
+        QMessageBox::information(this, told.title, told.text);
+        return;
+    }
     process_.SaveState(currentFile_);
     follower_.rearm();
     showFile();

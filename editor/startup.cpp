@@ -8,9 +8,11 @@
 #include "buildinfo.h"
 #include "frmeditor.h"
 #include "lazyiconstyle.h"
+#include "state/backups.h"
 #include "translations.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStyle>
 
@@ -20,10 +22,26 @@
 namespace duskvale {
 
 void DescribeCommandLine(QCommandLineParser& parser) {
+    QString why;
+    const QString backups = Backups::DefaultRoot(&why);
     parser.setApplicationDescription(
         QCoreApplication::translate("CommandLine",
                                     "Edits the values in Duskvale save states of ZSNES, Snes9x, "
-                                    "RetroArch, Mednafen, bsnes and Mesen-S."));
+                                    "RetroArch, Mednafen, bsnes and Mesen-S.") +
+        QStringLiteral("\n\n") +
+        //: Where the backups are kept: %1 is how many of each state stay, %2 the folder.
+        QCoreApplication::translate(
+            "CommandLine",
+            "Before it first writes a state in a run, it keeps a copy of the state as it was,\n"
+            "the newest %1 of each state, in a folder named after the state's file in\n  %2\n"
+            "Each copy is named by the time (UTC) it was kept. To put one back, choose it in\n"
+            "the window's Backups menu, or close the emulator and copy it over the state.")
+            .arg(Backups::kKept)
+            .arg(backups.isEmpty()
+                     //: In place of the backups' folder when there is none; %1 says why.
+                     ? QCoreApplication::translate("CommandLine", "(none now: %1)")
+                           .arg(why.section(QStringLiteral(": "), -1))
+                     : QDir::toNativeSeparators(backups)));
     parser.addHelpOption();
     parser.addVersionOption();
     //: The name of the command line's file argument, as in the usage line.

@@ -23,6 +23,8 @@ class Messages {
 public:
     static QString loadRefusal(const Problem& problem, const QString& fileName);
     static QString saveText(const Problem& problem, const QString& fileName);
+    // The names joined as a sentence lists them: "Lives, Hearts and Current Stage".
+    static QString listed(QStringList names);
     static QString knownFormats();
     static QString account(const Problem& problem);
     static QString replacing(const Problem& problem);
@@ -40,12 +42,13 @@ QString Entry(std::string_view entry) {
     return QCoreApplication::translate("FieldMap", entry.data());
 }
 
-QString Messages::knownFormats() {
-    QStringList names = KnownFormats();
+QString Messages::listed(QStringList names) {
     if (names.size() < 2) return names.join(QString());
     const QString last = names.takeLast();
     return tr("%1 and %2").arg(names.join(QStringLiteral(", ")), last);
 }
+
+QString Messages::knownFormats() { return listed(KnownFormats()); }
 
 QString Messages::loadRefusal(const Problem& problem, const QString& fileName) {
     const QString name = Quoted(QFileInfo(fileName).fileName());
@@ -284,11 +287,20 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
             return tr("%1 could not be saved: no new file could be made in its folder. Nothing "
                       "was written.")
                 .arg(name);
-        case Kind::ChangedOnDisk:
+        case Kind::ChangedNothingToSave:
             return tr("%1 has changed on disk since it was loaded, perhaps because the emulator "
-                      "saved into it.\n\nReload it and drop your edits, save your eight values "
-                      "into it anyway, or cancel?")
+                      "saved into it. You had changed none of its values, so nothing was written; "
+                      "the window now shows the file as it is.")
                 .arg(name);
+        case Kind::ChangedOnDisk: {
+            QStringList names;
+            for (const Field field : problem.fields) names << Name(field);
+            return tr("%1 has changed on disk since it was loaded, perhaps because the emulator "
+                      "saved into it.\n\nReload it and drop your changes, save your changes to %2 "
+                      "into it anyway (its other values stay as the file now holds them), or "
+                      "cancel?")
+                .arg(name, listed(names));
+        }
         case Kind::NoBackup:
             return tr("A copy of %1 as it is now could not be kept before saving (%2).\n\nSave it "
                       "without that copy?")
@@ -519,6 +531,14 @@ Message TellManyDropped(qsizetype count) {
             Messages::tr("Drop one save state at a time: the editor shows the values of one "
                          "file. Of the %1 files dropped, none was loaded.")
                 .arg(count),
+            {}};
+}
+
+Message TellNothingLoaded() {
+    return {Kind::NothingLoaded,
+            Messages::tr("Save"),
+            Messages::tr("No save state is loaded, so there is nothing to save yet. Choose "
+                         "File > Load (Ctrl+O) to open one, or drop it onto this window."),
             {}};
 }
 

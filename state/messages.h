@@ -58,5 +58,7 @@ Message TellNotHeld(const QString& name, std::span<const HeldValue> values);
 
 // More than one file dropped on the window.
 Message TellManyDropped(qsizetype count);
+// Save before any state was loaded: how to load one.
+Message TellNothingLoaded();
 
 }  // namespace duskvale

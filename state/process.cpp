@@ -8,18 +8,18 @@
 // the window's fields in the field map's order, each text set running its change event. A save
 // first turns every field into its byte; a round of the file's write reads and decodes the file
 // again the same way and compares its bytes with what the last load read, asking the user when
-// they differ. An uncompressed state gets its eight bytes written in place by StateFile; a
-// compressed one, or one whose format keeps the game's memory packed in the content, is packed
-// and encoded anew here and StateFile puts the new file in the old one's place. A step of
-// StateFile that needs the user's yes ends the round with its question, and the next round reads
-// the file anew. Either step may find the file changed once more on its last look, and the
-// question comes again. What the user is told, Process gets from messages.cpp by the problem's
-// kind. What the last load
-// read, and what it decoded to, is kept for that comparison and for telling whether the window
-// holds edits; a save, and the reload after it, that read exactly the bytes last loaded or just
-// written take their content from there instead of decoding the same bytes again. The backups
-// of a state are decoded the same way to show their values, and one is put back as a replacing
-// save of its bytes, which keeps a backup of what it replaces.
+// they differ, and Save Anyway then writes only the fields the user changed. An uncompressed state
+// gets its eight bytes written in place by StateFile; a compressed one, or one whose format keeps
+// the game's memory packed in the content, is packed and encoded anew here and StateFile puts the
+// new file in the old one's place. A step of StateFile that needs the user's yes ends the round
+// with its question, and the next round reads the file anew. Either step may find the file changed
+// once more on its last look, and the question comes again. What the user is told, Process gets
+// from messages.cpp by the problem's kind. What the last load read, and what it decoded to, is kept
+// for that comparison and for telling whether the window holds edits; a save, and the reload after
+// it, that read exactly the bytes last loaded or just written take their content from there instead
+// of decoding the same bytes again. The backups of a state are decoded the same way to show their
+// values, and one is put back as a replacing save of its bytes, which keeps a backup of what it
+// replaces.
 #include "process.h"
 
 #include "number.h"
@@ -183,8 +183,8 @@ public:
         process_.stateFile_.setOpenFile(name_);
         return values;
     }
-    Outcome write(const Bytes& bytes, const Fields&, const Answers& answers) override {
-        Outcome outcome = process_.writeFile(name_, bytes, answers, round_);
+    Outcome write(const Bytes& bytes, const Fields& edited, const Answers& answers) override {
+        Outcome outcome = process_.writeFile(name_, bytes, edited, answers, round_);
         if (outcome.is == Outcome::Is::Written) known_ = round_.written;
         return outcome;
     }
@@ -321,8 +321,13 @@ ValueSource::Fields Process::EditedFields() const {
     const Shown shown = shownValues();
     for (const FieldSpec& spec : kFields) {
         const std::size_t i = Index(spec.field);
-        edited[i] = spec.kind == FieldKind::Text ? shown.texts[i] != loaded_->shown.texts[i]
-                                                 : shown.indices[i] != loaded_->shown.indices[i];
+        if (spec.kind == FieldKind::List) {
+            edited[i] = shown.indices[i] != loaded_->shown.indices[i];
+            continue;
+        }
+        const auto byte = TextToByte(spec.field, shown.texts[i]);
+        edited[i] = shown.texts[i] != loaded_->shown.texts[i] &&
+                    (!byte || byte != TextToByte(spec.field, loaded_->shown.texts[i]));
     }
     return edited;
 }
@@ -366,6 +371,12 @@ bool Process::Save(ValueSource& source) {
         }
         if (outcome.is != Is::Asks) break;
         const Message question = Tell(*outcome.problem, name);
+        if (outcome.problem->kind == Kind::ChangedOnDisk && outcome.problem->fields.isEmpty()) {
+            // Nothing of the user's to save onto what the file now holds: it is shown instead.
+            report(Tell(Problem(Kind::ChangedNothingToSave), name));
+            Open(source);
+            return false;
+        }
         if (outcome.problem->kind == Kind::ChangedOnDisk) {
             const ChangedFileChoice choice = view_.askFileChanged(question);
             if (choice == ChangedFileChoice::Reload) {
@@ -400,6 +411,7 @@ bool Process::Save(ValueSource& source) {
 }
 
 ValueSource::Outcome Process::writeFile(const QString& fileName, const Bytes& bytes,
+                                        const ValueSource::Fields& edited,
                                         const ValueSource::Answers& answers, Round& round) {
     using Outcome = ValueSource::Outcome;
     const auto ended = [](Outcome::Is is, std::optional<Problem> problem) {
@@ -430,16 +442,26 @@ ValueSource::Outcome Process::writeFile(const QString& fileName, const Bytes& by
         if (round.changedMeanwhile || (round.checks && state->raw != round.expected)) {
             if (!answers.contains(Kind::ChangedOnDisk) || state->raw != round.asked) {
                 round.asked = state->raw;
-                return ended(Outcome::Is::Asks, Problem(Kind::ChangedOnDisk));
+                Problem question(Kind::ChangedOnDisk);
+                for (const FieldSpec& spec : kFields)
+                    if (edited[Index(spec.field)]) question.fields << spec.field;
+                return ended(Outcome::Is::Asks, question);
             }
             round.expected = state->raw;
             round.changedMeanwhile = false;
         }
 
+        // Built on a state the emulator saved since the load, the save writes only the user's
+        // changes.
+        Bytes writing = bytes;
+        if (answers.contains(Kind::ChangedOnDisk)) {
+            for (const FieldSpec& spec : kFields)
+                if (!edited[Index(spec.field)]) writing[Index(spec.field)].reset();
+        }
         QByteArray memory = state->memory();
         StateFile::Edits edits;
         for (const FieldSpec& spec : kFields) {
-            if (const auto& byte = bytes[Index(spec.field)]) {
+            if (const auto& byte = writing[Index(spec.field)]) {
                 const qint64 offset = state->offsets[Index(spec.field)];
                 memory[offset] = char(*byte);
                 edits.emplace_back(offset, char(*byte));
@@ -471,7 +493,7 @@ ValueSource::Outcome Process::writeFile(const QString& fileName, const Bytes& by
         }
         round.written = std::move(written);
         Outcome done = ended(Outcome::Is::Written, outcome.problem);
-        done.wrote = bytes;
+        done.wrote = writing;
         return done;
     }
 }

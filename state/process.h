@@ -43,6 +43,8 @@ public:
 
     // Writes the window's eight values into the named save state, then loads it again. Nothing
     // is written unless every value has a byte and the file is a save state the editor knows.
+    // When the file changed on disk since the load, the user is asked, and Save Anyway writes
+    // only the values the user changed since, onto the values the file now holds.
     bool SaveState(const QString& fileName);
 
     // The same two for any place the values live, a save-state file or a running game: Open
@@ -64,7 +66,8 @@ public:
 
     // Whether the window shows values other than those of the last load.
     bool HasEdits() const;
-    // For each field, whether the window shows another value than the last load did.
+    // For each field, whether the window shows another value than the last load did: a text
+    // that stands for the same stored byte (27.0 for 27) is none.
     ValueSource::Fields EditedFields() const;
 
     // Whether the named file no longer holds the bytes the last load read or the last save wrote.
@@ -135,6 +138,7 @@ private:
     // One round of a file's save: the file read and decoded again, compared with the bytes the
     // save builds on, and written; a question stops it before anything is written.
     ValueSource::Outcome writeFile(const QString& fileName, const Bytes& bytes,
+                                   const ValueSource::Fields& edited,
                                    const ValueSource::Answers& answers, Round& round);
     Shown shownValues() const;
     // The values the user should be told of, that they were not told of before for this file.

@@ -62,8 +62,9 @@ public:
     virtual Result<Values> read() = 0;
     // Writes the bytes that are given; `edited` names the fields the user changed since the last
     // read. A file writes every byte given, a running game only the edited ones, so that the
-    // game's own changes to the others are kept. A question asked with ChangedOnDisk is answered
-    // Reload, Save Anyway or Cancel; any other with yes or no.
+    // game's own changes to the others are kept; so does a file once Save Anyway answered that
+    // the emulator saved into it since. A question asked with ChangedOnDisk, which names the
+    // edited fields, is answered Reload, Save Anyway or Cancel; any other with yes or no.
     virtual Outcome write(const Bytes& bytes, const Fields& edited, const Answers& answers) = 0;
 };
 

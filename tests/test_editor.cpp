@@ -12,6 +12,8 @@
 #include "statefile.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -38,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #ifdef Q_OS_LINUX
@@ -308,6 +311,8 @@ private Q_SLOTS:
     void tabRing();
     void closedListsShowWholeEntries_data();
     void closedListsShowWholeEntries();
+    void fieldsTellTheirRanges_data();
+    void fieldsTellTheirRanges();
     void typingHoldsLimits_data();
     void typingHoldsLimits();
     void healthBarDrawsItsValue();
@@ -651,6 +656,73 @@ void TestEditor::closedListsShowWholeEntries() {
         }
         list->setCurrentIndex(-1);
         QVERIFY(list->toolTip().isEmpty());
+    }
+}
+
+void TestEditor::fieldsTellTheirRanges_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QString>("value");  // as loaded from the state below
+    QTest::newRow("Lives") << QStringLiteral("txtLives") << QStringLiteral("Lives")
+                           << QStringLiteral("A number from 1 to 50") << QStringLiteral("3");
+    QTest::newRow("Hearts") << QStringLiteral("txtHearts") << QStringLiteral("Hearts")
+                            << QStringLiteral("A number from 0 to 255") << QStringLiteral("27");
+    QTest::newRow("Health") << QStringLiteral("txtHealth") << QStringLiteral("Health")
+                            << QStringLiteral("A number from 0 to 16") << QStringLiteral("11");
+    QTest::newRow("Current Stage")
+        << QStringLiteral("txtStage") << QStringLiteral("Current Stage")
+        << QStringLiteral("A number from 0 to 67") << QStringLiteral("14");
+    QTest::newRow("Weapon") << QStringLiteral("cboWeapon") << QStringLiteral("Weapon")
+                            << QStringLiteral("0-Nothing to 5-Clock")
+                            << QStringLiteral("3-Holy Water");
+    QTest::newRow("Can throw") << QStringLiteral("cboThrow") << QStringLiteral("Can throw")
+                               << QStringLiteral("0-One to 2-Three") << QStringLiteral("1-Two");
+    QTest::newRow("Whip Type") << QStringLiteral("cboWhip") << QStringLiteral("Whip Type")
+                               << QStringLiteral("0-Normal to 2-Chain L")
+                               << QStringLiteral("2-Chain L");
+    QTest::newRow("Enemy Health") << QStringLiteral("cboEnemy") << QStringLiteral("Enemy Health")
+                                  << QStringLiteral("0-1 bar left to 4-Full")
+                                  << QStringLiteral("4-Full");
+}
+
+// Each field tells its range: a text field as its tooltip, every field to a screen reader as
+// its description, beside its caption as its name and its value.
+void TestEditor::fieldsTellTheirRanges() {
+    QFETCH(QString, control);
+    QFETCH(QString, caption);
+    QFETCH(QString, range);
+    QFETCH(QString, value);
+    auto* field = window_->findChild<QWidget*>(control);
+    QVERIFY(field);
+    const bool text = qobject_cast<QLineEdit*>(field) != nullptr;
+    QVERIFY(window_->openFile(writeState(QStringLiteral("ranges.zst"), MakeState())));
+
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(read);
+    QCOMPARE(read->role(), text ? QAccessible::EditableText : QAccessible::ComboBox);
+    QCOMPARE(read->text(QAccessible::Name), caption);
+    QCOMPARE(read->text(QAccessible::Description), range);
+    QVERIFY(read->textInterface());
+    QCOMPARE(read->textInterface()->text(0, read->textInterface()->characterCount()), value);
+    if (text) {
+        // The tooltip shows over the field, not the backdrop's.
+        QHelpEvent help(QEvent::ToolTip, QPoint(3, 3), field->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(field, &help);
+        QTRY_COMPARE(QToolTip::text(), range);
+        QToolTip::hideText();
+    } else {
+        auto* list = static_cast<QComboBox*>(field);
+        QCOMPARE(read->text(QAccessible::Value), value);
+        QCOMPARE(read->childCount(), 1);
+        QCOMPARE(read->child(0)->object(), static_cast<QObject*>(list->view()));
+        QCOMPARE(read->child(0)->parent()->object(), static_cast<QObject*>(field));
+        // The name stays the caption whatever is chosen, and nothing chosen reads as no text.
+        list->setCurrentIndex(0);
+        QCOMPARE(read->text(QAccessible::Name), caption);
+        QCOMPARE(read->textInterface()->text(0, -1), list->itemText(0));
+        list->setCurrentIndex(-1);
+        QCOMPARE(read->textInterface()->characterCount(), 0);
     }
 }
 
@@ -1155,7 +1227,12 @@ void TestEditor::dialogFolderAndFilterKeptBetweenRuns() {
         answerer.pick = file;
         answerer.chooseFilter = mednafen;
         action("mnuFileLoad")->trigger();
-        QCOMPARE(answerer.seen.value(0).filter, QStringLiteral("Zsnes Savestates(*.zs*)"));
+        // Nothing kept yet: the dialog, titled as the command, shows every state it opens.
+        QCOMPARE(answerer.seen.value(0).title, QStringLiteral("Load"));
+        QCOMPARE(answerer.seen.value(0).filters.value(0),
+                 QStringLiteral("Zsnes Savestates(*.zs*)"));
+        QVERIFY2(answerer.seen.value(0).filter.startsWith(QStringLiteral("All Save States (")),
+                 qPrintable(answerer.seen.value(0).filter));
     }
     QCOMPARE(window_->currentFile(), file);
 
@@ -1308,8 +1385,20 @@ void TestEditor::refusedLoadKeepsWindowAndCurrentFile() {
 void TestEditor::saveWritesCurrentFileWithoutDialog() {
     ModalAnswerer answerer;
     QAction* save = window_->findChild<QAction*>(QStringLiteral("mnuFileSave"));
-    save->trigger();  // no file yet: nothing at all
-    QVERIFY(answerer.seen.isEmpty());
+    // No file yet: nothing is written, and the user is told how to load a state, also by the
+    // shortcut from a field.
+    save->trigger();
+    window_->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), window_.get());
+    QTest::keyClick(edit("txtLives"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(answerer.seen.size(), 2);
+    for (const auto& seen : answerer.seen) {
+        QCOMPARE(seen.icon, QMessageBox::Information);
+        QVERIFY2(seen.text.contains(QStringLiteral("File > Load (Ctrl+O)")), qPrintable(seen.text));
+    }
+    QVERIFY(QDir(dir_->path()).isEmpty());
+    QVERIFY(window_->currentFile().isEmpty());
+    answerer.seen.clear();
 
     const QString file = writeState(QStringLiteral("save.zst"), MakeState({{Field::Stage, 70}}));
     QVERIFY(window_->openFile(file));
@@ -1705,6 +1794,14 @@ void TestEditor::speaks(bool german) {
 
     for (int i = 0; i < 6; ++i)
         QCOMPARE(combo("cboWeapon")->itemText(i), kWeaponTexts[i].in(german));
+    // The ranges, in the entries' own words.
+    QCOMPARE(edit("txtLives")->toolTip(), german ? QStringLiteral("Eine Zahl von 1 bis 50")
+                                                 : QStringLiteral("A number from 1 to 50"));
+    QCOMPARE(
+        combo("cboWeapon")->accessibleDescription(),
+        QStringLiteral("%1 %2 %3")
+            .arg(kWeaponTexts[0].in(german), german ? QStringLiteral("bis") : QStringLiteral("to"),
+                 kWeaponTexts[5].in(german)));
     // Each entry keeps its number, the byte it stands for; the English ones are the field map's.
     for (const duskvale::FieldSpec& spec : duskvale::kFields) {
         QWidget* control = Child<QWidget>(window_.get(), spec.control.data());
@@ -1915,20 +2012,25 @@ void TestEditor::keepsEditsWhenFileChangesOnDisk() {
     window_->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Question);
-    const QByteArray saved = ReadFile(file);
-    QCOMPARE(ByteOf(saved, Field::Stage), 30);
-    QCOMPARE(ByteOf(saved, Field::Hearts), 27);
-    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("27"));
+    QVERIFY(answerer.seen[0].text.contains(QStringLiteral("your changes to Current Stage")));
+    // The stage the user changed is written; the hearts the emulator saved stay, and show.
+    QCOMPARE(ReadFile(file), MakeState({{Field::Stage, 30}, {Field::Hearts, 8}}));
+    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("8"));
+    QVERIFY(!window_->isWindowModified());
 }
 
 void TestEditor::noReloadWhileSaveAsks() {
     const QString file = writeState(QStringLiteral("asks.zst"), MakeState());
     QVERIFY(window_->openFile(file));
+    // An edit, so that Save asks; the test undoes it while the question waits (the box is
+    // modal to a user), so that once it is answered the follower finds no edits.
+    edit("txtHearts")->setText(QStringLiteral("9"));
     QVERIFY(WriteFile(file, MakeState({{Field::Stage, 44}})));
     ModalAnswerer answerer;
     answerer.button = QStringLiteral("Cancel");
     QString shownWhileAsked;
     answerer.whileOpen = [&](QMessageBox*) {
+        edit("txtHearts")->setText(QStringLiteral("27"));
         QTest::qWait(kSettleMs * 3);
         shownWhileAsked = edit("txtStage")->text();
     };

@@ -37,6 +37,12 @@ Problem OfField(Kind kind, Field field, const QString& text = {}) {
     return problem;
 }
 
+Problem OfFields(Kind kind, QList<Field> fields) {
+    Problem problem(kind);
+    problem.fields = std::move(fields);
+    return problem;
+}
+
 Message Load(Kind kind, const QString& text, const QString& account) {
     return {kind, QStringLiteral("Load"), text,
             QStringLiteral("File: /games/states/slot.zst\n\n") + account};
@@ -286,12 +292,30 @@ const std::vector<Row>& Rows() {
                              "could be made in its folder. Nothing was written."),
               QStringLiteral("EROFS"))},
 
-        {"changed on disk", Tell(With(Kind::ChangedOnDisk), kFile),
+        {"changed on disk, nothing changed in the window",
+         Tell(With(Kind::ChangedNothingToSave), kFile),
+         Save(Kind::ChangedNothingToSave,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D has changed on disk since it was "
+                             "loaded, perhaps because the emulator saved into it. You had changed "
+                             "none of its values, so nothing was written; the window now shows "
+                             "the file as it is."))},
+
+        {"changed on disk, one field changed",
+         Tell(OfFields(Kind::ChangedOnDisk, {Field::Stage}), kFile),
          Save(Kind::ChangedOnDisk,
               QStringLiteral("\u201C/games/states/slot.zst\u201D has changed on disk since it was "
                              "loaded, perhaps because the emulator saved into it.\n\nReload it "
-                             "and drop your edits, save your eight values into it anyway, or "
+                             "and drop your changes, save your changes to Current Stage into it "
+                             "anyway (its other values stay as the file now holds them), or "
                              "cancel?"))},
+        {"changed on disk, three fields changed",
+         Tell(OfFields(Kind::ChangedOnDisk, {Field::Lives, Field::Weapon, Field::Stage}), kFile),
+         Save(Kind::ChangedOnDisk,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D has changed on disk since it was "
+                             "loaded, perhaps because the emulator saved into it.\n\nReload it "
+                             "and drop your changes, save your changes to Lives, Weapon and "
+                             "Current Stage into it anyway (its other values stay as the file now "
+                             "holds them), or cancel?"))},
         {"no backup", Tell(With(Kind::NoBackup, QStringLiteral("No space left")), kFile),
          Save(Kind::NoBackup,
               QStringLiteral("A copy of \u201C/games/states/slot.zst\u201D as it is now could not "
@@ -423,6 +447,11 @@ const std::vector<Row>& Rows() {
          {Kind::ManyDropped, QStringLiteral("Load"),
           QStringLiteral("Drop one save state at a time: the editor shows the values of one "
                          "file. Of the 3 files dropped, none was loaded."),
+          {}}},
+        {"nothing loaded", duskvale::TellNothingLoaded(),
+         {Kind::NothingLoaded, QStringLiteral("Save"),
+          QStringLiteral("No save state is loaded, so there is nothing to save yet. Choose "
+                         "File > Load (Ctrl+O) to open one, or drop it onto this window."),
           {}}},
 
         {"game not answering", Tell(With(Kind::GameNotAnswering, kPortAccount, {}, 55355), {}),

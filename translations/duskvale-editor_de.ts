@@ -51,6 +51,24 @@
         <translation>Geben Sie höchstens eine DATEI an.</translation>
     </message>
     <message>
+        <source>Before it first writes a state in a run, it keeps a copy of the state as it was,
+the newest %1 of each state, in a folder named after the state&apos;s file in
+  %2
+Each copy is named by the time (UTC) it was kept. To put one back, choose it in
+the window&apos;s Backups menu, or close the emulator and copy it over the state.</source>
+        <translation>Bevor der Editor in einem Lauf zum ersten Mal in einen Spielstand schreibt, behält er
+eine Kopie davon, wie er war, die neuesten %1 jedes Spielstands, in einem Ordner,
+der nach der Datei des Spielstands benannt ist, in
+  %2
+Jede Kopie ist nach der Zeit (UTC) benannt, zu der sie behalten wurde. Um eine
+zurückzulegen, wählen Sie sie im Menü Sicherungen des Fensters, oder schließen Sie
+den Emulator und kopieren Sie sie über den Spielstand.</translation>
+    </message>
+    <message>
+        <source>(none now: %1)</source>
+        <translation>(zurzeit keiner: %1)</translation>
+    </message>
+    <message>
         <source>Opens the game running in RetroArch instead of a FILE, through RetroArch&apos;s network commands on this computer at PORT (without one, the port in retroarch.cfg, or 55355).</source>
         <translation>Öffnet statt einer DATEI das Spiel, das in RetroArch läuft, über die Netzwerkbefehle von RetroArch auf diesem Rechner am PORT (ohne ihn am Port aus retroarch.cfg, sonst 55355).</translation>
     </message>
@@ -247,11 +265,16 @@
     </message>
     <message>
         <source>All Save States (*.zs* *.00[0-9] *.s9x *.state *.state[0-9] *.state.auto *.mc[0-9] *.mca *.bst *.mss *.bin)</source>
+        <extracomment>The Load dialog&apos;s file type for every state it opens, chosen at first. Keep the patterns in brackets as they are.</extracomment>
         <translation>Alle Spielstände (*.zs* *.00[0-9] *.s9x *.state *.state[0-9] *.state.auto *.mc[0-9] *.mca *.bst *.mss *.bin)</translation>
     </message>
     <message>
         <source>All Files (*)</source>
         <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Laden</translation>
     </message>
 </context>
 <context>
@@ -493,14 +516,6 @@ Es wurde nichts geschrieben.</translation>
         <translation>%1 konnte nicht gespeichert werden: In ihrem Ordner ließ sich keine neue Datei anlegen. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <source>%1 has changed on disk since it was loaded, perhaps because the emulator saved into it.
-
-Reload it and drop your edits, save your eight values into it anyway, or cancel?</source>
-        <translation>%1 hat sich auf dem Datenträger geändert, seit die Datei geladen wurde, vielleicht weil der Emulator hineingespeichert hat.
-
-Neu laden und Ihre Änderungen verwerfen, Ihre acht Werte trotzdem hineinspeichern oder abbrechen?</translation>
-    </message>
-    <message>
         <source>A copy of %1 as it is now could not be kept before saving (%2).
 
 Save it without that copy?</source>
@@ -619,6 +634,22 @@ Das nächste Speichern schreibt sie so, wie sie angezeigt werden.</translation>
     <message>
         <source>Drop one save state at a time: the editor shows the values of one file. Of the %1 files dropped, none was loaded.</source>
         <translation>Legen Sie nur einen Spielstand auf einmal ab: Der Editor zeigt die Werte einer Datei. Von den %1 abgelegten Dateien wurde keine geladen.</translation>
+    </message>
+    <message>
+        <source>%1 has changed on disk since it was loaded, perhaps because the emulator saved into it. You had changed none of its values, so nothing was written; the window now shows the file as it is.</source>
+        <translation>%1 hat sich auf dem Datenträger geändert, seit die Datei geladen wurde, vielleicht weil der Emulator hineingespeichert hat. Sie hatten keinen ihrer Werte geändert, daher wurde nichts geschrieben; das Fenster zeigt die Datei jetzt so, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>%1 has changed on disk since it was loaded, perhaps because the emulator saved into it.
+
+Reload it and drop your changes, save your changes to %2 into it anyway (its other values stay as the file now holds them), or cancel?</source>
+        <translation>%1 hat sich auf dem Datenträger geändert, seit die Datei geladen wurde, vielleicht weil der Emulator hineingespeichert hat.
+
+Neu laden und Ihre Änderungen verwerfen, Ihre Änderungen an %2 trotzdem hineinspeichern (die übrigen Werte bleiben, wie die Datei sie jetzt enthält) oder abbrechen?</translation>
+    </message>
+    <message>
+        <source>No save state is loaded, so there is nothing to save yet. Choose File &gt; Load (Ctrl+O) to open one, or drop it onto this window.</source>
+        <translation>Es ist kein Spielstand geladen, daher gibt es noch nichts zu speichern. Wählen Sie Datei &gt; Laden (Strg+O), um einen zu öffnen, oder legen Sie ihn auf diesem Fenster ab.</translation>
     </message>
     <message>
         <source>RetroArch does not answer on this computer at port %1. Start RetroArch with the game, and turn on its network commands: Settings &gt; Network &gt; Network Commands, or network_cmd_enable = &quot;true&quot; in retroarch.cfg.</source>
@@ -803,6 +834,14 @@ Das Fenster zeigt, was es jetzt enthält.</translation>
         <source>%1: does not open as a save state</source>
         <extracomment>A backup in the Backups menu: when it was kept, and that it is no save state the editor opens.</extracomment>
         <translation>%1: lässt sich nicht als Spielstand öffnen</translation>
+    </message>
+    <message>
+        <source>A number from %1 to %2</source>
+        <translation>Eine Zahl von %1 bis %2</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 bis %2</translation>
     </message>
     <message>
         <source>&amp;RetroArch</source>
