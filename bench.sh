@@ -9,7 +9,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/tools/setup.sh" libbenchmark-dev xvfb xauth pkg-config libxcb1-dev libxcb-damage0-dev \
     valgrind >&2
-targets=(duskvale-editor bench_filework bench_compressed bench_crowded bench_startup minimal_window)
+targets=(duskvale-editor bench_filework bench_compressed bench_crowded bench_startup minimal_window
+    bench_livegame duskvale-livegame make_test_rom udp_command)
 # A build folder configured earlier learns here that it is to build the benchmarks, and of the
 # benchmarks' libraries installed since.
 if [ -f "$root/build/CMakeCache.txt" ]; then cmake -DDUSKVALE_BENCH=ON "$root/build" >/dev/null; fi
@@ -22,3 +23,15 @@ echo
 ./bench/bench_crowded
 echo
 ./bench/bench_startup ./duskvale-editor ./bench/minimal_window "$@"
+echo
+# The running game: in RetroArch with bsnes-mercury where it is installed, unthrottled and then
+# at the game's own 60 frames a second, else the stand-in.
+status=0
+bash "$root/tests/emulators/live.sh" run tests/emulators ./bench_livegame || status=$?
+if [ "$status" = 77 ]; then
+    ./bench_livegame
+else
+    echo "at the game's own frame rate:"
+    LIVE_SETTINGS=vrr_runloop_enable=true \
+        bash "$root/tests/emulators/live.sh" run tests/emulators ./bench_livegame
+fi

@@ -10,7 +10,7 @@ packages=(
     shared-mime-info xdg-utils zstd groff-base clang util-linux imagemagick
     retroarch libretro-bsnes-mercury-accuracy libretro-bsnes-mercury-balanced
     libretro-bsnes-mercury-performance retroarch-dev mednafen zsnes:i386 acl attr fusefat dosfstools
-    qt6-translations-l10n
+    qt6-translations-l10n python3-pyatspi at-spi2-core dbus-daemon dbus-bin
 )
 # Only CI builds the Debian packages, tries them (lintian, uscan, autopkgtest) and installs them
 # into a fresh system (tests/package.sh).

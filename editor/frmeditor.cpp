@@ -8,9 +8,12 @@
 #include "frmeditor.h"
 
 #include "about.h"
+#include "accessiblelist.h"
 #include "heldvalueundo.h"
 #include "iconpixels.h"
 #include "paintedcontrols.h"
+#include "runninggame.h"
+#include "state/number.h"
 #include "translations.h"
 #include "windowfont.h"
 
@@ -143,7 +146,11 @@ QString Breakable(const QString& text) {
 }  // namespace
 
 frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent, duskvale::FollowTiming timing)
-    : QMainWindow(parent), process_(*this, files), follower_(timing), loadDialog_(*this) {
+    : QMainWindow(parent),
+      files_(files),
+      process_(*this, files),
+      follower_(timing),
+      loadDialog_(*this) {
     setObjectName(QStringLiteral("frmEditor"));
     setWindowTitle(tr(kTitle));
     setWindowIcon(icon());
@@ -155,6 +162,7 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent, duskvale::Fol
     // One font face for the whole window, its menu bar included: a second one, even the
     // platform's own for the menu bar, costs more than a twentieth of the start-up.
     setFont(duskvale::WindowFont());
+    duskvale::InstallAccessibleLists();
     buildControls();
     buildMenu();
 
@@ -166,6 +174,8 @@ frmEditor::frmEditor(duskvale::FileAccess& files, QWidget* parent, duskvale::Fol
     txtLives->setFocus();
 
     connect(&follower_, &duskvale::FileFollower::lookNow, this, &frmEditor::fileChangedOnDisk);
+    gameTimer_.setInterval(kFollowGameMs);
+    connect(&gameTimer_, &QTimer::timeout, this, &frmEditor::followGame);
 }
 
 frmEditor::~frmEditor() = default;
@@ -227,6 +237,18 @@ void frmEditor::buildControls() {
         control->setObjectName(Latin1(spec.control));
         control->setAccessibleName(duskvale::FieldText(spec.name));
         control->setGeometry(place.x, place.y, place.w, place.h);
+        // The range a screen reader tells with the field; a text field shows it as its tooltip.
+        if (spec.kind == FieldKind::Text) {
+            const QString range = tr("A number from %1 to %2")
+                                      .arg(duskvale::SmallestStored(spec.field))
+                                      .arg(duskvale::LargestStored(spec.field));
+            control->setAccessibleDescription(range);
+            control->setToolTip(range);
+        } else {
+            control->setAccessibleDescription(tr("%1 to %2")
+                                                  .arg(duskvale::FieldText(spec.entries.front()),
+                                                       duskvale::FieldText(spec.entries.back())));
+        }
     }
 
     QPalette captionPalette;
@@ -291,6 +313,13 @@ void frmEditor::buildMenu() {
     mnuBackups->setFont(font());
     connect(mnuBackups, &QMenu::aboutToShow, this, &frmEditor::mnuBackups_Show);
 
+    mnuGame = bar->addMenu(tr("&RetroArch"));
+    mnuGame->setObjectName(QStringLiteral("mnuGame"));
+    mnuGame->menuAction()->setObjectName(QStringLiteral("mnuGame"));
+    mnuGame->setFont(font());
+    mnuGameOpen = mnuGame->addAction(tr("&Open Running Game"), this, &frmEditor::mnuGameOpen_Click);
+    mnuGameOpen->setObjectName(QStringLiteral("mnuGameOpen"));
+
     mnuFileAbout = bar->addAction(tr("&About"));
     mnuFileAbout->setObjectName(QStringLiteral("mnuFileAbout"));
     connect(mnuFileAbout, &QAction::triggered, this, &frmEditor::mnuFileAbout_Click);
@@ -333,6 +362,10 @@ bool frmEditor::openFile(const QString& fileName) {
 }
 
 void frmEditor::shown(const QString& fileName) {
+    // A file in the window: the running game, if one was shown, is left.
+    game_.reset();
+    gameTimer_.stop();
+    showGame();
     currentFile_ = fileName;
     loadDialog_.loaded(fileName);
     follower_.follow(currentFile_);
@@ -353,7 +386,48 @@ void frmEditor::showFile() {
     showEdits();
 }
 
+bool frmEditor::openGame(std::optional<quint16> port) {
+    QString problem;
+    std::unique_ptr<duskvale::ValueSource> game = duskvale::RunningGame(files_, port, problem);
+    if (!game) {
+        showProblem(duskvale::Tell(duskvale::Problem(duskvale::Kind::NoGameModule, problem), {}));
+        return false;
+    }
+    return openGame(std::move(game));
+}
+
+bool frmEditor::openGame(std::unique_ptr<duskvale::ValueSource> game) {
+    if (!process_.Open(*game)) return false;
+    game_ = std::move(game);
+    currentFile_.clear();
+    follower_.follow(QString());
+    gameTimer_.start();
+    showGame();
+    return true;
+}
+
+void frmEditor::showGame() {
+    const duskvale::ValueSource::Fields edited = process_.EditedFields();
+    for (std::size_t index = 0; index < kCaptions.size(); ++index) {
+        // An edit that the window holds against the game's own changes: the caption in yellow.
+        const bool held = game_ && edited[duskvale::Index(kCaptions[index].field)];
+        if (held == heldShown_[index]) continue;
+        heldShown_[index] = held;
+        QPalette palette = Label1[index]->palette();
+        palette.setColor(QPalette::WindowText, held ? QColor(255, 221, 0) : QColor(Qt::white));
+        Label1[index]->setPalette(palette);
+    }
+    if (!game_) return;
+    QString name = game_->name();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(
+        tr("%1 (live in RetroArch)[*] \u2013 %2").arg(name, tr(kTitle)));
+    client_->setToolTip(tr("%1, running in %2").arg(game_->name(), process_.LoadedFormat()));
+    setWindowModified(process_.HasEdits());
+}
+
 void frmEditor::showEdits() {
+    if (game_) showGame();
     if (!currentFile_.isEmpty()) setWindowModified(process_.HasEdits());
 }
 
@@ -363,10 +437,38 @@ void frmEditor::mnuFileLoad_Click() {
 }
 
 void frmEditor::mnuFileSave_Click() {
-    if (currentFile_.isEmpty()) return;
+    if (game_) {
+        if (process_.Save(*game_)) gameTimer_.start();
+        showGame();
+        return;
+    }
+    if (currentFile_.isEmpty()) {
+        const duskvale::Message told = duskvale::TellNothingLoaded();
+        QMessageBox::information(this, told.title, told.text);
+        return;
+    }
     process_.SaveState(currentFile_);
     follower_.rearm();
     showFile();
+}
+
+void frmEditor::mnuGameOpen_Click() { openGame(); }
+
+void frmEditor::followGame() {
+    // Edits are held against the game's own changes until they are saved.
+    // Nor is the game read while a message box or dialog of a command waits for the user, nor
+    // while the window is minimized or hidden and shows nothing.
+    if (!game_ || QApplication::activeModalWidget() || process_.HasEdits() || isMinimized() ||
+        !isVisible())
+        return;
+    if (process_.Open(*game_, duskvale::Notice::Quiet)) {
+        showGame();
+        return;
+    }
+    // Once, in words, and the window stops reading until the game is opened or saved again.
+    gameTimer_.stop();
+    if (process_.Open(*game_, duskvale::Notice::Changed)) gameTimer_.start();
+    showGame();
 }
 
 void frmEditor::mnuFileExit_Click() { close(); }

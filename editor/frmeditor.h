@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // frmEditor is the editor's one window. Its menu commands and the text fields' change events
 // hand the work to Process, which reads and sets the fields back through the EditorView side
-// of the window. The window keeps the current file; its file follower says when the file changed
-// on disk, and the window reloads it by itself while the user has no edits and no command is
-// running.
+// of the window. The window keeps the current place of the values: a file, whose follower says
+// when it changed on disk, or the game running in RetroArch, which a timer reads a few times a
+// second. Either is shown again by itself while the user has no edits and no command runs.
 #pragma once
 
 #include "filefollower.h"
@@ -13,8 +13,11 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -47,6 +50,15 @@ public:
     bool openFile(const QString& fileName);
     QString currentFile() const { return currentFile_; }
 
+    // Opens the game running in RetroArch, at the port given or the one in the player's
+    // retroarch.cfg; the window then shows and writes the game's values instead of a file's.
+    bool openGame(std::optional<quint16> port = std::nullopt);
+    // Shows this running game, from the module or the tests' own.
+    bool openGame(std::unique_ptr<duskvale::ValueSource> game);
+
+    // How often the window reads the running game while it holds no edits.
+    static constexpr int kFollowGameMs = 250;
+
     // The open-file dialog of Load, made when it is first needed.
     QFileDialog* fileDialog();
 
@@ -65,10 +77,12 @@ private Q_SLOTS:
     void mnuFileSave_Click();
     void mnuFileExit_Click();
     void mnuFileAbout_Click();
+    void mnuGameOpen_Click();
     // Lists the backups of the state last opened, also one that did not load; choosing one puts
     // it back.
     void mnuBackups_Show();
     void fileChangedOnDisk();
+    void followGame();
 
 private:
     void buildControls();
@@ -76,6 +90,9 @@ private:
     // The title names the current file, with the modified mark while the window holds edits;
     // the backdrop's tooltip tells the emulator and the full name.
     void showFile();
+    // The same for the running game: its name and that it is live; the captions of the fields
+    // the user changed are marked.
+    void showGame();
     void showEdits();
     // fileName, just loaded, becomes the current file.
     void shown(const QString& fileName);
@@ -112,6 +129,8 @@ private:
     QAction* mnuFileExit = nullptr;
     QMenu* mnuBackups = nullptr;
     QAction* mnuFileAbout = nullptr;
+    QMenu* mnuGame = nullptr;
+    QAction* mnuGameOpen = nullptr;
     std::array<QWidget*, 8> controls_{};  // the eight fields' controls, in the field map's order
     QWidget* client_ = nullptr;
 
@@ -119,8 +138,12 @@ private:
     // brings back the text from before the held key); none for the lists.
     std::array<duskvale::HeldValueUndo*, 8> held_{};
 
+    duskvale::FileAccess& files_;
     duskvale::Process process_;
     QString currentFile_;
+    std::unique_ptr<duskvale::ValueSource> game_;
+    std::array<bool, 8> heldShown_{};  // for each caption, whether it is marked as edited
+    QTimer gameTimer_;
     QString backupsFile_;  // the file whose backups the Backups menu lists: the last one opened
     duskvale::FileFollower follower_;
     duskvale::LoadDialog loadDialog_;

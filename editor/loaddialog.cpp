@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The dialog is built at the first Load with its filters, sized for its list, and given the
-// settings' folder and filter; each pick and each load moves its folder, and the folder and
-// the filter go back to the settings.
+// The dialog is built at the first Load with its title and filters, sized for its list, and
+// given the settings' folder and filter, or the filter of all the save states it opens; each
+// pick and each load moves its folder, and the folder and the filter go back to the settings.
 #include "loaddialog.h"
 
 #include <QAbstractItemView>
@@ -40,8 +40,16 @@ QFileDialog* LoadDialog::dialog() {
     if (!dialog_) {
         dialog_ = new QFileDialog(&window_);
         dialog_->setObjectName(QStringLiteral("OSdlg"));
-        //: The Load dialog's file types. Keep the patterns in brackets as they are.
+        dialog_->setWindowTitle(QCoreApplication::translate("LoadDialog", "Load"));
+        //: The Load dialog's file type for every state it opens, chosen at first. Keep the
+        //: patterns in brackets as they are.
+        const QString allStates =
+            QCoreApplication::translate("LoadDialog",
+                                        "All Save States (*.zs* *.00[0-9] *.s9x *.state "
+                                        "*.state[0-9] *.state.auto *.mc[0-9] *.mca *.bst "
+                                        "*.mss *.bin)");
         dialog_->setNameFilters(
+            //: The Load dialog's file types. Keep the patterns in brackets as they are.
             {QCoreApplication::translate("LoadDialog", "Zsnes Savestates(*.zs*)"),
              QCoreApplication::translate("LoadDialog", "Snes9x Snapshots (*.00[0-9] *.s9x)"),
              QCoreApplication::translate("LoadDialog",
@@ -50,17 +58,14 @@ QFileDialog* LoadDialog::dialog() {
              QCoreApplication::translate("LoadDialog", "bsnes Core States (*.bst)"),
              QCoreApplication::translate("LoadDialog", "Mesen-S Core States (*.mss)"),
              QCoreApplication::translate("LoadDialog", "Snes9x 2005 Core States (*.bin)"),
-             QCoreApplication::translate("LoadDialog",
-                                         "All Save States (*.zs* *.00[0-9] *.s9x *.state "
-                                         "*.state[0-9] *.state.auto *.mc[0-9] *.mca *.bst "
-                                         "*.mss *.bin)"),
-             QCoreApplication::translate("LoadDialog", "All Files (*)")});
+             allStates, QCoreApplication::translate("LoadDialog", "All Files (*)")});
         dialog_->setFileMode(QFileDialog::ExistingFile);
         dialog_->setAcceptMode(QFileDialog::AcceptOpen);
 
         const QSettings settings(AppName(), AppName());
         const QString filter = settings.value(QLatin1String(kFilterKey)).toString();
-        if (dialog_->nameFilters().contains(filter)) dialog_->selectNameFilter(filter);
+        // Every state the editor opens, until the user chooses another filter.
+        dialog_->selectNameFilter(dialog_->nameFilters().contains(filter) ? filter : allStates);
         const QString folder = settings.value(QLatin1String(kFolderKey)).toString();
         if (lastFolder_.isEmpty() && !folder.isEmpty() && QFileInfo(folder).isDir())
             dialog_->setDirectory(folder);

@@ -8,9 +8,11 @@
 #include "buildinfo.h"
 #include "frmeditor.h"
 #include "lazyiconstyle.h"
+#include "state/backups.h"
 #include "translations.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStyle>
 
@@ -20,10 +22,26 @@
 namespace duskvale {
 
 void DescribeCommandLine(QCommandLineParser& parser) {
+    QString why;
+    const QString backups = Backups::DefaultRoot(&why);
     parser.setApplicationDescription(
         QCoreApplication::translate("CommandLine",
                                     "Edits the values in Duskvale save states of ZSNES, Snes9x, "
-                                    "RetroArch, Mednafen, bsnes and Mesen-S."));
+                                    "RetroArch, Mednafen, bsnes and Mesen-S.") +
+        QStringLiteral("\n\n") +
+        //: Where the backups are kept: %1 is how many of each state stay, %2 the folder.
+        QCoreApplication::translate(
+            "CommandLine",
+            "Before it first writes a state in a run, it keeps a copy of the state as it was,\n"
+            "the newest %1 of each state, in a folder named after the state's file in\n  %2\n"
+            "Each copy is named by the time (UTC) it was kept. To put one back, choose it in\n"
+            "the window's Backups menu, or close the emulator and copy it over the state.")
+            .arg(Backups::kKept)
+            .arg(backups.isEmpty()
+                     //: In place of the backups' folder when there is none; %1 says why.
+                     ? QCoreApplication::translate("CommandLine", "(none now: %1)")
+                           .arg(why.section(QStringLiteral(": "), -1))
+                     : QDir::toNativeSeparators(backups)));
     parser.addHelpOption();
     parser.addVersionOption();
     //: The name of the command line's file argument, as in the usage line.
@@ -34,12 +52,50 @@ void DescribeCommandLine(QCommandLineParser& parser) {
                                     "A save state to load at start (.zst, .zs1 to .zs9, .000 to "
                                     ".009, .s9x, .state, .mc0 to .mc9, .mca, .bst, .mss, ...)."),
         u'[' + file + u']');
+    parser.addOption({QStringLiteral("retroarch"),
+                      QCoreApplication::translate(
+                          "CommandLine",
+                          "Opens the game running in RetroArch instead of a FILE, through "
+                          "RetroArch's network commands on this computer at PORT (without "
+                          "one, the port in retroarch.cfg, or 55355)."),
+                      //: The name of --retroarch's value, as in the option's description.
+                      QCoreApplication::translate("CommandLine", "PORT")});
+}
+
+QStringList WithOptionalPort(QStringList arguments) {
+    for (QString& argument : arguments) {
+        if (argument == u"--") break;
+        if (argument == u"--retroarch") argument = QStringLiteral("--retroarch=");
+    }
+    return arguments;
+}
+
+QString CommandLineProblem(const QCommandLineParser& parser) {
+    const qsizetype files = parser.positionalArguments().size();
+    if (files > 1) return QCoreApplication::translate("CommandLine", "Give at most one FILE.");
+    if (!parser.isSet(QStringLiteral("retroarch"))) return {};
+    if (files > 0)
+        return QCoreApplication::translate("CommandLine", "Give a FILE or --retroarch, not both.");
+    const QString port = parser.value(QStringLiteral("retroarch"));
+    bool ok = port.isEmpty();
+    if (!ok) {
+        const uint number = port.toUInt(&ok);
+        ok = ok && number >= 1 && number <= 65535;
+    }
+    return ok ? QString()
+              : QCoreApplication::translate("CommandLine",
+                                            "--retroarch takes a port from 1 to 65535.");
 }
 
 void StartEditor(frmEditor& window, const QCommandLineParser& parser) {
     window.show();
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty()) window.openFile(QFileInfo(files.first()).absoluteFilePath());
+    if (parser.isSet(QStringLiteral("retroarch"))) {
+        const QString port = parser.value(QStringLiteral("retroarch"));
+        window.openGame(port.isEmpty() ? std::nullopt
+                                       : std::optional<quint16>(quint16(port.toUInt())));
+    }
 }
 
 namespace {
@@ -102,10 +158,9 @@ QStringList WithoutToolkitOptions(const QStringList& arguments) {
     return kept;
 }
 
-// The refusal of a second FILE, with the usage.
-QString TooManyFiles(const QCommandLineParser& parser) {
-    return QCoreApplication::translate("CommandLine", "Give at most one FILE.") +
-           QStringLiteral("\n\n") + parser.helpText();
+// Why the command line is refused, with the usage.
+QString Refusal(const QCommandLineParser& parser) {
+    return CommandLineProblem(parser) + QStringLiteral("\n\n") + parser.helpText();
 }
 
 // Answers --help and --version, and refuses an unknown option or a second FILE, then ends the
@@ -117,14 +172,17 @@ void AnswerWithoutWindows(int& argc, char* argv[]) {
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     DescribeCommandLine(parser);
-    const bool parsed = parser.parse(WithoutToolkitOptions(arguments));
+    arguments = WithOptionalPort(WithoutToolkitOptions(arguments));
+    const bool parsed = parser.parse(arguments);
     if (parsed && parser.isSet(QStringLiteral("help-all"))) return;
-    if (parsed && parser.positionalArguments().size() > 1) {
+    if (const QString problem = parsed ? CommandLineProblem(parser) : QString();
+        !problem.isEmpty()) {
         const QCoreApplication core(argc, argv);  // the program's name in the usage line
         const Translations translations;
         QCommandLineParser told;  // described in the user's language
         DescribeCommandLine(told);
-        std::fputs(qPrintable(TooManyFiles(told)), stderr);
+        told.parse(arguments);
+        std::fputs(qPrintable(Refusal(told)), stderr);
         std::exit(2);
     }
     if (parsed && !parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version")))
@@ -133,7 +191,7 @@ void AnswerWithoutWindows(int& argc, char* argv[]) {
     const Translations translations;
     QCommandLineParser told;
     DescribeCommandLine(told);
-    told.process(WithoutToolkitOptions(arguments));
+    told.process(arguments);
 }
 
 }  // namespace
@@ -155,9 +213,9 @@ int RunEditor(int argc, char* argv[],
 
     QCommandLineParser parser;
     DescribeCommandLine(parser);
-    parser.process(app);
-    if (parser.positionalArguments().size() > 1) {
-        std::fputs(qPrintable(TooManyFiles(parser)), stderr);
+    parser.process(WithOptionalPort(QCoreApplication::arguments()));
+    if (!CommandLineProblem(parser).isEmpty()) {
+        std::fputs(qPrintable(Refusal(parser)), stderr);
         return 2;
     }
 

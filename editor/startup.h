@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command line, duskvale-editor [FILE] with --help and --version, and the start of the
-// window with the file it names.
+// The command line, duskvale-editor [FILE] or --retroarch[=PORT], with --help and --version,
+// and the start of the window with the file or the running game it names.
 #pragma once
 
 #include <QCommandLineParser>
@@ -13,6 +13,10 @@ class frmEditor;
 namespace duskvale {
 
 void DescribeCommandLine(QCommandLineParser& parser);
+// The arguments with a bare --retroarch given its empty PORT, which the parser cannot leave out.
+QStringList WithOptionalPort(QStringList arguments);
+// Why the parsed command line cannot be followed, or nothing.
+QString CommandLineProblem(const QCommandLineParser& parser);
 
 // Shows the window; a FILE given on the command line is loaded as if it had been picked in the
 // Load dialog.

@@ -265,6 +265,21 @@ std::vector<Backups::Copy> Backups::copiesOf(FileAccess& files, const QString& p
     return copies;
 }
 
+bool Backups::isCopy(FileAccess& files, const QString& path, const FileStatus& status) const {
+    if (parts_.isEmpty() && unavailable_.isEmpty()) return false;
+    QString ignored;
+    const std::unique_ptr<PrivateFolder> folder = open(files, path, ignored);
+    if (!folder) return false;
+    for (const QString& name : folder->names()) {
+        FileStatus copy;
+        const std::unique_ptr<OpenFile> file = folder->open(name, ignored);
+        if (file && file->status(copy) && copy.device == status.device &&
+            copy.inode == status.inode)
+            return true;
+    }
+    return false;
+}
+
 bool Backups::read(FileAccess& files, const QString& path, const Copy& copy, QByteArray& bytes,
                    QString& error) const {
     const std::unique_ptr<PrivateFolder> folder = open(files, path, error);

@@ -47,6 +47,9 @@ public:
     // The copies of the state at path, newest first; copies dated later than now come last.
     // Empty with the reason when the store cannot be read.
     std::vector<Copy> copiesOf(FileAccess& files, const QString& path, QString& error) const;
+    // Whether the file of status is also one of the copies of the state at path (a hard link
+    // to one); false too when the store cannot be read.
+    bool isCopy(FileAccess& files, const QString& path, const FileStatus& status) const;
     // The bytes of one of them; false with the reason.
     bool read(FileAccess& files, const QString& path, const Copy& copy, QByteArray& bytes,
               QString& error) const;

@@ -23,26 +23,32 @@ class Messages {
 public:
     static QString loadRefusal(const Problem& problem, const QString& fileName);
     static QString saveText(const Problem& problem, const QString& fileName);
+    // The names joined as a sentence lists them: "Lives, Hearts and Current Stage".
+    static QString listed(QStringList names);
     static QString knownFormats();
     static QString account(const Problem& problem);
     static QString replacing(const Problem& problem);
     static QString warning(const Problem& problem);
     static QString putBackText(const Problem& problem, const QString& fileName);
     static QString lost(Kind kind);
+    static QString gameText(const Problem& problem, const QString& game);
 };
 
 // A field's name and a list's entry in the editor's language, as the window shows them.
-QString Name(Field field) { return QCoreApplication::translate("FieldMap", Spec(field).name.data()); }
+QString Name(Field field) {
+    return QCoreApplication::translate("FieldMap", Spec(field).name.data());
+}
 QString Entry(std::string_view entry) {
     return QCoreApplication::translate("FieldMap", entry.data());
 }
 
-QString Messages::knownFormats() {
-    QStringList names = KnownFormats();
+QString Messages::listed(QStringList names) {
     if (names.size() < 2) return names.join(QString());
     const QString last = names.takeLast();
     return tr("%1 and %2").arg(names.join(QStringLiteral(", ")), last);
 }
+
+QString Messages::knownFormats() { return listed(KnownFormats()); }
 
 QString Messages::loadRefusal(const Problem& problem, const QString& fileName) {
     const QString name = Quoted(QFileInfo(fileName).fileName());
@@ -281,11 +287,20 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
             return tr("%1 could not be saved: no new file could be made in its folder. Nothing "
                       "was written.")
                 .arg(name);
-        case Kind::ChangedOnDisk:
+        case Kind::ChangedNothingToSave:
             return tr("%1 has changed on disk since it was loaded, perhaps because the emulator "
-                      "saved into it.\n\nReload it and drop your edits, save your eight values "
-                      "into it anyway, or cancel?")
+                      "saved into it. You had changed none of its values, so nothing was written; "
+                      "the window now shows the file as it is.")
                 .arg(name);
+        case Kind::ChangedOnDisk: {
+            QStringList names;
+            for (const Field field : problem.fields) names << Name(field);
+            return tr("%1 has changed on disk since it was loaded, perhaps because the emulator "
+                      "saved into it.\n\nReload it and drop your changes, save your changes to %2 "
+                      "into it anyway (its other values stay as the file now holds them), or "
+                      "cancel?")
+                .arg(name, listed(names));
+        }
         case Kind::NoBackup:
             return tr("A copy of %1 as it is now could not be kept before saving (%2).\n\nSave it "
                       "without that copy?")
@@ -319,7 +334,81 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
     }
 }
 
+// The running game's sentences; game is its name as RetroArch gives it.
+QString Messages::gameText(const Problem& problem, const QString& game) {
+    const QString port = QString::number(problem.number);
+    switch (problem.kind) {
+        case Kind::GameNotAnswering: {
+            QString text = tr("RetroArch does not answer on this computer at port %1. Start "
+                              "RetroArch with the game, and turn on its network commands: "
+                              "Settings > Network > Network Commands, or network_cmd_enable = "
+                              "\"true\" in retroarch.cfg.")
+                               .arg(port);
+            if (!problem.subject.isEmpty())
+                text += u' ' + tr("%1 has them turned off.").arg(Quoted(problem.subject));
+            return text;
+        }
+        case Kind::GameNotReached:
+            return tr("The editor could not talk to RetroArch at port %1.").arg(port);
+        case Kind::NoGameRunning:
+            return tr(
+                "RetroArch runs no game. Load Duskvale in RetroArch, then open the running "
+                "game again.");
+        case Kind::OtherSystem:
+            return tr("RetroArch runs a game of another system (%1), not a Super Nintendo game. "
+                      "Load Duskvale with a Super Nintendo core.")
+                .arg(problem.subject);
+        case Kind::NoMemoryShown:
+            return tr("The core that RetroArch runs %1 with shows none of the game's memory, so "
+                      "its values cannot be read or changed while it plays. Save a state in "
+                      "RetroArch and load that file here instead, or run the game with another "
+                      "core, such as bsnes-mercury, Snes9x or Mesen-S.")
+                .arg(Quoted(problem.subject));
+        case Kind::GameSwitched:
+            return tr("RetroArch now runs %1, not %2. Nothing was written; open the running game "
+                      "again to see its values.")
+                .arg(Quoted(problem.subject), Quoted(game));
+        case Kind::NothingWritten:
+        case Kind::PartlyWritten: {
+            Problem why = problem;
+            why.kind = problem.parts.value(0, Kind::GameNotAnswering);
+            return (problem.kind == Kind::NothingWritten
+                        ? tr("Nothing was written: %1")
+                        : tr("Your changes may not all have reached the game: %1"))
+                .arg(gameText(why, game));
+        }
+        case Kind::SwitchedWhileWriting:
+            return problem.subject.isEmpty()
+                       ? tr("RetroArch stopped running %1 just as your changes were sent, so they "
+                            "may not have reached it. Open the running game again to see its "
+                            "values.")
+                             .arg(Quoted(game))
+                       : tr("RetroArch stopped running %1 just as your changes were sent: they "
+                            "may have gone into %2 instead. Open the running game again to see "
+                            "its values.")
+                             .arg(Quoted(game), Quoted(problem.subject));
+        case Kind::WriteRefused:
+            return tr("RetroArch did not write your changes into %1.").arg(Quoted(game));
+        case Kind::OddGameValues:
+            return tr("%1 holds values that Duskvale never has in play: it may be another game, "
+                      "or Duskvale's title screen. Writing your changes into it could upset "
+                      "it.\n\nWrite them anyway?")
+                .arg(Quoted(game));
+        case Kind::NoGameModule:
+            return tr("This editor was installed without its part for running games.");
+        case Kind::UnknownStatus:
+        default:
+            return tr("RetroArch gave an answer the editor does not know.");
+    }
+}
+
 bool IsLoadRefusal(Kind kind) { return kind <= Kind::Layout; }
+bool IsGameKind(Kind kind) { return kind >= Kind::GameNotAnswering; }
+// The running game's kinds that come of opening or reading it.
+bool IsGameRefusal(Kind kind) {
+    return (kind >= Kind::GameNotAnswering && kind <= Kind::NoMemoryShown) ||
+           kind == Kind::NoGameModule;
+}
 
 }  // namespace
 
@@ -328,6 +417,12 @@ QString Quoted(const QString& fileName) {
 }
 
 Message Tell(const Problem& problem, const QString& fileName) {
+    if (IsGameKind(problem.kind)) {
+        return {
+            problem.kind,
+            IsGameRefusal(problem.kind) ? Messages::tr("Open Running Game") : Messages::tr("Save"),
+            Messages::gameText(problem, fileName), problem.account};
+    }
     if (IsLoadRefusal(problem.kind)) {
         return {problem.kind, Messages::tr("Load"), Messages::loadRefusal(problem, fileName),
                 Messages::tr("File: %1\n\n%2")
@@ -341,6 +436,13 @@ Message Tell(const Problem& problem, const QString& fileName) {
 
 Message TellChanged(const Problem& problem, const QString& fileName) {
     Message message = Tell(problem, fileName);
+    if (IsGameKind(problem.kind)) {
+        message.text = Messages::tr(
+                           "The running game can no longer be read. %1\n\nThe window keeps the "
+                           "values it showed.")
+                           .arg(message.text);
+        return message;
+    }
     message.text = Messages::tr(
                        "Another program changed or replaced %1, and it cannot be loaded "
                        "now. %2\n\nThe window keeps the values it showed.")
@@ -361,7 +463,7 @@ Message TellPutBack(const Problem& problem, const QString& fileName) {
 
 QString Account(const Problem& problem) { return Messages::account(problem); }
 
-Message TellValues(const QString& fileName, std::span<const OddValue> values) {
+Message TellValues(const QString& fileName, std::span<const OddValue> values, bool live) {
     QStringList unknown;
     QStringList beyond;
     for (const OddValue& odd : values) {
@@ -388,14 +490,38 @@ Message TellValues(const QString& fileName, std::span<const OddValue> values) {
                      .arg(unknown.join(u'\n'));
     }
     if (!beyond.isEmpty()) {
-        parts << Messages::tr(
-                     "It holds values beyond the game's range:\n\n%1\n\nThe next Save "
-                     "writes them as shown.")
+        parts << (live ? Messages::tr("It holds values beyond the game's range:\n\n%1\n\nSave "
+                                      "writes only the values you change, and asks first.")
+                       : Messages::tr("It holds values beyond the game's range:\n\n%1\n\nThe "
+                                      "next Save writes them as shown."))
                      .arg(beyond.join(u'\n'));
+    }
+    if (live) {
+        return {Kind::ValuesNote,
+                Messages::tr("Open Running Game"),
+                Messages::tr("The running game %1 was opened.\n\n%2")
+                    .arg(Quoted(fileName), parts.join(u"\n\n")),
+                {}};
     }
     return {Kind::ValuesNote,
             Messages::tr("Load"),
             Messages::tr("%1 was loaded.\n\n%2").arg(Quoted(fileName), parts.join(u"\n\n")),
+            {}};
+}
+
+Message TellNotHeld(const QString& name, std::span<const HeldValue> values) {
+    QStringList lost;
+    for (const HeldValue& value : values) {
+        lost << Messages::tr("%1: written %2, now %3")
+                    .arg(Name(value.field))
+                    .arg(value.written)
+                    .arg(value.now);
+    }
+    return {Kind::ValuesNotHeld,
+            Messages::tr("Save"),
+            Messages::tr("%1 does not hold every value written: the game may have changed them "
+                         "again at once.\n\n%2\n\nThe window shows what it holds now.")
+                .arg(Quoted(name), lost.join(u'\n')),
             {}};
 }
 
@@ -405,6 +531,14 @@ Message TellManyDropped(qsizetype count) {
             Messages::tr("Drop one save state at a time: the editor shows the values of one "
                          "file. Of the %1 files dropped, none was loaded.")
                 .arg(count),
+            {}};
+}
+
+Message TellNothingLoaded() {
+    return {Kind::NothingLoaded,
+            Messages::tr("Save"),
+            Messages::tr("No save state is loaded, so there is nothing to save yet. Choose "
+                         "File > Load (Ctrl+O) to open one, or drop it onto this window."),
             {}};
 }
 

@@ -24,9 +24,11 @@ struct Message {
 // A file's name as the messages quote it, in the system's own separators.
 QString Quoted(const QString& fileName);
 
-// What the user is told, or asked, of a problem with the named file.
+// What the user is told, or asked, of a problem with the named file, or with the running game
+// of that name.
 Message Tell(const Problem& problem, const QString& fileName);
-// A load the window made by itself, after another program changed the file, that was refused.
+// A load the window made by itself, after another program changed the file or while it follows
+// the running game, that was refused.
 Message TellChanged(const Problem& problem, const QString& fileName);
 // A save that was made, and what the user should still know of it.
 Message TellSavedBut(const Problem& warning, const QString& fileName);
@@ -42,9 +44,21 @@ struct OddValue {
     int value;
     bool unknown;
 };
-Message TellValues(const QString& fileName, std::span<const OddValue> values);
+// live: the values are the running game's, of which a Save writes only those the user changes.
+Message TellValues(const QString& fileName, std::span<const OddValue> values, bool live = false);
+
+// A value that a save wrote and the place no longer held when it was read back, as the field
+// shows them.
+struct HeldValue {
+    Field field;
+    int written;
+    int now;
+};
+Message TellNotHeld(const QString& name, std::span<const HeldValue> values);
 
 // More than one file dropped on the window.
 Message TellManyDropped(qsizetype count);
+// Save before any state was loaded: how to load one.
+Message TellNothingLoaded();
 
 }  // namespace duskvale

@@ -54,6 +54,7 @@ enum class Kind {
     MisreadPutBack,        // the file did not read back as written and was put back
     MisreadDamaged,        // ... and putting it back failed
     NoNewFile,             // no new file could be made beside the target
+    ChangedNothingToSave,  // the file changed on disk, and the window holds no change to save
 
     // A backup that is not put back; subject: when it was kept.
     BackupUnreadable,              // account: why
@@ -62,7 +63,8 @@ enum class Kind {
     KeptChangingWhilePuttingBack,  // the state changed under every try
 
     // What a save asks before it writes. Answered yes, the step is run again.
-    ChangedOnDisk,   // the file no longer holds what the window was loaded from
+    ChangedOnDisk,   // the file no longer holds what the window was loaded from; fields: the
+                     // ones the user changed, which Save Anyway writes
     ConfirmPutBack,  // subject: when the backup was kept; number: 1 when the window has edits
     NoBackup,        // account: why the backup could not be kept
     // The two below come of a save that replaces the file whole; parts: first why, one of the
@@ -85,6 +87,31 @@ enum class Kind {
     ValuesNote,
     // More than one file dropped on the window; number: how many.
     ManyDropped,
+    // Save before any state was loaded.
+    NothingLoaded,
+
+    // The game running in RetroArch, which the messages name as RetroArch does; number: the
+    // port. Its read refused:
+    GameNotAnswering,  // nothing answers at the port; subject: the retroarch.cfg that turns the
+                       // network commands off, where one does
+    GameNotReached,    // the editor's socket failed
+    NoGameRunning,     // RetroArch runs no game
+    OtherSystem,       // subject: the system RetroArch names
+    UnknownStatus,     // RetroArch's answer is none the editor knows
+    NoMemoryShown,     // subject: the game; its core shows none of the game's memory
+    // Its write refused or failed:
+    GameSwitched,          // subject: the game RetroArch runs now
+    NothingWritten,        // parts: why, the kind of a refused read
+    PartlyWritten,         // parts: why, GameNotAnswering or GameNotReached
+    SwitchedWhileWriting,  // another game started as the writes went; subject: its name, empty
+                           // when RetroArch then ran none the editor knows
+    WriteRefused,          // RetroArch answered a write with an error
+    // What a write into it asks: the game's values lie outside the fields' ranges.
+    OddGameValues,
+    // Written, but the game no longer holds every value written.
+    ValuesNotHeld,
+    // The editor's part for running games could not be loaded.
+    NoGameModule,
 };
 
 struct Problem {
@@ -97,6 +124,7 @@ struct Problem {
     qint64 number = 0;
     QList<Kind> parts;
     std::optional<Field> field = std::nullopt;
+    QList<Field> fields;  // the fields a kind names, in the field map's order
 };
 
 // A value, or the problem that kept the step from giving one.

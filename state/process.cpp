@@ -1,21 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A load has StateFile read the whole file, lets the codec that claims the bytes decode them, the
-// container that claims the content open it and the format of the core's state place the game's
-// work RAM, and only then sets the window's fields in the field map's order, each text set
-// running its change event. A save first turns every field into its byte, then reads and decodes
-// the file again the same way and compares its bytes with what the last load read, asking the
-// user when they differ. An uncompressed state gets its eight bytes written in place by
-// StateFile; a compressed one, or one whose format keeps the game's memory packed in the content,
-// is packed and encoded anew here and StateFile puts the new file in the old one's place. A step
-// of StateFile that needs the user's yes gives the question back: Process asks it, with no busy
-// pointer, and runs the whole round again with the answer, reading the file anew. Either step may
-// find the file changed once more on its last look, and the question comes again. What the user
-// is told, Process gets from messages.cpp by the problem's kind. What the last load
-// read, and what it decoded to, is kept for that comparison and for telling whether the window
-// holds edits; a save, and the reload after it, that read exactly the bytes last loaded or just
-// written take their content from there instead of decoding the same bytes again. The backups
-// of a state are decoded the same way to show their values, and one is put back as a replacing
-// save of its bytes, which keeps a backup of what it replaces.
+// Open and Save are the one load and save of every place the values live; a place's read gives
+// the eight bytes, its write takes them, and a write that needs the user's yes gives back the
+// question: Process asks it, with no busy pointer, and runs the write again with the answer. A
+// save-state file is such a place through FileSource, below. Its load has StateFile read the
+// whole file, lets the codec that claims the bytes decode them, the container that claims the
+// content open it and the format of the core's state place the game's work RAM; Open then sets
+// the window's fields in the field map's order, each text set running its change event. A save
+// first turns every field into its byte; a round of the file's write reads and decodes the file
+// again the same way and compares its bytes with what the last load read, asking the user when
+// they differ, and Save Anyway then writes only the fields the user changed. An uncompressed state
+// gets its eight bytes written in place by StateFile; a compressed one, or one whose format keeps
+// the game's memory packed in the content, is packed and encoded anew here and StateFile puts the
+// new file in the old one's place. A step of StateFile that needs the user's yes ends the round
+// with its question, and the next round reads the file anew. Either step may find the file changed
+// once more on its last look, and the question comes again. What the user is told, Process gets
+// from messages.cpp by the problem's kind. What the last load read, and what it decoded to, is kept
+// for that comparison and for telling whether the window holds edits; a save, and the reload after
+// it, that read exactly the bytes last loaded or just written take their content from there instead
+// of decoding the same bytes again. The backups of a state are decoded the same way to show their
+// values, and one is put back as a replacing save of its bytes, which keeps a backup of what it
+// replaces.
 #include "process.h"
 
 #include "number.h"
@@ -143,27 +147,89 @@ bool Process::report(const Message& message) {
     return false;
 }
 
+// What a file's save builds on across its rounds: the file the name leads to; the bytes last
+// loaded, then those the user was asked about and answered Save Anyway for (bytes that differ
+// from them are always asked about again); whether another program wrote meanwhile; and the
+// bytes and content the save wrote, which the read after it starts from.
+struct Process::Round {
+    bool started = false;
+    QString target;
+    bool checks = false;
+    QByteArray expected;
+    QByteArray asked;
+    bool changedMeanwhile = false;
+    Known written;
+};
+
+// A save-state file as a place of the values: its read is the load's, its write a round of the
+// file steps of a save. The content a write left is what the read after it starts from.
+class Process::FileSource final : public ValueSource {
+public:
+    FileSource(Process& process, const QString& fileName, Known known = {})
+        : process_(process), name_(fileName), known_(std::move(known)) {}
+    QString name() const override { return name_; }
+    bool live() const override { return false; }
+    Result<Values> read() override {
+        Result<Read> state = process_.readState(name_, known_);
+        if (!state) return state.problem();
+        Values values;
+        for (const FieldSpec& spec : kFields) {
+            values.stored[Index(spec.field)] =
+                static_cast<std::uint8_t>(state->memory()[state->offsets[Index(spec.field)]]);
+        }
+        values.format = state->placement.format;
+        values.raw = std::move(state->raw);
+        values.content = state->content;
+        process_.stateFile_.setOpenFile(name_);
+        return values;
+    }
+    Outcome write(const Bytes& bytes, const Fields& edited, const Answers& answers) override {
+        Outcome outcome = process_.writeFile(name_, bytes, edited, answers, round_);
+        if (outcome.is == Outcome::Is::Written) known_ = round_.written;
+        return outcome;
+    }
+
+private:
+    Process& process_;
+    QString name_;
+    Known known_;
+    Round round_;
+};
+
 bool Process::LoadState(const QString& fileName, Notice notice) {
     return load(fileName, notice, Known{});
 }
 
 bool Process::load(const QString& fileName, Notice notice, const Known& known) {
     if (fileName.isEmpty()) return false;
+    FileSource file(*this, fileName, known);
+    return Open(file, notice);
+}
 
+bool Process::Open(ValueSource& source, Notice notice) {
     std::optional<Problem> problem;
     {
         BusyPointer busy(view_);
-        Result<Read> state = readState(fileName, known);
-        if (!state) {
-            problem = state.problem();
+        Result<ValueSource::Values> values = source.read();
+        const bool same = values && loaded_ && loaded_->path == source.name() &&
+                          loaded_->stored == values->stored && shownValues() == loaded_->shown;
+        if (!values) {
+            problem = values.problem();
+        } else if (same) {
+            loaded_->raw = std::move(values->raw);
+            loaded_->content = std::move(values->content);
+            loaded_->format = values->format;
         } else {
-            Loaded loaded{
-                fileName, std::move(state->raw), state->content, state->placement.format, {}, {},
-                {}};
+            Loaded loaded{source.name(),
+                          source.live(),
+                          std::move(values->raw),
+                          values->content,
+                          values->format,
+                          values->stored,
+                          {},
+                          {}};
             for (const FieldSpec& spec : kFields) {
-                const auto byte =
-                    static_cast<std::uint8_t>(state->memory()[state->offsets[Index(spec.field)]]);
-                loaded.stored[Index(spec.field)] = byte;
+                const std::uint8_t byte = values->stored[Index(spec.field)];
                 if (spec.kind == FieldKind::Text) {
                     view_.setText(spec.field, ByteToText(spec.field, byte));
                 } else if (byte < spec.entries.size()) {
@@ -175,20 +241,19 @@ bool Process::load(const QString& fileName, Notice notice, const Known& known) {
             }
             loaded.shown = shownValues();
             loaded_ = std::move(loaded);
-            stateFile_.setOpenFile(fileName);
         }
     }
 
     if (problem) {
-        if (notice == Notice::Show) report(Tell(*problem, fileName));
-        if (notice == Notice::Changed) report(TellChanged(*problem, fileName));
+        if (notice == Notice::Show) report(Tell(*problem, source.name()));
+        if (notice == Notice::Changed) report(TellChanged(*problem, source.name()));
         return false;
     }
     // A quiet reload tells nothing: the values it holds are told at the next load the user asks
     // for.
     if (notice == Notice::Quiet) return true;
     const std::vector<OddValue> odd = oddValues(*loaded_);
-    if (!odd.empty()) report(TellValues(loaded_->path, odd));
+    if (!odd.empty()) report(TellValues(loaded_->path, odd, loaded_->live));
     return true;
 }
 
@@ -213,8 +278,8 @@ std::vector<OddValue> Process::oddValues(const Loaded& loaded) {
     return odd;
 }
 
-Result<Process::Bytes> Process::fieldBytes(const QString& fileName) const {
-    const bool keepsUnknown = loaded_ && loaded_->path == fileName;
+Result<Process::Bytes> Process::fieldBytes(const ValueSource& source) const {
+    const bool keepsUnknown = loaded_ && loaded_->path == source.name();
     Bytes bytes;
     for (const FieldSpec& spec : kFields) {
         auto& byte = bytes[Index(spec.field)];
@@ -244,92 +309,193 @@ Result<Process::Bytes> Process::fieldBytes(const QString& fileName) const {
     return bytes;
 }
 
+ValueSource::Fields Process::editedFields(const ValueSource& source) const {
+    ValueSource::Fields edited;
+    edited.fill(true);
+    return loaded_ && loaded_->path == source.name() ? EditedFields() : edited;
+}
+
+ValueSource::Fields Process::EditedFields() const {
+    ValueSource::Fields edited{};
+    if (!loaded_) return edited;
+    const Shown shown = shownValues();
+    for (const FieldSpec& spec : kFields) {
+        const std::size_t i = Index(spec.field);
+        if (spec.kind == FieldKind::List) {
+            edited[i] = shown.indices[i] != loaded_->shown.indices[i];
+            continue;
+        }
+        const auto byte = TextToByte(spec.field, shown.texts[i]);
+        edited[i] = shown.texts[i] != loaded_->shown.texts[i] &&
+                    (!byte || byte != TextToByte(spec.field, loaded_->shown.texts[i]));
+    }
+    return edited;
+}
+
+bool Process::holdsOddValues() const {
+    if (!loaded_) return false;
+    for (const FieldSpec& spec : kFields) {
+        const std::uint8_t byte = loaded_->stored[Index(spec.field)];
+        if (loaded_->unknown[Index(spec.field)] ||
+            (spec.kind == FieldKind::Text && ShownNumber(spec.field, byte) > spec.limit))
+            return true;
+    }
+    return false;
+}
+
 bool Process::SaveState(const QString& fileName) {
     if (fileName.isEmpty()) return false;
+    FileSource file(*this, fileName);
+    return Save(file);
+}
 
-    const Result<Bytes> bytes = fieldBytes(fileName);
-    if (!bytes) return report(Tell(bytes.problem(), fileName));
+bool Process::Save(ValueSource& source) {
+    const QString name = source.name();
+    const Result<Bytes> bytes = fieldBytes(source);
+    if (!bytes) return report(Tell(bytes.problem(), name));
+    const ValueSource::Fields edited = editedFields(source);
+    // A running game whose values lie outside the fields' ranges may be another game, or this
+    // one before it has started: nothing is written into it unless the user says so.
+    if (source.live() && loaded_ && loaded_->path == name && holdsOddValues() &&
+        !view_.confirmReplace(Tell(Problem(Kind::OddGameValues), name)))
+        return false;
 
-    // Everything is done on the file the name finally leads to; the messages name it as the
-    // user knows it.
-    const Result<QString> target = stateFile_.target(fileName);
-    if (!target) return report(Tell(target.problem(), fileName));
-
-    Known written;
-    // The bytes the save may build on: those last loaded, then those the user was asked about
-    // and answered Save Anyway for. Bytes that differ from them are always asked about again.
-    const bool checks = loaded_.has_value();
-    QByteArray expected = checks && loaded_->path == fileName ? loaded_->raw : QByteArray();
-    bool changedMeanwhile = false;
+    using Is = ValueSource::Outcome::Is;
     // The questions the user said yes to, for the bytes they were asked about.
-    StateFile::Answers answers;
-    StateFile::Outcome outcome;
+    ValueSource::Answers answers;
+    ValueSource::Outcome outcome;
     while (true) {
-        std::optional<BusyPointer> busy(std::in_place, view_);
-        Result<Read> state = readState(*target, lastLoaded());
+        {
+            const BusyPointer busy(view_);
+            outcome = source.write(*bytes, edited, answers);
+        }
+        if (outcome.is != Is::Asks) break;
+        const Message question = Tell(*outcome.problem, name);
+        if (outcome.problem->kind == Kind::ChangedOnDisk && outcome.problem->fields.isEmpty()) {
+            // Nothing of the user's to save onto what the file now holds: it is shown instead.
+            report(Tell(Problem(Kind::ChangedNothingToSave), name));
+            Open(source);
+            return false;
+        }
+        if (outcome.problem->kind == Kind::ChangedOnDisk) {
+            const ChangedFileChoice choice = view_.askFileChanged(question);
+            if (choice == ChangedFileChoice::Reload) {
+                Open(source);
+                return false;
+            }
+            if (choice == ChangedFileChoice::Cancel) return false;
+            // The other questions come again for the bytes the save now builds on.
+            answers = {Kind::ChangedOnDisk};
+            continue;
+        }
+        // The place is looked at again after the answer, before the write goes on past it.
+        if (!view_.confirmReplace(question)) return false;
+        answers << outcome.problem->kind;
+    }
+    if (outcome.is == Is::Failed) return report(Tell(*outcome.problem, name));
+
+    // What the place holds now; a read that fails has told why, and the bytes are written.
+    if (Open(source)) {
+        std::vector<HeldValue> lost;
+        for (const FieldSpec& spec : kFields) {
+            const auto& byte = outcome.wrote[Index(spec.field)];
+            const std::uint8_t held = loaded_->stored[Index(spec.field)];
+            if (byte && *byte != held)
+                lost.push_back({spec.field, ShownNumber(spec.field, *byte),
+                                ShownNumber(spec.field, held)});
+        }
+        if (!lost.empty()) report(TellNotHeld(name, lost));
+    }
+    if (outcome.problem) report(TellSavedBut(*outcome.problem, name));
+    return true;
+}
+
+ValueSource::Outcome Process::writeFile(const QString& fileName, const Bytes& bytes,
+                                        const ValueSource::Fields& edited,
+                                        const ValueSource::Answers& answers, Round& round) {
+    using Outcome = ValueSource::Outcome;
+    const auto ended = [](Outcome::Is is, std::optional<Problem> problem) {
+        Outcome outcome;
+        outcome.is = is;
+        outcome.problem = std::move(problem);
+        return outcome;
+    };
+    if (!round.started) {
+        // Everything is done on the file the name finally leads to; the messages name it as the
+        // user knows it.
+        const Result<QString> target = stateFile_.target(fileName);
+        if (!target) return ended(Outcome::Is::Failed, target.problem());
+        round.started = true;
+        round.target = *target;
+        round.checks = loaded_.has_value();
+        round.expected = round.checks && loaded_->path == fileName ? loaded_->raw : QByteArray();
+    }
+    while (true) {
+        Result<Read> state = readState(round.target, lastLoaded());
         if (!state) {
-            busy.reset();
             // Told as a save that was not made, with what the read found as its account.
             Problem problem = state.problem();
             problem.parts = {problem.kind};
             problem.kind = Kind::NotReadForSave;
-            return report(Tell(problem, fileName));
+            return ended(Outcome::Is::Failed, problem);
         }
-        if (changedMeanwhile || (checks && state->raw != expected)) {
-            busy.reset();
-            const ChangedFileChoice choice =
-                view_.askFileChanged(Tell(Problem(Kind::ChangedOnDisk), fileName));
-            if (choice == ChangedFileChoice::Reload) {
-                LoadState(fileName);
-                return false;
+        if (round.changedMeanwhile || (round.checks && state->raw != round.expected)) {
+            if (!answers.contains(Kind::ChangedOnDisk) || state->raw != round.asked) {
+                round.asked = state->raw;
+                Problem question(Kind::ChangedOnDisk);
+                for (const FieldSpec& spec : kFields)
+                    if (edited[Index(spec.field)]) question.fields << spec.field;
+                return ended(Outcome::Is::Asks, question);
             }
-            if (choice == ChangedFileChoice::Cancel) return false;
-            expected = state->raw;
-            changedMeanwhile = false;
-            answers.clear();
-            continue;
+            round.expected = state->raw;
+            round.changedMeanwhile = false;
         }
 
+        // Built on a state the emulator saved since the load, the save writes only the user's
+        // changes.
+        Bytes writing = bytes;
+        if (answers.contains(Kind::ChangedOnDisk)) {
+            for (const FieldSpec& spec : kFields)
+                if (!edited[Index(spec.field)]) writing[Index(spec.field)].reset();
+        }
         QByteArray memory = state->memory();
         StateFile::Edits edits;
         for (const FieldSpec& spec : kFields) {
-            if (const auto& byte = (*bytes)[Index(spec.field)]) {
+            if (const auto& byte = writing[Index(spec.field)]) {
                 const qint64 offset = state->offsets[Index(spec.field)];
                 memory[offset] = char(*byte);
                 edits.emplace_back(offset, char(*byte));
             }
         }
+        StateFile::Outcome outcome;
+        Known written;
         if (state->inPlace()) {
-            outcome = stateFile_.writeInPlace(*target, state->raw, edits, answers);
-            written = {};
+            outcome = stateFile_.writeInPlace(round.target, state->raw, edits, answers);
         } else {
             Result<Known> encoded = encodeState(*state, memory);
-            if (!encoded) {
-                busy.reset();
-                return report(Tell(encoded.problem(), fileName));
-            }
+            if (!encoded) return ended(Outcome::Is::Failed, encoded.problem());
             outcome = stateFile_.replace(
-                *target, state->raw, encoded->raw,
+                round.target, state->raw, encoded->raw,
                 state->codec->inPlace() ? Kind::ReplacesPacked : Kind::ReplacesCompressed,
                 state->codec->name(), answers);
             written = std::move(*encoded);
         }
-        busy.reset();
-        if (outcome.is == StateFile::Outcome::Is::Changed) {
-            changedMeanwhile = true;
-            continue;
+        switch (outcome.is) {
+            case StateFile::Outcome::Is::Changed:
+                round.changedMeanwhile = true;
+                continue;
+            case StateFile::Outcome::Is::Asks:
+                return ended(Outcome::Is::Asks, outcome.problem);
+            case StateFile::Outcome::Is::Failed:
+                return ended(Outcome::Is::Failed, outcome.problem);
+            case StateFile::Outcome::Is::Written:
+                break;
         }
-        if (outcome.is != StateFile::Outcome::Is::Asks) break;
-        // The file is looked at again after the answer, before the step goes on past it.
-        if (!view_.confirmReplace(Tell(*outcome.problem, fileName))) return false;
-        answers << outcome.problem->kind;
+        round.written = std::move(written);
+        Outcome done = ended(Outcome::Is::Written, outcome.problem);
+        done.wrote = writing;
+        return done;
     }
-    if (outcome.is == StateFile::Outcome::Is::Failed)
-        return report(Tell(*outcome.problem, fileName));
-
-    load(fileName, Notice::Show, written);
-    if (outcome.problem) report(TellSavedBut(*outcome.problem, fileName));
-    return true;
 }
 
 void Process::ClampText(Field field, std::int16_t limit) {

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Process moves the eight values between a save-state file and the editor window: LoadState
-// has StateFile read the file, its codec and format find the game's work RAM, then sets the
-// window's fields; SaveState turns the fields into bytes, reads and decodes the file again, and
-// hands StateFile the eight bytes to write in place or, for a compressed file, the whole new
-// file to put in the old one's place; ClampText and TextChanged keep typed numbers within their
-// fields' limits. It owns no widget: it works through an EditorView, and is the one unit below
-// the window that tells or asks the user anything.
+// Process moves the eight values between the editor window and a place where they live: a
+// save-state file, or a game running in an emulator (a ValueSource). Open has the place read
+// its eight bytes and sets the window's fields; Save turns the fields into bytes and has the
+// place write them (all of them into a file, the edited ones into a running game), then reads
+// them back. For a file, LoadState has StateFile read it and its codec and format find the
+// game's work RAM; SaveState reads and decodes it again and hands StateFile the eight bytes to
+// write in place or, for a compressed file, the whole new file to put in the old one's place.
+// ClampText and TextChanged keep typed numbers within their fields' limits. It owns no widget:
+// it works through an EditorView, and is the one unit below the window that tells or asks the
+// user anything.
 #pragma once
 
 #include "editorview.h"
@@ -15,6 +18,7 @@
 #include "messages.h"
 #include "problem.h"
 #include "statefile.h"
+#include "valuesource.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,10 +30,6 @@
 #include <vector>
 
 namespace duskvale {
-
-// Whether a load that is refused tells the user: Show for one the user asked for, Changed for
-// one the window made by itself after another program changed the file, Quiet not at all.
-enum class Notice { Show, Changed, Quiet };
 
 class Process {
 public:
@@ -43,7 +43,18 @@ public:
 
     // Writes the window's eight values into the named save state, then loads it again. Nothing
     // is written unless every value has a byte and the file is a save state the editor knows.
+    // When the file changed on disk since the load, the user is asked, and Save Anyway writes
+    // only the values the user changed since, onto the values the file now holds.
     bool SaveState(const QString& fileName);
+
+    // The same two for any place the values live, a save-state file or a running game: Open
+    // shows its eight values (a read that finds the values shown already changes nothing); false
+    // when it read none. Save writes the window's values there, then shows what the place now
+    // holds and tells of any written value it does not hold; true once the place took the bytes,
+    // also when the read after it fails or finds a value changed again (both are told), false
+    // when nothing was written or the write failed.
+    bool Open(ValueSource& source, Notice notice = Notice::Show);
+    bool Save(ValueSource& source);
 
     // Holds the number in a text field between its smallest stored number (0; Lives 1) and
     // limit by replacing its text. Below 1 only a text that is wholly a number is replaced, so
@@ -55,6 +66,9 @@ public:
 
     // Whether the window shows values other than those of the last load.
     bool HasEdits() const;
+    // For each field, whether the window shows another value than the last load did: a text
+    // that stands for the same stored byte (27.0 for 27) is none.
+    ValueSource::Fields EditedFields() const;
 
     // Whether the named file no longer holds the bytes the last load read or the last save wrote.
     bool ChangedOnDisk(const QString& fileName);
@@ -75,7 +89,9 @@ public:
     bool RestoreBackup(const QString& fileName, const Backups::Copy& copy);
 
 private:
-    using Bytes = std::array<std::optional<std::uint8_t>, kFields.size()>;
+    using Bytes = ValueSource::Bytes;
+    // A save-state file as a place of the values.
+    class FileSource;
     // A save state as read from disk: the file's bytes, what they decode to, and where each of
     // the eight bytes stands in that content.
     struct Read;
@@ -92,7 +108,8 @@ private:
         friend bool operator==(const Shown&, const Shown&) = default;
     };
     struct Loaded {
-        QString path;
+        QString path;  // the place's name
+        bool live = false;
         QByteArray raw;
         QByteArray content;
         QString format;
@@ -108,10 +125,21 @@ private:
     // does not read back.
     Result<Known> encodeState(const Read& state, const QByteArray& memory) const;
     // The byte of every field, or the problem of the first field that has none. A list whose
-    // stored byte is no entry's keeps it, without a selection, in the file it was loaded from.
-    Result<Bytes> fieldBytes(const QString& fileName) const;
+    // stored byte is no entry's keeps it, without a selection, in the place it was loaded from.
+    Result<Bytes> fieldBytes(const ValueSource& source) const;
+    // The fields whose shown value the user changed since the place was loaded; all of them for
+    // a place other than the one loaded.
+    ValueSource::Fields editedFields(const ValueSource& source) const;
+    bool holdsOddValues() const;
     Known lastLoaded() const;
     bool load(const QString& fileName, Notice notice, const Known& known);
+    // What a file's save builds on across its rounds, and what it wrote.
+    struct Round;
+    // One round of a file's save: the file read and decoded again, compared with the bytes the
+    // save builds on, and written; a question stops it before anything is written.
+    ValueSource::Outcome writeFile(const QString& fileName, const Bytes& bytes,
+                                   const ValueSource::Fields& edited,
+                                   const ValueSource::Answers& answers, Round& round);
     Shown shownValues() const;
     // The values the user should be told of, that they were not told of before for this file.
     std::vector<OddValue> oddValues(const Loaded& loaded);

@@ -207,6 +207,9 @@ StateFile::Outcome StateFile::writeInPlace(const QString& target, const QByteArr
             return Failed(Kind::NotOpenedForWrite, file ? file->errorString() : reason);
         if (attempt == 1) {
             removeLeftovers(target, opened);
+            // A state with more names may be one of its own copies (tools that merge equal
+            // files link them): what it holds is kept again, as the write changes that copy.
+            if (opened.links > 1 && backups_.isCopy(files_, target, opened)) backUpAgain(target);
             if (std::optional<Problem> question = keepBackup(target, expected, answers))
                 return Asks(*std::move(question));
         }

@@ -3,13 +3,14 @@
 // nothing, and give back what they found as a Problem. A read takes the whole file and its
 // status before and after, and reads again while the file changes under it. A save first
 // follows the name to the file it finally leads to, keeps a backup of the state the first time
-// it is written in a run and whenever another program saved it since, and looks at the file's
-// bytes once more just before it writes; a step that needs the user's yes stops before writing
-// with the question, and the caller runs it again with the answer: an in-place save writes a
-// few bytes into the open file and then makes sure the name still leads to that file, holding
-// them, putting the file back only where it differs from what was loaded by the editor's own
-// bytes alone; a replacing save makes the new file beside the target with everything the old
-// one carried, and renames it over the target. Bytes decide whether a file changed, never time
+// it is written in a run, whenever another program saved it since, and before it writes into a
+// state that is one of its copies too (a hard link to one), and looks at the file's bytes once
+// more just before it writes; a step that needs the user's yes stops before writing with the
+// question, and the caller runs it again with the answer: an in-place save writes a few bytes
+// into the open file and then makes sure the name still leads to that file, holding them,
+// putting the file back only where it differs from what was loaded by the editor's own bytes
+// alone; a replacing save makes the new file beside the target with everything the old one
+// carried, and renames it over the target. Bytes decide whether a file changed, never time
 // stamps.
 #pragma once
 

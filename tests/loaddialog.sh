@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Uses the Load dialog as a user does, on a real X server (its own Xvfb) with a window manager:
-# xdotool types a save state's full path into the file name field, waits for the completion
+# Ctrl+S before any load is told how to load a state; the dialog, titled Load, opens; xdotool
+# types a save state's full path into the file name field, waits for the completion
 # list, and closes the dialog in one of several ways. Afterwards no window of the dialog may be
 # on screen, and the next keys must reach the editor: a number typed into Lives and Ctrl+S must
 # land in the file. Then the title names the file and marks edits, a typo in Lives is refused at
@@ -41,9 +42,9 @@ lives() { od -An -tu1 -j 3215 -N1 "$state" | tr -d ' '; }
 until_true() { wait_for 60 eval "$1"; }
 visible() { xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | sort; }
 count_visible() { visible | wc -l; }
-dialog_open() { xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Open$' >/dev/null 2>&1; }
+dialog_open() { xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Load$' >/dev/null 2>&1; }
 dialog_focused() {
-    xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Open$' 2>/dev/null |
+    xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Load$' 2>/dev/null |
         grep -qx "$(xdotool getwindowfocus 2>/dev/null)"
 }
 
@@ -56,6 +57,15 @@ until_true wm_up ||
 editor_pid=$!
 until_true '[ "$(count_visible)" -ge 1 ]' || fail "no editor window"
 main=$(visible)
+
+# Save before any load writes nothing and says how to load a state; the box is answered once
+# it has the keyboard.
+active_name() { xdotool getactivewindow getwindowname 2>/dev/null; }
+until_true '[ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ]' || fail "the window has no focus"
+xdotool key ctrl+s
+until_true '[ "$(active_name)" = Save ]' || fail "Save before any load told nothing: $(active_name)"
+xdotool key Return
+until_true '[ "$(visible)" = "$main" ]' || fail "the message box stays open"
 
 # Each way of closing the dialog: its name, and the keys pressed once the list is open.
 ways=(
@@ -106,8 +116,7 @@ xdotool type "l6"
 until_true '[ "$(xdotool getwindowname "$main")" = "slot.zst* – Duskvale Save State Editor v1.0" ]' ||
     fail "no modified mark: $(xdotool getwindowname "$main")"
 xdotool key ctrl+s
-until_true 'xdotool search --onlyvisible --pid "$editor_pid" --name "^Save$" >/dev/null 2>&1' ||
-    fail "a typo was not refused at Save"
+until_true '[ "$(active_name)" = Save ]' || fail "a typo was not refused at Save: $(active_name)"
 [ "$(lives)" = "$before" ] || fail "the typo reached the file: $(lives)"
 xdotool key Return
 until_true '[ "$(visible)" = "$main" ]' || fail "the message box stays open"
@@ -127,4 +136,4 @@ xdotool key ctrl+s
 until_true '[ "$(lives)" = 6 ]' || fail "Lives 7 was not saved (file holds $(lives))"
 [ "$(weapon)" = 3 ] || fail "the wheel changed Weapon to $(weapon)"
 [ "$(xdotool getwindowname "$main")" = "$title" ] || fail "title after Save: $(xdotool getwindowname "$main")"
-echo "load dialog: $((${#ways[@]} + 2)) passed, 0 failed"
+echo "load dialog: $((${#ways[@]} + 3)) passed, 0 failed"

@@ -22,9 +22,10 @@ build=$(cd "$2" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 scratch=$(mktemp -d)
-server=
+server= installed=
 trap '[ -z "$server" ] || kill $server 2>/dev/null; rm -rf --one-file-system "$scratch"
-      as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q duskvale-editor >/dev/null 2>&1 || true' EXIT
+      [ -z "$installed" ] || as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
+          remove -y -q duskvale-editor >/dev/null 2>&1 || true' EXIT
 
 rm -rf "$build/deb"
 deb=$("$source/tools/deb.sh" "$build/deb" 2>"$scratch/build.log") ||
@@ -96,7 +97,12 @@ grep -q "usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" "$scratch/
 
 # The command line that a desktop starts, from the installed desktop entry.
 exec_line() { sed -n 's/^Exec=//p' "$1/usr/share/applications/$id.desktop" | sed 's/ %f$//'; }
-as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >/dev/null
+# The package goes into this system, which other runs of the tests may share: one run at a time
+# installs, tries and removes it, and dpkg's lock, which anything else may hold, is waited for.
+exec 9>>/run/lock/duskvale-editor-package.lock
+flock -w 1800 9 || fail "another run held the package test's lock for 30 minutes"
+installed=1
+as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q "$deb" >/dev/null
 command=$(exec_line "")
 [ "$command" = /usr/games/duskvale-editor ] || fail "the desktop entry starts $command"
 [ "$(QT_QPA_PLATFORM=offscreen $command --version)" = "duskvale-editor $version" ] ||
@@ -116,7 +122,10 @@ findings=$(bash "$source/tests/appstream-hints.sh" "$home" <"$scratch/appstream.
 
 autopkgtest "$deb" "$dsc" -- null >"$scratch/autopkgtest.log" 2>&1 ||
     { tail -n 30 "$scratch/autopkgtest.log"; fail "autopkgtest (null runner)"; }
-as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q duskvale-editor >/dev/null
+as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 remove -y -q duskvale-editor \
+    >/dev/null
+installed=
+flock -u 9
 
 mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
 [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)

@@ -12,6 +12,8 @@
 #include "statefile.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -38,7 +40,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
+
+#ifdef Q_OS_LINUX
+#include "fakeretroarch.h"
+#include "state/livegame.h"
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -206,9 +214,11 @@ constexpr Spoken kCaptionTexts[] = {
     {"Health:", "Kraft:"},    {"Enemy Health:", "Gegnerkraft:"},
     {"Hearts:", "Herzen:"},   {"Current Stage:", "Aktuelles Level:"}};
 // The menu bar's three titles, then the File menu's items but its separator.
-constexpr Spoken kMenuTexts[] = {{"&File", "&Datei"},     {"&Backups", "&Sicherungen"},
-                                 {"&About", "Ü&ber"},     {"&Load", "&Laden"},
-                                 {"&Save", "&Speichern"}, {"&Exit", "&Beenden"}};
+constexpr Spoken kMenuTexts[] = {
+    {"&File", "&Datei"},          {"&Backups", "&Sicherungen"},
+    {"&RetroArch", "&RetroArch"}, {"&About", "Ü&ber"},
+    {"&Load", "&Laden"},          {"&Save", "&Speichern"},
+    {"&Exit", "&Beenden"},        {"&Open Running Game", "Laufendes Spiel ö&ffnen"}};
 constexpr Spoken kWeaponTexts[] = {{"0-Nothing", "0-Nichts"}, {"1-Knife", "1-Messer"},
                                    {"2-Axe", "2-Axt"},        {"3-Holy Water", "3-Weihw."},
                                    {"4-Cross", "4-Kreuz"},    {"5-Clock", "5-Stoppuhr"}};
@@ -284,6 +294,11 @@ private Q_SLOTS:
     void cleanup() {
         window_.reset();
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+#ifdef Q_OS_LINUX
+        // Nothing sent to a stand-in RetroArch in another form than the editor's commands.
+        const QList<QByteArray> misuses = FakeRetroArch::TakeMisuses();
+        QVERIFY2(misuses.isEmpty(), misuses.join('\n').constData());
+#endif
     }
 
     void windowFrame();
@@ -296,6 +311,8 @@ private Q_SLOTS:
     void tabRing();
     void closedListsShowWholeEntries_data();
     void closedListsShowWholeEntries();
+    void fieldsTellTheirRanges_data();
+    void fieldsTellTheirRanges();
     void typingHoldsLimits_data();
     void typingHoldsLimits();
     void healthBarDrawsItsValue();
@@ -321,6 +338,12 @@ private Q_SLOTS:
     void exitCloses();
     void commandLineStart_data();
     void commandLineStart();
+    void commandLineOfTheRunningGame_data();
+    void commandLineOfTheRunningGame();
+#ifdef Q_OS_LINUX
+    void runningGame();
+    void runningGameLeftForAFile();
+#endif
     void dropLoadsOneLocalFile();
     void dropIsNeverAMove_data();
     void dropIsNeverAMove();
@@ -530,14 +553,18 @@ void TestEditor::startsEmptyWithFocusInLives() {
 void TestEditor::menu() {
     QMenuBar* menuBar = window_->menuBar();
     const QList<QAction*> top = menuBar->actions();
-    QCOMPARE(top.size(), 3);
+    QCOMPARE(top.size(), 4);
     QCOMPARE(top[0]->text(), QStringLiteral("&File"));
     QVERIFY(top[0]->menu());
     QCOMPARE(top[1]->text(), QStringLiteral("&Backups"));
     QCOMPARE(top[1]->menu(), Child<QMenu>(window_.get(), "mnuBackups"));
-    QCOMPARE(top[2]->text(), QStringLiteral("&About"));
-    QCOMPARE(top[2]->objectName(), QStringLiteral("mnuFileAbout"));
-    QVERIFY(!top[2]->menu());
+    // Then the running game's menu; About last, with no menu of its own.
+    QCOMPARE(top[2]->text(), QStringLiteral("&RetroArch"));
+    QCOMPARE(top[2]->menu()->actions().size(), 1);
+    QCOMPARE(top[2]->menu()->actions()[0]->objectName(), QStringLiteral("mnuGameOpen"));
+    QCOMPARE(top[3]->text(), QStringLiteral("&About"));
+    QCOMPARE(top[3]->objectName(), QStringLiteral("mnuFileAbout"));
+    QVERIFY(!top[3]->menu());
 
     auto* file = Child<QMenu>(window_.get(), "mnuFile");
     QCOMPARE(file, top[0]->menu());
@@ -629,6 +656,73 @@ void TestEditor::closedListsShowWholeEntries() {
         }
         list->setCurrentIndex(-1);
         QVERIFY(list->toolTip().isEmpty());
+    }
+}
+
+void TestEditor::fieldsTellTheirRanges_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QString>("value");  // as loaded from the state below
+    QTest::newRow("Lives") << QStringLiteral("txtLives") << QStringLiteral("Lives")
+                           << QStringLiteral("A number from 1 to 50") << QStringLiteral("3");
+    QTest::newRow("Hearts") << QStringLiteral("txtHearts") << QStringLiteral("Hearts")
+                            << QStringLiteral("A number from 0 to 255") << QStringLiteral("27");
+    QTest::newRow("Health") << QStringLiteral("txtHealth") << QStringLiteral("Health")
+                            << QStringLiteral("A number from 0 to 16") << QStringLiteral("11");
+    QTest::newRow("Current Stage")
+        << QStringLiteral("txtStage") << QStringLiteral("Current Stage")
+        << QStringLiteral("A number from 0 to 67") << QStringLiteral("14");
+    QTest::newRow("Weapon") << QStringLiteral("cboWeapon") << QStringLiteral("Weapon")
+                            << QStringLiteral("0-Nothing to 5-Clock")
+                            << QStringLiteral("3-Holy Water");
+    QTest::newRow("Can throw") << QStringLiteral("cboThrow") << QStringLiteral("Can throw")
+                               << QStringLiteral("0-One to 2-Three") << QStringLiteral("1-Two");
+    QTest::newRow("Whip Type") << QStringLiteral("cboWhip") << QStringLiteral("Whip Type")
+                               << QStringLiteral("0-Normal to 2-Chain L")
+                               << QStringLiteral("2-Chain L");
+    QTest::newRow("Enemy Health") << QStringLiteral("cboEnemy") << QStringLiteral("Enemy Health")
+                                  << QStringLiteral("0-1 bar left to 4-Full")
+                                  << QStringLiteral("4-Full");
+}
+
+// Each field tells its range: a text field as its tooltip, every field to a screen reader as
+// its description, beside its caption as its name and its value.
+void TestEditor::fieldsTellTheirRanges() {
+    QFETCH(QString, control);
+    QFETCH(QString, caption);
+    QFETCH(QString, range);
+    QFETCH(QString, value);
+    auto* field = window_->findChild<QWidget*>(control);
+    QVERIFY(field);
+    const bool text = qobject_cast<QLineEdit*>(field) != nullptr;
+    QVERIFY(window_->openFile(writeState(QStringLiteral("ranges.zst"), MakeState())));
+
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(read);
+    QCOMPARE(read->role(), text ? QAccessible::EditableText : QAccessible::ComboBox);
+    QCOMPARE(read->text(QAccessible::Name), caption);
+    QCOMPARE(read->text(QAccessible::Description), range);
+    QVERIFY(read->textInterface());
+    QCOMPARE(read->textInterface()->text(0, read->textInterface()->characterCount()), value);
+    if (text) {
+        // The tooltip shows over the field, not the backdrop's.
+        QHelpEvent help(QEvent::ToolTip, QPoint(3, 3), field->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(field, &help);
+        QTRY_COMPARE(QToolTip::text(), range);
+        QToolTip::hideText();
+    } else {
+        auto* list = static_cast<QComboBox*>(field);
+        QCOMPARE(read->text(QAccessible::Value), value);
+        QCOMPARE(read->childCount(), 1);
+        QCOMPARE(read->child(0)->object(), static_cast<QObject*>(list->view()));
+        QCOMPARE(read->child(0)->parent()->object(), static_cast<QObject*>(field));
+        // The name stays the caption whatever is chosen, and nothing chosen reads as no text.
+        list->setCurrentIndex(0);
+        QCOMPARE(read->text(QAccessible::Name), caption);
+        QCOMPARE(read->textInterface()->text(0, -1), list->itemText(0));
+        list->setCurrentIndex(-1);
+        QCOMPARE(read->textInterface()->characterCount(), 0);
     }
 }
 
@@ -1136,7 +1230,12 @@ void TestEditor::dialogFolderAndFilterKeptBetweenRuns() {
         answerer.pick = file;
         answerer.chooseFilter = mednafen;
         action("mnuFileLoad")->trigger();
-        QCOMPARE(answerer.seen.value(0).filter, QStringLiteral("Zsnes Savestates(*.zs*)"));
+        // Nothing kept yet: the dialog, titled as the command, shows every state it opens.
+        QCOMPARE(answerer.seen.value(0).title, QStringLiteral("Load"));
+        QCOMPARE(answerer.seen.value(0).filters.value(0),
+                 QStringLiteral("Zsnes Savestates(*.zs*)"));
+        QVERIFY2(answerer.seen.value(0).filter.startsWith(QStringLiteral("All Save States (")),
+                 qPrintable(answerer.seen.value(0).filter));
     }
     QCOMPARE(window_->currentFile(), file);
 
@@ -1289,8 +1388,20 @@ void TestEditor::refusedLoadKeepsWindowAndCurrentFile() {
 void TestEditor::saveWritesCurrentFileWithoutDialog() {
     ModalAnswerer answerer;
     QAction* save = window_->findChild<QAction*>(QStringLiteral("mnuFileSave"));
-    save->trigger();  // no file yet: nothing at all
-    QVERIFY(answerer.seen.isEmpty());
+    // No file yet: nothing is written, and the user is told how to load a state, also by the
+    // shortcut from a field.
+    save->trigger();
+    window_->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), window_.get());
+    QTest::keyClick(edit("txtLives"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(answerer.seen.size(), 2);
+    for (const auto& seen : answerer.seen) {
+        QCOMPARE(seen.icon, QMessageBox::Information);
+        QVERIFY2(seen.text.contains(QStringLiteral("File > Load (Ctrl+O)")), qPrintable(seen.text));
+    }
+    QVERIFY(QDir(dir_->path()).isEmpty());
+    QVERIFY(window_->currentFile().isEmpty());
+    answerer.seen.clear();
 
     const QString file = writeState(QStringLiteral("save.zst"), MakeState({{Field::Stage, 70}}));
     QVERIFY(window_->openFile(file));
@@ -1398,6 +1509,146 @@ void TestEditor::commandLineStart() {
         QCOMPARE(Hash(file), before);
     }
 }
+
+void TestEditor::commandLineOfTheRunningGame_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("port");
+    const QString none;
+    QTest::newRow("bare") << QStringList{QStringLiteral("--retroarch")} << none << none;
+    QTest::newRow("a port") << QStringList{QStringLiteral("--retroarch=55400")} << none
+                            << QStringLiteral("55400");
+    QTest::newRow("port 0") << QStringList{QStringLiteral("--retroarch=0")}
+                            << QStringLiteral("--retroarch takes a port from 1 to 65535.") << none;
+    QTest::newRow("past 65535") << QStringList{QStringLiteral("--retroarch=65536")}
+                                << QStringLiteral("--retroarch takes a port from 1 to 65535.")
+                                << none;
+    QTest::newRow("not a number") << QStringList{QStringLiteral("--retroarch=x")}
+                                  << QStringLiteral("--retroarch takes a port from 1 to 65535.")
+                                  << none;
+    QTest::newRow("and a file") << QStringList{QStringLiteral("--retroarch"),
+                                               QStringLiteral("a.zst")}
+                                << QStringLiteral("Give a FILE or --retroarch, not both.") << none;
+    for (const char* garbage :
+         {"55400x", "0x10", "-1", "1e3", "99999999999", "5 5", "\u0665\u0665"}) {
+        QTest::newRow(qPrintable(QStringLiteral("not a port: %1").arg(QString::fromUtf8(garbage))))
+            << QStringList{QStringLiteral("--retroarch=") + QString::fromUtf8(garbage)}
+            << QStringLiteral("--retroarch takes a port from 1 to 65535.") << none;
+    }
+    // After --, a file of that name.
+    QTest::newRow("a file so named")
+        << QStringList{QStringLiteral("--"), QStringLiteral("--retroarch")} << none << none;
+}
+
+void TestEditor::commandLineOfTheRunningGame() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, problem);
+    QFETCH(QString, port);
+    QCommandLineParser parser;
+    duskvale::DescribeCommandLine(parser);
+    QVERIFY(parser.parse(
+        duskvale::WithOptionalPort(QStringList{QStringLiteral("duskvale-editor")} + arguments)));
+    QCOMPARE(duskvale::CommandLineProblem(parser), problem);
+    if (problem.isEmpty()) QCOMPARE(parser.value(QStringLiteral("retroarch")), port);
+}
+
+#ifdef Q_OS_LINUX
+void TestEditor::runningGame() {
+    FakeRetroArch fake;
+    const std::array<std::pair<std::uint32_t, std::uint8_t>, 8> game = {{{0x7E007C, 0x02},
+                                                                         {0x7E13F2, 0x63},
+                                                                         {0x7E008E, 0x03},
+                                                                         {0x7E13F4, 0x0A},
+                                                                         {0x7E0090, 0x01},
+                                                                         {0x7E0092, 0x02},
+                                                                         {0x7E0086, 0x05},
+                                                                         {0x7E0587, 0x04}}};
+    for (const auto& [address, value] : game) fake.set(address, value);
+    duskvale::CommandPort port;
+    port.port = fake.port();
+    QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
+    QCOMPARE(window_->windowTitle(),
+             QStringLiteral("Duskvale (USA) (live in RetroArch)[*] \u2013 Duskvale Save State "
+                            "Editor v1.0"));
+    QVERIFY(!window_->isWindowModified());
+    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("99"));
+    const auto caption = [&](Field field) {
+        for (auto* label : window_->findChildren<QLabel*>(QStringLiteral("Label1"))) {
+            if (label->buddy() == window_->findChild<QWidget*>(QString::fromLatin1(
+                                      duskvale::Spec(field).control.data(),
+                                      qsizetype(duskvale::Spec(field).control.size()))))
+                return label->palette().color(QPalette::WindowText);
+        }
+        return QColor();
+    };
+    QCOMPARE(caption(Field::Hearts), QColor(Qt::white));
+
+    // No edits: the window follows the game.
+    fake.set(0x7E007C, 9);
+    QTRY_COMPARE(edit("txtLives")->text(), QStringLiteral("10"));
+    // An edit: held and marked, while the game goes on changing.
+    edit("txtHearts")->setFocus();
+    edit("txtHearts")->selectAll();
+    QTest::keyClicks(edit("txtHearts"), QStringLiteral("42"));
+    QVERIFY(window_->isWindowModified());
+    QCOMPARE(caption(Field::Hearts), QColor(255, 221, 0));
+    QCOMPARE(caption(Field::Lives), QColor(Qt::white));
+    fake.set(0x7E0086, 9);
+    const qsizetype reads = fake.received().size();
+    QTest::qWait(3 * frmEditor::kFollowGameMs);
+    QCOMPARE(fake.received().size(), reads);  // no reads while the edit is held
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("5"));
+
+    // Ctrl+S writes the edited field alone, then shows what the game holds.
+    QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QCOMPARE(fake.at(0x7E13F2), 42);
+    QCOMPARE(fake.at(0x7E0086), 9);
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("9"));
+    QVERIFY(!window_->isWindowModified());
+    QCOMPARE(caption(Field::Hearts), QColor(Qt::white));
+
+    // RetroArch quits: told once, and the window keeps its values.
+    ModalAnswerer answerer;
+    fake.stop();
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QVERIFY(
+        answerer.seen[0].text.contains(QStringLiteral("The window keeps the values it showed")));
+    QTest::qWait(3 * frmEditor::kFollowGameMs);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("42"));
+}
+
+void TestEditor::runningGameLeftForAFile() {
+    // A game with a name longer than a title holds, and the modified mark in it.
+    FakeRetroArch fake;
+    fake.status = "PLAYING super_nes," + std::string(5000, 'D') + "[*],crc32=2d0b95af";
+    duskvale::CommandPort port;
+    port.port = fake.port();
+    QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
+    QVERIFY(window_->windowTitle().size() < 300);
+    QVERIFY(window_->windowTitle().contains(u"(live in RetroArch)"));
+    QVERIFY(!window_->isWindowModified());
+    const qsizetype opened = fake.received().size();
+    QTRY_VERIFY(fake.received().size() > opened + 1);
+    // Minimized, the window shows nothing and reads nothing; shown again, it follows again.
+    window_->showMinimized();
+    QTRY_VERIFY(window_->isMinimized());
+    QTest::qWait(frmEditor::kFollowGameMs);
+    const qsizetype minimized = fake.received().size();
+    QTest::qWait(3 * frmEditor::kFollowGameMs);
+    QCOMPARE(fake.received().size(), minimized);
+    window_->showNormal();
+    QTRY_VERIFY(fake.received().size() > minimized);
+    // Once a file shows, the game is read no more.
+    const QString file = writeState(QStringLiteral("left.zs9"), MakeState({{Field::Stage, 19}}));
+    QVERIFY(window_->openFile(file));
+    const qsizetype reads = fake.received().size();
+    QTest::qWait(3 * frmEditor::kFollowGameMs);
+    QCOMPARE(fake.received().size(), reads);
+    QVERIFY(!window_->windowTitle().contains(u"live"));
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("19"));
+}
+#endif
 
 void TestEditor::dropLoadsOneLocalFile() {
     const QString file = writeState(QStringLiteral("drop.zs9"), MakeState({{Field::Stage, 19}}));
@@ -1529,13 +1780,14 @@ void TestEditor::speaks(bool german) {
     }
 
     const QList<QAction*> top = window_->menuBar()->actions();
-    QCOMPARE(top.size(), 3);
-    for (int i = 0; i < 3; ++i) QCOMPARE(top[i]->text(), kMenuTexts[i].in(german));
+    QCOMPARE(top.size(), 4);
+    for (int i = 0; i < 4; ++i) QCOMPARE(top[i]->text(), kMenuTexts[i].in(german));
     const QList<QAction*> items = top[0]->menu()->actions();
     QCOMPARE(items.size(), 4);
-    QCOMPARE(items[0]->text(), kMenuTexts[3].in(german));
-    QCOMPARE(items[1]->text(), kMenuTexts[4].in(german));
-    QCOMPARE(items[3]->text(), kMenuTexts[5].in(german));
+    QCOMPARE(items[0]->text(), kMenuTexts[4].in(german));
+    QCOMPARE(items[1]->text(), kMenuTexts[5].in(german));
+    QCOMPARE(items[3]->text(), kMenuTexts[6].in(german));
+    QCOMPARE(top[2]->menu()->actions().value(0)->text(), kMenuTexts[7].in(german));
     // The Backups menu before any load.
     QMenu* backups = top[1]->menu();
     QVERIFY(backups);
@@ -1545,6 +1797,14 @@ void TestEditor::speaks(bool german) {
 
     for (int i = 0; i < 6; ++i)
         QCOMPARE(combo("cboWeapon")->itemText(i), kWeaponTexts[i].in(german));
+    // The ranges, in the entries' own words.
+    QCOMPARE(edit("txtLives")->toolTip(), german ? QStringLiteral("Eine Zahl von 1 bis 50")
+                                                 : QStringLiteral("A number from 1 to 50"));
+    QCOMPARE(
+        combo("cboWeapon")->accessibleDescription(),
+        QStringLiteral("%1 %2 %3")
+            .arg(kWeaponTexts[0].in(german), german ? QStringLiteral("bis") : QStringLiteral("to"),
+                 kWeaponTexts[5].in(german)));
     // Each entry keeps its number, the byte it stands for; the English ones are the field map's.
     for (const duskvale::FieldSpec& spec : duskvale::kFields) {
         QWidget* control = Child<QWidget>(window_.get(), spec.control.data());
@@ -1760,20 +2020,25 @@ void TestEditor::keepsEditsWhenFileChangesOnDisk() {
     window_->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Question);
-    const QByteArray saved = ReadFile(file);
-    QCOMPARE(ByteOf(saved, Field::Stage), 30);
-    QCOMPARE(ByteOf(saved, Field::Hearts), 27);
-    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("27"));
+    QVERIFY(answerer.seen[0].text.contains(QStringLiteral("your changes to Current Stage")));
+    // The stage the user changed is written; the hearts the emulator saved stay, and show.
+    QCOMPARE(ReadFile(file), MakeState({{Field::Stage, 30}, {Field::Hearts, 8}}));
+    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("8"));
+    QVERIFY(!window_->isWindowModified());
 }
 
 void TestEditor::noReloadWhileSaveAsks() {
     const QString file = writeState(QStringLiteral("asks.zst"), MakeState());
     QVERIFY(window_->openFile(file));
+    // An edit, so that Save asks; the test undoes it while the question waits (the box is
+    // modal to a user), so that once it is answered the follower finds no edits.
+    edit("txtHearts")->setText(QStringLiteral("9"));
     QVERIFY(WriteFile(file, MakeState({{Field::Stage, 44}})));
     ModalAnswerer answerer;
     answerer.button = QStringLiteral("Cancel");
     QString shownWhileAsked;
     answerer.whileOpen = [&](QMessageBox*) {
+        edit("txtHearts")->setText(QStringLiteral("27"));
         QTest::qWait(kSettleMs * 3);
         shownWhileAsked = edit("txtStage")->text();
     };

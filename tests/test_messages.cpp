@@ -37,6 +37,12 @@ Problem OfField(Kind kind, Field field, const QString& text = {}) {
     return problem;
 }
 
+Problem OfFields(Kind kind, QList<Field> fields) {
+    Problem problem(kind);
+    problem.fields = std::move(fields);
+    return problem;
+}
+
 Message Load(Kind kind, const QString& text, const QString& account) {
     return {kind, QStringLiteral("Load"), text,
             QStringLiteral("File: /games/states/slot.zst\n\n") + account};
@@ -44,6 +50,19 @@ Message Load(Kind kind, const QString& text, const QString& account) {
 
 Message Save(Kind kind, const QString& text, const QString& details = {}) {
     return {kind, QStringLiteral("Save"), text, details};
+}
+
+// The running game as RetroArch names it, and what its refusals say.
+const QString kGame = QStringLiteral("Duskvale (USA)");
+const QString kPortAccount =
+    QStringLiteral("Port 55355 on 127.0.0.1 (RetroArch's usual port): Connection refused");
+const QString kNotAnswering = QStringLiteral(
+    "RetroArch does not answer on this computer at port 55355. Start RetroArch with the game, and "
+    "turn on its network commands: Settings > Network > Network Commands, or network_cmd_enable "
+    "= \"true\" in retroarch.cfg.");
+
+Message Game(Kind kind, const QString& text, const QString& details) {
+    return {kind, QStringLiteral("Open Running Game"), text, details};
 }
 
 const QString kKnown = QStringLiteral(
@@ -273,12 +292,30 @@ const std::vector<Row>& Rows() {
                              "could be made in its folder. Nothing was written."),
               QStringLiteral("EROFS"))},
 
-        {"changed on disk", Tell(With(Kind::ChangedOnDisk), kFile),
+        {"changed on disk, nothing changed in the window",
+         Tell(With(Kind::ChangedNothingToSave), kFile),
+         Save(Kind::ChangedNothingToSave,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D has changed on disk since it was "
+                             "loaded, perhaps because the emulator saved into it. You had changed "
+                             "none of its values, so nothing was written; the window now shows "
+                             "the file as it is."))},
+
+        {"changed on disk, one field changed",
+         Tell(OfFields(Kind::ChangedOnDisk, {Field::Stage}), kFile),
          Save(Kind::ChangedOnDisk,
               QStringLiteral("\u201C/games/states/slot.zst\u201D has changed on disk since it was "
                              "loaded, perhaps because the emulator saved into it.\n\nReload it "
-                             "and drop your edits, save your eight values into it anyway, or "
+                             "and drop your changes, save your changes to Current Stage into it "
+                             "anyway (its other values stay as the file now holds them), or "
                              "cancel?"))},
+        {"changed on disk, three fields changed",
+         Tell(OfFields(Kind::ChangedOnDisk, {Field::Lives, Field::Weapon, Field::Stage}), kFile),
+         Save(Kind::ChangedOnDisk,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D has changed on disk since it was "
+                             "loaded, perhaps because the emulator saved into it.\n\nReload it "
+                             "and drop your changes, save your changes to Lives, Weapon and "
+                             "Current Stage into it anyway (its other values stay as the file now "
+                             "holds them), or cancel?"))},
         {"no backup", Tell(With(Kind::NoBackup, QStringLiteral("No space left")), kFile),
          Save(Kind::NoBackup,
               QStringLiteral("A copy of \u201C/games/states/slot.zst\u201D as it is now could not "
@@ -411,6 +448,135 @@ const std::vector<Row>& Rows() {
           QStringLiteral("Drop one save state at a time: the editor shows the values of one "
                          "file. Of the 3 files dropped, none was loaded."),
           {}}},
+        {"nothing loaded", duskvale::TellNothingLoaded(),
+         {Kind::NothingLoaded, QStringLiteral("Save"),
+          QStringLiteral("No save state is loaded, so there is nothing to save yet. Choose "
+                         "File > Load (Ctrl+O) to open one, or drop it onto this window."),
+          {}}},
+
+        {"game not answering", Tell(With(Kind::GameNotAnswering, kPortAccount, {}, 55355), {}),
+         Game(Kind::GameNotAnswering, kNotAnswering, kPortAccount)},
+        {"game not answering, commands off",
+         Tell(With(Kind::GameNotAnswering, kPortAccount,
+                   QStringLiteral("/home/p/.config/retroarch/retroarch.cfg"), 55355),
+              {}),
+         Game(Kind::GameNotAnswering,
+              kNotAnswering + QStringLiteral(" \u201C/home/p/.config/retroarch/retroarch.cfg"
+                                             "\u201D has them turned off."),
+              kPortAccount)},
+        {"game not reached", Tell(With(Kind::GameNotReached, kPortAccount, {}, 55355), {}),
+         Game(Kind::GameNotReached,
+              QStringLiteral("The editor could not talk to RetroArch at port 55355."),
+              kPortAccount)},
+        {"no game running",
+         Tell(With(Kind::NoGameRunning, QStringLiteral("GET_STATUS: CONTENTLESS")), {}),
+         Game(Kind::NoGameRunning,
+              QStringLiteral("RetroArch runs no game. Load Duskvale in RetroArch, then open the "
+                             "running game again."),
+              QStringLiteral("GET_STATUS: CONTENTLESS"))},
+        {"other system",
+         Tell(With(Kind::OtherSystem, QStringLiteral("GET_STATUS: PLAYING genesis,Sonic"),
+                   QStringLiteral("genesis")),
+              {}),
+         Game(Kind::OtherSystem,
+              QStringLiteral("RetroArch runs a game of another system (genesis), not a Super "
+                             "Nintendo game. Load Duskvale with a Super Nintendo core."),
+              QStringLiteral("GET_STATUS: PLAYING genesis,Sonic"))},
+        {"unknown status", Tell(With(Kind::UnknownStatus, QStringLiteral("GET_STATUS: WAIT")), {}),
+         Game(Kind::UnknownStatus,
+              QStringLiteral("RetroArch gave an answer the editor does not know."),
+              QStringLiteral("GET_STATUS: WAIT"))},
+        {"no memory shown",
+         Tell(With(Kind::NoMemoryShown, QStringLiteral("refused"), QStringLiteral("Duskvale")),
+              {}),
+         Game(Kind::NoMemoryShown,
+              QStringLiteral("The core that RetroArch runs \u201CDuskvale\u201D with shows none "
+                             "of the game's memory, so its values cannot be read or changed while "
+                             "it plays. Save a state in RetroArch and load that file here "
+                             "instead, or run the game with another core, such as bsnes-mercury, "
+                             "Snes9x or Mesen-S."),
+              QStringLiteral("refused"))},
+        {"game no longer read",
+         duskvale::TellChanged(With(Kind::GameNotAnswering, kPortAccount, {}, 55355), kGame),
+         Game(Kind::GameNotAnswering,
+              QStringLiteral("The running game can no longer be read. ") + kNotAnswering +
+                  QStringLiteral("\n\nThe window keeps the values it showed."),
+              kPortAccount)},
+        {"no game module", Tell(With(Kind::NoGameModule, QStringLiteral("not found")), {}),
+         Game(Kind::NoGameModule,
+              QStringLiteral("This editor was installed without its part for running games."),
+              QStringLiteral("not found"))},
+        {"game switched",
+         Tell(With(Kind::GameSwitched, QStringLiteral("GET_STATUS: PLAYING super_nes,Other"),
+                   QStringLiteral("Other"), 55355),
+              kGame),
+         Save(Kind::GameSwitched,
+              QStringLiteral("RetroArch now runs \u201COther\u201D, not \u201CDuskvale "
+                             "(USA)\u201D. Nothing was written; open the running game again to "
+                             "see its values."),
+              QStringLiteral("GET_STATUS: PLAYING super_nes,Other"))},
+        {"nothing written",
+         Tell(With(Kind::NothingWritten, QStringLiteral("GET_STATUS: CONTENTLESS"), {}, 55355,
+                   {Kind::NoGameRunning}),
+              kGame),
+         Save(Kind::NothingWritten,
+              QStringLiteral("Nothing was written: RetroArch runs no game. Load Duskvale in "
+                             "RetroArch, then open the running game again."),
+              QStringLiteral("GET_STATUS: CONTENTLESS"))},
+        {"partly written",
+         Tell(With(Kind::PartlyWritten, kPortAccount, {}, 55355, {Kind::GameNotAnswering}), kGame),
+         Save(Kind::PartlyWritten,
+              QStringLiteral("Your changes may not all have reached the game: ") + kNotAnswering,
+              kPortAccount)},
+        {"switched while writing",
+         Tell(With(Kind::SwitchedWhileWriting, QStringLiteral("GET_STATUS: PLAYING super_nes,Other"),
+                   QStringLiteral("Other"), 55355),
+              kGame),
+         Save(Kind::SwitchedWhileWriting,
+              QStringLiteral("RetroArch stopped running \u201CDuskvale (USA)\u201D just as your "
+                             "changes were sent: they may have gone into \u201COther\u201D "
+                             "instead. Open the running game again to see its values."),
+              QStringLiteral("GET_STATUS: PLAYING super_nes,Other"))},
+        {"stopped while writing",
+         Tell(With(Kind::SwitchedWhileWriting, QStringLiteral("GET_STATUS: CONTENTLESS"), {}, 55355),
+              kGame),
+         Save(Kind::SwitchedWhileWriting,
+              QStringLiteral("RetroArch stopped running \u201CDuskvale (USA)\u201D just as your "
+                             "changes were sent, so they may not have reached it. Open the "
+                             "running game again to see its values."),
+              QStringLiteral("GET_STATUS: CONTENTLESS"))},
+        {"write refused",
+         Tell(With(Kind::WriteRefused, QStringLiteral("no memory map defined")), kGame),
+         Save(Kind::WriteRefused,
+              QStringLiteral("RetroArch did not write your changes into \u201CDuskvale "
+                             "(USA)\u201D."),
+              QStringLiteral("no memory map defined"))},
+        {"odd game values", Tell(With(Kind::OddGameValues), kGame),
+         Save(Kind::OddGameValues,
+              QStringLiteral("\u201CDuskvale (USA)\u201D holds values that Duskvale never has in "
+                             "play: it may be another game, or Duskvale's title screen. Writing "
+                             "your changes into it could upset it.\n\nWrite them anyway?"))},
+        {"values not held",
+         [] {
+             const duskvale::HeldValue lost[] = {{Field::Stage, 12, 5}, {Field::Lives, 9, 3}};
+             return duskvale::TellNotHeld(kGame, lost);
+         }(),
+         Save(Kind::ValuesNotHeld,
+              QStringLiteral("\u201CDuskvale (USA)\u201D does not hold every value written: the "
+                             "game may have changed them again at once.\n\nCurrent Stage: "
+                             "written 12, now 5\nLives: written 9, now 3\n\nThe window shows "
+                             "what it holds now."))},
+        {"the running game's values",
+         [] {
+             const duskvale::OddValue odd[] = {{Field::Lives, 256, false}};
+             return duskvale::TellValues(kGame, odd, true);
+         }(),
+         Game(Kind::ValuesNote,
+              QStringLiteral("The running game \u201CDuskvale (USA)\u201D was opened.\n\nIt "
+                             "holds values beyond the game's range:\n\nLives: 256 (the game's "
+                             "range: 1 to 50), shown and saved as 50\n\nSave writes only the "
+                             "values you change, and asks first."),
+              {})},
     };
     return rows;
 }
@@ -443,7 +609,7 @@ private Q_SLOTS:
                                 Kind::LosesAttributes, Kind::ReplacesCompressed,
                                 Kind::ReplacesPacked, Kind::ReplacesFromBackup})
             told.insert(int(part));
-        for (int kind = 0; kind <= int(Kind::ManyDropped); ++kind)
+        for (int kind = 0; kind <= int(Kind::NoGameModule); ++kind)
             QVERIFY2(told.count(kind), qPrintable(QString::number(kind)));
     }
 };

@@ -205,6 +205,8 @@ private Q_SLOTS:
     void saveRefusesUnwritableFile();
     void saveAsksWhenFileChanged_data();
     void saveAsksWhenFileChanged();
+    void saveAnywayWritesOnlyChanges_data();
+    void saveAnywayWritesOnlyChanges();
     void saveReportsFailingSteps_data();
     void saveReportsFailingSteps();
     void saveWithFailingCloseIsSaved();
@@ -893,17 +895,136 @@ void TestProcess::saveAsksWhenFileChanged() {
             break;
         case ChangedFileChoice::SaveAnyway: {
             QVERIFY(saved);
-            // The window's eight values go into the new file; all its other bytes stay.
+            // The value the user changed goes into the new file; all its other bytes stay.
             QByteArray expected = fresh;
-            for (const auto& spec : duskvale::kFields) {
-                const auto defaults = MakeState({{Field::Stage, 30}});
-                expected[OffsetOf(spec.field)] = defaults[OffsetOf(spec.field)];
-            }
+            expected[OffsetOf(Field::Stage)] = char(30);
             QCOMPARE(ReadFile(file), expected);
+            QCOMPARE(view_.text(Field::Hearts), QStringLiteral("77"));
             QVERIFY(!process_->ChangedOnDisk(file));
             break;
         }
     }
+}
+
+void TestProcess::saveAnywayWritesOnlyChanges_data() {
+    // Values as "control=value ...": a byte of the file, or what the user types or chooses.
+    QTest::addColumn<QString>("loaded");    // the file's bytes at load, over the defaults
+    QTest::addColumn<QString>("edits");     // the user's edits after the load
+    QTest::addColumn<QString>("emulator");  // the bytes the emulator then saved
+    QTest::addColumn<QString>("written");   // the bytes Save Anyway must write over those
+    QTest::addColumn<QString>("named");     // the changes the question names
+    const QString none;
+    QTest::newRow("stage only; the emulator saved lives, hearts, weapon")
+        << none << QStringLiteral("txtStage=30")
+        << QStringLiteral("txtLives=19 txtHearts=77 cboWeapon=5") << QStringLiteral("txtStage=30")
+        << QStringLiteral("Current Stage");
+    QTest::newRow("stage and weapon; the emulator saved the stage too")
+        << none << QStringLiteral("txtStage=30 cboWeapon=1")
+        << QStringLiteral("txtStage=50 txtHearts=77") << QStringLiteral("txtStage=30 cboWeapon=1")
+        << QStringLiteral("Weapon and Current Stage");
+    QTest::newRow("all eight; the emulator saved all eight")
+        << none
+        << QStringLiteral(
+               "txtLives=40 txtHearts=200 cboWeapon=0 txtHealth=3 cboThrow=2 "
+               "cboWhip=0 txtStage=66 cboEnemy=0")
+        << QStringLiteral(
+               "txtLives=9 txtHearts=9 cboWeapon=4 txtHealth=9 cboThrow=0 cboWhip=1 "
+               "txtStage=9 cboEnemy=2")
+        << QStringLiteral(
+               "txtLives=39 txtHearts=200 cboWeapon=0 txtHealth=3 cboThrow=2 "
+               "cboWhip=0 txtStage=66 cboEnemy=0")
+        << QStringLiteral(
+               "Lives, Hearts, Weapon, Health, Can throw, Whip Type, Current Stage and Enemy "
+               "Health");
+    QTest::newRow("hearts typed as the same number; the emulator saved hearts")
+        << none << QStringLiteral("txtHearts=27.0 txtLives=7") << QStringLiteral("txtHearts=77")
+        << QStringLiteral("txtLives=6") << QStringLiteral("Lives");
+    QTest::newRow("health and whip set to what they were; the emulator saved both")
+        << none << QStringLiteral("txtHealth=9 txtHealth=11 cboWhip=0 cboWhip=2 txtStage=1")
+        << QStringLiteral("txtHealth=5 cboWhip=0") << QStringLiteral("txtStage=1")
+        << QStringLiteral("Current Stage");
+    QTest::newRow("health held at 16 at load; the emulator's 20 stays")
+        << QStringLiteral("txtHealth=20") << QStringLiteral("txtStage=5")
+        << QStringLiteral("txtHealth=20 txtHearts=1") << QStringLiteral("txtStage=5")
+        << QStringLiteral("Current Stage");
+    QTest::newRow("a list byte with no entry; the emulator's new one stays")
+        << QStringLiteral("cboWeapon=9") << QStringLiteral("cboThrow=0")
+        << QStringLiteral("cboWeapon=7") << QStringLiteral("cboThrow=0")
+        << QStringLiteral("Can throw");
+    QTest::newRow("the emulator changed only other bytes")
+        << none << QStringLiteral("txtLives=20") << none << QStringLiteral("txtLives=19")
+        << QStringLiteral("Lives");
+    QTest::newRow("nothing changed: no question, nothing written")
+        << none << none << QStringLiteral("txtStage=50") << none << QString();
+}
+
+// The emulator saves into the slot after the load, and the user answers Save Anyway: only the
+// values the user changed go into the emulator's new state, every other byte of it stays, and
+// the window then shows the file as it is.
+void TestProcess::saveAnywayWritesOnlyChanges() {
+    QFETCH(QString, loaded);
+    QFETCH(QString, edits);
+    QFETCH(QString, emulator);
+    QFETCH(QString, written);
+    QFETCH(QString, named);
+    // Each "control=value" of a column, with the field the control shows, in the given order.
+    const auto values = [](const QString& column) {
+        QList<std::pair<Field, QString>> list;
+        for (const QString& item : column.split(u' ', Qt::SkipEmptyParts)) {
+            const QString control = item.section(u'=', 0, 0);
+            const auto spec =
+                std::find_if(duskvale::kFields.begin(), duskvale::kFields.end(), [&](auto& s) {
+                    return QLatin1String(s.control.data(), qsizetype(s.control.size())) == control;
+                });
+            if (spec == duskvale::kFields.end()) qFatal("no control %s", qPrintable(control));
+            list.append({spec->field, item.section(u'=', 1)});
+        }
+        return list;
+    };
+    const auto overlay = [&](QByteArray state, const QString& bytes) {
+        for (const auto& [field, byte] : values(bytes)) state[OffsetOf(field)] = char(byte.toInt());
+        return state;
+    };
+
+    const QString file = writeState(QStringLiteral("slot.zst"), overlay(MakeState(), loaded));
+    QVERIFY(process_->LoadState(file));
+    view_.problems.clear();
+    for (const auto& [field, value] : values(edits)) {
+        if (duskvale::Spec(field).kind == duskvale::FieldKind::Text)
+            view_.setText(field, value);
+        else
+            QVERIFY(view_.setSelectedIndex(field, value.toInt()));
+    }
+    QByteArray fresh = overlay(ReadFile(file), emulator);
+    fresh[20000] = 'N';
+    QVERIFY(WriteFile(file, fresh));
+
+    view_.answer = ChangedFileChoice::SaveAnyway;
+    const bool saved = process_->SaveState(file);
+    QCOMPARE(ReadFile(file), overlay(fresh, written));
+    if (named.isEmpty()) {
+        QVERIFY(!saved);
+        QVERIFY(view_.questions.isEmpty());
+        QCOMPARE(view_.problemKinds, std::vector<Kind>{Kind::ChangedNothingToSave});
+    } else {
+        QVERIFY(saved);
+        QCOMPARE(view_.questions.size(), 1);
+        QVERIFY2(view_.questions[0].contains(QStringLiteral("your changes to %1 ").arg(named)),
+                 qPrintable(view_.questions[0]));
+        // The values not written are not told as values the file failed to hold.
+        QVERIFY2(std::find(view_.problemKinds.begin(), view_.problemKinds.end(),
+                           Kind::ValuesNotHeld) == view_.problemKinds.end(),
+                 qPrintable(view_.problems.join(u'\n')));
+    }
+    // The window shows the file as it now is, as a fresh load of it shows it.
+    FakeView other;
+    Process reader(other, files_, duskvale::Backups::None());
+    other.process = &reader;
+    QVERIFY(reader.LoadState(file));
+    QCOMPARE(view_.texts, other.texts);
+    QCOMPARE(view_.indices, other.indices);
+    QVERIFY(!process_->HasEdits());
+    QVERIFY(!process_->ChangedOnDisk(file));
 }
 
 void TestProcess::saveReportsFailingSteps_data() {
@@ -1127,9 +1248,9 @@ void TestProcess::saveCompressedChangedOnDisk() {
     QVERIFY(process_->SaveState(file));
     QCOMPARE(view_.questions.size(), 1);
     QByteArray expected = fresh;
-    expected[OffsetOf(Field::Hearts, wramOffset)] = char(99);
     expected[OffsetOf(Field::Stage, wramOffset)] = char(60);
     QCOMPARE(Decoded(ReadFile(file)), expected);
+    QCOMPARE(view_.text(Field::Hearts), QStringLiteral("50"));
     QVERIFY(!process_->ChangedOnDisk(file));
     QVERIFY(!process_->HasEdits());
 }

@@ -1159,6 +1159,38 @@ private Q_SLOTS:
 #endif
     }
 
+    // A tool that merges equal files makes the state, just put back, one file with the copy it
+    // was put back from. The next in-place Save writes into that copy too, so it keeps the
+    // state's bytes as a copy again first, although this run wrote them itself.
+    void stateLinkedToItsCopy() {
+#ifdef Q_OS_UNIX
+        const QString file = copyState(QStringLiteral("zsnes-2.0.12.zst"), QStringLiteral("s.zst"));
+        loadAndEdit(file);
+        QVERIFY(process_->SaveState(file));
+        QString error;
+        const auto listed = process_->BackupsOf(file, error);
+        QCOMPARE(int(listed.size()), 1);
+        view_.confirm = true;
+        QVERIFY(process_->RestoreBackup(file, listed[0].copy));
+        QCOMPARE(ReadFile(file), original_);
+        const QString folder = duskvale::Backups(backups_->path()).folderFor(file);
+        const QByteArray copy = QFile::encodeName(folder + u'/' + listed[0].copy.name);
+        QVERIFY(QFile::remove(file));
+        if (::link(copy.constData(), QFile::encodeName(file).constData()) != 0)
+            QSKIP("the state's and the backups' folders are not on one file system");
+        edit();
+        QVERIFY(process_->SaveState(file));
+        noProblems();
+        QCOMPARE(ReadFile(file), edited(3091));
+        QStringList holding;
+        for (const QString& name : CopiesIn(folder))
+            if (ReadFile(folder + u'/' + name) == original_) holding << name;
+        QCOMPARE(holding.size(), 1);
+#else
+        QSKIP("hard links are a POSIX facility here");
+#endif
+    }
+
     void backupsFull_data() {
         QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("confirm");

@@ -10,7 +10,8 @@
 #                                      server holds, waits until it holds the display's socket
 #                                      and a client gets through, and exports DISPLAY; its PID
 #                                      is in XVFB_PID. One that dies, or finds the number taken
-#                                      meanwhile, is replaced, up to three times.
+#                                      meanwhile, is replaced, up to three times. It does not
+#                                      reset when its last client leaves.
 # Bounds are generous: on an idle machine the events come in a second or two, and a bound is
 # only reached when something is wrong.
 
@@ -31,8 +32,11 @@ start_xvfb() {
     for try in 1 2 3; do
         number=$(free_display) || { echo "no free X display number" >&2; return 1; }
         rm -f "$1/display"
-        Xvfb ":$number" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" \
-            2>>"$1/xvfb.log" &
+        # -noreset: by default the server starts afresh when its last client leaves, and the
+        # probe below is a client; an emulator that connects as it does so is cut off, its
+        # window gone.
+        Xvfb ":$number" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+            3>"$1/display" 2>>"$1/xvfb.log" &
         XVFB_PID=$!
         deadline=$(($(date +%s) + 60))
         while ! ended "$XVFB_PID" && [ "$(date +%s)" -lt "$deadline" ]; do

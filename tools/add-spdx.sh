@@ -11,7 +11,7 @@ set -euo pipefail
 comment() {
     case "$1" in
         *.cpp | *.c | *.h | *.h.in | *.rc) echo '// %s' ;;
-        *.sh | CMakeLists.txt | */CMakeLists.txt | *.cmake | .ci/run | debian/rules | debian/tests/* | *.desktop.in)
+        *.sh | *.py | CMakeLists.txt | */CMakeLists.txt | *.cmake | .ci/run | debian/rules | debian/tests/* | *.desktop.in)
             echo '# %s' ;;
         *.xml | *.xml.in | *.svg) echo '<!-- %s -->' ;;
         *.[1-8].in) echo '.\\" %s' ;;

@@ -50,6 +50,41 @@
         <source>Give at most one FILE.</source>
         <translation>Geben Sie höchstens eine DATEI an.</translation>
     </message>
+    <message>
+        <source>Before it first writes a state in a run, it keeps a copy of the state as it was,
+the newest %1 of each state, in a folder named after the state&apos;s file in
+  %2
+Each copy is named by the time (UTC) it was kept. To put one back, choose it in
+the window&apos;s Backups menu, or close the emulator and copy it over the state.</source>
+        <translation>Bevor der Editor in einem Lauf zum ersten Mal in einen Spielstand schreibt, behält er
+eine Kopie davon, wie er war, die neuesten %1 jedes Spielstands, in einem Ordner,
+der nach der Datei des Spielstands benannt ist, in
+  %2
+Jede Kopie ist nach der Zeit (UTC) benannt, zu der sie behalten wurde. Um eine
+zurückzulegen, wählen Sie sie im Menü Sicherungen des Fensters, oder schließen Sie
+den Emulator und kopieren Sie sie über den Spielstand.</translation>
+    </message>
+    <message>
+        <source>(none now: %1)</source>
+        <translation>(zurzeit keiner: %1)</translation>
+    </message>
+    <message>
+        <source>Opens the game running in RetroArch instead of a FILE, through RetroArch&apos;s network commands on this computer at PORT (without one, the port in retroarch.cfg, or 55355).</source>
+        <translation>Öffnet statt einer DATEI das Spiel, das in RetroArch läuft, über die Netzwerkbefehle von RetroArch auf diesem Rechner am PORT (ohne ihn am Port aus retroarch.cfg, sonst 55355).</translation>
+    </message>
+    <message>
+        <source>PORT</source>
+        <extracomment>The name of --retroarch&apos;s value, as in the option&apos;s description.</extracomment>
+        <translation>PORT</translation>
+    </message>
+    <message>
+        <source>Give a FILE or --retroarch, not both.</source>
+        <translation>Geben Sie eine DATEI oder --retroarch an, nicht beides.</translation>
+    </message>
+    <message>
+        <source>--retroarch takes a port from 1 to 65535.</source>
+        <translation>--retroarch nimmt einen Port von 1 bis 65535.</translation>
+    </message>
 </context>
 <context>
     <name>FieldMap</name>
@@ -187,6 +222,17 @@
     </message>
 </context>
 <context>
+    <name>LiveGame</name>
+    <message>
+        <source>the running game</source>
+        <translation>das laufende Spiel</translation>
+    </message>
+    <message>
+        <source>RetroArch %1 at port %2, by the core&apos;s %3</source>
+        <translation>RetroArch %1 am Port %2, über %3 des Cores</translation>
+    </message>
+</context>
+<context>
     <name>LoadDialog</name>
     <message>
         <source>Zsnes Savestates(*.zs*)</source>
@@ -219,11 +265,16 @@
     </message>
     <message>
         <source>All Save States (*.zs* *.00[0-9] *.s9x *.state *.state[0-9] *.state.auto *.mc[0-9] *.mca *.bst *.mss *.bin)</source>
+        <extracomment>The Load dialog&apos;s file type for every state it opens, chosen at first. Keep the patterns in brackets as they are.</extracomment>
         <translation>Alle Spielstände (*.zs* *.00[0-9] *.s9x *.state *.state[0-9] *.state.auto *.mc[0-9] *.mca *.bst *.mss *.bin)</translation>
     </message>
     <message>
         <source>All Files (*)</source>
         <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Laden</translation>
     </message>
 </context>
 <context>
@@ -465,14 +516,6 @@ Es wurde nichts geschrieben.</translation>
         <translation>%1 konnte nicht gespeichert werden: In ihrem Ordner ließ sich keine neue Datei anlegen. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <source>%1 has changed on disk since it was loaded, perhaps because the emulator saved into it.
-
-Reload it and drop your edits, save your eight values into it anyway, or cancel?</source>
-        <translation>%1 hat sich auf dem Datenträger geändert, seit die Datei geladen wurde, vielleicht weil der Emulator hineingespeichert hat.
-
-Neu laden und Ihre Änderungen verwerfen, Ihre acht Werte trotzdem hineinspeichern oder abbrechen?</translation>
-    </message>
-    <message>
         <source>A copy of %1 as it is now could not be kept before saving (%2).
 
 Save it without that copy?</source>
@@ -592,6 +635,134 @@ Das nächste Speichern schreibt sie so, wie sie angezeigt werden.</translation>
         <source>Drop one save state at a time: the editor shows the values of one file. Of the %1 files dropped, none was loaded.</source>
         <translation>Legen Sie nur einen Spielstand auf einmal ab: Der Editor zeigt die Werte einer Datei. Von den %1 abgelegten Dateien wurde keine geladen.</translation>
     </message>
+    <message>
+        <source>%1 has changed on disk since it was loaded, perhaps because the emulator saved into it. You had changed none of its values, so nothing was written; the window now shows the file as it is.</source>
+        <translation>%1 hat sich auf dem Datenträger geändert, seit die Datei geladen wurde, vielleicht weil der Emulator hineingespeichert hat. Sie hatten keinen ihrer Werte geändert, daher wurde nichts geschrieben; das Fenster zeigt die Datei jetzt so, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>%1 has changed on disk since it was loaded, perhaps because the emulator saved into it.
+
+Reload it and drop your changes, save your changes to %2 into it anyway (its other values stay as the file now holds them), or cancel?</source>
+        <translation>%1 hat sich auf dem Datenträger geändert, seit die Datei geladen wurde, vielleicht weil der Emulator hineingespeichert hat.
+
+Neu laden und Ihre Änderungen verwerfen, Ihre Änderungen an %2 trotzdem hineinspeichern (die übrigen Werte bleiben, wie die Datei sie jetzt enthält) oder abbrechen?</translation>
+    </message>
+    <message>
+        <source>No save state is loaded, so there is nothing to save yet. Choose File &gt; Load (Ctrl+O) to open one, or drop it onto this window.</source>
+        <translation>Es ist kein Spielstand geladen, daher gibt es noch nichts zu speichern. Wählen Sie Datei &gt; Laden (Strg+O), um einen zu öffnen, oder legen Sie ihn auf diesem Fenster ab.</translation>
+    </message>
+    <message>
+        <source>RetroArch does not answer on this computer at port %1. Start RetroArch with the game, and turn on its network commands: Settings &gt; Network &gt; Network Commands, or network_cmd_enable = &quot;true&quot; in retroarch.cfg.</source>
+        <translation>RetroArch antwortet auf diesem Rechner nicht am Port %1. Starten Sie RetroArch mit dem Spiel und schalten Sie seine Netzwerkbefehle ein: Einstellungen &gt; Netzwerk &gt; Netzwerkbefehle, oder network_cmd_enable = &quot;true&quot; in retroarch.cfg.</translation>
+    </message>
+    <message>
+        <source>%1 has them turned off.</source>
+        <translation>%1 schaltet sie aus.</translation>
+    </message>
+    <message>
+        <source>The editor could not talk to RetroArch at port %1.</source>
+        <translation>Der Editor konnte RetroArch am Port %1 nicht erreichen.</translation>
+    </message>
+    <message>
+        <source>RetroArch runs no game. Load Duskvale in RetroArch, then open the running game again.</source>
+        <translation>In RetroArch läuft kein Spiel. Laden Sie Duskvale in RetroArch und öffnen Sie dann das laufende Spiel erneut.</translation>
+    </message>
+    <message>
+        <source>RetroArch runs a game of another system (%1), not a Super Nintendo game. Load Duskvale with a Super Nintendo core.</source>
+        <translation>In RetroArch läuft ein Spiel eines anderen Systems (%1), kein Super-Nintendo-Spiel. Laden Sie Duskvale mit einem Super-Nintendo-Core.</translation>
+    </message>
+    <message>
+        <source>The core that RetroArch runs %1 with shows none of the game&apos;s memory, so its values cannot be read or changed while it plays. Save a state in RetroArch and load that file here instead, or run the game with another core, such as bsnes-mercury, Snes9x or Mesen-S.</source>
+        <translation>Der Core, mit dem RetroArch %1 ausführt, zeigt nichts vom Speicher des Spiels, daher können seine Werte während des Spiels weder gelesen noch geändert werden. Speichern Sie in RetroArch einen Spielstand und laden Sie stattdessen diese Datei hier, oder spielen Sie mit einem anderen Core, etwa bsnes-mercury, Snes9x oder Mesen-S.</translation>
+    </message>
+    <message>
+        <source>RetroArch now runs %1, not %2. Nothing was written; open the running game again to see its values.</source>
+        <translation>In RetroArch läuft jetzt %1, nicht %2. Nichts wurde geschrieben; öffnen Sie das laufende Spiel erneut, um seine Werte zu sehen.</translation>
+    </message>
+    <message>
+        <source>Nothing was written: %1</source>
+        <translation>Nichts wurde geschrieben: %1</translation>
+    </message>
+    <message>
+        <source>Your changes may not all have reached the game: %1</source>
+        <translation>Ihre Änderungen haben das Spiel womöglich nicht alle erreicht: %1</translation>
+    </message>
+    <message>
+        <source>RetroArch stopped running %1 just as your changes were sent, so they may not have reached it. Open the running game again to see its values.</source>
+        <translation>RetroArch hat %1 genau beim Senden Ihrer Änderungen beendet, sie haben es daher womöglich nicht erreicht. Öffnen Sie das laufende Spiel erneut, um seine Werte zu sehen.</translation>
+    </message>
+    <message>
+        <source>RetroArch stopped running %1 just as your changes were sent: they may have gone into %2 instead. Open the running game again to see its values.</source>
+        <translation>RetroArch hat %1 genau beim Senden Ihrer Änderungen beendet: Sie sind womöglich stattdessen in %2 gelangt. Öffnen Sie das laufende Spiel erneut, um seine Werte zu sehen.</translation>
+    </message>
+    <message>
+        <source>RetroArch did not write your changes into %1.</source>
+        <translation>RetroArch hat Ihre Änderungen nicht in %1 geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 holds values that Duskvale never has in play: it may be another game, or Duskvale&apos;s title screen. Writing your changes into it could upset it.
+
+Write them anyway?</source>
+        <translation>%1 enthält Werte, die Duskvale im Spiel nie hat: Es kann ein anderes Spiel sein oder der Titelbildschirm von Duskvale. Ihre Änderungen hineinzuschreiben, könnte es durcheinanderbringen.
+
+Trotzdem schreiben?</translation>
+    </message>
+    <message>
+        <source>This editor was installed without its part for running games.</source>
+        <translation>Dieser Editor wurde ohne seinen Teil für laufende Spiele installiert.</translation>
+    </message>
+    <message>
+        <source>RetroArch gave an answer the editor does not know.</source>
+        <translation>RetroArch gab eine Antwort, die der Editor nicht kennt.</translation>
+    </message>
+    <message>
+        <source>Open Running Game</source>
+        <translation>Laufendes Spiel öffnen</translation>
+    </message>
+    <message>
+        <source>The running game can no longer be read. %1
+
+The window keeps the values it showed.</source>
+        <translation>Das laufende Spiel kann nicht mehr gelesen werden. %1
+
+Das Fenster behält die Werte, die es zeigte.</translation>
+    </message>
+    <message>
+        <source>It holds values beyond the game&apos;s range:
+
+%1
+
+Save writes only the values you change, and asks first.</source>
+        <translation>Das Spiel enthält Werte außerhalb des Bereichs des Spiels:
+
+%1
+
+Speichern schreibt nur die Werte, die Sie ändern, und fragt vorher.</translation>
+    </message>
+    <message>
+        <source>The running game %1 was opened.
+
+%2</source>
+        <translation>Das laufende Spiel %1 wurde geöffnet.
+
+%2</translation>
+    </message>
+    <message>
+        <source>%1: written %2, now %3</source>
+        <translation>%1: geschrieben %2, jetzt %3</translation>
+    </message>
+    <message>
+        <source>%1 does not hold every value written: the game may have changed them again at once.
+
+%2
+
+The window shows what it holds now.</source>
+        <translation>%1 enthält nicht jeden geschriebenen Wert: Das Spiel hat sie womöglich sogleich wieder geändert.
+
+%2
+
+Das Fenster zeigt, was es jetzt enthält.</translation>
+    </message>
 </context>
 <context>
     <name>frmEditor</name>
@@ -663,6 +834,30 @@ Das nächste Speichern schreibt sie so, wie sie angezeigt werden.</translation>
         <source>%1: does not open as a save state</source>
         <extracomment>A backup in the Backups menu: when it was kept, and that it is no save state the editor opens.</extracomment>
         <translation>%1: lässt sich nicht als Spielstand öffnen</translation>
+    </message>
+    <message>
+        <source>A number from %1 to %2</source>
+        <translation>Eine Zahl von %1 bis %2</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 bis %2</translation>
+    </message>
+    <message>
+        <source>&amp;RetroArch</source>
+        <translation>&amp;RetroArch</translation>
+    </message>
+    <message>
+        <source>&amp;Open Running Game</source>
+        <translation>Laufendes Spiel ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>%1 (live in RetroArch)[*] – %2</source>
+        <translation>%1 (live in RetroArch)[*] – %2</translation>
+    </message>
+    <message>
+        <source>%1, running in %2</source>
+        <translation>%1, läuft in %2</translation>
     </message>
 </context>
 </TS>

@@ -101,6 +101,8 @@ fail_window() {
         echo "--- windows on $DISPLAY"
         xwininfo -root -tree 2>&1 | head -n 20
         echo "--- emulator $1: $(grep -s '^State' "/proc/$1/status"), in $(cat "/proc/$1/wchan" 2>/dev/null)"
+        echo "--- Xvfb $XVFB_PID: $(grep -s '^State' "/proc/$XVFB_PID/status" || echo ended)"
+        tail -n 5 "$scratch/xvfb.log" 2>/dev/null || true
     } >&2
     fail_log "$2"
 }

@@ -1,0 +1,298 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// An exchange drops what waits in the socket, sends every command's line in one datagram and
+// reads datagrams until each command that RetroArch answers has its reply or the try's time is
+// up; then the commands still unanswered go out again, up to the tries allowed. A datagram that
+// writes goes once and has every try's time: sent again, its writes could land in whatever game
+// RetroArch has started meanwhile. A datagram is taken apart into lines, and a line counts only
+// when it is exactly a reply of the form its command gets: anything else is dropped unread.
+#include "retroarchclient.h"
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QList>
+#include <QNetworkDatagram>
+#include <QNetworkProxy>
+
+#include <algorithm>
+
+namespace duskvale {
+
+namespace {
+
+constexpr std::uint32_t kWramFirst = 0x7E0000;
+constexpr std::uint32_t kWramLast = 0x7FFFFF;
+// RetroArch 1.14 takes the first 2047 bytes of a datagram and drops the rest unseen: a longer
+// one would end in a cut line, such as a write that ends in a blank.
+constexpr qsizetype kLongestDatagram = 2047;
+constexpr int kLongestLine = 1024;
+constexpr int kLongestRead = 64;
+
+using Verb = RetroArchCommand::Verb;
+
+const char* Word(Verb verb) {
+    switch (verb) {
+        case Verb::Status:
+            return "GET_STATUS";
+        case Verb::Version:
+            return "VERSION";
+        case Verb::ReadMemory:
+            return "READ_CORE_MEMORY";
+        case Verb::WriteMemory:
+            return "WRITE_CORE_MEMORY";
+        case Verb::ReadRam:
+            return "READ_CORE_RAM";
+        case Verb::WriteRam:
+            return "WRITE_CORE_RAM";
+    }
+    return "";
+}
+
+bool ByRam(Verb verb) { return verb == Verb::ReadRam || verb == Verb::WriteRam; }
+bool IsRead(Verb verb) { return verb == Verb::ReadMemory || verb == Verb::ReadRam; }
+bool IsWrite(Verb verb) { return verb == Verb::WriteMemory || verb == Verb::WriteRam; }
+// RetroArch sends nothing back for a write to the system RAM.
+bool Answers(Verb verb) { return verb != Verb::WriteRam; }
+
+bool IsHex(QByteArrayView text) {
+    if (text.isEmpty()) return false;
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
+
+// A byte as RetroArch writes it: two upper-case hexadecimal digits.
+std::optional<std::uint8_t> Byte(QByteArrayView text) {
+    const auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    if (text.size() != 2 || digit(text[0]) < 0 || digit(text[1]) < 0) return std::nullopt;
+    return std::uint8_t(digit(text[0]) * 16 + digit(text[1]));
+}
+
+// A number as RetroArch writes it: plain digits (hexadecimal ones in lower case), no sign, no
+// blank, no leading zero.
+std::optional<std::uint32_t> Unsigned(QByteArrayView text, int base) {
+    if (text.isEmpty() || text.size() > 8 || (text.size() > 1 && text[0] == '0'))
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : text) {
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (digit < 0) return std::nullopt;
+        value = value * std::uint32_t(base) + std::uint32_t(digit);
+    }
+    return value;
+}
+
+// Fills the reply of `command` from `line` when the line is exactly that reply.
+bool Match(const RetroArchCommand& command, const QByteArray& line, RetroArchReply& reply) {
+    if (std::any_of(line.begin(), line.end(), [](char c) { return c >= 0 && c < ' '; }))
+        return false;
+    if (command.verb == Verb::Version) {
+        // "1.14.0": digits and dots, no command word.
+        const QList<QByteArray> parts = line.split('.');
+        if (parts.size() < 2 || parts.size() > 4) return false;
+        for (const QByteArray& part : parts)
+            if (!Unsigned(part, 10)) return false;
+        reply.text = QString::fromLatin1(line);
+        return true;
+    }
+    const QByteArrayView word(Word(command.verb));
+    if (!QByteArrayView(line).startsWith(word) || line.size() <= word.size() ||
+        line[word.size()] != ' ')
+        return false;
+    const QByteArray rest = line.mid(word.size() + 1);
+    if (command.verb == Verb::Status) {
+        // "PLAYING super_nes,NAME,crc32=HEX", "PAUSED …" or "CONTENTLESS": a word in capitals,
+        // then what plays, whose checksum, when given, ends the line.
+        const qsizetype blank = rest.indexOf(' ');
+        const QByteArrayView state = QByteArrayView(rest).first(blank < 0 ? rest.size() : blank);
+        if (state.isEmpty() ||
+            (blank >= 0 && (blank == rest.size() - 1 || rest[blank + 1] == ' ')) ||
+            std::any_of(state.begin(), state.end(),
+                        [](char c) { return !(c >= 'A' && c <= 'Z') && c != '_'; }))
+            return false;
+        const qsizetype crc = rest.lastIndexOf(",crc32=");
+        if (crc >= 0 && !IsHex(QByteArrayView(rest).sliced(crc + 7))) return false;
+        reply.text = QString::fromUtf8(rest);
+        return true;
+    }
+    // The address first, which tells most lines apart without taking them to pieces.
+    const qsizetype blank = rest.indexOf(' ');
+    const std::optional<std::uint32_t> address =
+        blank < 0 ? std::nullopt : Unsigned(QByteArrayView(rest).first(blank), 16);
+    const std::uint32_t expected =
+        ByRam(command.verb) ? command.address - kWramFirst : command.address;
+    if (!address || *address != expected) return false;
+    const QList<QByteArray> parts = rest.split(' ');
+    if (parts.size() < 2) return false;
+    if (parts[1] == "-1") {
+        reply.refused = true;
+        reply.reason = QString::fromLatin1(rest.mid(parts[0].size() + 4));
+        return true;
+    }
+    if (IsRead(command.verb)) {
+        if (parts.size() - 1 != command.count) return false;
+        QByteArray bytes;
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const std::optional<std::uint8_t> byte = Byte(parts[i]);
+            if (!byte) return false;
+            bytes += char(*byte);
+        }
+        reply.bytes = bytes;
+        return true;
+    }
+    // A write to the memory map answers with the number of bytes written.
+    const std::optional<std::uint32_t> written = Unsigned(parts[1], 10);
+    if (parts.size() != 2 || !written) return false;
+    if (*written != std::uint32_t(command.bytes.size())) {
+        reply.refused = true;
+        reply.reason =
+            QStringLiteral("%1 of %2 bytes written").arg(*written).arg(command.bytes.size());
+    }
+    return true;
+}
+
+}  // namespace
+
+QByteArray CommandLine(const RetroArchCommand& command) {
+    const Verb verb = command.verb;
+    if (verb == Verb::Status || verb == Verb::Version) {
+        if (command.address != 0 || command.count != 0 || !command.bytes.isEmpty()) return {};
+        return QByteArray(Word(verb)) + '\n';
+    }
+    const qsizetype length = IsRead(verb) ? command.count : command.bytes.size();
+    if (IsRead(verb) && (!command.bytes.isEmpty() || length > kLongestRead)) return {};
+    if (IsWrite(verb) && (command.count != 0 || length * 3 > kLongestLine)) return {};
+    if (length < 1 || command.address < kWramFirst || command.address > kWramLast ||
+        command.address + std::uint32_t(length) - 1 > kWramLast)
+        return {};
+    const std::uint32_t address = ByRam(verb) ? command.address - kWramFirst : command.address;
+    QByteArray line = QByteArray(Word(verb)) + ' ' + QByteArray::number(address, 16);
+    if (IsRead(verb)) return line + ' ' + QByteArray::number(command.count) + '\n';
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (char byte : command.bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        line += ' ';
+        line += kDigits[value >> 4];
+        line += kDigits[value & 0xF];
+    }
+    return line + '\n';
+}
+
+RetroArchClient::RetroArchClient(quint16 port, Timing timing) : port_(port), timing_(timing) {}
+
+bool RetroArchClient::ready() {
+    if (socket_.state() == QAbstractSocket::ConnectedState) return true;
+    socket_.abort();
+    // Never through a proxy, which the system's settings might name: asking for one would also
+    // cost each new socket a look-up many times longer than an exchange.
+    socket_.setProxy(QNetworkProxy::NoProxy);
+    // Bound to the loopback address, so that nothing from the network can reach the socket, and
+    // connected, so that the system passes on only RetroArch's replies and tells at once when
+    // nothing listens.
+    if (!socket_.bind(QHostAddress(QHostAddress::LocalHost), 0)) {
+        error_ = socket_.errorString();
+        return false;
+    }
+    socket_.connectToHost(QHostAddress(QHostAddress::LocalHost), port_);
+    if (socket_.state() != QAbstractSocket::ConnectedState && !socket_.waitForConnected(1000)) {
+        error_ = socket_.errorString();
+        socket_.abort();
+        return false;
+    }
+    return true;
+}
+
+void RetroArchClient::drain() {
+    while (socket_.hasPendingDatagrams()) socket_.receiveDatagram();
+}
+
+RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchCommand> commands,
+                                                   std::vector<RetroArchReply>& replies) {
+    replies.assign(commands.size(), RetroArchReply{});
+    std::vector<QByteArray> lines;
+    for (const RetroArchCommand& command : commands) {
+        lines.push_back(CommandLine(command));
+        if (lines.back().isEmpty()) {
+            error_ = QStringLiteral("A command outside the game's work RAM was not sent.");
+            return Outcome::Unsafe;
+        }
+    }
+    qsizetype length = 0;
+    bool writes = false;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        length += lines[i].size();
+        writes = writes || IsWrite(commands[i].verb);
+    }
+    if (length > kLongestDatagram) {
+        error_ =
+            QStringLiteral("The commands were longer than RetroArch reads, and were not sent.");
+        return Outcome::Unsafe;
+    }
+    if (!ready()) return Outcome::SocketError;
+    drain();
+
+    const auto waiting = [&] {
+        for (std::size_t i = 0; i < commands.size(); ++i)
+            if (Answers(commands[i].verb) && !replies[i].answered) return true;
+        return false;
+    };
+    const int tries = writes ? 1 : timing_.tries;
+    const int replyMs = writes ? timing_.replyMs * timing_.tries : timing_.replyMs;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        QByteArray datagram;
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            // The first datagram carries every command; later ones those still unanswered.
+            if (attempt == 0 || (Answers(commands[i].verb) && !replies[i].answered))
+                datagram += lines[i];
+        }
+        if (socket_.write(datagram) != datagram.size()) {
+            error_ = socket_.errorString();
+            if (socket_.error() == QAbstractSocket::ConnectionRefusedError)
+                return Outcome::NotListening;
+            return Outcome::SocketError;
+        }
+        ++sent_;
+        const QDeadlineTimer deadline(replyMs);
+        while (waiting() && !deadline.hasExpired()) {
+            // Asked before any look at the datagrams, which would clear the system's word that
+            // nothing listens at the port: a connected socket that is readable with no datagram.
+            if (!socket_.waitForReadyRead(int(deadline.remainingTime()))) {
+                if (socket_.error() == QAbstractSocket::SocketTimeoutError || deadline.hasExpired())
+                    continue;
+                error_ = socket_.errorString();
+                socket_.abort();
+                return Outcome::SocketError;
+            }
+            if (!socket_.hasPendingDatagrams()) {
+                error_ = QStringLiteral("Connection refused");
+                socket_.abort();
+                return Outcome::NotListening;
+            }
+            const QNetworkDatagram received = socket_.receiveDatagram();
+            // The connected socket receives nothing else; this holds should that ever change.
+            if (received.senderAddress() != QHostAddress(QHostAddress::LocalHost) ||
+                received.senderPort() != port_)
+                continue;
+            for (QByteArray line : received.data().split('\n')) {
+                for (std::size_t i = 0; i < commands.size(); ++i) {
+                    if (replies[i].answered || !Answers(commands[i].verb)) continue;
+                    RetroArchReply reply;
+                    if (!Match(commands[i], line, reply)) continue;
+                    reply.answered = true;
+                    replies[i] = reply;
+                    break;
+                }
+            }
+        }
+        if (!waiting()) return Outcome::Answered;
+    }
+    error_ = QStringLiteral("No reply came in %1 tries of %2 ms.").arg(tries).arg(replyMs);
+    return Outcome::NoAnswer;
+}
+
+}  // namespace duskvale

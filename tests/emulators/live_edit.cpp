@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Edits the game running in RetroArch with the editor's own code: Process opens the running game
+// into a headless stand-in for the window and prints the eight values; Hearts and Current Stage
+// are set on the view as the user would set them; meanwhile a second client writes the other six
+// into the game, as the game itself might; Process saves, and what the view shows after the read
+// that follows is printed. A game the editor refuses ends the program with status 3 and the
+// message. Usage: live_edit PORT
+#include "state/livegame.h"
+#include "tests/fakeview.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace {
+
+using duskvale::Field;
+using duskvale::FieldKind;
+using duskvale::RetroArchCommand;
+using duskvale::Spec;
+
+QTextStream& Out() {
+    static QTextStream out(stdout);
+    return out;
+}
+
+constexpr std::pair<const char*, Field> kShortNames[] = {
+    {"Lives", Field::Lives},   {"Hearts", Field::Hearts}, {"Weapon", Field::Weapon},
+    {"Health", Field::Health}, {"Throw", Field::Throw},   {"Whip", Field::Whip},
+    {"Stage", Field::Stage},   {"Enemy", Field::Enemy}};
+
+// The eight values as state_edit prints them.
+QString Shown(const testing::FakeView& view) {
+    QStringList parts;
+    for (const auto& [shortName, field] : kShortNames) {
+        QString value;
+        if (Spec(field).kind == FieldKind::Text) {
+            value = view.text(field);
+        } else if (const int index = view.selectedIndex(field); index >= 0) {
+            value = QStringLiteral("%1 (%2)").arg(index).arg(
+                QLatin1StringView(Spec(field).entries[std::size_t(index)].data(),
+                                  Spec(field).entries[std::size_t(index)].size()));
+        } else {
+            value = QStringLiteral("none");
+        }
+        parts << QStringLiteral("%1=%2").arg(QLatin1StringView(shortName), value);
+    }
+    return parts.join(u' ');
+}
+
+int Told(const testing::FakeView& view, const QString& what, int status) {
+    Out() << what << " failed:\n" << (view.problems + view.details).join(u'\n') << Qt::endl;
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        Out() << "Usage: live_edit PORT\n";
+        return 2;
+    }
+    duskvale::CommandPort port;
+    port.port = quint16(QByteArray(argv[1]).toUInt());
+    duskvale::LiveGame game(port);
+    testing::FakeView view;
+    duskvale::Process process(view);
+    view.process = &process;
+    if (!process.Open(game)) return Told(view, QStringLiteral("Open"), 3);
+    Out() << "opened: " << Shown(view) << Qt::endl;
+    Out() << "access: " << game.access() << Qt::endl;
+    if (!view.problems.isEmpty()) return Told(view, QStringLiteral("Open"), 1);
+
+    view.setText(Field::Hearts, QStringLiteral("42"));
+    view.setText(Field::Stage, QStringLiteral("12"));
+
+    // The other six change in the game meanwhile. A write by the system RAM has no reply: the
+    // read behind it tells that RetroArch has handled it.
+    const bool map = game.access() == u"memory map";
+    const auto verb = map ? RetroArchCommand::Verb::WriteMemory : RetroArchCommand::Verb::WriteRam;
+    std::vector<RetroArchCommand> commands;
+    for (const auto& [address, byte] : {std::pair{0x7E007C, 0x09}, {0x7E008E, 0x01},
+                                        {0x7E13F4, 0x07}, {0x7E0090, 0x02}, {0x7E0092, 0x00},
+                                        {0x7E0587, 0x01}})
+        commands.push_back({verb, std::uint32_t(address), 0, QByteArray(1, char(byte))});
+    commands.push_back({map ? RetroArchCommand::Verb::ReadMemory : RetroArchCommand::Verb::ReadRam,
+                        0x7E0587, 1, {}});
+    duskvale::RetroArchClient other(port.port);
+    std::vector<duskvale::RetroArchReply> replies;
+    if (other.exchange(commands, replies) != duskvale::RetroArchClient::Outcome::Answered ||
+        replies.back().bytes != QByteArray(1, '\x01')) {
+        Out() << "the second client's writes did not reach the game: " << other.errorString()
+              << Qt::endl;
+        return 1;
+    }
+
+    if (!process.Save(game) || !view.problems.isEmpty())
+        return Told(view, QStringLiteral("Save"), 1);
+    Out() << "saved:  " << Shown(view) << Qt::endl;
+    return 0;
+}
