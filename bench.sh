@@ -24,7 +24,14 @@ echo
 echo
 ./bench/bench_startup ./duskvale-editor ./bench/minimal_window "$@"
 echo
-# The running game: in RetroArch with bsnes-mercury where it is installed, else the stand-in.
+# The running game: in RetroArch with bsnes-mercury where it is installed, unthrottled and then
+# at the game's own 60 frames a second, else the stand-in.
 status=0
 bash "$root/tests/emulators/live.sh" run tests/emulators ./bench_livegame || status=$?
-[ "$status" = 77 ] && ./bench_livegame
+if [ "$status" = 77 ]; then
+    ./bench_livegame
+else
+    echo "at the game's own frame rate:"
+    LIVE_SETTINGS=vrr_runloop_enable=true \
+        bash "$root/tests/emulators/live.sh" run tests/emulators ./bench_livegame
+fi

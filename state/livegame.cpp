@@ -3,15 +3,18 @@
 // memory map, the reads go by the system RAM from then on, and a core that refuses both shows no
 // memory at all. A write asks GET_STATUS alone first and writes only when the same Super
 // Nintendo game plays, the same name with the same checksum, then sends the edited bytes in one
-// datagram behind another GET_STATUS: RetroArch handles a datagram's lines in one turn of its
-// loop, so that answer names the game the writes went into. Writes by the system RAM get no
-// reply, so the read that follows is what tells whether they stuck.
+// datagram behind another GET_STATUS and with the read of all eight behind them: RetroArch
+// handles a datagram's lines in one turn of its loop and in their order, so that answer names
+// the game the writes went into, and the reads give what the writes left. The read after the
+// write takes those values without asking again; writes by the system RAM get no reply, so
+// that read is what tells whether they stuck.
 #include "livegame.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -169,7 +172,32 @@ Result<LiveGame::Playing> LiveGame::status(const RetroArchReply& reply) const {
     return playing;
 }
 
+void LiveGame::addReads(std::vector<RetroArchCommand>& commands, Access access, int count) {
+    for (const FieldSpec& spec : kFields) {
+        commands.push_back({access == Access::MemoryMap ? RetroArchCommand::Verb::ReadMemory
+                                                        : RetroArchCommand::Verb::ReadRam,
+                            spec.address,
+                            count,
+                            {}});
+    }
+}
+
+ValueSource::Values LiveGame::valuesOf(const std::vector<RetroArchReply>& replies,
+                                       std::size_t first) const {
+    Values values;
+    for (std::size_t i = 0; i < kFields.size(); ++i)
+        values.stored[i] = std::uint8_t(replies[first + i].bytes.at(0));
+    values.format = tr("RetroArch %1 at port %2, by the core's %3")
+                        .arg(version_, QString::number(port_.port), access());
+    return values;
+}
+
 Result<ValueSource::Values> LiveGame::read() {
+    if (readBack_) {
+        Values values = std::move(*readBack_);
+        readBack_.reset();
+        return values;
+    }
     std::vector<RetroArchCommand> commands;
     if (version_.isEmpty()) commands.push_back(RetroArchCommand::Version());
     commands.push_back(RetroArchCommand::Status());
@@ -179,13 +207,7 @@ Result<ValueSource::Values> LiveGame::read() {
     for (Access access : {Access::MemoryMap, Access::SystemRam}) {
         if (access_ == Access::SystemRam && access == Access::MemoryMap) continue;
         commands.resize(first);
-        for (const FieldSpec& spec : kFields) {
-            commands.push_back({access == Access::MemoryMap ? RetroArchCommand::Verb::ReadMemory
-                                                            : RetroArchCommand::Verb::ReadRam,
-                                spec.address,
-                                count,
-                                {}});
-        }
+        addReads(commands, access, count);
         std::vector<RetroArchReply> replies;
         const RetroArchClient::Outcome outcome = client_.exchange(commands, replies);
         if (outcome != RetroArchClient::Outcome::Answered) return unreachable(outcome);
@@ -214,17 +236,13 @@ Result<ValueSource::Values> LiveGame::read() {
         access_ = access;
         game_ = game;
         identity_ = playing->identity;
-        Values values;
-        for (std::size_t i = 0; i < kFields.size(); ++i)
-            values.stored[i] = std::uint8_t(replies[first + i].bytes.at(0));
-        values.format = tr("RetroArch %1 at port %2, by the core's %3")
-                            .arg(version_, QString::number(port_.port), this->access());
-        return values;
+        return valuesOf(replies, first);
     }
     return problem(Kind::UnknownStatus);
 }
 
 ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, const Answers&) {
+    readBack_.reset();
     Outcome outcome;
     const auto failed = [&](Problem why) {
         outcome.problem = std::move(why);
@@ -269,6 +287,8 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
         wrote[i] = bytes[i];
     }
     if (writes.size() > 1) {
+        const std::size_t first = writes.size();
+        addReads(writes, access_, 1 + int(reads_++ % 2));
         exchanged = client_.exchange(writes, replies);
         if (exchanged != RetroArchClient::Outcome::Answered) {
             Problem why = unreachable(exchanged);
@@ -284,8 +304,11 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
                      : took.problem().account,
                 took ? now(*took) : QString()));
         }
-        for (std::size_t i = 1; i < replies.size(); ++i)
+        for (std::size_t i = 1; i < first; ++i)
             if (replies[i].refused) return failed(problem(Kind::WriteRefused, replies[i].reason));
+        if (std::none_of(replies.begin() + qsizetype(first), replies.end(),
+                         [](const RetroArchReply& reply) { return reply.refused; }))
+            readBack_ = valuesOf(replies, first);
     }
     outcome.is = Outcome::Is::Written;
     outcome.wrote = wrote;

@@ -14,6 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 namespace duskvale {
 
 // Where RetroArch takes its commands, as the player's configuration says.
@@ -59,6 +62,10 @@ private:
     Result<Playing> status(const RetroArchReply& reply) const;
     Problem unreachable(RetroArchClient::Outcome outcome) const;
     Problem problem(Kind kind, const QString& account = {}, const QString& subject = {}) const;
+    // The eight reads by the way given, of count bytes each.
+    void addReads(std::vector<RetroArchCommand>& commands, Access access, int count);
+    // The eight values from the replies of addReads' commands, from the one at first.
+    Values valuesOf(const std::vector<RetroArchReply>& replies, std::size_t first) const;
 
     CommandPort port_;
     RetroArchClient client_;
@@ -66,9 +73,11 @@ private:
     QString game_;
     QString identity_;  // the system, name and checksum of the game whose values were read
     QString version_;
-    // Reads alternate between one and two bytes, so that a late copy of the last exchange's reply
-    // never passes for this one's.
+    // Reads alternate between one and two bytes from one exchange to the next, so that a late copy
+    // of the last exchange's reply never passes for this one's.
     unsigned reads_ = 0;
+    // What the last write read back behind its writes, for the read that follows it.
+    std::optional<Values> readBack_;
 };
 
 }  // namespace duskvale

@@ -480,10 +480,11 @@ void TestLiveGame::saveWritesOnlyEditedFields() {
     fake.clearReceived();
     QVERIFY(process.Save(game));
     const QList<QByteArray> received = fake.received();
-    QCOMPARE(received.size(), 3);
+    // The game asked for first; then the edited two alone, and the read-back behind them.
+    QCOMPARE(received.size(), 2);
     QCOMPARE(received[0], QByteArray("GET_STATUS\n"));
-    QCOMPARE(received[1], "GET_STATUS\n" + writes);
-    QVERIFY(received[2].startsWith("GET_STATUS\nREAD_CORE_"));
+    QCOMPARE(received[1], "GET_STATUS\n" + writes +
+                              Reads(memoryMap ? "READ_CORE_MEMORY" : "READ_CORE_RAM", 2));
     std::array<std::uint8_t, 8> expected = played;
     expected[1] = 42;
     expected[6] = 12;
@@ -641,14 +642,16 @@ void TestLiveGame::writesAreSentOnce() {
     fake.faults({Fault::None, Fault::Drop});
     QVERIFY(!process.Save(game));
     QCOMPARE(fake.received(),
-             (QList<QByteArray>{"GET_STATUS\n", "GET_STATUS\nWRITE_CORE_MEMORY 7e13f2 2A\n"}));
+             (QList<QByteArray>{"GET_STATUS\n", "GET_STATUS\nWRITE_CORE_MEMORY 7e13f2 2A\n" +
+                                                    Reads("READ_CORE_MEMORY", 2)}));
     QCOMPARE(view.problemKinds.back(), Kind::PartlyWritten);
     // A reply late by more than a try, but within all of them, is taken.
     fake.clearReceived();
     fake.lateMs = kTiming.replyMs * 3 / 2;
     fake.faults({Fault::None, Fault::Late});
     QVERIFY(process.Save(game));
-    QCOMPARE(fake.received().size(), 3);
+    // The read-back came behind the writes: no third datagram.
+    QCOMPARE(fake.received().size(), 2);
     QCOMPARE(fake.at(0x7E13F2), 42);
 }
 

@@ -11,7 +11,9 @@
 # The window case starts the editor with --retroarch=PORT, and once more with a retroarch.cfg in
 # its home and RetroArch > Open Running Game from the keyboard; each time a typed value and
 # Ctrl+S must reach the game's memory. The case run starts RetroArch with bsnes-mercury for the
-# COMMAND given, which gets the port as its last argument (the benchmark). The bsnes-mercury
+# COMMAND given, which gets the port as its last argument (the benchmark); LIVE_SETTINGS adds
+# settings to RetroArch's configuration, e.g. vrr_runloop_enable=true for the game's own frame
+# rate instead of an unthrottled run. The bsnes-mercury
 # core is Debian's; the others come from DUSKVALE_LIBRETRO_CORES (one folder per core); a
 # missing one skips the case (exit 77). KEEP=1 keeps the scratch folder.
 # Usage: live.sh CASE TOOLS_DIR EDITOR | live.sh run TOOLS_DIR COMMAND...
@@ -64,7 +66,9 @@ rom_size=()
 [ "$case_name" != snes9x2010 ] || rom_size=(--128k)
 "$tools/make_test_rom" "${rom_size[@]}" "$scratch/rom.sfc"
 status=0
-retroarch_start "$tools" "$scratch/retroarch" "$core" "$scratch/rom.sfc" || status=$?
+# LIVE_SETTINGS: more SETTING=VALUE words for RetroArch's configuration (the benchmark's).
+read -r -a settings <<<"${LIVE_SETTINGS:-}"
+retroarch_start "$tools" "$scratch/retroarch" "$core" "$scratch/rom.sfc" "${settings[@]}" || status=$?
 [ "$status" = 77 ] && skip "no retroarch"
 [ "$status" = 0 ] || fail_log "RetroArch did not start"
 port=$RETROARCH_PORT
