@@ -301,30 +301,44 @@ private Q_SLOTS:
     void gameImageIsTold_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("told");
-        QTest::newRow("LoROM") << Rom(0x7FC0, 0x20, 0x09, 0x1234, 0xEDCB) << true;
-        QTest::newRow("fast LoROM with SA-1") << Rom(0x7FC0, 0x33, 0x09, 0, 0xFFFF) << true;
-        QTest::newRow("HiROM") << Rom(0xFFC0, 0x31, 0x09, 0x00FF, 0xFF00) << true;
+        QTest::addColumn<QString>("title");
+        QTest::newRow("LoROM") << Rom(0x7FC0, 0x20, 0x09, 0x1234, 0xEDCB) << true
+                               << QStringLiteral("DUSKVALE TARN");
+        QTest::newRow("fast LoROM with SA-1")
+            << Rom(0x7FC0, 0x33, 0x09, 0, 0xFFFF) << true << QStringLiteral("DUSKVALE TARN");
+        QTest::newRow("HiROM") << Rom(0xFFC0, 0x31, 0x09, 0x00FF, 0xFF00) << true
+                               << QStringLiteral("DUSKVALE TARN");
         QTest::newRow("HiROM after a copier's header")
-            << Rom(0xFFC0, 0x21, 0x09, 0x00FF, 0xFF00, true) << true;
+            << Rom(0xFFC0, 0x21, 0x09, 0x00FF, 0xFF00, true) << true
+            << QStringLiteral("DUSKVALE TARN");
         QTest::newRow("checksum and complement disagree")
-            << Rom(0x7FC0, 0x20, 0x09, 0x1234, 0xEDCC) << false;
+            << Rom(0x7FC0, 0x20, 0x09, 0x1234, 0xEDCC) << false << QString();
         QTest::newRow("HiROM mode at the LoROM place")
-            << Rom(0x7FC0, 0x21, 0x09, 0x1234, 0xEDCB) << false;
-        QTest::newRow("no map mode") << Rom(0x7FC0, 0x00, 0x09, 0x1234, 0xEDCB) << false;
-        QTest::newRow("ROM size of 64 MiB") << Rom(0x7FC0, 0x20, 0x10, 0x1234, 0xEDCB) << false;
+            << Rom(0x7FC0, 0x21, 0x09, 0x1234, 0xEDCB) << false << QString();
+        QTest::newRow("no map mode")
+            << Rom(0x7FC0, 0x00, 0x09, 0x1234, 0xEDCB) << false << QString();
+        QTest::newRow("ROM size of 64 MiB")
+            << Rom(0x7FC0, 0x20, 0x10, 0x1234, 0xEDCB) << false << QString();
         QTest::newRow("copier's header not taken off")
-            << Rom(0x7FC0, 0x20, 0x09, 0x1234, 0xEDCB).prepend(QByteArray(256, '\0')) << false;
+            << Rom(0x7FC0, 0x20, 0x09, 0x1234, 0xEDCB).prepend(QByteArray(256, '\0')) << false
+            << QString();
         QTest::newRow("cut before the header")
-            << Rom(0x7FC0, 0x20, 0x09, 0x1234, 0xEDCB).first(0x7FD0) << false;
-        QTest::newRow("a ZSNES state") << state("zsnes-2.0.12.zst") << false;
+            << Rom(0x7FC0, 0x20, 0x09, 0x1234, 0xEDCB).first(0x7FD0) << false << QString();
+        QTest::newRow("the real 32 KiB test ROM")
+            << ReadFile(StatePath(QStringLiteral("test-rom.sfc"))) << true
+            << QStringLiteral("WRAM TEST ROM");
+        QTest::newRow("ROM size of 16 KiB")
+            << Rom(0x7FC0, 0x20, 0x04, 0x1234, 0xEDCB) << false << QString();
+        QTest::newRow("a ZSNES state") << state("zsnes-2.0.12.zst") << false << QString();
     }
 
     void gameImageIsTold() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, told);
-        const std::optional<QString> title = duskvale::GameImageTitle(bytes);
-        QCOMPARE(title.has_value(), told);
-        if (told) QCOMPARE(*title, QStringLiteral("DUSKVALE TARN"));
+        QFETCH(QString, title);
+        const std::optional<QString> found = duskvale::GameImageTitle(bytes);
+        QCOMPARE(found.has_value(), told);
+        if (told) QCOMPARE(*found, title);
     }
 
     void brokenStateIsRefused_data() {

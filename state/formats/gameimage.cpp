@@ -8,7 +8,7 @@
 //   1   map mode, $7FD5/$FFD5: 001s mmmm, speed s; mode 0 LoROM, 1 HiROM, 2 LoROM with S-DD1,
 //       3 LoROM with SA-1, 5 ExHiROM
 //   1   chip set
-//   1   ROM size: 2^n KiB, n from 8 to 13
+//   1   ROM size: 2^n KiB, n from 5 (one 32 KiB bank) to 13
 //   ...
 //   2   checksum complement, $7FDC/$FFDC, u16 little-endian
 //   2   checksum, $7FDE/$FFDE; the two make $FFFF together
@@ -37,7 +37,7 @@ bool IsHeader(QByteArrayView rom, qint64 at, bool hiRom) {
     const unsigned map = mode & 0x0F;
     const bool fits = hiRom ? (map == 1 || map == 5) : (map == 0 || map == 2 || map == 3);
     const unsigned romSize = Byte(rom, at + kRomSizeAt);
-    return (mode & 0xE0) == 0x20 && fits && romSize >= 8 && romSize <= 13 &&
+    return (mode & 0xE0) == 0x20 && fits && romSize >= 5 && romSize <= 13 &&
            (Le16(rom, at + kComplementAt) ^ Le16(rom, at + kChecksumAt)) == 0xFFFF;
 }
 
