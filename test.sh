@@ -20,7 +20,8 @@ if [ -n "${CI:-}" ]; then packages+=(dpkg-dev debhelper lintian devscripts autop
 # it.
 "$root/tools/setup.sh" "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
 
-# CI also treats warnings as errors and tries the Debian package on its machine.
+# CI also treats warnings as errors, tries the Debian package on its machine and the README's
+# commands on a fresh Debian 13.
 ci=OFF
 [ -n "${CI:-}" ] && ci=ON
 jobs=$(nproc)
@@ -31,7 +32,8 @@ if [ -z "${DUSKVALE_LIBRETRO_CORES:-}" ] && [ -d "$root/../shared/emulators/core
 fi
 
 echo "== tests"
-"$root/tools/build.sh" "$root/build" -DDUSKVALE_WERROR="$ci" -DDUSKVALE_PACKAGE_TEST="$ci"
+"$root/tools/build.sh" "$root/build" -DDUSKVALE_WERROR="$ci" -DDUSKVALE_PACKAGE_TEST="$ci" \
+    -DDUSKVALE_DISTROS_TEST="$ci"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
 echo "== tests with sanitizers"

@@ -29,7 +29,9 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$s
     XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+# --startup runs once openbox has taken over the screen and handles new windows: a window
+# mapped before that, while it already names itself the window manager, may never be shown.
+openbox --sm-disable --startup "touch $scratch/wm-ready" >"$scratch/openbox.log" 2>&1 &
 wm=$!
 
 # A real ZSNES 2.0 state, Lives stored as 2 (shown as 3) at byte 3216 (work RAM from 3091).
@@ -48,8 +50,9 @@ dialog_focused() {
         grep -qx "$(xdotool getwindowfocus 2>/dev/null)"
 }
 
-# The window manager first: a window mapped while it is still starting up may never be shown.
-wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+wm_up() {
+    [ -e "$scratch/wm-ready" ] && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
 until_true wm_up ||
     fail "the window manager did not start on $DISPLAY ($(kill -0 $wm 2>/dev/null && echo running ||
         echo gone): $(tail -n 3 "$scratch/openbox.log" 2>/dev/null))"

@@ -34,7 +34,7 @@ system=
 unmount() {
     [ -n "$system" ] || return 0
     local mount
-    for mount in tmp dev/pts dev proc sys; do
+    for mount in tmp dev/shm dev/pts dev proc sys; do
         mountpoint -q "$system/$mount" && umount -l "$system/$mount"
     done
     return 0
@@ -77,6 +77,9 @@ for release in "$@"; do
         mount -t sysfs sys "$system/sys"
         mount --bind /dev "$system/dev"
         mount --bind /dev/pts "$system/dev/pts"
+        # The bind of /dev leaves out the mounts below it: shared memory gets one of its own, as
+        # a booted system has, or only root could make its files there.
+        mount -t tmpfs -o mode=1777,nosuid,nodev shm "$system/dev/shm"
         # The machine's /tmp, as schroot gives it: X servers started with -displayfd there pick a
         # display by the lock files in /tmp, and their abstract sockets share one namespace with
         # this machine's, so a private /tmp could pick the display of a server outside.
