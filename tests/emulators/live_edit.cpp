@@ -6,7 +6,7 @@
 // that follows is printed. A game the editor refuses ends the program with status 3 and the
 // message. Usage: live_edit PORT
 #include "state/livegame.h"
-#include "tests/fakeview.h"
+#include "tests/emulators/shownvalues.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,37 +15,13 @@
 namespace {
 
 using duskvale::Field;
-using duskvale::FieldKind;
 using duskvale::RetroArchCommand;
 using duskvale::Spec;
+using testing::Shown;
 
 QTextStream& Out() {
     static QTextStream out(stdout);
     return out;
-}
-
-constexpr std::pair<const char*, Field> kShortNames[] = {
-    {"Lives", Field::Lives},   {"Hearts", Field::Hearts}, {"Weapon", Field::Weapon},
-    {"Health", Field::Health}, {"Throw", Field::Throw},   {"Whip", Field::Whip},
-    {"Stage", Field::Stage},   {"Enemy", Field::Enemy}};
-
-// The eight values as state_edit prints them.
-QString Shown(const testing::FakeView& view) {
-    QStringList parts;
-    for (const auto& [shortName, field] : kShortNames) {
-        QString value;
-        if (Spec(field).kind == FieldKind::Text) {
-            value = view.text(field);
-        } else if (const int index = view.selectedIndex(field); index >= 0) {
-            value = QStringLiteral("%1 (%2)").arg(index).arg(
-                QLatin1StringView(Spec(field).entries[std::size_t(index)].data(),
-                                  Spec(field).entries[std::size_t(index)].size()));
-        } else {
-            value = QStringLiteral("none");
-        }
-        parts << QStringLiteral("%1=%2").arg(QLatin1StringView(shortName), value);
-    }
-    return parts.join(u' ');
 }
 
 int Told(const testing::FakeView& view, const QString& what, int status) {

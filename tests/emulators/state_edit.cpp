@@ -7,7 +7,7 @@
 // Usage: state_edit FILE [FIELD=VALUE...]   FIELD: Lives Hearts Weapon Health Throw Whip Stage
 // Enemy (or the window's captions); a text field takes the number shown (Lives is the stored
 // byte + 1), a list the index of its entry.
-#include "tests/fakeview.h"
+#include "tests/emulators/shownvalues.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +20,8 @@ namespace {
 using duskvale::Field;
 using duskvale::FieldKind;
 using duskvale::Spec;
+using testing::kShortNames;
+using testing::Shown;
 
 QTextStream& Out() {
     static QTextStream out(stdout);
@@ -30,11 +32,6 @@ QTextStream& Err() {
     return err;
 }
 
-constexpr std::pair<const char*, Field> kShortNames[] = {
-    {"Lives", Field::Lives},   {"Hearts", Field::Hearts}, {"Weapon", Field::Weapon},
-    {"Health", Field::Health}, {"Throw", Field::Throw},   {"Whip", Field::Whip},
-    {"Stage", Field::Stage},   {"Enemy", Field::Enemy}};
-
 std::optional<Field> FieldNamed(const QString& name) {
     for (const auto& [shortName, field] : kShortNames) {
         if (name.compare(QLatin1StringView(shortName), Qt::CaseInsensitive) == 0 ||
@@ -43,24 +40,6 @@ std::optional<Field> FieldNamed(const QString& name) {
             return field;
     }
     return std::nullopt;
-}
-
-QString Shown(const testing::FakeView& view) {
-    QStringList parts;
-    for (const auto& [shortName, field] : kShortNames) {
-        QString value;
-        if (Spec(field).kind == FieldKind::Text) {
-            value = view.text(field);
-        } else if (const int index = view.selectedIndex(field); index >= 0) {
-            value = QStringLiteral("%1 (%2)").arg(index).arg(
-                QLatin1StringView(Spec(field).entries[std::size_t(index)].data(),
-                                  Spec(field).entries[std::size_t(index)].size()));
-        } else {
-            value = QStringLiteral("none");
-        }
-        parts << QStringLiteral("%1=%2").arg(QLatin1StringView(shortName), value);
-    }
-    return parts.join(u' ');
 }
 
 // A question Save asks before replacing a file is answered no: it is printed with the rest.
