@@ -5,7 +5,7 @@
 // in every locale, and the problem of a state that claims a format and does not hold together.
 #pragma once
 
-#include "state/problem.h"
+#include "state/messages/problem.h"
 
 #include <QByteArrayView>
 #include <QLocale>

@@ -11,7 +11,7 @@
 // only through Layers, Place and Pack.
 #pragma once
 
-#include "state/problem.h"
+#include "state/messages/problem.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -5,7 +5,7 @@
 // sentences for the player. A step that gives a value or a problem returns a Result.
 #pragma once
 
-#include "fieldmap.h"
+#include "state/fieldmap.h"
 
 #include <QList>
 #include <QString>
