@@ -4,7 +4,7 @@
 // runs without a blank, such as a path, are given places to break.
 #pragma once
 
-#include "state/messages.h"
+#include "state/messages/messages.h"
 
 #include <QMessageBox>
 

@@ -9,7 +9,7 @@
 #include "frmeditor.h"
 #include "lazyiconstyle.h"
 #include "plaintext.h"
-#include "state/backups.h"
+#include "state/files/backups.h"
 #include "translations.h"
 
 #include <QApplication>

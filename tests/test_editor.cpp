@@ -10,7 +10,7 @@
 #include "editor/translations.h"
 #include "addressspace.h"
 #include "forwardingfiles.h"
-#include "state/messages.h"
+#include "state/messages/messages.h"
 #include "statefile.h"
 
 #include <QAbstractButton>
@@ -48,7 +48,7 @@
 
 #ifdef Q_OS_LINUX
 #include "fakeretroarch.h"
-#include "state/livegame.h"
+#include "state/live/livegame.h"
 #endif
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 // whose answers write the file first.
 #include "fakeview.h"
 #include "forwardingfiles.h"
-#include "state/backups.h"
+#include "state/files/backups.h"
 #include "state/formats/format.h"
 #include "state/process.h"
 #include "statefile.h"

@@ -16,7 +16,7 @@
 
 #include "backups.h"
 #include "fileaccess.h"
-#include "problem.h"
+#include "state/messages/problem.h"
 
 #include <QByteArray>
 #include <QHash>
