@@ -3,7 +3,7 @@
 // count or break just a few of the calls: they derive from these and override only those.
 #pragma once
 
-#include "state/fileaccess.h"
+#include "state/files/fileaccess.h"
 
 #include <memory>
 

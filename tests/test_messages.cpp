@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the user reads for each kind, once, in one table: the box's title, the text and the
 // details a kind's facts become. Every kind has a row; the other suites check kinds.
-#include "state/messages.h"
+#include "state/messages/messages.h"
 
 #include <QTest>
 

@@ -10,7 +10,7 @@
 // existing file is refused, as some FAT drivers refuse it.
 #include "fakeview.h"
 #include "forwardingfiles.h"
-#include "state/backups.h"
+#include "state/files/backups.h"
 #include "state/formats/format.h"
 #include "state/process.h"
 #include "statefile.h"

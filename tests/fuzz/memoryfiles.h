@@ -4,7 +4,7 @@
 // buffer, which a replace moves into the named file's place.
 #pragma once
 
-#include "state/fileaccess.h"
+#include "state/files/fileaccess.h"
 
 #include <QByteArray>
 #include <QString>

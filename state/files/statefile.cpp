@@ -7,8 +7,8 @@
 // look at the bytes last of all before the write or the rename.
 #include "statefile.h"
 
-#include "formats/bytes.h"
-#include "formats/format.h"
+#include "state/formats/bytes.h"
+#include "state/formats/format.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -5,14 +5,14 @@
 // sentences for the player. A step that gives a value or a problem returns a Result.
 #pragma once
 
-#include "fieldmap.h"
+#include "state/fieldmap.h"
+#include "state/formats/refusal.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
 #include <utility>
-#include <variant>
 
 namespace duskvale {
 
@@ -133,23 +133,23 @@ struct Problem {
 
 // A value, or the problem that kept the step from giving one.
 template <class T>
-class [[nodiscard]] Result {
-public:
-    Result(T value) : value_(std::in_place_index<0>, std::move(value)) {}
-    Result(Problem problem) : value_(std::in_place_index<1>, std::move(problem)) {}
+using Result = Expected<T, Problem>;
 
-    bool ok() const { return value_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    T& operator*() { return std::get<0>(value_); }
-    const T& operator*() const { return std::get<0>(value_); }
-    T* operator->() { return &std::get<0>(value_); }
-    const T* operator->() const { return &std::get<0>(value_); }
-    const Problem& problem() const { return std::get<1>(value_); }
-    // The problem's account, empty where there is a value: for a test's or a log's words.
-    QString account() const { return ok() ? QString() : problem().account; }
-
-private:
-    std::variant<T, Problem> value_;
-};
+// The problem of a codec's, container's or format's refusal.
+inline Problem ProblemOf(const Refused& refusal) {
+    Kind kind = Kind::Layout;
+    switch (refusal.why) {
+        case Refused::Damaged:
+            kind = Kind::Damaged;
+            break;
+        case Refused::NotCompressed:
+            kind = Kind::NotCompressed;
+            break;
+        case Refused::Layout:
+            kind = Kind::Layout;
+            break;
+    }
+    return Problem(kind, refusal.account, refusal.subject);
+}
 
 }  // namespace duskvale

@@ -5,8 +5,8 @@
 // the account alone. The lists a sentence holds (the known formats, the odd values) are made here.
 #include "messages.h"
 
-#include "formats/format.h"
-#include "number.h"
+#include "state/formats/format.h"
+#include "state/number.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -17,7 +17,7 @@
 
 #include "backups.h"
 #include "fileaccess.h"
-#include "problem.h"
+#include "state/messages/problem.h"
 
 #include <QByteArray>
 #include <QHash>
