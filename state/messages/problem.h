@@ -53,6 +53,8 @@ enum class Kind {
     ReplacedWhileSaving,   // another program put a new file in the slot meanwhile
     MisreadPutBack,        // the file did not read back as written and was put back
     MisreadDamaged,        // ... and putting it back failed
+    LeftAside,  // the new file did not take the old one's place, nor did the old one get its
+                // name back; subject: the name the old one now has
     NoNewFile,             // no new file could be made beside the target
     ChangedNothingToSave,  // the file changed on disk, and the window holds no change to save
 
@@ -82,6 +84,8 @@ enum class Kind {
     // Written, but the user should still know.
     NotClosed,        // account: the system's reason
     FolderNotSynced,  // account: the system's reason
+    AsideKept,        // the old state, moved aside, was not removed; subject: its name now,
+                      // account: the system's reason
 
     // Loaded, with values the user should know of.
     ValuesNote,
