@@ -8,7 +8,7 @@
 #include "buildinfo.h"
 #include "frmeditor.h"
 #include "lazyiconstyle.h"
-#include "state/backups.h"
+#include "state/files/backups.h"
 #include "translations.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "editor/startup.h"
 #include "editor/translations.h"
 #include "forwardingfiles.h"
-#include "state/messages.h"
+#include "state/messages/messages.h"
 #include "statefile.h"
 
 #include <QAbstractButton>
@@ -45,7 +45,7 @@
 
 #ifdef Q_OS_LINUX
 #include "fakeretroarch.h"
-#include "state/livegame.h"
+#include "state/live/livegame.h"
 #endif
 
 #include <algorithm>

@@ -767,6 +767,14 @@ The window shows what it holds now.</source>
 
 Das Fenster zeigt, was es jetzt enthält.</translation>
     </message>
+    <message>
+        <source>the state as it was is still beside it as %1 (a hidden file), which could not be removed: %2</source>
+        <translation>der Spielstand, wie er war, liegt noch als %1 (eine versteckte Datei) daneben und ließ sich nicht entfernen: %2</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved, and the state as it was could not be given its name back: it is now %2, a hidden file in the same folder. Give it its name again to keep it. Your values are still in the window.</source>
+        <translation>%1 konnte nicht gespeichert werden, und der Spielstand, wie er war, bekam seinen Namen nicht zurück: Er heißt jetzt %2, eine versteckte Datei im selben Ordner. Geben Sie ihm seinen Namen wieder, um ihn zu behalten. Ihre Werte stehen noch im Fenster.</translation>
+    </message>
 </context>
 <context>
     <name>frmEditor</name>
