@@ -3,11 +3,13 @@
 // typing into the fields, and the Load, Save and About commands with their dialogs and message
 // boxes, which a watcher answers as a user would. Files are ones the tests write.
 #include "editor/about.h"
+#include "editor/backupsmenu.h"
 #include "editor/frmeditor.h"
 #include "editor/lazyiconstyle.h"
 #include "editor/startup.h"
 #include "editor/translations.h"
 #include "forwardingfiles.h"
+#include "state/files/backups.h"
 #include "state/messages/messages.h"
 #include "statefile.h"
 
@@ -39,6 +41,7 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -320,6 +323,7 @@ private Q_SLOTS:
     void anyTypedTextIsTaken();
     void shortcutsWorkFromAnyField();
     void restoreFromWindow();
+    void backupsMenuInGermanAndLocalTime();
     void junkIsRefusedAtSave_data();
     void junkIsRefusedAtSave();
     void heldValueCanBeUndone_data();
@@ -913,9 +917,12 @@ void TestEditor::restoreFromWindow() {
     QCOMPARE(ByteOf(ReadFile(file), Field::Hearts), 7);
     QList<QAction*> listed = items();
     QCOMPARE(listed.size(), 1);
-    QVERIFY2(listed[0]->text().contains(QStringLiteral(" UTC: Lives ")) &&
-                 listed[0]->text().contains(QStringLiteral("Hearts 12")),
+    // Only the value in which it differs from the window; all of them in its tooltip.
+    QVERIFY2(listed[0]->text().endsWith(QStringLiteral(": Hearts 12")),
              qPrintable(listed[0]->text()));
+    QVERIFY2(listed[0]->toolTip().contains(QStringLiteral("Lives: 3")) &&
+                 listed[0]->toolTip().contains(QStringLiteral("Hearts: 12")),
+             qPrintable(listed[0]->toolTip()));
     QVERIFY(listed[0]->isEnabled());
 
     ModalAnswerer answerer;
@@ -940,7 +947,7 @@ void TestEditor::restoreFromWindow() {
     QCOMPARE(answerer.seen.size(), 1);
     listed = items();
     QCOMPARE(listed.size(), 2);
-    QVERIFY(listed[1]->text().contains(QStringLiteral("Hearts 12")));
+    QVERIFY(listed[1]->toolTip().contains(QStringLiteral("Hearts: 12")));
     listed[1]->trigger();
     QCOMPARE(answerer.seen.size(), 2);
     QCOMPARE(ReadFile(file), original);
@@ -950,6 +957,67 @@ void TestEditor::restoreFromWindow() {
     QCOMPARE(listed.size(), 3);
     QVERIFY(!listed[0]->isEnabled());
     QVERIFY(listed[0]->text().contains(QStringLiteral("does not open")));
+}
+
+// Under German and the time of Berlin: the entries in German, in local time with the zone,
+// short enough for a small screen however many values differ, the older ones in a submenu.
+void TestEditor::backupsMenuInGermanAndLocalTime() {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const QLocale locale = QLocale();
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const auto back = qScopeGuard([&] {
+        zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+        tzset();
+        QLocale::setDefault(locale);
+    });
+    const duskvale::Translations translations{QLocale(QStringLiteral("de_DE"))};
+    if (translations.language() != u"de") QSKIP("no German translation built in");
+    restart();
+
+    const QString file = writeState(QStringLiteral("berlin.zst"), MakeState());
+    // Seven backups, each with every value other than the window's.
+    for (int i = 0; i < 7; ++i) {
+        QString where, error;
+        QVERIFY2(duskvale::Backups().keep(duskvale::NativeFiles(), file,
+                                          MakeState({{Field::Lives, 40 + i},
+                                                     {Field::Hearts, 200 + i},
+                                                     {Field::Weapon, 5},
+                                                     {Field::Health, 1},
+                                                     {Field::Throw, 0},
+                                                     {Field::Whip, 0},
+                                                     {Field::Stage, 60},
+                                                     {Field::Enemy, 0}}),
+                                          where, error),
+                 qPrintable(error));
+    }
+    QVERIFY(window_->openFile(file));
+    auto* menu = Child<QMenu>(window_.get(), "mnuBackups");
+    Q_EMIT menu->aboutToShow();
+    const QList<QAction*> listed = menu->actions();
+    QCOMPARE(listed.size(), duskvale::kBackupsInMenu + 2);  // a separator and the older ones
+    QMenu* older = listed.last()->menu();
+    QVERIFY(older);
+    QCOMPARE(older->actions().size(), 7 - duskvale::kBackupsInMenu);
+
+    const QDateTime now = QDateTime::currentDateTime().toTimeZone(QTimeZone("Europe/Berlin"));
+    const QString text = listed[0]->text();
+    QVERIFY2(text.contains(now.toString(QStringLiteral("dd.MM.yy"))), qPrintable(text));
+    QVERIFY2(text.contains(now.timeZoneAbbreviation()), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(": Leben ")) && !text.contains(u"Lives"),
+             qPrintable(text));
+    QVERIFY2(listed[0]->toolTip().contains(QStringLiteral("Herzen: 206")) &&
+                 listed[0]->toolTip().contains(QStringLiteral("Aktuelles Level: 60")),
+             qPrintable(listed[0]->toolTip()));
+    menu->popup(window_->mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QVERIFY2(menu->width() <= 400, qPrintable(QString::number(menu->width())));
+    older->popup(window_->mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(older));
+    QVERIFY2(older->width() <= 400, qPrintable(QString::number(older->width())));
+    older->close();
+    menu->close();
 }
 
 void TestEditor::junkIsRefusedAtSave_data() {
