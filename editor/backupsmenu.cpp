@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The texts come from Process in the editor's language; here they are compared with the
-// window's and cut to the width. The menu's texts take '&' literally, and its tooltips show
-// plain text.
+// window's and cut to the width. Entries and tooltips show their texts as written.
 #include "backupsmenu.h"
 
+#include "plaintext.h"
 #include "translations.h"
 
 #include <QCoreApplication>
@@ -19,28 +19,19 @@ class BackupsMenu {
     Q_DECLARE_TR_FUNCTIONS(duskvale::BackupsMenu)
 };
 
-// A menu's text that shows every '&' as it is.
-QString MenuText(QString text) { return text.replace(u'&', QStringLiteral("&&")); }
-
-// A tooltip that shows its text as it is, never as rich text.
-QString PlainTip(const QString& text) {
-    if (text.isEmpty()) return text;
-    return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(text.toHtmlEscaped());
-}
-
 void AddEntry(QMenu& menu, const Process::Backup& backup,
               const std::array<QString, kFields.size()>& window,
               const std::function<void(const Backups::Copy&)>& putBack) {
     QAction* item = menu.addAction(MenuText(BackupEntryText(backup, window, menu)));
     if (!backup.problem.isEmpty()) {
         item->setEnabled(false);
-        item->setToolTip(PlainTip(backup.problem));
+        item->setToolTip(ToolTipText(backup.problem));
         return;
     }
     QStringList lines;
     for (const FieldSpec& spec : kFields)
         lines << BackupsMenu::tr("%1: %2").arg(FieldText(spec.name), backup.shown[Index(spec.field)]);
-    item->setToolTip(PlainTip(lines.join(u'\n')));
+    item->setToolTip(ToolTipText(lines.join(u'\n')));
     QObject::connect(item, &QAction::triggered, &menu,
                      [putBack, copy = backup.copy] { putBack(copy); });
 }
@@ -108,7 +99,7 @@ void NoteInMenu(QMenu& menu, const QString& text, const QString& tip) {
     menu.setToolTipsVisible(true);
     QAction* note = menu.addAction(MenuText(text));
     note->setEnabled(false);
-    note->setToolTip(PlainTip(tip));
+    if (!tip.isEmpty()) note->setToolTip(ToolTipText(tip));
 }
 
 }  // namespace duskvale

@@ -11,8 +11,10 @@
 #include "accessiblelist.h"
 #include "backupsmenu.h"
 #include "heldvalueundo.h"
+#include "messagebox.h"
 #include "iconpixels.h"
 #include "paintedcontrols.h"
+#include "plaintext.h"
 #include "runninggame.h"
 #include "state/number.h"
 #include "translations.h"
@@ -46,6 +48,7 @@ using duskvale::EntryList;
 using duskvale::Field;
 using duskvale::FieldKind;
 using duskvale::HealthBar;
+using duskvale::MessageBox;
 using duskvale::Spec;
 
 namespace {
@@ -119,30 +122,6 @@ bool TakeDrop(QDropEvent& event) {
 
 QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
-// A message box wraps its text only at blanks, so that a long file name would run past its
-// edge: a zero-width space after each slash, and after every 24th character of a longer run
-// without a blank, lets it break there.
-QString Breakable(const QString& text) {
-    constexpr int kLongestRun = 24;
-    QString out;
-    out.reserve(text.size() + text.size() / kLongestRun + 8);
-    int run = 0;
-    for (const QChar c : text) {
-        out += c;
-        if (c.isSpace()) {
-            run = 0;
-            continue;
-        }
-        ++run;
-        if (c.isHighSurrogate()) continue;
-        if (c == u'/' || c == u'\\' || run >= kLongestRun) {
-            out += QChar(0x200B);
-            run = 0;
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -376,10 +355,12 @@ void frmEditor::shown(const QString& fileName) {
 
 void frmEditor::showFile() {
     if (currentFile_.isEmpty()) return;
-    setWindowTitle(duskvale::WindowTitle(QFileInfo(currentFile_).fileName(), {}, tr(kTitle)));
+    // The name on one line: a line break in it would end the title there.
+    setWindowTitle(duskvale::WindowTitle(duskvale::OneLine(QFileInfo(currentFile_).fileName()), {},
+                                         tr(kTitle)));
     //: The tooltip of the window's backdrop: the emulator's name, then the file's full name.
-    client_->setToolTip(tr("%1 save state\n%2")
-                            .arg(process_.LoadedFormat(), QDir::toNativeSeparators(currentFile_)));
+    showAbout(tr("%1 save state\n%2")
+                  .arg(process_.LoadedFormat(), QDir::toNativeSeparators(currentFile_)));
     showEdits();
 }
 
@@ -415,9 +396,16 @@ void frmEditor::showGame() {
         Label1[index]->setPalette(palette);
     }
     if (!game_) return;
-    setWindowTitle(duskvale::WindowTitle(game_->name(), duskvale::LiveWay(), tr(kTitle)));
-    client_->setToolTip(tr("%1, running in %2").arg(game_->name(), process_.LoadedFormat()));
+    setWindowTitle(
+        duskvale::WindowTitle(duskvale::OneLine(game_->name()), duskvale::LiveWay(), tr(kTitle)));
+    showAbout(tr("%1, running in %2").arg(game_->name(), process_.LoadedFormat()));
     setWindowModified(process_.HasEdits());
+}
+
+void frmEditor::showAbout(const QString& text) {
+    client_->setToolTip(duskvale::ToolTipText(text));
+    // A screen reader would otherwise read the tooltip's escaped form.
+    client_->setAccessibleDescription(text);
 }
 
 void frmEditor::showEdits() {
@@ -438,7 +426,7 @@ void frmEditor::mnuFileSave_Click() {
     }
     if (currentFile_.isEmpty()) {
         const duskvale::Message told = duskvale::TellNothingLoaded();
-        QMessageBox::information(this, told.title, told.text);
+        MessageBox::tell(QMessageBox::Information, told, this);
         return;
     }
     process_.SaveState(currentFile_);
@@ -503,7 +491,9 @@ void frmEditor::mnuBackups_Show() {
 }
 
 void frmEditor::mnuFileAbout_Click() {
-    QMessageBox::information(this, duskvale::AboutTitle(), duskvale::AboutText());
+    MessageBox box(QMessageBox::Information, duskvale::AboutTitle(), duskvale::AboutText(), this);
+    box.addButton(QMessageBox::Ok);
+    box.exec();
 }
 
 void frmEditor::fileChangedOnDisk() {
@@ -572,19 +562,11 @@ void frmEditor::setBusy(bool busy) {
 }
 
 void frmEditor::showProblem(const duskvale::Message& message) {
-    if (message.details.isEmpty()) {
-        QMessageBox::warning(this, message.title, Breakable(message.text));
-        return;
-    }
-    QMessageBox box(QMessageBox::Warning, message.title, Breakable(message.text), QMessageBox::Ok,
-                    this);
-    box.setDetailedText(message.details);
-    box.exec();
+    MessageBox::tell(QMessageBox::Warning, message, this);
 }
 
 duskvale::ChangedFileChoice frmEditor::askFileChanged(const duskvale::Message& question) {
-    QMessageBox box(QMessageBox::Question, question.title, Breakable(question.text),
-                    QMessageBox::NoButton, this);
+    MessageBox box(QMessageBox::Question, question.title, question.text, this);
     QPushButton* reload = box.addButton(tr("&Reload"), QMessageBox::DestructiveRole);
     QPushButton* anyway = box.addButton(tr("&Save Anyway"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
@@ -596,8 +578,7 @@ duskvale::ChangedFileChoice frmEditor::askFileChanged(const duskvale::Message& q
 }
 
 bool frmEditor::confirmReplace(const duskvale::Message& question) {
-    QMessageBox box(QMessageBox::Question, question.title, Breakable(question.text),
-                    QMessageBox::NoButton, this);
+    MessageBox box(QMessageBox::Question, question.title, question.text, this);
     // The button says what it does: a backup is put back, anything else saved.
     QPushButton* save =
         box.addButton(question.kind == duskvale::Kind::ConfirmPutBack ? tr("&Put Back") : tr("&Save"),

@@ -8,6 +8,7 @@
 #include "buildinfo.h"
 #include "frmeditor.h"
 #include "lazyiconstyle.h"
+#include "plaintext.h"
 #include "state/files/backups.h"
 #include "translations.h"
 
@@ -41,7 +42,9 @@ void DescribeCommandLine(QCommandLineParser& parser) {
                      //: In place of the backups' folder when there is none; %1 says why.
                      ? QCoreApplication::translate("CommandLine", "(none now: %1)")
                            .arg(why.section(QStringLiteral(": "), -1))
-                     : QDir::toNativeSeparators(backups)));
+                     // The folder is named by the environment: shown on one line, its
+                     // control characters as their pictures, never passed to the terminal.
+                     : OneLine(QDir::toNativeSeparators(backups))));
     parser.addHelpOption();
     parser.addVersionOption();
     //: The name of the command line's file argument, as in the usage line.
