@@ -282,6 +282,51 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     </message>
 </context>
 <context>
+    <name>duskvale::BackupsMenu</name>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>A backup in the Backups menu: when it was kept, then the values it holds that differ from the window&apos;s.</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3</source>
+        <extracomment>When a backup was kept: %1 the date, %2 the time, %3 the time zone, as the system names them.</extracomment>
+        <translation>%1 %2 %3</translation>
+    </message>
+    <message>
+        <source>%1: does not open as a save state</source>
+        <extracomment>A backup in the Backups menu: when it was kept, and that it no longer opens.</extracomment>
+        <translation>%1: lässt sich nicht als Spielstand öffnen</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>a field&apos;s name and its value</comment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1: as the window shows</source>
+        <extracomment>A backup in the Backups menu that holds the values the window shows.</extracomment>
+        <translation>%1: wie im Fenster</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %2 and %n more</source>
+        <extracomment>The same, with %n more differing values left out for the width.</extracomment>
+        <translation>
+            <numerusform>%1: %2 und %n weiterer</numerusform>
+            <numerusform>%1: %2 und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Older (%1)</source>
+        <extracomment>The submenu of the Backups menu that holds the older backups; %1 how many.</extracomment>
+        <translation>Ä&amp;ltere (%1)</translation>
+    </message>
+</context>
+<context>
     <name>duskvale::Messages</name>
     <message>
         <source>%1 and %2</source>
@@ -834,15 +879,6 @@ Das Fenster zeigt, was es jetzt enthält.</translation>
         <translation>Noch keine Sicherungen dieses Spielstands</translation>
     </message>
     <message>
-        <source>The backups cannot be read: %1</source>
-        <translation>Die Sicherungen können nicht gelesen werden: %1</translation>
-    </message>
-    <message>
-        <source>%1: does not open as a save state</source>
-        <extracomment>A backup in the Backups menu: when it was kept, and that it is no save state the editor opens.</extracomment>
-        <translation>%1: lässt sich nicht als Spielstand öffnen</translation>
-    </message>
-    <message>
         <source>A number from %1 to %2</source>
         <translation>Eine Zahl von %1 bis %2</translation>
     </message>
@@ -885,6 +921,18 @@ Das Fenster zeigt, was es jetzt enthält.</translation>
     <message>
         <source>&amp;Put Back</source>
         <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>The running game has no backups</source>
+        <translation>Vom laufenden Spiel gibt es keine Sicherungen</translation>
+    </message>
+    <message>
+        <source>The editor keeps backups of save-state files, before it first writes one in a run. Into the running game it writes only the values you change; save a state in the emulator to keep a copy of the game.</source>
+        <translation>Der Editor sichert Spielstanddateien, bevor er zum ersten Mal in einem Lauf in sie schreibt. In das laufende Spiel schreibt er nur die Werte, die Sie ändern; speichern Sie einen Spielstand im Emulator, um eine Kopie des Spiels zu behalten.</translation>
+    </message>
+    <message>
+        <source>The backups cannot be read</source>
+        <translation>Die Sicherungen können nicht gelesen werden</translation>
     </message>
 </context>
 </TS>
