@@ -7,6 +7,9 @@
 #   qusb2snes-snes9x         the same with the Snes9x core (DUSKVALE_LIBRETRO_CORES): system RAM
 #   nwa                      snes9x-nwa under Xvfb, by emulator network access directly
 #   qusb2snes-nwa            snes9x-nwa through QUsb2Snes
+#   window                   snes9x-nwa behind QUsb2Snes, and the editor itself under the same
+#                            Xvfb, started with --nwa=PORT and then with --usb2snes=PORT: a
+#                            Hearts typed and Ctrl+S must reach the game each time
 # Each case starts the emulator with the test ROM and waits until it has run; then the editor
 # opens the running game (the eight values the ROM stores), the player's two fields (Hearts,
 # Current Stage) are edited, a second client writes the other six into the game meanwhile
@@ -50,15 +53,22 @@ case $case_name in
         ;;
     qusb2snes-snes9x) core=$cores/snes9x/snes9x_libretro.so ;;
     nwa | qusb2snes-nwa) ;;
+    window)
+        for tool in Xvfb xdotool; do command -v $tool >/dev/null || skip "no $tool"; done
+        usage=$("$editor" --help 2>&1 || true)
+        for option in --nwa --usb2snes; do
+            grep -qF -- "$option" <<<"$usage" || skip "the editor has no $option"
+        done
+        ;;
     *) fail "unknown case" ;;
 esac
 if [ -n "$core" ]; then
     [ -f "$core" ] || skip "no core $core"
     command -v retroarch >/dev/null || skip "no retroarch"
 fi
-case $case_name in qusb2snes-*) usable "$qusb2snes" ;; esac
+case $case_name in qusb2snes-* | window) usable "$qusb2snes" ;; esac
 case $case_name in
-    *nwa)
+    *nwa | window)
         usable "$snes9x_nwa"
         command -v Xvfb >/dev/null || skip "no Xvfb"
         ;;
@@ -84,6 +94,7 @@ cleanup() {
     if [ -n "${KEEP:-}" ]; then echo "kept $scratch"; else rm -rf "$scratch"; fi
 }
 trap cleanup EXIT
+trap 'exit 1' TERM INT
 logs() {
     local log
     for log in "$scratch"/*.log "$scratch"/retroarch/retroarch.log; do
@@ -143,8 +154,9 @@ emulator_bytes() {
     done
     echo "$bytes"
 }
+byte_is() { [ "$(emulator_byte "$1")" = "$2" ]; }
 # The ROM's last store: the game has run past its set-up.
-rom_ran() { [ "$(emulator_byte 1ffff)" = a5 ]; }
+rom_ran() { byte_is 1ffff a5; }
 # The other client: the six other fields written straight into the emulator.
 other_client() {
     local pair offset byte
@@ -157,7 +169,7 @@ other_client() {
         fi
     done
     # Each write has landed once the emulator tells the last one back.
-    wait_for 10 [ "$(emulator_byte 587)" = 01 ] || fail "the other client's writes did not land"
+    wait_for 10 byte_is 587 01 || fail "the other client's writes did not land"
 }
 
 start_snes9x() {
@@ -240,28 +252,70 @@ bare_edit() {
     fi
 }
 
+# The editor under the emulator's X server, started with WAY: Hearts typed and Ctrl+S.
+run_window() {
+    local way=$1 value=$2
+    fail_editor() {
+        echo "--- the editor's output (end)" >&2
+        tail -n 30 "$scratch/editor.log" >&2 || true
+        fail "$@"
+    }
+    local home=$scratch/editor-home
+    mkdir -p "$home"
+    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
+        QT_QPA_PLATFORM=xcb "$editor" "$way" >>"$scratch/editor.log" 2>&1 </dev/null &
+    local shown=$!
+    pids+=("$shown")
+    local window=''
+    find_window() { window=$(xdotool search --all --onlyvisible --pid "$shown" --name "$1" | head -n 1) && [ -n "$window" ]; }
+    # The title names the game once the game has been read: only then are the values there.
+    wait_for 60 find_window '.+ live via ' ||
+        fail_editor "the title does not name the running game ($way): $(xdotool search --pid "$shown" getwindowname 2>/dev/null)"
+    echo "window ($way): $(xdotool getwindowname "$window")"
+    # From Lives, where the focus starts, the Tab key reaches Hearts sixth.
+    xdotool windowfocus --sync "$window" key --clearmodifiers Tab Tab Tab Tab Tab Tab
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$value"
+    # The edit is taken: the title marks the game modified.
+    wait_for 10 find_window '^[*]' ||
+        fail_editor "the typed Hearts was not kept ($way): the title is $(xdotool getwindowname "$window")"
+    xdotool key --clearmodifiers ctrl+s
+    wait_for 60 byte_is 13f2 "$(printf '%02x' "$value")" ||
+        fail_editor "Ctrl+S did not write Hearts $value into the game ($way): $(emulator_byte 13f2); the title: $(xdotool getwindowname "$window")"
+    kill "$shown"
+    wait "$shown" 2>/dev/null || true
+    echo "window ($way): Hearts $value written into the running game"
+}
+
 case $case_name in
     qusb2snes-bsnes-mercury | qusb2snes-snes9x) start_retroarch ;;
     *) start_snes9x ;;
 esac
-case $case_name in qusb2snes-*) start_qusb2snes ;; esac
+case $case_name in qusb2snes-* | window) start_qusb2snes ;; esac
+if [ "$case_name" = window ]; then
+    run_window --nwa=$nwa_port 21
+    run_window --usb2snes=$usb2snes_port 22
+    echo "$case_name: 1 passed, 0 failed"
+    exit 0
+fi
 
 # The editor's way to the game and its port, where the editor has the option.
 way=--usb2snes=$usb2snes_port
 [ "$case_name" = nwa ] && way=--nwa=$nwa_port
-if "$tools/live_edit" --help 2>&1 | grep -qF -- "${way%%=*}"; then
+usage=$("$tools/live_edit" --help 2>&1 || true)
+if grep -qF -- "${way%%=*}=" <<<"$usage"; then
     # live_edit opens the game and waits for a line before it edits and saves: meanwhile the
     # other client writes.
-    coproc edit { "$tools/live_edit" --wait "$way" 2>&1; }
+    coproc edit { exec timeout 120 "$tools/live_edit" --wait "$way" 2>&1; }
     pids+=("$edit_PID")
     read -r -t 60 line <&"${edit[0]}" || fail_log "live_edit did not open the game"
     echo "$line"
     [[ $line == opened:* ]] || fail_log "live_edit: $line $(cat <&"${edit[0]}")"
     other_client
     echo save >&"${edit[1]}"
-    out=$(cat <&"${edit[0]}")
+    out=$(timeout 130 cat <&"${edit[0]}" || true)
     echo "$out"
-    wait "$edit_PID" || fail_log "live_edit failed"
+    wait "$edit_PID" || fail_log "live_edit failed (status $?; 124: it did not end in 120 s)"
     saved="saved:  Lives=10 Hearts=42 Weapon=1 (1-Knife) Health=7 Throw=2 (2-Three) Whip=0 (0-Normal) Stage=12 Enemy=1 (1-4 bars left)"
     grep -qxF "$saved" <<<"$out" || fail "the editor does not show the edit and the other client's values"
 else
