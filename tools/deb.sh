@@ -8,9 +8,12 @@
 # DEB_BUILD_OPTIONS has nocheck). Everything is written into OUT_DIR, nothing beside the checkout:
 # the tarballs, the .dsc, the packages, both .changes and .buildinfo files. Prints the path of
 # the editor's package.
-# Usage: deb.sh [OUT_DIR]   (build/deb unless given)
+# With --source it stops once the source package is made, and prints the .dsc's path.
+# Usage: deb.sh [--source] [OUT_DIR]   (build/deb unless given)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source_only=
+if [ "${1:-}" = --source ]; then source_only=1; shift; fi
 out=${1:-$root/build/deb}
 "$root/tools/setup.sh" dpkg-dev debhelper git >&2
 mkdir -p "$out"
@@ -51,6 +54,12 @@ tar -C "$work" -xzf "$orig"
 git -C "$root" archive --format=tar --prefix=debian/ HEAD:debian | tar -C "$work/$name-$upstream" -xf -
 (cd "$work/$name-$upstream" && dpkg-buildpackage -us -uc -S >&2)
 rm -rf "${work:?}/$name-$upstream"
+if [ -n "$source_only" ]; then
+    mv "$work"/* "$out/"
+    rmdir "$work"
+    echo "$out/${name}_$version.dsc"
+    exit 0
+fi
 
 # The binary packages, from what the source package holds and nothing else.
 dpkg-source -x "$work/${name}_$version.dsc" "$work/$name-$upstream" >&2
