@@ -31,8 +31,8 @@ as_root() {
 }
 if ! (cd "$root" && dpkg-checkbuilddeps) >/dev/null 2>&1; then
     echo "Installing the build dependencies of debian/control" >&2
-    as_root apt-get update -q >&2
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q "$root" >&2
+    as_root apt-get -o DPkg::Lock::Timeout=600 update -q >&2
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 build-dep -y -q "$root" >&2
 fi
 
 name=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Source)
