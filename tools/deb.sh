@@ -3,9 +3,9 @@
 # Builds the Debian packages the way Debian does: installs the build dependencies that
 # debian/control names (apt-get build-dep, through sudo when not root), makes the release tarball
 # (tools/release.sh) and takes it as the upstream tarball NAME_VERSION.orig.tar.gz, puts the
-# checkout's committed debian/ on it, builds the source package (dpkg-buildpackage -S), unpacks
-# that and builds the binary packages from it (-b, the project's tests included unless
-# DEB_BUILD_OPTIONS has nocheck). Everything is written into OUT_DIR, nothing beside the checkout:
+# checkout's committed debian/ on it with the home that cmake/home.cmake gives (tools/home.sh),
+# builds the source package (dpkg-buildpackage -S), unpacks that and builds the binary packages
+# from it (-b, the project's tests included unless DEB_BUILD_OPTIONS has nocheck). Everything is written into OUT_DIR, nothing beside the checkout:
 # the tarballs, the .dsc, the packages, both .changes and .buildinfo files. Prints the path of
 # the editor's package.
 # With --source it stops once the source package is made, and prints the .dsc's path.
@@ -52,6 +52,8 @@ mv "$tarball" "$orig"
 tar -C "$work" -xzf "$orig"
 # (The tree of debian/ alone, as the release's export-ignore rule names the folder at the top.)
 git -C "$root" archive --format=tar --prefix=debian/ HEAD:debian | tar -C "$work/$name-$upstream" -xf -
+# Whatever the committed files say, the package names the home that cmake/home.cmake gives.
+"$root/tools/home.sh" --into "$work/$name-$upstream" >&2
 (cd "$work/$name-$upstream" && dpkg-buildpackage -us -uc -S >&2)
 rm -rf "${work:?}/$name-$upstream"
 if [ -n "$source_only" ]; then

@@ -42,7 +42,7 @@ parallel=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 echo "source package"
 source_dsc=$("$root/tools/deb.sh" --source "$dir/source" 2>"$dir/source.log") ||
     { tail -n 40 "$dir/source.log" >&2; echo "FAIL: the source package (log in $dir/source.log)" >&2; exit 1; }
-id=$(sed -n 's/^set(DUSKVALE_DEVELOPER_ID \(.*\))$/\1/p' "$root/CMakeLists.txt").editor
+id=$(sed -n 's/^set(DUSKVALE_DEVELOPER_ID "\(.*\)")$/\1/p' "$root/cmake/home.cmake").editor
 version=$(sed -n 's/^project([^ ]* VERSION \([^ ]*\) .*/\1/p' "$root/CMakeLists.txt")
 
 system=
