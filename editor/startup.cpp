@@ -8,6 +8,7 @@
 #include "buildinfo.h"
 #include "frmeditor.h"
 #include "lazyiconstyle.h"
+#include "plaintext.h"
 #include "state/files/backups.h"
 #include "translations.h"
 
@@ -41,7 +42,9 @@ void DescribeCommandLine(QCommandLineParser& parser) {
                      //: In place of the backups' folder when there is none; %1 says why.
                      ? QCoreApplication::translate("CommandLine", "(none now: %1)")
                            .arg(why.section(QStringLiteral(": "), -1))
-                     : QDir::toNativeSeparators(backups)));
+                     // The folder is named by the environment: shown on one line, its
+                     // control characters as their pictures, never passed to the terminal.
+                     : OneLine(QDir::toNativeSeparators(backups))));
     parser.addHelpOption();
     parser.addVersionOption();
     //: The name of the command line's file argument, as in the usage line.
@@ -74,8 +77,18 @@ QString CommandLineProblem(const QCommandLineParser& parser) {
     const qsizetype files = parser.positionalArguments().size();
     if (files > 1) return QCoreApplication::translate("CommandLine", "Give at most one FILE.");
     if (!parser.isSet(QStringLiteral("retroarch"))) return {};
-    if (files > 0)
+    if (files > 0) {
+        // A port written after a blank, as other programs take a value, is taken for a FILE.
+        const QString given = parser.positionalArguments().first();
+        bool number = false;
+        const uint port = given.toUInt(&number);
+        if (number && port >= 1 && port <= 65535 && parser.value(QStringLiteral("retroarch")).isEmpty())
+            return QCoreApplication::translate("CommandLine",
+                                               "Write the port with an equals sign: "
+                                               "--retroarch=%1")
+                .arg(port);
         return QCoreApplication::translate("CommandLine", "Give a FILE or --retroarch, not both.");
+    }
     const QString port = parser.value(QStringLiteral("retroarch"));
     bool ok = port.isEmpty();
     if (!ok) {
@@ -85,6 +98,16 @@ QString CommandLineProblem(const QCommandLineParser& parser) {
     return ok ? QString()
               : QCoreApplication::translate("CommandLine",
                                             "--retroarch takes a port from 1 to 65535.");
+}
+
+QString HelpText(const QCommandLineParser& parser) {
+    // The parser shows every value as "--name <VALUE>", which reads as if it were required; the
+    // same width, so the descriptions stay in their column.
+    const QString value = QCoreApplication::translate("CommandLine", "PORT");
+    QString text = parser.helpText();
+    text.replace(QStringLiteral("--retroarch <%1>").arg(value),
+                 QStringLiteral("--retroarch[=%1]").arg(value));
+    return text;
 }
 
 void StartEditor(frmEditor& window, const QCommandLineParser& parser) {
@@ -160,7 +183,7 @@ QStringList WithoutToolkitOptions(const QStringList& arguments) {
 
 // Why the command line is refused, with the usage.
 QString Refusal(const QCommandLineParser& parser) {
-    return CommandLineProblem(parser) + QStringLiteral("\n\n") + parser.helpText();
+    return CommandLineProblem(parser) + QStringLiteral("\n\n") + HelpText(parser);
 }
 
 // Answers --help and --version, and refuses an unknown option or a second FILE, then ends the
@@ -191,6 +214,10 @@ void AnswerWithoutWindows(int& argc, char* argv[]) {
     const Translations translations;
     QCommandLineParser told;
     DescribeCommandLine(told);
+    if (told.parse(arguments) && told.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(HelpText(told)), stdout);
+        std::exit(0);
+    }
     told.process(arguments);
 }
 

@@ -85,6 +85,10 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
         <source>--retroarch takes a port from 1 to 65535.</source>
         <translation>--retroarch nimmt einen Port von 1 bis 65535.</translation>
     </message>
+    <message>
+        <source>Write the port with an equals sign: --retroarch=%1</source>
+        <translation>Schreiben Sie den Port mit Gleichheitszeichen: --retroarch=%1</translation>
+    </message>
 </context>
 <context>
     <name>FieldMap</name>
@@ -275,6 +279,51 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     <message>
         <source>Load</source>
         <translation>Laden</translation>
+    </message>
+</context>
+<context>
+    <name>duskvale::BackupsMenu</name>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>A backup in the Backups menu: when it was kept, then the values it holds that differ from the window&apos;s.</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3</source>
+        <extracomment>When a backup was kept: %1 the date, %2 the time, %3 the time zone, as the system names them.</extracomment>
+        <translation>%1 %2 %3</translation>
+    </message>
+    <message>
+        <source>%1: does not open as a save state</source>
+        <extracomment>A backup in the Backups menu: when it was kept, and that it no longer opens.</extracomment>
+        <translation>%1: lässt sich nicht als Spielstand öffnen</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>a field&apos;s name and its value</comment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1: as the window shows</source>
+        <extracomment>A backup in the Backups menu that holds the values the window shows.</extracomment>
+        <translation>%1: wie im Fenster</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %2 and %n more</source>
+        <extracomment>The same, with %n more differing values left out for the width.</extracomment>
+        <translation>
+            <numerusform>%1: %2 und %n weiterer</numerusform>
+            <numerusform>%1: %2 und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Older (%1)</source>
+        <extracomment>The submenu of the Backups menu that holds the older backups; %1 how many.</extracomment>
+        <translation>Ä&amp;ltere (%1)</translation>
     </message>
 </context>
 <context>
@@ -799,11 +848,6 @@ Das Fenster zeigt, was es jetzt enthält.</translation>
         <translation>Ü&amp;ber</translation>
     </message>
     <message>
-        <source>%1[*] – %2</source>
-        <extracomment>The window&apos;s title once a file is loaded: the file&apos;s name, the mark [*] that Qt shows as * while the window holds edits, and the editor&apos;s name.</extracomment>
-        <translation>%1[*] – %2</translation>
-    </message>
-    <message>
         <source>%1 save state
 %2</source>
         <extracomment>The tooltip of the window&apos;s backdrop: the emulator&apos;s name, then the file&apos;s full name.</extracomment>
@@ -835,15 +879,6 @@ Das Fenster zeigt, was es jetzt enthält.</translation>
         <translation>Noch keine Sicherungen dieses Spielstands</translation>
     </message>
     <message>
-        <source>The backups cannot be read: %1</source>
-        <translation>Die Sicherungen können nicht gelesen werden: %1</translation>
-    </message>
-    <message>
-        <source>%1: does not open as a save state</source>
-        <extracomment>A backup in the Backups menu: when it was kept, and that it is no save state the editor opens.</extracomment>
-        <translation>%1: lässt sich nicht als Spielstand öffnen</translation>
-    </message>
-    <message>
         <source>A number from %1 to %2</source>
         <translation>Eine Zahl von %1 bis %2</translation>
     </message>
@@ -860,12 +895,44 @@ Das Fenster zeigt, was es jetzt enthält.</translation>
         <translation>Laufendes Spiel ö&amp;ffnen</translation>
     </message>
     <message>
-        <source>%1 (live in RetroArch)[*] – %2</source>
-        <translation>%1 (live in RetroArch)[*] – %2</translation>
-    </message>
-    <message>
         <source>%1, running in %2</source>
         <translation>%1, läuft in %2</translation>
+    </message>
+    <message>
+        <source>[*]%1 – %2</source>
+        <extracomment>The window&apos;s title with a file loaded: [*] is where Qt shows * while the window holds edits, %1 the file&apos;s name, %2 the editor&apos;s name. Keep [*] first and the file&apos;s name before the editor&apos;s, as a window manager cuts a long title in its middle.</extracomment>
+        <translation>[*]%1 – %2</translation>
+    </message>
+    <message>
+        <source>[*]%1 – %2 – %3</source>
+        <extracomment>The window&apos;s title with a running game: [*] as above, %1 the game&apos;s name, %2 the short word for the running game (&quot;live&quot;), %3 the editor&apos;s name.</extracomment>
+        <translation>[*]%1 – %2 – %3</translation>
+    </message>
+    <message>
+        <source>live</source>
+        <extracomment>In the window&apos;s title: the values are the running game&apos;s, not a file&apos;s.</extracomment>
+        <translation>live</translation>
+    </message>
+    <message>
+        <source>live via %1</source>
+        <extracomment>In the window&apos;s title: the running game&apos;s, reached through %1 (usb2snes, NWA).</extracomment>
+        <translation>live über %1</translation>
+    </message>
+    <message>
+        <source>&amp;Put Back</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>The running game has no backups</source>
+        <translation>Vom laufenden Spiel gibt es keine Sicherungen</translation>
+    </message>
+    <message>
+        <source>The editor keeps backups of save-state files, before it first writes one in a run. Into the running game it writes only the values you change; save a state in the emulator to keep a copy of the game.</source>
+        <translation>Der Editor sichert Spielstanddateien, bevor er zum ersten Mal in einem Lauf in sie schreibt. In das laufende Spiel schreibt er nur die Werte, die Sie ändern; speichern Sie einen Spielstand im Emulator, um eine Kopie des Spiels zu behalten.</translation>
+    </message>
+    <message>
+        <source>The backups cannot be read</source>
+        <translation>Die Sicherungen können nicht gelesen werden</translation>
     </message>
 </context>
 </TS>
