@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The emulator tests on a machine without the emulators: in a private mount namespace the
-# libretro cores (Debian's, their info files and the folder DUSKVALE_LIBRETRO_CORES names),
+# libretro cores (Debian's, their info files and the folder DUSKVALE_LIBRETRO_CORES names), the
+# emulators' folder beside the checkout (DUSKVALE_EMULATORS: the cores, QUsb2Snes, snes9x-nwa),
 # /usr/games and the programs retroarch, mednafen, zsnes, Xvfb, xdotool and import are hidden,
 # the folders under an empty tmpfs, the programs under an overlay that leaves them out. There
-# each round trip and live case runs as its test does, and each must skip (77): none may fail,
-# and none may pass with what should be hidden. Needs root and unshare (skips otherwise).
-# Usage: hidden.sh TOOLS_DIR EDITOR ROUNDTRIP_CASE... -- LIVE_CASE...
+# each case runs as its test does, with SCRIPT.sh of this folder (roundtrip, live or
+# liveservers), and each must skip (77): none may fail, and none may pass with what should be
+# hidden. Needs root and unshare (skips otherwise).
+# Usage: hidden.sh TOOLS_DIR EDITOR SCRIPT:CASE...
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "not root: cannot hide the emulators"; exit 77; }
@@ -17,17 +19,14 @@ if [ -z "${DUSKVALE_HIDDEN:-}" ]; then
 fi
 tools=$1 editor=$2
 shift 2
-roundtrips=() lives=()
-while [ $# -gt 0 ] && [ "$1" != -- ]; do roundtrips+=("$1"); shift; done
-[ $# -eq 0 ] || shift
-lives=("$@")
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-# The cores' folder the tests would be given, beside the project as test.sh finds it.
-cores=${DUSKVALE_LIBRETRO_CORES:-$here/../../../shared/emulators/cores}
-export DUSKVALE_LIBRETRO_CORES=$cores
-for folder in /usr/lib/*/libretro /usr/share/libretro /usr/games "$cores"; do
+# The folders the tests would be given, beside the project as test.sh finds them.
+emulators=${DUSKVALE_EMULATORS:-$here/../../../shared/emulators}
+cores=${DUSKVALE_LIBRETRO_CORES:-$emulators/cores}
+export DUSKVALE_EMULATORS=$emulators DUSKVALE_LIBRETRO_CORES=$cores
+for folder in /usr/lib/*/libretro /usr/share/libretro /usr/games "$emulators" "$cores"; do
     [ -d "$folder" ] || continue
     mount -t tmpfs -o size=1m,mode=755 hidden "$folder" || { echo "FAIL: cannot hide $folder" >&2; exit 1; }
 done
@@ -67,11 +66,15 @@ try() {  # NAME COMMAND...
         tail -n 10 "$scratch/out" | sed "s/^/$name: /" >&2
     fi
 }
-for case_name in "${roundtrips[@]}"; do
-    try "emulator_$case_name" bash "$here/roundtrip.sh" "$case_name" "$tools"
-done
-for case_name in "${lives[@]}"; do
-    try "live_$case_name" bash "$here/live.sh" "$case_name" "$tools" "$editor"
+for case in "$@"; do
+    script=${case%%:*} case_name=${case#*:}
+    case $script in
+        roundtrip) try "emulator_$case_name" bash "$here/roundtrip.sh" "$case_name" "$tools" ;;
+        live | liveservers)
+            try "${script}_$case_name" bash "$here/$script.sh" "$case_name" "$tools" "$editor"
+            ;;
+        *) echo "FAIL: $case: no such script" >&2; exit 1 ;;
+    esac
 done
 [ ${#wrong[@]} -eq 0 ] || { echo "FAIL: did not skip: ${wrong[*]}" >&2; exit 1; }
 echo "emulators hidden: $skipped skipped, 0 failed"
