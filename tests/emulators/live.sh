@@ -134,7 +134,7 @@ run_window() {
         if [ $way = menu ]; then
             xdotool windowfocus --sync "$window" key --clearmodifiers alt+r o
         fi
-        wait_for 60 find_window 'rom (live in RetroArch)' ||
+        wait_for 60 find_window 'rom (live via RetroArch)' ||
             fail_editor "the title does not name the running game ($way): $(xdotool getwindowname "$window")"
         # From Lives, where the focus starts, the Tab key reaches Hearts sixth.
         local value=21
