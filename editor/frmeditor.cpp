@@ -10,12 +10,15 @@
 #include "about.h"
 #include "accessiblelist.h"
 #include "heldvalueundo.h"
+#include "messagebox.h"
 #include "iconpixels.h"
 #include "paintedcontrols.h"
+#include "plaintext.h"
 #include "runninggame.h"
 #include "state/number.h"
 #include "translations.h"
 #include "windowfont.h"
+#include "windowtitle.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,6 +47,7 @@ using duskvale::EntryList;
 using duskvale::Field;
 using duskvale::FieldKind;
 using duskvale::HealthBar;
+using duskvale::MessageBox;
 using duskvale::Spec;
 
 namespace {
@@ -117,30 +121,6 @@ bool TakeDrop(QDropEvent& event) {
 
 QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
-// A message box wraps its text only at blanks, so that a long file name would run past its
-// edge: a zero-width space after each slash, and after every 24th character of a longer run
-// without a blank, lets it break there.
-QString Breakable(const QString& text) {
-    constexpr int kLongestRun = 24;
-    QString out;
-    out.reserve(text.size() + text.size() / kLongestRun + 8);
-    int run = 0;
-    for (const QChar c : text) {
-        out += c;
-        if (c.isSpace()) {
-            run = 0;
-            continue;
-        }
-        ++run;
-        if (c.isHighSurrogate()) continue;
-        if (c == u'/' || c == u'\\' || run >= kLongestRun) {
-            out += QChar(0x200B);
-            run = 0;
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -386,15 +366,12 @@ void frmEditor::shown(const QString& fileName) {
 
 void frmEditor::showFile() {
     if (currentFile_.isEmpty()) return;
-    // A literal [*] in the name is written twice, or Qt would take it for the modified mark.
-    QString name = QFileInfo(currentFile_).fileName();
-    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    //: The window's title once a file is loaded: the file's name, the mark [*] that Qt shows
-    //: as * while the window holds edits, and the editor's name.
-    setWindowTitle(tr("%1[*] \u2013 %2").arg(name, tr(kTitle)));
+    // The name on one line: a line break in it would end the title there.
+    setWindowTitle(duskvale::WindowTitle(duskvale::OneLine(QFileInfo(currentFile_).fileName()), {},
+                                         tr(kTitle)));
     //: The tooltip of the window's backdrop: the emulator's name, then the file's full name.
-    client_->setToolTip(tr("%1 save state\n%2")
-                            .arg(process_.LoadedFormat(), QDir::toNativeSeparators(currentFile_)));
+    showAbout(tr("%1 save state\n%2")
+                  .arg(process_.LoadedFormat(), QDir::toNativeSeparators(currentFile_)));
     showEdits();
 }
 
@@ -432,14 +409,16 @@ void frmEditor::showGame() {
         Label1[index]->setPalette(palette);
     }
     if (!game_) return;
-    QString name = game_->name();
-    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    //: The window's title while it shows a running game: its name, how it is reached (e.g.
-    //: "RetroArch", "FXPak Pro", "RetroArch through QUsb2Snes"), the modified mark [*], and the
-    //: editor's name.
-    setWindowTitle(tr("%1 (live via %2)[*] \u2013 %3").arg(name, game_->via(), tr(kTitle)));
-    client_->setToolTip(tr("%1, running in %2").arg(game_->name(), process_.LoadedFormat()));
+    setWindowTitle(
+        duskvale::WindowTitle(duskvale::OneLine(game_->name()), duskvale::LiveWay(game_->via()), tr(kTitle)));
+    showAbout(tr("%1, running in %2").arg(game_->name(), process_.LoadedFormat()));
     setWindowModified(process_.HasEdits());
+}
+
+void frmEditor::showAbout(const QString& text) {
+    client_->setToolTip(duskvale::ToolTipText(text));
+    // A screen reader would otherwise read the tooltip's escaped form.
+    client_->setAccessibleDescription(text);
 }
 
 void frmEditor::showEdits() {
@@ -462,7 +441,7 @@ void frmEditor::mnuFileSave_Click() {
     }
     if (currentFile_.isEmpty()) {
         const duskvale::Message told = duskvale::TellNothingLoaded();
-        QMessageBox::information(this, told.title, told.text);
+        MessageBox::tell(QMessageBox::Information, told, this);
         return;
     }
     process_.SaveState(currentFile_);
@@ -506,7 +485,9 @@ void frmEditor::mnuFileExit_Click() { close(); }
 
 void frmEditor::mnuBackups_Show() {
     mnuBackups->clear();
-    const auto note = [&](const QString& text) { mnuBackups->addAction(text)->setEnabled(false); };
+    const auto note = [&](const QString& text) {
+        mnuBackups->addAction(duskvale::MenuText(text))->setEnabled(false);
+    };
     if (backupsFile_.isEmpty()) return note(tr("No state is loaded"));
     QString error;
     const std::vector<duskvale::Process::Backup> backups = process_.BackupsOf(backupsFile_, error);
@@ -516,12 +497,12 @@ void frmEditor::mnuBackups_Show() {
     }
     for (const duskvale::Process::Backup& backup : backups) {
         const QString kept = backup.copy.kept.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"));
-        QString text = backup.problem.isEmpty() ? QStringLiteral("%1: %2").arg(kept, backup.values)
+        const QString text = backup.problem.isEmpty() ? QStringLiteral("%1: %2").arg(kept, backup.values)
                                                 //: A backup in the Backups menu: when it was kept,
                                                 //: and that it is no save state the editor opens.
                                                 : tr("%1: does not open as a save state").arg(kept);
-        QAction* item = mnuBackups->addAction(text.replace(u'&', QStringLiteral("&&")));
-        item->setToolTip(backup.problem);
+        QAction* item = mnuBackups->addAction(duskvale::MenuText(text));
+        if (!backup.problem.isEmpty()) item->setToolTip(duskvale::ToolTipText(backup.problem));
         item->setEnabled(backup.problem.isEmpty());
         connect(item, &QAction::triggered, this, [this, copy = backup.copy] {
             if (commandRuns()) return;
@@ -534,7 +515,9 @@ void frmEditor::mnuBackups_Show() {
 }
 
 void frmEditor::mnuFileAbout_Click() {
-    QMessageBox::information(this, duskvale::AboutTitle(), duskvale::AboutText());
+    MessageBox box(QMessageBox::Information, duskvale::AboutTitle(), duskvale::AboutText(), this);
+    box.addButton(QMessageBox::Ok);
+    box.exec();
 }
 
 void frmEditor::fileChangedOnDisk() {
@@ -603,19 +586,11 @@ void frmEditor::setBusy(bool busy) {
 }
 
 void frmEditor::showProblem(const duskvale::Message& message) {
-    if (message.details.isEmpty()) {
-        QMessageBox::warning(this, message.title, Breakable(message.text));
-        return;
-    }
-    QMessageBox box(QMessageBox::Warning, message.title, Breakable(message.text), QMessageBox::Ok,
-                    this);
-    box.setDetailedText(message.details);
-    box.exec();
+    MessageBox::tell(QMessageBox::Warning, message, this);
 }
 
 duskvale::ChangedFileChoice frmEditor::askFileChanged(const duskvale::Message& question) {
-    QMessageBox box(QMessageBox::Question, question.title, Breakable(question.text),
-                    QMessageBox::NoButton, this);
+    MessageBox box(QMessageBox::Question, question.title, question.text, this);
     QPushButton* reload = box.addButton(tr("&Reload"), QMessageBox::DestructiveRole);
     QPushButton* anyway = box.addButton(tr("&Save Anyway"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
@@ -627,9 +602,11 @@ duskvale::ChangedFileChoice frmEditor::askFileChanged(const duskvale::Message& q
 }
 
 bool frmEditor::confirmReplace(const duskvale::Message& question) {
-    QMessageBox box(QMessageBox::Question, question.title, Breakable(question.text),
-                    QMessageBox::NoButton, this);
-    QPushButton* save = box.addButton(tr("&Save"), QMessageBox::AcceptRole);
+    MessageBox box(QMessageBox::Question, question.title, question.text, this);
+    // The button says what it does: a backup is put back, anything else saved.
+    QPushButton* save =
+        box.addButton(question.kind == duskvale::Kind::ConfirmPutBack ? tr("&Put Back") : tr("&Save"),
+                      QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     box.exec();

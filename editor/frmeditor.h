@@ -104,6 +104,8 @@ private:
     // The same for the running game: its name and that it is live; the captions of the fields
     // the user changed are marked.
     void showGame();
+    // The backdrop's tooltip and what a screen reader tells of it.
+    void showAbout(const QString& text);
     void showEdits();
     // fileName, just loaded, becomes the current file.
     void shown(const QString& fileName);

@@ -8,7 +8,8 @@
 #include "buildinfo.h"
 #include "frmeditor.h"
 #include "lazyiconstyle.h"
-#include "state/backups.h"
+#include "plaintext.h"
+#include "state/files/backups.h"
 #include "translations.h"
 
 #include <QApplication>
@@ -42,7 +43,9 @@ void DescribeCommandLine(QCommandLineParser& parser) {
                      //: In place of the backups' folder when there is none; %1 says why.
                      ? QCoreApplication::translate("CommandLine", "(none now: %1)")
                            .arg(why.section(QStringLiteral(": "), -1))
-                     : QDir::toNativeSeparators(backups)));
+                     // The folder is named by the environment: shown on one line, its
+                     // control characters as their pictures, never passed to the terminal.
+                     : OneLine(QDir::toNativeSeparators(backups))));
     parser.addHelpOption();
     parser.addVersionOption();
     //: The name of the command line's file argument, as in the usage line.
@@ -108,9 +111,18 @@ QString CommandLineProblem(const QCommandLineParser& parser) {
         return QCoreApplication::translate("CommandLine",
                                            "Give only one of --retroarch, --usb2snes and --nwa.");
     const QString option = QStringLiteral("--") + given.first();
-    if (files > 0)
+    if (files > 0) {
+        // A port written after a blank, as other programs take a value, is taken for a FILE.
+        bool number = false;
+        const uint port = parser.positionalArguments().first().toUInt(&number);
+        if (number && port >= 1 && port <= 65535 && parser.value(given.first()).isEmpty())
+            return QCoreApplication::translate("CommandLine",
+                                               "Write the port with an equals sign: %1=%2")
+                .arg(option)
+                .arg(port);
         return QCoreApplication::translate("CommandLine", "Give a FILE or %1, not both.")
             .arg(option);
+    }
     const QString port = parser.value(given.first());
     bool ok = port.isEmpty();
     if (!ok) {
@@ -120,6 +132,18 @@ QString CommandLineProblem(const QCommandLineParser& parser) {
     return ok ? QString()
               : QCoreApplication::translate("CommandLine", "%1 takes a port from 1 to 65535.")
                     .arg(option);
+}
+
+QString HelpText(const QCommandLineParser& parser) {
+    // The parser shows every value as "--name <VALUE>", which reads as if it were required; the
+    // same width, so the descriptions stay in their column.
+    const QString value = QCoreApplication::translate("CommandLine", "PORT");
+    QString text = parser.helpText();
+    for (const auto& [name, way] : kGameOptions) {
+        text.replace(QStringLiteral("--%1 <%2>").arg(QLatin1String(name), value),
+                     QStringLiteral("--%1[=%2]").arg(QLatin1String(name), value));
+    }
+    return text;
 }
 
 void StartEditor(frmEditor& window, const QCommandLineParser& parser) {
@@ -196,7 +220,7 @@ QStringList WithoutToolkitOptions(const QStringList& arguments) {
 
 // Why the command line is refused, with the usage.
 QString Refusal(const QCommandLineParser& parser) {
-    return CommandLineProblem(parser) + QStringLiteral("\n\n") + parser.helpText();
+    return CommandLineProblem(parser) + QStringLiteral("\n\n") + HelpText(parser);
 }
 
 // Answers --help and --version, and refuses an unknown option or a second FILE, then ends the
@@ -227,6 +251,10 @@ void AnswerWithoutWindows(int& argc, char* argv[]) {
     const Translations translations;
     QCommandLineParser told;
     DescribeCommandLine(told);
+    if (told.parse(arguments) && told.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(HelpText(told)), stdout);
+        std::exit(0);
+    }
     told.process(arguments);
 }
 

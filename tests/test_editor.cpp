@@ -5,10 +5,12 @@
 #include "editor/about.h"
 #include "editor/frmeditor.h"
 #include "editor/lazyiconstyle.h"
+#include "editor/plaintext.h"
 #include "editor/startup.h"
 #include "editor/translations.h"
+#include "addressspace.h"
 #include "forwardingfiles.h"
-#include "state/messages.h"
+#include "state/messages/messages.h"
 #include "statefile.h"
 
 #include <QAbstractButton>
@@ -39,14 +41,15 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
 
 #ifdef Q_OS_LINUX
 #include "fakeretroarch.h"
-#include "state/livebackground.h"
-#include "state/retroarchprotocol.h"
+#include "state/live/livebackground.h"
+#include "state/live/retroarchprotocol.h"
 #endif
 
 #include <algorithm>
@@ -264,6 +267,44 @@ bool SystemAsksForGerman() {
     return (languages.isEmpty() ? locale : languages).startsWith("de");
 }
 
+// A document that notes every resource its markup asks for, and loads none.
+class NoResources final : public QTextDocument {
+public:
+    QList<QUrl> asked;
+
+protected:
+    QVariant loadResource(int, const QUrl& name) override {
+        asked << name;
+        return {};
+    }
+};
+
+// What a label or tooltip of this text shows, as Qt decides between plain and rich text, and the
+// resources its markup would load.
+QString Shown(const QString& text, Qt::TextFormat format, QList<QUrl>& resources) {
+    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text)))
+        return text;
+    NoResources document;
+    document.setHtml(text);
+    document.size();  // laid out, as shown
+    resources << document.asked;
+    return document.toPlainText();
+}
+
+// A menu entry's text as the menu shows it: "&&" is an ampersand, a single one marks a key.
+QString ShownEntry(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    return text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+}
+
+// The test process's resident memory.
+qint64 Resident() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * 4096;
+}
+
 }  // namespace
 
 class TestEditor : public QObject {
@@ -345,6 +386,8 @@ private Q_SLOTS:
     void dialogFolderAndFilterKeptBetweenRuns();
     void darkPaletteKeepsFieldFrames();
     void longFileNameFitsMessageBox();
+    void namesShowAsText_data();
+    void namesShowAsText();
     void loadThroughDialog();
     void cancelledDialogChangesNothing();
     void refusedLoadKeepsWindowAndCurrentFile();
@@ -937,7 +980,7 @@ void TestEditor::restoreFromWindow() {
     QVERIFY(listed[0]->isEnabled());
 
     ModalAnswerer answerer;
-    answerer.button = QStringLiteral("Save");
+    answerer.button = QStringLiteral("Put Back");
     listed[0]->trigger();
     QCOMPARE(answerer.seen.size(), 1);
     QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("kept as a backup first")),
@@ -1158,12 +1201,13 @@ void TestEditor::titleNamesFileAndEdits() {
     QVERIFY(window_->openFile(file));
     QCOMPARE(shown(), QStringLiteral("slot.zs1 \u2013 ") + name);
     QVERIFY(!window_->isWindowModified());
-    const QString tip = window_->centralWidget()->toolTip();
+    // The tooltip as a screen reader tells it, which is the text the tooltip shows.
+    const QString tip = window_->centralWidget()->accessibleDescription();
     QVERIFY2(tip.startsWith(QStringLiteral("ZSNES ")), qPrintable(tip));
     QVERIFY2(tip.contains(QDir::toNativeSeparators(file)), qPrintable(tip));
 
     edit("txtStage")->setText(QStringLiteral("30"));
-    QCOMPARE(shown(), QStringLiteral("slot.zs1* \u2013 ") + name);
+    QCOMPARE(shown(), QStringLiteral("*slot.zs1 \u2013 ") + name);
     edit("txtStage")->setText(QStringLiteral("14"));  // back to what the file holds
     QVERIFY(!window_->isWindowModified());
     combo("cboWhip")->setCurrentIndex(0);
@@ -1179,13 +1223,13 @@ void TestEditor::titleNamesFileAndEdits() {
     const QString bad = writeState(QStringLiteral("bad.zst"), MakeState({}, 5000));
     QVERIFY(!window_->openFile(bad));
     QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(shown(), QStringLiteral("slot.zs1* \u2013 ") + name);
+    QCOMPARE(shown(), QStringLiteral("*slot.zs1 \u2013 ") + name);
     QCOMPARE(window_->currentFile(), file);
 
     // Another file, whose name holds the mark's own characters.
     const QString odd = writeState(QStringLiteral("odd[*].zst"), MakeState());
     QVERIFY(window_->openFile(odd));
-    QCOMPARE(shown(), QStringLiteral("odd[*].zst \u2013 ") + name);
+    QCOMPARE(shown(), QStringLiteral("odd[*\u200B].zst \u2013 ") + name);
     QCOMPARE(window_->size(), size);
 }
 
@@ -1340,6 +1384,134 @@ void TestEditor::longFileNameFitsMessageBox() {
     QCOMPARE(answerer.seen.size(), 1);
     QVERIFY(answerer.seen[0].text.contains(name));
     QVERIFY2(fits, qPrintable(why));
+}
+
+void TestEditor::namesShowAsText_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("surface");
+    const QList<std::pair<const char*, QString>> names = {
+        {"image", QStringLiteral("<img src=file:%2Fdev%2Fzero>")},
+        {"bold", QStringLiteral("<b>bold</b>")},
+        {"link", QStringLiteral("<a href=\"http://127.0.0.1:9/\">x</a>")},
+        {"entity", QStringLiteral("&amp;")},
+        {"line break", QStringLiteral("two\nlines")},
+    };
+    QStringList surfaces = {QStringLiteral("file title"), QStringLiteral("file tooltip"),
+                            QStringLiteral("refusal"), QStringLiteral("save question"),
+                            QStringLiteral("backup entry")};
+#ifdef Q_OS_LINUX
+    surfaces << QStringLiteral("game title") << QStringLiteral("game tooltip")
+             << QStringLiteral("game message");
+#endif
+    for (const auto& [label, name] : names) {
+        for (const QString& surface : surfaces) {
+            // RetroArch's status is one line: a game's name holds no line break.
+            if (surface.startsWith(u"game") && name.contains(u'\n')) continue;
+            QTest::addRow("%s, %s", qPrintable(surface), label) << name << surface;
+        }
+    }
+}
+
+void TestEditor::namesShowAsText() {
+    QFETCH(QString, name);
+    QFETCH(QString, surface);
+    // Should a name be read as markup that loads /dev/zero, the process fails here at once
+    // rather than filling the machine's memory.
+    const AddressSpaceCap cap(qint64(2) << 30);
+    const qint64 before = Resident();
+    qint64 most = before;
+    QList<QUrl> resources;
+    // The name's slashes make folders: the file's full name holds the name as written.
+    const QString file = dir_->filePath(name + QStringLiteral(".zst"));
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    const QString path = QDir::toNativeSeparators(file);
+    const QString inTitle = duskvale::OneLine(QFileInfo(file).fileName());
+    const QString expected = surface.startsWith(u"game") ? name : path;
+    // For the backup entry: a file in the way of the backups' folder, named after the name.
+    const QString data = dir_->filePath(QStringLiteral("data-") + QString(name).remove(u'/'));
+
+    ModalAnswerer answerer;
+    answerer.button = QStringLiteral("Cancel");
+    QStringList shown;
+    answerer.whileOpen = [&](QMessageBox* box) {
+        QTest::qWait(20);
+        most = std::max(most, Resident());
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        shown << Shown(label->text(), label->textFormat(), resources).remove(QChar(0x200B));
+    };
+    const auto tooltip = [&] {
+        QWidget* backdrop = window_->centralWidget();
+        QHelpEvent help(QEvent::ToolTip, QPoint(3, 3), backdrop->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(backdrop, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QTest::qWait(20);
+        most = std::max(most, Resident());
+        shown << Shown(QToolTip::text(), Qt::AutoText, resources);
+        QToolTip::hideText();
+        // What a screen reader tells of it.
+        QCOMPARE(backdrop->accessibleDescription(), shown.last());
+    };
+
+    if (surface.startsWith(u"game")) {
+#ifdef Q_OS_LINUX
+        FakeRetroArch fake;
+        fake.status = "PLAYING super_nes," + name.toStdString() + ",crc32=2d0b95af";
+        // A stage beyond the game's range: the opening is told, naming the game.
+        if (surface == u"game message") fake.set(0x7E0086, 100);
+        duskvale::CommandPort port;
+        port.port = fake.port();
+        QVERIFY(window_->openGame(InBackground(port)));
+        if (surface == u"game title") shown << window_->windowHandle()->title();
+        if (surface == u"game tooltip") tooltip();
+        QCOMPARE(answerer.seen.size(), surface == u"game message" ? 1 : 0);
+#endif
+    } else if (surface == u"refusal") {
+        QVERIFY(WriteFile(file, QByteArray(5000, 'x')));
+        QVERIFY(!window_->openFile(file));
+        QCOMPARE(answerer.seen.size(), 1);
+        shown.last() += answerer.seen[0].details;
+    } else {
+        QVERIFY(WriteFile(file, MakeState()));
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        const auto restoreData = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
+        if (surface == u"backup entry") {
+            // No folder can be made for the backups where the name stands: the menu says so.
+            QVERIFY(WriteFile(data, "in the way"));
+            qputenv("XDG_DATA_HOME", QFile::encodeName(data + QStringLiteral("/below")));
+            restart();
+        }
+        QVERIFY(window_->openFile(file));
+        if (surface == u"file title") shown << window_->windowHandle()->title();
+        if (surface == u"file tooltip") tooltip();
+        if (surface == u"save question") {
+            edit("txtHearts")->setText(QStringLiteral("9"));
+            QVERIFY(WriteFile(file, MakeState({{Field::Stage, 44}})));
+            action("mnuFileSave")->trigger();
+            QCOMPARE(answerer.seen.size(), 1);
+            QCOMPARE(answerer.seen[0].icon, QMessageBox::Question);
+        }
+        if (surface == u"backup entry") {
+            auto* menu = Child<QMenu>(window_.get(), "mnuBackups");
+            Q_EMIT menu->aboutToShow();
+            for (QAction* entry : menu->actions()) shown << ShownEntry(entry->text());
+        }
+    }
+    QVERIFY(!shown.isEmpty());
+    const QString all = shown.join(u'\n');
+    if (surface.endsWith(u"title")) {
+        // One line, beginning with the name (shortened in its middle where it is long).
+        QVERIFY2(std::none_of(all.begin(), all.end(), [](QChar c) { return c.unicode() < 0x20; }),
+                 qPrintable(all));
+        QVERIFY2(all.startsWith((surface == u"file title" ? inTitle : name).left(2)),
+                 qPrintable(all));
+    } else if (surface == u"backup entry") {
+        QVERIFY2(all.contains(duskvale::OneLine(QFileInfo(data).fileName())), qPrintable(all));
+    } else {
+        QVERIFY2(all.contains(expected), qPrintable(all));
+    }
+    QVERIFY2(resources.isEmpty(), qPrintable(resources.value(0).toString()));
+    QVERIFY2(most - before < (qint64(200) << 20),
+             qPrintable(QStringLiteral("%1 MiB more").arg((most - before) >> 20)));
 }
 
 void TestEditor::loadThroughDialog() {
@@ -1547,6 +1719,9 @@ void TestEditor::commandLineOfTheRunningGame_data() {
     QTest::newRow("and a file") << QStringList{QStringLiteral("--retroarch"),
                                                QStringLiteral("a.zst")}
                                 << QStringLiteral("Give a FILE or --retroarch, not both.") << none;
+    QTest::newRow("a port after a blank")
+        << QStringList{QStringLiteral("--retroarch"), QStringLiteral("47213")}
+        << QStringLiteral("Write the port with an equals sign: --retroarch=47213") << none;
     for (const char* garbage :
          {"55400x", "0x10", "-1", "1e3", "99999999999", "5 5", "\u0665\u0665"}) {
         QTest::newRow(qPrintable(QStringLiteral("not a port: %1").arg(QString::fromUtf8(garbage))))
@@ -1586,8 +1761,7 @@ void TestEditor::runningGame() {
     port.port = fake.port();
     QVERIFY(window_->openGame(InBackground(port)));
     QCOMPARE(window_->windowTitle(),
-             QStringLiteral("Duskvale (USA) (live via RetroArch)[*] \u2013 Duskvale Save State "
-                            "Editor v1.0"));
+             QStringLiteral("[*]Dus\u2026USA) \u2013 live \u2013 Duskvale Save State Editor v1.0"));
     QVERIFY(!window_->isWindowModified());
     QCOMPARE(edit("txtHearts")->text(), QStringLiteral("99"));
     const auto caption = [&](Field field) {
@@ -1644,7 +1818,7 @@ void TestEditor::runningGameLeftForAFile() {
     port.port = fake.port();
     QVERIFY(window_->openGame(InBackground(port)));
     QVERIFY(window_->windowTitle().size() < 300);
-    QVERIFY(window_->windowTitle().contains(u"(live via RetroArch)"));
+    QVERIFY(window_->windowTitle().contains(u" \u2013 live \u2013 "));
     QVERIFY(!window_->isWindowModified());
     const qsizetype opened = fake.received().size();
     QTRY_VERIFY(fake.received().size() > opened + 1);
@@ -1663,7 +1837,7 @@ void TestEditor::runningGameLeftForAFile() {
     const qsizetype reads = fake.received().size();
     QTest::qWait(3 * frmEditor::kFollowGameMs);
     QCOMPARE(fake.received().size(), reads);
-    QVERIFY(!window_->windowTitle().contains(u"live"));
+    QVERIFY(!window_->windowTitle().contains(u" \u2013 live"));
     QCOMPARE(edit("txtStage")->text(), QStringLiteral("19"));
 }
 #endif

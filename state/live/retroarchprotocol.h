@@ -6,7 +6,7 @@
 // from the player's retroarch.cfg.
 #pragma once
 
-#include "fileaccess.h"
+#include "state/files/fileaccess.h"
 #include "liveprotocol.h"
 #include "retroarchclient.h"
 
@@ -45,7 +45,8 @@ public:
     LiveWay way() const override;
     quint16 port() const override { return port_.port; }
     QString describe() const override;
-    QString via() const override { return QStringLiteral("RetroArch"); }
+    // The running game's usual way, which the title tells as "live" alone.
+    QString via() const override { return {}; }
     Result<Look> look(std::span<const WramRange> ranges) override;
     Result<Look> write(std::span<const WramPatch> patches,
                        std::span<const WramRange> readBack) override;

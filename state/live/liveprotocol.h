@@ -7,7 +7,7 @@
 // went wrong comes back as a Problem of the running game's kinds.
 #pragma once
 
-#include "problem.h"
+#include "state/messages/problem.h"
 
 #include <QByteArray>
 #include <QString>

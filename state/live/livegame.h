@@ -8,7 +8,7 @@
 #pragma once
 
 #include "liveprotocol.h"
-#include "valuesource.h"
+#include "state/valuesource.h"
 
 #include <QCoreApplication>
 #include <QString>
