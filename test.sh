@@ -12,6 +12,11 @@ packages=(
     libretro-bsnes-mercury-performance retroarch-dev mednafen zsnes:i386 acl attr fusefat dosfstools
     qt6-translations-l10n python3-pyatspi at-spi2-core dbus-daemon dbus-bin
 )
+# What the live servers beside the checkout (shared/emulators: QUsb2Snes, snes9x-nwa, built for
+# Debian 12) need to run; elsewhere their tests skip.
+if [ -d "$root/../shared/emulators" ] && grep -qs '^VERSION_CODENAME=bookworm$' /etc/os-release; then
+    packages+=(libqt6serialport6 libgtkmm-3.0-1v5 libsdl2-2.0-0 libminizip1 libxrandr2)
+fi
 # Only CI builds the Debian packages, tries them (lintian, uscan, autopkgtest) and installs them
 # into a fresh system (tests/package.sh).
 if [ -n "${CI:-}" ]; then packages+=(dpkg-dev debhelper lintian devscripts autopkgtest debootstrap); fi

@@ -9,6 +9,7 @@
 
 #include "about.h"
 #include "accessiblelist.h"
+#include "backupsmenu.h"
 #include "heldvalueundo.h"
 #include "messagebox.h"
 #include "iconpixels.h"
@@ -485,33 +486,38 @@ void frmEditor::mnuFileExit_Click() { close(); }
 
 void frmEditor::mnuBackups_Show() {
     mnuBackups->clear();
-    const auto note = [&](const QString& text) {
-        mnuBackups->addAction(duskvale::MenuText(text))->setEnabled(false);
-    };
-    if (backupsFile_.isEmpty()) return note(tr("No state is loaded"));
+    if (game_) {
+        return duskvale::NoteInMenu(
+            *mnuBackups, tr("The running game has no backups"),
+            tr("The editor keeps backups of save-state files, before it first writes one in a "
+               "run. Into the running game it writes only the values you change; save a state "
+               "in the emulator to keep a copy of the game."));
+    }
+    if (backupsFile_.isEmpty()) return duskvale::NoteInMenu(*mnuBackups, tr("No state is loaded"));
     QString error;
     const std::vector<duskvale::Process::Backup> backups = process_.BackupsOf(backupsFile_, error);
     if (backups.empty()) {
-        return note(error.isEmpty() ? tr("No backups of this state yet")
-                                    : tr("The backups cannot be read: %1").arg(error));
+        if (error.isEmpty())
+            return duskvale::NoteInMenu(*mnuBackups, tr("No backups of this state yet"));
+        return duskvale::NoteInMenu(*mnuBackups, tr("The backups cannot be read"), error);
     }
-    for (const duskvale::Process::Backup& backup : backups) {
-        const QString kept = backup.copy.kept.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"));
-        const QString text = backup.problem.isEmpty() ? QStringLiteral("%1: %2").arg(kept, backup.values)
-                                                //: A backup in the Backups menu: when it was kept,
-                                                //: and that it is no save state the editor opens.
-                                                : tr("%1: does not open as a save state").arg(kept);
-        QAction* item = mnuBackups->addAction(duskvale::MenuText(text));
-        if (!backup.problem.isEmpty()) item->setToolTip(duskvale::ToolTipText(backup.problem));
-        item->setEnabled(backup.problem.isEmpty());
-        connect(item, &QAction::triggered, this, [this, copy = backup.copy] {
-            if (commandRuns()) return;
-            const QString file = backupsFile_;
-            if (process_.RestoreBackup(file, copy) && file != currentFile_) return shown(file);
-            follower_.rearm();
-            showFile();
-        });
+    // What the window shows, as a backup's values are given, so that an entry names only the
+    // values in which it differs.
+    std::array<QString, duskvale::kFields.size()> window;
+    for (const duskvale::FieldSpec& spec : duskvale::kFields) {
+        window[duskvale::Index(spec.field)] = spec.kind == FieldKind::Text
+                                                  ? lineEdit(spec.field)->text()
+                                                  : comboBox(spec.field)->currentText();
     }
+    duskvale::FillBackupsMenu(*mnuBackups, backups, window,
+                              [this](const duskvale::Backups::Copy& copy) {
+                                  if (commandRuns()) return;
+                                  const QString file = backupsFile_;
+                                  if (process_.RestoreBackup(file, copy) && file != currentFile_)
+                                      return shown(file);
+                                  follower_.rearm();
+                                  showFile();
+                              });
 }
 
 void frmEditor::mnuFileAbout_Click() {

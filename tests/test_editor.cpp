@@ -3,6 +3,7 @@
 // typing into the fields, and the Load, Save and About commands with their dialogs and message
 // boxes, which a watcher answers as a user would. Files are ones the tests write.
 #include "editor/about.h"
+#include "editor/backupsmenu.h"
 #include "editor/frmeditor.h"
 #include "editor/lazyiconstyle.h"
 #include "editor/plaintext.h"
@@ -10,6 +11,7 @@
 #include "editor/translations.h"
 #include "addressspace.h"
 #include "forwardingfiles.h"
+#include "state/files/backups.h"
 #include "state/messages/messages.h"
 #include "statefile.h"
 
@@ -42,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimeZone>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -376,6 +379,7 @@ private Q_SLOTS:
     void anyTypedTextIsTaken();
     void shortcutsWorkFromAnyField();
     void restoreFromWindow();
+    void backupsMenuInGermanAndLocalTime();
     void junkIsRefusedAtSave_data();
     void junkIsRefusedAtSave();
     void heldValueCanBeUndone_data();
@@ -974,9 +978,12 @@ void TestEditor::restoreFromWindow() {
     QCOMPARE(ByteOf(ReadFile(file), Field::Hearts), 7);
     QList<QAction*> listed = items();
     QCOMPARE(listed.size(), 1);
-    QVERIFY2(listed[0]->text().contains(QStringLiteral(" UTC: Lives ")) &&
-                 listed[0]->text().contains(QStringLiteral("Hearts 12")),
+    // Only the value in which it differs from the window; all of them in its tooltip.
+    QVERIFY2(listed[0]->text().endsWith(QStringLiteral(": Hearts 12")),
              qPrintable(listed[0]->text()));
+    QVERIFY2(listed[0]->toolTip().contains(QStringLiteral("Lives: 3")) &&
+                 listed[0]->toolTip().contains(QStringLiteral("Hearts: 12")),
+             qPrintable(listed[0]->toolTip()));
     QVERIFY(listed[0]->isEnabled());
 
     ModalAnswerer answerer;
@@ -1001,7 +1008,7 @@ void TestEditor::restoreFromWindow() {
     QCOMPARE(answerer.seen.size(), 1);
     listed = items();
     QCOMPARE(listed.size(), 2);
-    QVERIFY(listed[1]->text().contains(QStringLiteral("Hearts 12")));
+    QVERIFY(listed[1]->toolTip().contains(QStringLiteral("Hearts: 12")));
     listed[1]->trigger();
     QCOMPARE(answerer.seen.size(), 2);
     QCOMPARE(ReadFile(file), original);
@@ -1011,6 +1018,67 @@ void TestEditor::restoreFromWindow() {
     QCOMPARE(listed.size(), 3);
     QVERIFY(!listed[0]->isEnabled());
     QVERIFY(listed[0]->text().contains(QStringLiteral("does not open")));
+}
+
+// Under German and the time of Berlin: the entries in German, in local time with the zone,
+// short enough for a small screen however many values differ, the older ones in a submenu.
+void TestEditor::backupsMenuInGermanAndLocalTime() {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const QLocale locale = QLocale();
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const auto back = qScopeGuard([&] {
+        zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+        tzset();
+        QLocale::setDefault(locale);
+    });
+    const duskvale::Translations translations{QLocale(QStringLiteral("de_DE"))};
+    if (translations.language() != u"de") QSKIP("no German translation built in");
+    restart();
+
+    const QString file = writeState(QStringLiteral("berlin.zst"), MakeState());
+    // Seven backups, each with every value other than the window's.
+    for (int i = 0; i < 7; ++i) {
+        QString where, error;
+        QVERIFY2(duskvale::Backups().keep(duskvale::NativeFiles(), file,
+                                          MakeState({{Field::Lives, 40 + i},
+                                                     {Field::Hearts, 200 + i},
+                                                     {Field::Weapon, 5},
+                                                     {Field::Health, 1},
+                                                     {Field::Throw, 0},
+                                                     {Field::Whip, 0},
+                                                     {Field::Stage, 60},
+                                                     {Field::Enemy, 0}}),
+                                          where, error),
+                 qPrintable(error));
+    }
+    QVERIFY(window_->openFile(file));
+    auto* menu = Child<QMenu>(window_.get(), "mnuBackups");
+    Q_EMIT menu->aboutToShow();
+    const QList<QAction*> listed = menu->actions();
+    QCOMPARE(listed.size(), duskvale::kBackupsInMenu + 2);  // a separator and the older ones
+    QMenu* older = listed.last()->menu();
+    QVERIFY(older);
+    QCOMPARE(older->actions().size(), 7 - duskvale::kBackupsInMenu);
+
+    const QDateTime now = QDateTime::currentDateTime().toTimeZone(QTimeZone("Europe/Berlin"));
+    const QString text = listed[0]->text();
+    QVERIFY2(text.contains(now.toString(QStringLiteral("dd.MM.yy"))), qPrintable(text));
+    QVERIFY2(text.contains(now.timeZoneAbbreviation()), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(": Leben ")) && !text.contains(u"Lives"),
+             qPrintable(text));
+    QVERIFY2(listed[0]->toolTip().contains(QStringLiteral("Herzen: 206")) &&
+                 listed[0]->toolTip().contains(QStringLiteral("Aktuelles Level: 60")),
+             qPrintable(listed[0]->toolTip()));
+    menu->popup(window_->mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QVERIFY2(menu->width() <= 400, qPrintable(QString::number(menu->width())));
+    older->popup(window_->mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(older));
+    QVERIFY2(older->width() <= 400, qPrintable(QString::number(older->width())));
+    older->close();
+    menu->close();
 }
 
 void TestEditor::junkIsRefusedAtSave_data() {
@@ -1493,7 +1561,11 @@ void TestEditor::namesShowAsText() {
         if (surface == u"backup entry") {
             auto* menu = Child<QMenu>(window_.get(), "mnuBackups");
             Q_EMIT menu->aboutToShow();
-            for (QAction* entry : menu->actions()) shown << ShownEntry(entry->text());
+            // The entry says the backups cannot be read; its tooltip says why.
+            for (QAction* entry : menu->actions()) {
+                shown << ShownEntry(entry->text())
+                      << Shown(entry->toolTip(), Qt::AutoText, resources);
+            }
         }
     }
     QVERIFY(!shown.isEmpty());
@@ -1505,7 +1577,8 @@ void TestEditor::namesShowAsText() {
         QVERIFY2(all.startsWith((surface == u"file title" ? inTitle : name).left(2)),
                  qPrintable(all));
     } else if (surface == u"backup entry") {
-        QVERIFY2(all.contains(duskvale::OneLine(QFileInfo(data).fileName())), qPrintable(all));
+        const QString named = QFileInfo(data).fileName();
+        QVERIFY2(all.contains(duskvale::OneLine(named)) || all.contains(named), qPrintable(all));
     } else {
         QVERIFY2(all.contains(expected), qPrintable(all));
     }
@@ -1764,6 +1837,13 @@ void TestEditor::runningGame() {
              QStringLiteral("[*]Dus\u2026USA) \u2013 live \u2013 Duskvale Save State Editor v1.0"));
     QVERIFY(!window_->isWindowModified());
     QCOMPARE(edit("txtHearts")->text(), QStringLiteral("99"));
+    // The Backups menu says that the running game has none, rather than list a file's.
+    auto* backups = Child<QMenu>(window_.get(), "mnuBackups");
+    Q_EMIT backups->aboutToShow();
+    QCOMPARE(backups->actions().size(), 1);
+    QVERIFY(!backups->actions()[0]->isEnabled());
+    QCOMPARE(backups->actions()[0]->text(), QStringLiteral("The running game has no backups"));
+    QVERIFY(!backups->actions()[0]->toolTip().isEmpty());
     const auto caption = [&](Field field) {
         for (auto* label : window_->findChildren<QLabel*>(QStringLiteral("Label1"))) {
             if (label->buddy() == window_->findChild<QWidget*>(QString::fromLatin1(

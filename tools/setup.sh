@@ -10,8 +10,8 @@
 set -euo pipefail
 
 packages=() i386=()
-for package in cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-websockets-dev \
-    zlib1g-dev libattr1-dev libacl1-dev fonts-liberation "$@"; do
+for package in cmake ninja-build g++ qt6-base-dev qt6-websockets-dev qt6-tools-dev qt6-l10n-tools zlib1g-dev \
+    libattr1-dev libacl1-dev fonts-liberation "$@"; do
     if [[ $package == *:i386 ]]; then i386+=("$package"); else packages+=("$package"); fi
 done
 

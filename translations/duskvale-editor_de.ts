@@ -90,16 +90,16 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
         <translation>Geben Sie nur eine von --retroarch, --usb2snes und --nwa an.</translation>
     </message>
     <message>
+        <source>Write the port with an equals sign: %1=%2</source>
+        <translation>Schreiben Sie den Port mit Gleichheitszeichen: %1=%2</translation>
+    </message>
+    <message>
         <source>Give a FILE or %1, not both.</source>
         <translation>Geben Sie eine DATEI oder %1 an, nicht beides.</translation>
     </message>
     <message>
         <source>%1 takes a port from 1 to 65535.</source>
         <translation>%1 nimmt einen Port von 1 bis 65535.</translation>
-    </message>
-    <message>
-        <source>Write the port with an equals sign: %1=%2</source>
-        <translation>Schreiben Sie den Port mit Gleichheitszeichen: %1=%2</translation>
     </message>
 </context>
 <context>
@@ -341,6 +341,51 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     <message>
         <source>the running game</source>
         <translation>das laufende Spiel</translation>
+    </message>
+</context>
+<context>
+    <name>duskvale::BackupsMenu</name>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>A backup in the Backups menu: when it was kept, then the values it holds that differ from the window&apos;s.</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3</source>
+        <extracomment>When a backup was kept: %1 the date, %2 the time, %3 the time zone, as the system names them.</extracomment>
+        <translation>%1 %2 %3</translation>
+    </message>
+    <message>
+        <source>%1: does not open as a save state</source>
+        <extracomment>A backup in the Backups menu: when it was kept, and that it no longer opens.</extracomment>
+        <translation>%1: lässt sich nicht als Spielstand öffnen</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>a field&apos;s name and its value</comment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1: as the window shows</source>
+        <extracomment>A backup in the Backups menu that holds the values the window shows.</extracomment>
+        <translation>%1: wie im Fenster</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %2 and %n more</source>
+        <extracomment>The same, with %n more differing values left out for the width.</extracomment>
+        <translation>
+            <numerusform>%1: %2 und %n weiterer</numerusform>
+            <numerusform>%1: %2 und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Older (%1)</source>
+        <extracomment>The submenu of the Backups menu that holds the older backups; %1 how many.</extracomment>
+        <translation>Ä&amp;ltere (%1)</translation>
     </message>
 </context>
 <context>
@@ -830,6 +875,14 @@ The window shows what it holds now.</source>
 Das Fenster zeigt, was es jetzt enthält.</translation>
     </message>
     <message>
+        <source>the state as it was is still beside it as %1 (a hidden file), which could not be removed: %2</source>
+        <translation>der Spielstand, wie er war, liegt noch als %1 (eine versteckte Datei) daneben und ließ sich nicht entfernen: %2</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved, and the state as it was could not be given its name back: it is now %2, a hidden file in the same folder. Give it its name again to keep it. Your values are still in the window.</source>
+        <translation>%1 konnte nicht gespeichert werden, und der Spielstand, wie er war, bekam seinen Namen nicht zurück: Er heißt jetzt %2, eine versteckte Datei im selben Ordner. Geben Sie ihm seinen Namen wieder, um ihn zu behalten. Ihre Werte stehen noch im Fenster.</translation>
+    </message>
+    <message>
         <source>QUsb2Snes reaches only the FXPak Pro&apos;s copy of the game&apos;s memory, not the console&apos;s, so your changes would not reach the game, and nothing was written. The window shows and follows the values; to change them, use SNI instead, which writes into the console&apos;s own memory.</source>
         <translation>QUsb2Snes erreicht nur die Kopie des Spielspeichers im FXPak Pro, nicht den der Konsole, daher würden Ihre Änderungen das Spiel nicht erreichen, und nichts wurde geschrieben. Das Fenster zeigt die Werte und folgt ihnen; um sie zu ändern, nehmen Sie stattdessen SNI, das in den Speicher der Konsole selbst schreibt.</translation>
     </message>
@@ -868,14 +921,6 @@ Lassen Sie nur das, auf dem Duskvale läuft, und öffnen Sie dann das laufende S
     <message>
         <source>%1 did not write your changes into %2.</source>
         <translation>%1 hat Ihre Änderungen nicht in %2 geschrieben.</translation>
-    </message>
-    <message>
-        <source>the state as it was is still beside it as %1 (a hidden file), which could not be removed: %2</source>
-        <translation>der Spielstand, wie er war, liegt noch als %1 (eine versteckte Datei) daneben und ließ sich nicht entfernen: %2</translation>
-    </message>
-    <message>
-        <source>%1 could not be saved, and the state as it was could not be given its name back: it is now %2, a hidden file in the same folder. Give it its name again to keep it. Your values are still in the window.</source>
-        <translation>%1 konnte nicht gespeichert werden, und der Spielstand, wie er war, bekam seinen Namen nicht zurück: Er heißt jetzt %2, eine versteckte Datei im selben Ordner. Geben Sie ihm seinen Namen wieder, um ihn zu behalten. Ihre Werte stehen noch im Fenster.</translation>
     </message>
     <message>
         <source>%1 gave an answer the editor does not know.</source>
@@ -940,15 +985,6 @@ Lassen Sie nur das, auf dem Duskvale läuft, und öffnen Sie dann das laufende S
         <translation>Noch keine Sicherungen dieses Spielstands</translation>
     </message>
     <message>
-        <source>The backups cannot be read: %1</source>
-        <translation>Die Sicherungen können nicht gelesen werden: %1</translation>
-    </message>
-    <message>
-        <source>%1: does not open as a save state</source>
-        <extracomment>A backup in the Backups menu: when it was kept, and that it is no save state the editor opens.</extracomment>
-        <translation>%1: lässt sich nicht als Spielstand öffnen</translation>
-    </message>
-    <message>
         <source>A number from %1 to %2</source>
         <translation>Eine Zahl von %1 bis %2</translation>
     </message>
@@ -959,22 +995,6 @@ Lassen Sie nur das, auf dem Duskvale läuft, und öffnen Sie dann das laufende S
     <message>
         <source>%1, running in %2</source>
         <translation>%1, läuft in %2</translation>
-    </message>
-    <message>
-        <source>&amp;Running Game</source>
-        <translation>&amp;Laufendes Spiel</translation>
-    </message>
-    <message>
-        <source>In &amp;RetroArch</source>
-        <translation>In &amp;RetroArch</translation>
-    </message>
-    <message>
-        <source>Through a &amp;usb2snes Server (FXPak Pro, QUsb2Snes, SNI)</source>
-        <translation>Über einen &amp;usb2snes-Server (FXPak Pro, QUsb2Snes, SNI)</translation>
-    </message>
-    <message>
-        <source>Through &amp;Emulator Network Access</source>
-        <translation>Über &amp;Emulator Network Access</translation>
     </message>
     <message>
         <source>[*]%1 – %2</source>
@@ -999,6 +1019,34 @@ Lassen Sie nur das, auf dem Duskvale läuft, und öffnen Sie dann das laufende S
     <message>
         <source>&amp;Put Back</source>
         <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>The running game has no backups</source>
+        <translation>Vom laufenden Spiel gibt es keine Sicherungen</translation>
+    </message>
+    <message>
+        <source>The editor keeps backups of save-state files, before it first writes one in a run. Into the running game it writes only the values you change; save a state in the emulator to keep a copy of the game.</source>
+        <translation>Der Editor sichert Spielstanddateien, bevor er zum ersten Mal in einem Lauf in sie schreibt. In das laufende Spiel schreibt er nur die Werte, die Sie ändern; speichern Sie einen Spielstand im Emulator, um eine Kopie des Spiels zu behalten.</translation>
+    </message>
+    <message>
+        <source>The backups cannot be read</source>
+        <translation>Die Sicherungen können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>&amp;Running Game</source>
+        <translation>&amp;Laufendes Spiel</translation>
+    </message>
+    <message>
+        <source>In &amp;RetroArch</source>
+        <translation>In &amp;RetroArch</translation>
+    </message>
+    <message>
+        <source>Through a &amp;usb2snes Server (FXPak Pro, QUsb2Snes, SNI)</source>
+        <translation>Über einen &amp;usb2snes-Server (FXPak Pro, QUsb2Snes, SNI)</translation>
+    </message>
+    <message>
+        <source>Through &amp;Emulator Network Access</source>
+        <translation>Über &amp;Emulator Network Access</translation>
     </message>
 </context>
 </TS>
