@@ -134,9 +134,9 @@ run_window() {
         find_window() { window=$(xdotool search --onlyvisible --pid "$shown" --name "$1" | head -n 1) && [ -n "$window" ]; }
         wait_for 60 find_window 'Duskvale' || fail_editor "no editor window ($way)"
         if [ $way = menu ]; then
-            xdotool windowfocus --sync "$window" key --clearmodifiers alt+r o
+            xdotool windowfocus --sync "$window" key --clearmodifiers alt+r r
         fi
-        wait_for 60 find_window 'rom (live in RetroArch)' ||
+        wait_for 60 find_window 'rom – live' ||
             fail_editor "the title does not name the running game ($way): $(xdotool getwindowname "$window")"
         # From Lives, where the focus starts, the Tab key reaches Hearts sixth.
         local value=21
