@@ -51,7 +51,8 @@
 
 #ifdef Q_OS_LINUX
 #include "fakeretroarch.h"
-#include "state/live/livegame.h"
+#include "state/live/livebackground.h"
+#include "state/live/retroarchprotocol.h"
 #endif
 
 #include <algorithm>
@@ -68,6 +69,17 @@ using duskvale::Problem;
 using namespace testing;
 
 namespace {
+
+#ifdef Q_OS_LINUX
+// The game running in the stand-in RetroArch at the port, read in the background as the window
+// reads one.
+std::unique_ptr<duskvale::ValueSource> InBackground(const duskvale::CommandPort& port) {
+    return std::make_unique<duskvale::BackgroundGame>([port] {
+        return std::make_unique<duskvale::LiveGame>(
+            std::make_unique<duskvale::RetroArchProtocol>(port));
+    });
+}
+#endif
 
 // Answers every modal dialog that opens: message boxes by the button whose text contains
 // `button` (or their escape button), file dialogs by picking `pick` (or cancelling).
@@ -222,9 +234,12 @@ constexpr Spoken kCaptionTexts[] = {
 // The menu bar's three titles, then the File menu's items but its separator.
 constexpr Spoken kMenuTexts[] = {
     {"&File", "&Datei"},          {"&Backups", "&Sicherungen"},
-    {"&RetroArch", "&RetroArch"}, {"&About", "Ü&ber"},
+    {"&Running Game", "&Laufendes Spiel"}, {"&About", "Ü&ber"},
     {"&Load", "&Laden"},          {"&Save", "&Speichern"},
-    {"&Exit", "&Beenden"},        {"&Open Running Game", "Laufendes Spiel ö&ffnen"}};
+    {"&Exit", "&Beenden"},        {"In &RetroArch", "In &RetroArch"},
+    {"Through a &usb2snes Server (FXPak Pro, QUsb2Snes, SNI)",
+     "Über einen &usb2snes-Server (FXPak Pro, QUsb2Snes, SNI)"},
+    {"Through &Emulator Network Access", "Über &Emulator Network Access"}};
 constexpr Spoken kWeaponTexts[] = {{"0-Nothing", "0-Nichts"}, {"1-Knife", "1-Messer"},
                                    {"2-Axe", "2-Axt"},        {"3-Holy Water", "3-Weihw."},
                                    {"4-Cross", "4-Kreuz"},    {"5-Clock", "5-Stoppuhr"}};
@@ -606,9 +621,12 @@ void TestEditor::menu() {
     QCOMPARE(top[1]->text(), QStringLiteral("&Backups"));
     QCOMPARE(top[1]->menu(), Child<QMenu>(window_.get(), "mnuBackups"));
     // Then the running game's menu; About last, with no menu of its own.
-    QCOMPARE(top[2]->text(), QStringLiteral("&RetroArch"));
-    QCOMPARE(top[2]->menu()->actions().size(), 1);
-    QCOMPARE(top[2]->menu()->actions()[0]->objectName(), QStringLiteral("mnuGameOpen"));
+    QCOMPARE(top[2]->text(), QStringLiteral("&Running Game"));
+    // One entry for each way to the game.
+    QStringList ways;
+    for (const QAction* way : top[2]->menu()->actions()) ways << way->objectName();
+    QCOMPARE(ways, (QStringList{QStringLiteral("mnuGameOpen"), QStringLiteral("mnuGameUsb2Snes"),
+                                QStringLiteral("mnuGameNwa")}));
     QCOMPARE(top[3]->text(), QStringLiteral("&About"));
     QCOMPARE(top[3]->objectName(), QStringLiteral("mnuFileAbout"));
     QVERIFY(!top[3]->menu());
@@ -1510,7 +1528,7 @@ void TestEditor::namesShowAsText() {
         if (surface == u"game message") fake.set(0x7E0086, 100);
         duskvale::CommandPort port;
         port.port = fake.port();
-        QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
+        QVERIFY(window_->openGame(InBackground(port)));
         if (surface == u"game title") shown << window_->windowHandle()->title();
         if (surface == u"game tooltip") tooltip();
         QCOMPARE(answerer.seen.size(), surface == u"game message" ? 1 : 0);
@@ -1814,7 +1832,7 @@ void TestEditor::runningGame() {
     for (const auto& [address, value] : game) fake.set(address, value);
     duskvale::CommandPort port;
     port.port = fake.port();
-    QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
+    QVERIFY(window_->openGame(InBackground(port)));
     QCOMPARE(window_->windowTitle(),
              QStringLiteral("[*]Dus\u2026USA) \u2013 live \u2013 Duskvale Save State Editor v1.0"));
     QVERIFY(!window_->isWindowModified());
@@ -1878,7 +1896,7 @@ void TestEditor::runningGameLeftForAFile() {
     fake.status = "PLAYING super_nes," + std::string(5000, 'D') + "[*],crc32=2d0b95af";
     duskvale::CommandPort port;
     port.port = fake.port();
-    QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
+    QVERIFY(window_->openGame(InBackground(port)));
     QVERIFY(window_->windowTitle().size() < 300);
     QVERIFY(window_->windowTitle().contains(u" \u2013 live \u2013 "));
     QVERIFY(!window_->isWindowModified());
@@ -2041,7 +2059,8 @@ void TestEditor::speaks(bool german) {
     QCOMPARE(items[0]->text(), kMenuTexts[4].in(german));
     QCOMPARE(items[1]->text(), kMenuTexts[5].in(german));
     QCOMPARE(items[3]->text(), kMenuTexts[6].in(german));
-    QCOMPARE(top[2]->menu()->actions().value(0)->text(), kMenuTexts[7].in(german));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(top[2]->menu()->actions().value(i)->text(), kMenuTexts[7 + i].in(german));
     // The Backups menu before any load.
     QMenu* backups = top[1]->menu();
     QVERIFY(backups);

@@ -31,6 +31,15 @@ Problem With(Kind kind, const QString& account = {}, const QString& subject = {}
     return problem;
 }
 
+// A problem of a running game that another server than RetroArch serves.
+Problem Served(Kind kind, const QString& account = {}, const QString& subject = {},
+               QList<Kind> parts = {}) {
+    Problem problem = With(kind, account, subject, 23074, std::move(parts));
+    problem.server = QStringLiteral("The usb2snes server");
+    problem.turnOn = QStringLiteral("Start QUsb2Snes or SNI.");
+    return problem;
+}
+
 Problem OfField(Kind kind, Field field, const QString& text = {}) {
     Problem problem(kind, {}, text);
     problem.field = field;
@@ -637,6 +646,42 @@ const std::vector<Row>& Rows() {
               QStringLiteral("RetroArch did not write your changes into \u201CDuskvale "
                              "(USA)\u201D."),
               QStringLiteral("no memory map defined"))},
+        // Another server than RetroArch, named as its protocol names it.
+        {"server not answering", Tell(Served(Kind::GameNotAnswering, kPortAccount), {}),
+         Game(Kind::GameNotAnswering,
+              QStringLiteral("The usb2snes server does not answer on this computer at port "
+                             "23074. Start QUsb2Snes or SNI."),
+              kPortAccount)},
+        {"server runs no game", Tell(Served(Kind::NoGameRunning, QStringLiteral("Info")), {}),
+         Game(Kind::NoGameRunning,
+              QStringLiteral("The usb2snes server runs no game. Start Duskvale, then open the "
+                             "running game again."),
+              QStringLiteral("Info"))},
+        {"many devices",
+         Tell(Served(Kind::ManyDevices, QStringLiteral("DeviceList"),
+                     QStringLiteral("SD2SNES COM3\nRetroArch Localhost")),
+              {}),
+         Game(Kind::ManyDevices,
+              QStringLiteral("The usb2snes server offers several devices:\nSD2SNES COM3\n"
+                             "RetroArch Localhost\nLeave only the one that runs Duskvale, then "
+                             "open the running game again."),
+              QStringLiteral("DeviceList"))},
+        {"server switched games",
+         Tell(Served(Kind::GameSwitched, QStringLiteral("Info"), QStringLiteral("Other")), kGame),
+         Save(Kind::GameSwitched,
+              QStringLiteral("The usb2snes server now runs \u201COther\u201D, not \u201CDuskvale "
+                             "(USA)\u201D. Nothing was written; open the running game again to "
+                             "see its values."),
+              QStringLiteral("Info"))},
+        {"writes out of reach",
+         Tell(Served(Kind::WritesOutOfReach, QStringLiteral("Info")), kGame),
+         Save(Kind::WritesOutOfReach,
+              QStringLiteral("QUsb2Snes reaches only the FXPak Pro's copy of the game's memory, "
+                             "not the console's, so your changes would not reach the game, and "
+                             "nothing was written. The window shows and follows the values; to "
+                             "change them, use SNI instead, which writes into the console's own "
+                             "memory."),
+              QStringLiteral("Info"))},
         {"odd game values", Tell(With(Kind::OddGameValues), kGame),
          Save(Kind::OddGameValues,
               QStringLiteral("\u201CDuskvale (USA)\u201D holds values that Duskvale never has in "

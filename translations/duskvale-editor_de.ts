@@ -74,20 +74,32 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     </message>
     <message>
         <source>PORT</source>
-        <extracomment>The name of --retroarch&apos;s value, as in the option&apos;s description.</extracomment>
+        <extracomment>The name of the running game&apos;s options&apos; value, as in their descriptions.</extracomment>
         <translation>PORT</translation>
     </message>
     <message>
-        <source>Give a FILE or --retroarch, not both.</source>
-        <translation>Geben Sie eine DATEI oder --retroarch an, nicht beides.</translation>
+        <source>Opens the running game through the usb2snes server (QUsb2Snes or SNI: an FXPak Pro, an emulator) on this computer at PORT (without one, 23074).</source>
+        <translation>Öffnet das laufende Spiel über den usb2snes-Server (QUsb2Snes oder SNI: ein FXPak Pro, ein Emulator) auf diesem Rechner am PORT (ohne ihn 23074).</translation>
     </message>
     <message>
-        <source>--retroarch takes a port from 1 to 65535.</source>
-        <translation>--retroarch nimmt einen Port von 1 bis 65535.</translation>
+        <source>Opens the game running in an emulator through its emulator network access on this computer at PORT (without one, 48879).</source>
+        <translation>Öffnet das Spiel, das in einem Emulator läuft, über dessen Emulator Network Access auf diesem Rechner am PORT (ohne ihn 48879).</translation>
     </message>
     <message>
-        <source>Write the port with an equals sign: --retroarch=%1</source>
-        <translation>Schreiben Sie den Port mit Gleichheitszeichen: --retroarch=%1</translation>
+        <source>Give only one of --retroarch, --usb2snes and --nwa.</source>
+        <translation>Geben Sie nur eine von --retroarch, --usb2snes und --nwa an.</translation>
+    </message>
+    <message>
+        <source>Write the port with an equals sign: %1=%2</source>
+        <translation>Schreiben Sie den Port mit Gleichheitszeichen: %1=%2</translation>
+    </message>
+    <message>
+        <source>Give a FILE or %1, not both.</source>
+        <translation>Geben Sie eine DATEI oder %1 an, nicht beides.</translation>
+    </message>
+    <message>
+        <source>%1 takes a port from 1 to 65535.</source>
+        <translation>%1 nimmt einen Port von 1 bis 65535.</translation>
     </message>
 </context>
 <context>
@@ -226,17 +238,6 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     </message>
 </context>
 <context>
-    <name>LiveGame</name>
-    <message>
-        <source>the running game</source>
-        <translation>das laufende Spiel</translation>
-    </message>
-    <message>
-        <source>RetroArch %1 at port %2, by the core&apos;s %3</source>
-        <translation>RetroArch %1 am Port %2, über %3 des Cores</translation>
-    </message>
-</context>
-<context>
     <name>LoadDialog</name>
     <message>
         <source>Zsnes Savestates(*.zs*)</source>
@@ -279,6 +280,67 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     <message>
         <source>Load</source>
         <translation>Laden</translation>
+    </message>
+</context>
+<context>
+    <name>NwaProtocol</name>
+    <message>
+        <source>The emulator</source>
+        <translation>Der Emulator</translation>
+    </message>
+    <message>
+        <source>Start an emulator that offers emulator network access, such as Snes9x or bsnes-plus with NWA, with the game, and turn its network access on.</source>
+        <translation>Starten Sie einen Emulator mit Emulator Network Access, etwa Snes9x oder bsnes-plus mit NWA, mit dem Spiel, und schalten Sie seinen Netzwerkzugriff ein.</translation>
+    </message>
+    <message>
+        <source>%1 at port %2, by emulator network access</source>
+        <translation>%1 am Port %2, über Emulator Network Access</translation>
+    </message>
+    <message>
+        <source>emulator network access</source>
+        <translation>Emulator Network Access</translation>
+    </message>
+    <message>
+        <source>the running game</source>
+        <translation>das laufende Spiel</translation>
+    </message>
+</context>
+<context>
+    <name>RetroArchProtocol</name>
+    <message>
+        <source>RetroArch %1 at port %2, by the core&apos;s %3</source>
+        <translation>RetroArch %1 am Port %2, über %3 des Cores</translation>
+    </message>
+    <message>
+        <source>the running game</source>
+        <translation>das laufende Spiel</translation>
+    </message>
+</context>
+<context>
+    <name>Usb2SnesProtocol</name>
+    <message>
+        <source>The usb2snes server</source>
+        <translation>Der usb2snes-Server</translation>
+    </message>
+    <message>
+        <source>Start QUsb2Snes or SNI, with the FXPak Pro connected or the emulator running the game.</source>
+        <translation>Starten Sie QUsb2Snes oder SNI, mit angeschlossenem FXPak Pro oder dem Emulator, in dem das Spiel läuft.</translation>
+    </message>
+    <message>
+        <source>%1 through %2 at port %3</source>
+        <translation>%1 über %2 am Port %3</translation>
+    </message>
+    <message>
+        <source>a usb2snes server</source>
+        <translation>einen usb2snes-Server</translation>
+    </message>
+    <message>
+        <source>%1 through %2</source>
+        <translation>%1 über %2</translation>
+    </message>
+    <message>
+        <source>the running game</source>
+        <translation>das laufende Spiel</translation>
     </message>
 </context>
 <context>
@@ -809,6 +871,50 @@ Das Fenster zeigt, was es jetzt enthält.</translation>
         <translation>%1 konnte nicht gespeichert werden, und der Spielstand, wie er war, bekam seinen Namen nicht zurück: Er heißt jetzt %2, eine versteckte Datei im selben Ordner. Geben Sie ihm seinen Namen wieder, um ihn zu behalten. Ihre Werte stehen noch im Fenster.</translation>
     </message>
     <message>
+        <source>QUsb2Snes reaches only the FXPak Pro&apos;s copy of the game&apos;s memory, not the console&apos;s, so your changes would not reach the game, and nothing was written. The window shows and follows the values; to change them, use SNI instead, which writes into the console&apos;s own memory.</source>
+        <translation>QUsb2Snes erreicht nur die Kopie des Spielspeichers im FXPak Pro, nicht den der Konsole, daher würden Ihre Änderungen das Spiel nicht erreichen, und nichts wurde geschrieben. Das Fenster zeigt die Werte und folgt ihnen; um sie zu ändern, nehmen Sie stattdessen SNI, das in den Speicher der Konsole selbst schreibt.</translation>
+    </message>
+    <message>
+        <source>%1 does not answer on this computer at port %2. %3</source>
+        <translation>%1 antwortet auf diesem Rechner nicht am Port %2. %3</translation>
+    </message>
+    <message>
+        <source>%1 at port %2 could not be reached.</source>
+        <translation>%1 am Port %2 war nicht zu erreichen.</translation>
+    </message>
+    <message>
+        <source>%1 offers several devices:
+%2
+Leave only the one that runs Duskvale, then open the running game again.</source>
+        <translation>%1 bietet mehrere Geräte an:
+%2
+Lassen Sie nur das, auf dem Duskvale läuft, und öffnen Sie dann das laufende Spiel erneut.</translation>
+    </message>
+    <message>
+        <source>%1 runs no game. Start Duskvale, then open the running game again.</source>
+        <translation>%1: Es läuft kein Spiel. Starten Sie Duskvale und öffnen Sie dann das laufende Spiel erneut.</translation>
+    </message>
+    <message>
+        <source>%1 now runs %2, not %3. Nothing was written; open the running game again to see its values.</source>
+        <translation>%1: Jetzt läuft %2, nicht %3. Nichts wurde geschrieben; öffnen Sie das laufende Spiel erneut, um seine Werte zu sehen.</translation>
+    </message>
+    <message>
+        <source>%1 stopped running %2 just as your changes were sent, so they may not have reached it. Open the running game again to see its values.</source>
+        <translation>%1 hat %2 genau beim Senden Ihrer Änderungen beendet, sie haben es daher womöglich nicht erreicht. Öffnen Sie das laufende Spiel erneut, um seine Werte zu sehen.</translation>
+    </message>
+    <message>
+        <source>%1 stopped running %2 just as your changes were sent: they may have gone into %3 instead. Open the running game again to see its values.</source>
+        <translation>%1 hat %2 genau beim Senden Ihrer Änderungen beendet: Sie sind womöglich stattdessen in %3 gelangt. Öffnen Sie das laufende Spiel erneut, um seine Werte zu sehen.</translation>
+    </message>
+    <message>
+        <source>%1 did not write your changes into %2.</source>
+        <translation>%1 hat Ihre Änderungen nicht in %2 geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 gave an answer the editor does not know.</source>
+        <translation>%1 gab eine Antwort, die der Editor nicht kennt.</translation>
+    </message>
+    <message>
         <source>%1 could not be found, so there is nothing to save into. Nothing was written, and your values are still in the window: save the state in the emulator again, then save here again.</source>
         <translation>%1 wurde nicht gefunden; es gibt also nichts, worin gespeichert werden kann. Es wurde nichts geschrieben, und Ihre Werte stehen noch im Fenster: Speichern Sie den Spielstand im Emulator erneut, dann speichern Sie hier noch einmal.</translation>
     </message>
@@ -943,14 +1049,6 @@ chmod u+w %1</translation>
         <translation>%1 bis %2</translation>
     </message>
     <message>
-        <source>&amp;RetroArch</source>
-        <translation>&amp;RetroArch</translation>
-    </message>
-    <message>
-        <source>&amp;Open Running Game</source>
-        <translation>Laufendes Spiel ö&amp;ffnen</translation>
-    </message>
-    <message>
         <source>%1, running in %2</source>
         <translation>%1, läuft in %2</translation>
     </message>
@@ -989,6 +1087,22 @@ chmod u+w %1</translation>
     <message>
         <source>The backups cannot be read</source>
         <translation>Die Sicherungen können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>&amp;Running Game</source>
+        <translation>&amp;Laufendes Spiel</translation>
+    </message>
+    <message>
+        <source>In &amp;RetroArch</source>
+        <translation>In &amp;RetroArch</translation>
+    </message>
+    <message>
+        <source>Through a &amp;usb2snes Server (FXPak Pro, QUsb2Snes, SNI)</source>
+        <translation>Über einen &amp;usb2snes-Server (FXPak Pro, QUsb2Snes, SNI)</translation>
+    </message>
+    <message>
+        <source>Through &amp;Emulator Network Access</source>
+        <translation>Über &amp;Emulator Network Access</translation>
     </message>
 </context>
 </TS>

@@ -35,6 +35,8 @@ public:
     // Why the system refused a save's write and what to do about it, from its part; empty
     // where none was found.
     static QString refusedWrite(const Problem& problem);
+    // The same for a game that another server than RetroArch serves, named in the problem.
+    static QString servedText(const Problem& problem, const QString& game);
 };
 
 // A field's name and a list's entry in the editor's language, as the window shows them.
@@ -414,6 +416,15 @@ QString Messages::refusedWrite(const Problem& problem) {
 // The running game's sentences; game is its name as RetroArch gives it.
 QString Messages::gameText(const Problem& problem, const QString& game) {
     const QString port = QString::number(problem.number);
+    if (problem.kind == Kind::WritesOutOfReach)
+        return tr("QUsb2Snes reaches only the FXPak Pro's copy of the game's memory, not the "
+                  "console's, so your changes would not reach the game, and nothing was written. "
+                  "The window shows and follows the values; to change them, use SNI instead, "
+                  "which writes into the console's own memory.");
+    if (!problem.server.isEmpty()) {
+        const QString text = servedText(problem, game);
+        if (!text.isEmpty()) return text;
+    }
     switch (problem.kind) {
         case Kind::GameNotAnswering: {
             QString text = tr("RetroArch does not answer on this computer at port %1. Start "
@@ -476,6 +487,44 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
         case Kind::UnknownStatus:
         default:
             return tr("RetroArch gave an answer the editor does not know.");
+    }
+}
+
+QString Messages::servedText(const Problem& problem, const QString& game) {
+    const QString port = QString::number(problem.number);
+    const QString& server = problem.server;
+    switch (problem.kind) {
+        case Kind::GameNotAnswering:
+            return tr("%1 does not answer on this computer at port %2. %3")
+                .arg(server, port, problem.turnOn);
+        case Kind::GameNotReached:
+            return tr("%1 at port %2 could not be reached.").arg(server, port);
+        case Kind::ManyDevices:
+            return tr("%1 offers several devices:\n%2\nLeave only the one that runs Duskvale, "
+                      "then open the running game again.")
+                .arg(server, problem.subject);
+        case Kind::NoGameRunning:
+            return tr("%1 runs no game. Start Duskvale, then open the running game again.")
+                .arg(server);
+        case Kind::GameSwitched:
+            return tr("%1 now runs %2, not %3. Nothing was written; open the running game again "
+                      "to see its values.")
+                .arg(server, Quoted(problem.subject), Quoted(game));
+        case Kind::SwitchedWhileWriting:
+            return problem.subject.isEmpty()
+                       ? tr("%1 stopped running %2 just as your changes were sent, so they may "
+                            "not have reached it. Open the running game again to see its values.")
+                             .arg(server, Quoted(game))
+                       : tr("%1 stopped running %2 just as your changes were sent: they may have "
+                            "gone into %3 instead. Open the running game again to see its "
+                            "values.")
+                             .arg(server, Quoted(game), Quoted(problem.subject));
+        case Kind::WriteRefused:
+            return tr("%1 did not write your changes into %2.").arg(server, Quoted(game));
+        case Kind::UnknownStatus:
+            return tr("%1 gave an answer the editor does not know.").arg(server);
+        default:
+            return {};
     }
 }
 

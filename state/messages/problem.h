@@ -102,12 +102,13 @@ enum class Kind {
     // Save before any state was loaded.
     NothingLoaded,
 
-    // The game running in RetroArch, which the messages name as RetroArch does; number: the
-    // port. Its read refused:
+    // The running game, which the messages name as its server does; number: the port. Its read
+    // refused:
     GameNotAnswering,  // nothing answers at the port; subject: the retroarch.cfg that turns the
                        // network commands off, where one does
     GameNotReached,    // the editor's socket failed
     NoGameRunning,     // RetroArch runs no game
+    ManyDevices,       // subject: the devices a usb2snes server offers, a line each
     OtherSystem,       // subject: the system RetroArch names
     UnknownStatus,     // RetroArch's answer is none the editor knows
     NoMemoryShown,     // subject: the game; its core shows none of the game's memory
@@ -118,6 +119,8 @@ enum class Kind {
     SwitchedWhileWriting,  // another game started as the writes went; subject: its name, empty
                            // when RetroArch then ran none the editor knows
     WriteRefused,          // RetroArch answered a write with an error
+    WritesOutOfReach,      // the server (QUsb2Snes) reaches only the FXPak's copy of the
+                           // console's memory
     // What a write into it asks: the game's values lie outside the fields' ranges.
     OddGameValues,
     // Written, but the game no longer holds every value written.
@@ -137,6 +140,10 @@ struct Problem {
     QList<Kind> parts;
     std::optional<Field> field = std::nullopt;
     QList<Field> fields;  // the fields a kind names, in the field map's order
+    // The running game's: who serves it and what turns it on, as its protocol words them; empty
+    // for RetroArch's.
+    QString server;
+    QString turnOn;
 };
 
 // A value, or the problem that kept the step from giving one.
