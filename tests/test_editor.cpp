@@ -2161,7 +2161,7 @@ void TestEditor::speaksTheLocalesLanguage() {
     window_->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
     QCOMPARE(answerer.seen.size(), 3);
     QVERIFY2(answerer.seen[1].text.startsWith(
-                 german ? QStringLiteral("\u201Cnone.zst\u201D wurde nicht gefunden")
+                 german ? QStringLiteral("\u201Enone.zst\u201C wurde nicht gefunden")
                         : QStringLiteral("\u201Cnone.zst\u201D could not be found")),
              qPrintable(answerer.seen[1].text));
     QVERIFY2(answerer.seen[1].details.startsWith(german ? QStringLiteral("Datei: ")

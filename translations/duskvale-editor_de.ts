@@ -61,7 +61,7 @@ eine Kopie davon, wie er war, die neuesten %1 jedes Spielstands, in einem Ordner
 der nach der Datei des Spielstands benannt ist, in
   %2
 Jede Kopie ist nach der Zeit (UTC) benannt, zu der sie behalten wurde. Um eine
-zurückzulegen, wählen Sie sie im Menü Sicherungen des Fensters, oder schließen Sie
+wiederherzustellen, wählen Sie sie im Menü Sicherungen des Fensters, oder schließen Sie
 den Emulator und kopieren Sie sie über den Spielstand.</translation>
     </message>
     <message>
@@ -981,6 +981,11 @@ chmod u+w %1</translation>
     <message>
         <source>The file is no longer there: it may have been moved, renamed or deleted. Save the state in the emulator again, then save here again: the editor then asks before it writes your changes into the new file.</source>
         <translation>Die Datei ist nicht mehr da: Sie wurde vielleicht verschoben, umbenannt oder gelöscht. Speichern Sie den Spielstand im Emulator erneut, dann speichern Sie hier noch einmal: Der Editor fragt dann, bevor er Ihre Änderungen in die neue Datei schreibt.</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <extracomment>A name as the messages quote it, in the quotation marks of the language.</extracomment>
+        <translation>„%1“</translation>
     </message>
 </context>
 <context>

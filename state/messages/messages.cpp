@@ -539,7 +539,8 @@ bool IsGameRefusal(Kind kind) {
 }  // namespace
 
 QString Quoted(const QString& fileName) {
-    return QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(fileName));
+    //: A name as the messages quote it, in the quotation marks of the language.
+    return Messages::tr("\u201C%1\u201D").arg(QDir::toNativeSeparators(fileName));
 }
 
 Message Tell(const Problem& problem, const QString& fileName) {
