@@ -382,6 +382,7 @@ private Q_SLOTS:
     void backupsMenuInGermanAndLocalTime();
     void junkIsRefusedAtSave_data();
     void junkIsRefusedAtSave();
+    void everyBadFieldIsNamedOnce();
     void heldValueCanBeUndone_data();
     void heldValueCanBeUndone();
     void wheelTurnsOnlyAFocusedList();
@@ -1108,6 +1109,26 @@ void TestEditor::junkIsRefusedAtSave_data() {
                 << int(field) << c.paste << c.text << c.number;
         }
     }
+}
+
+// Save with several values that have no byte names them all in one message, then gives the
+// focus to the first of them.
+void TestEditor::everyBadFieldIsNamedOnce() {
+    const QByteArray original = MakeState();
+    const QString file = writeState(QStringLiteral("several.zst"), original);
+    QVERIFY(window_->openFile(file));
+    edit("txtLives")->clear();
+    edit("txtHealth")->setText(QStringLiteral("x"));
+    edit("txtStage")->setFocus();
+    edit("txtStage")->setText(QStringLiteral("y"));
+    ModalAnswerer answerer;
+    QTest::keyClick(edit("txtStage"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(answerer.seen.size(), 1);
+    const QString& told = answerer.seen[0].text;
+    for (const char* name : {"Lives is empty", "Health holds", "Current Stage holds"})
+        QVERIFY2(told.contains(QLatin1String(name)), qPrintable(told));
+    QCOMPARE(ReadFile(file), original);
+    QCOMPARE(window_->focusWidget(), edit("txtLives"));
 }
 
 void TestEditor::junkIsRefusedAtSave() {

@@ -987,6 +987,35 @@ chmod u+w %1</translation>
         <extracomment>A name as the messages quote it, in the quotation marks of the language.</extracomment>
         <translation>„%1“</translation>
     </message>
+    <message>
+        <source>These values cannot be saved:
+
+%1
+
+Nothing was written.</source>
+        <translation>Diese Werte können nicht gespeichert werden:
+
+%1
+
+Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 is empty: type a number from %2 to %3.</source>
+        <extracomment>A line of the list of values that cannot be saved.</extracomment>
+        <translation>Das Feld %1 ist leer: Geben Sie eine Zahl von %2 bis %3 ein.</translation>
+    </message>
+    <message>
+        <source>%1 holds %2, which is not a number: type a number from %3 to %4.</source>
+        <translation>Das Feld %1 enthält %2, und das ist keine Zahl: Geben Sie eine Zahl von %3 bis %4 ein.</translation>
+    </message>
+    <message>
+        <source>%1 holds %2: it takes numbers from %3 to %4.</source>
+        <translation>Das Feld %1 enthält %2: Es nimmt Zahlen von %3 bis %4.</translation>
+    </message>
+    <message>
+        <source>%1 has no entry chosen: choose one (%2 to %3).</source>
+        <translation>Im Feld %1 ist nichts gewählt: Wählen Sie einen Eintrag (%2 bis %3).</translation>
+    </message>
 </context>
 <context>
     <name>frmEditor</name>
