@@ -33,8 +33,10 @@ skip() { echo "SKIP ($case_name): $*"; exit 77; }
 cores=${DUSKVALE_LIBRETRO_CORES:-}
 case $case_name in
     bsnes-mercury | window | run)
-        core=$(ls /usr/lib/*/libretro/bsnes_mercury_balanced_libretro.so 2>/dev/null | head -n 1)
-        [ -n "$core" ] || skip "no bsnes-mercury core (libretro-bsnes-mercury-balanced)"
+        # Without one the pattern stays as it is, which is no file.
+        found=(/usr/lib/*/libretro/bsnes_mercury_balanced_libretro.so)
+        core=${found[0]}
+        [ -f "$core" ] || skip "no bsnes-mercury core (libretro-bsnes-mercury-balanced)"
         ;;
     snes9x | snes9x2010 | snes9x2005 | mesen-s | bsnes-115)
         [ -n "$cores" ] && [ -d "$cores" ] || skip "no libretro cores (DUSKVALE_LIBRETRO_CORES)"
