@@ -575,10 +575,6 @@ Es wurde nichts geschrieben.</translation>
         <translation>%1 ist eine Verknüpfung, die zu keiner Datei führt oder im Kreis läuft; es gibt also nichts, worin gespeichert werden kann. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <source>%1 could not be found, so there is nothing to save into. Nothing was written.</source>
-        <translation>%1 wurde nicht gefunden; es gibt also nichts, worin gespeichert werden kann. Es wurde nichts geschrieben.</translation>
-    </message>
-    <message>
         <source>%1 could not be saved. Nothing was written.</source>
         <translation>%1 konnte nicht gespeichert werden. Es wurde nichts geschrieben.</translation>
     </message>
@@ -599,10 +595,6 @@ Es wurde nichts geschrieben.</translation>
         <translation>%1 konnte nicht gespeichert werden. Der gepackte Spielstand las sich nicht so zurück, wie er bearbeitet wurde. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <source>%1 could not be opened for writing. Nothing was written.</source>
-        <translation>%1 ließ sich nicht zum Schreiben öffnen. Es wurde nichts geschrieben.</translation>
-    </message>
-    <message>
         <source>%1 could not be saved. The file was left as it was, and your values are still in the window.</source>
         <translation>%1 konnte nicht gespeichert werden. Die Datei blieb, wie sie war, und Ihre Werte stehen noch im Fenster.</translation>
     </message>
@@ -621,10 +613,6 @@ Es wurde nichts geschrieben.</translation>
     <message>
         <source>%1 did not read back as saved, and putting it back failed: it may be damaged. Your values are still in the window, and a copy of the state as it was is among the editor&apos;s backups.</source>
         <translation>%1 las sich nicht so zurück, wie die Datei gespeichert wurde, und das Zurücksetzen schlug fehl: Sie ist vielleicht beschädigt. Ihre Werte stehen noch im Fenster, und eine Kopie des Spielstands, wie er war, liegt bei den Sicherungen des Editors.</translation>
-    </message>
-    <message>
-        <source>%1 could not be saved: no new file could be made in its folder. Nothing was written.</source>
-        <translation>%1 konnte nicht gespeichert werden: In ihrem Ordner ließ sich keine neue Datei anlegen. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <source>A copy of %1 as it is now could not be kept before saving (%2).
@@ -925,6 +913,74 @@ Lassen Sie nur das, auf dem Duskvale läuft, und öffnen Sie dann das laufende S
     <message>
         <source>%1 gave an answer the editor does not know.</source>
         <translation>%1 gab eine Antwort, die der Editor nicht kennt.</translation>
+    </message>
+    <message>
+        <source>%1 could not be found, so there is nothing to save into. Nothing was written, and your values are still in the window: save the state in the emulator again, then save here again.</source>
+        <translation>%1 wurde nicht gefunden; es gibt also nichts, worin gespeichert werden kann. Es wurde nichts geschrieben, und Ihre Werte stehen noch im Fenster: Speichern Sie den Spielstand im Emulator erneut, dann speichern Sie hier noch einmal.</translation>
+    </message>
+    <message>
+        <source>%1 could not be opened for writing. Nothing was written, and your values are still in the window.
+
+%2</source>
+        <translation>%1 ließ sich nicht zum Schreiben öffnen. Es wurde nichts geschrieben, und Ihre Werte stehen noch im Fenster.
+
+%2</translation>
+    </message>
+    <message>
+        <source>Check that you may write it and that no other program holds it open, then save again.</source>
+        <translation>Prüfen Sie, ob Sie die Datei schreiben dürfen und ob kein anderes Programm sie offen hält, dann speichern Sie erneut.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved: no new file could be made in its folder. Nothing was written, and your values are still in the window.
+
+%2</source>
+        <translation>%1 konnte nicht gespeichert werden: In ihrem Ordner ließ sich keine neue Datei anlegen. Es wurde nichts geschrieben, und Ihre Werte stehen noch im Fenster.
+
+%2</translation>
+    </message>
+    <message>
+        <source>Check that you may write its folder and that the disk has room, then save again.</source>
+        <translation>Prüfen Sie, ob Sie in ihren Ordner schreiben dürfen und ob auf dem Datenträger Platz ist, dann speichern Sie erneut.</translation>
+    </message>
+    <message>
+        <source>The file is read-only. Clear Read-only in its Properties, then save again.</source>
+        <translation>Die Datei ist schreibgeschützt. Entfernen Sie in ihren Eigenschaften den Haken bei „Schreibgeschützt“, dann speichern Sie erneut.</translation>
+    </message>
+    <message>
+        <source>The file is read-only. Make it writable, for example with this command in a terminal, then save again:
+
+chmod u+w %1</source>
+        <translation>Die Datei ist schreibgeschützt. Machen Sie sie beschreibbar, zum Beispiel mit diesem Befehl in einem Terminal, dann speichern Sie erneut:
+
+chmod u+w %1</translation>
+    </message>
+    <message>
+        <source>The file belongs to another user, who alone may write it. Copy it into a folder of yours and load the copy, or have it made yours, for example with this command in a terminal, then save again:
+
+sudo chown &quot;$USER&quot; %1</source>
+        <translation>Die Datei gehört einem anderen Benutzer, der allein sie schreiben darf. Kopieren Sie sie in einen Ihrer Ordner und laden Sie die Kopie, oder lassen Sie sie sich übertragen, zum Beispiel mit diesem Befehl in einem Terminal, dann speichern Sie erneut:
+
+sudo chown &quot;$USER&quot; %1</translation>
+    </message>
+    <message>
+        <source>This state is saved as a new file put in the old one&apos;s place, and you may not make files in its folder %1. Allow yourself to write the folder, or copy the state into a folder of yours and load the copy, then save again.</source>
+        <translation>Dieser Spielstand wird als neue Datei an die Stelle der alten gesetzt, und in seinem Ordner %1 dürfen Sie keine Dateien anlegen. Geben Sie sich Schreibrechte für den Ordner, oder kopieren Sie den Spielstand in einen Ihrer Ordner und laden Sie die Kopie, dann speichern Sie erneut.</translation>
+    </message>
+    <message>
+        <source>This state is saved as a new file put in the old one&apos;s place, and you may not make files in its folder. Make the folder writable, for example with this command in a terminal, or copy the state into a folder of yours and load the copy, then save again:
+
+chmod u+w %1</source>
+        <translation>Dieser Spielstand wird als neue Datei an die Stelle der alten gesetzt, und in seinem Ordner dürfen Sie keine Dateien anlegen. Machen Sie den Ordner beschreibbar, zum Beispiel mit diesem Befehl in einem Terminal, oder kopieren Sie den Spielstand in einen Ihrer Ordner und laden Sie die Kopie, dann speichern Sie erneut:
+
+chmod u+w %1</translation>
+    </message>
+    <message>
+        <source>The disk is full. Make room on it, for example by deleting files you no longer need, then save again.</source>
+        <translation>Der Datenträger ist voll. Schaffen Sie Platz, zum Beispiel indem Sie Dateien löschen, die Sie nicht mehr brauchen, dann speichern Sie erneut.</translation>
+    </message>
+    <message>
+        <source>The file is no longer there: it may have been moved, renamed or deleted. Save the state in the emulator again, then save here again: the editor then asks before it writes your changes into the new file.</source>
+        <translation>Die Datei ist nicht mehr da: Sie wurde vielleicht verschoben, umbenannt oder gelöscht. Speichern Sie den Spielstand im Emulator erneut, dann speichern Sie hier noch einmal: Der Editor fragt dann, bevor er Ihre Änderungen in die neue Datei schreibt.</translation>
     </message>
 </context>
 <context>

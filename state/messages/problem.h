@@ -57,6 +57,14 @@ enum class Kind {
                 // name back; subject: the name the old one now has
     NoNewFile,             // no new file could be made beside the target
     ChangedNothingToSave,  // the file changed on disk, and the window holds no change to save
+    // Why the system refused a save's write, as the file and its folder show it afterwards: the
+    // part of NotOpenedForWrite, NoNewFile or LeftAsItWas; subject: the file, or for
+    // FolderNotWritable its folder.
+    FileReadOnly,       // the user's own file without the write permission
+    OwnedByOther,       // another user's file, or folder, that the user may not write
+    FolderNotWritable,  // the folder a new file would be made in
+    DiskFull,           // no room left on the disk, or the user's quota used up
+    FileVanished,       // no file of that name any more
 
     // A backup that is not put back; subject: when it was kept.
     BackupUnreadable,              // account: why
