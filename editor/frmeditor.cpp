@@ -10,8 +10,8 @@
 #include "about.h"
 #include "accessiblelist.h"
 #include "heldvalueundo.h"
-#include "messagebox.h"
 #include "iconpixels.h"
+#include "messagebox.h"
 #include "paintedcontrols.h"
 #include "plaintext.h"
 #include "runninggame.h"
@@ -468,10 +468,11 @@ void frmEditor::mnuBackups_Show() {
     }
     for (const duskvale::Process::Backup& backup : backups) {
         const QString kept = backup.copy.kept.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"));
-        const QString text = backup.problem.isEmpty() ? QStringLiteral("%1: %2").arg(kept, backup.values)
-                                                //: A backup in the Backups menu: when it was kept,
-                                                //: and that it is no save state the editor opens.
-                                                : tr("%1: does not open as a save state").arg(kept);
+        const QString text = backup.problem.isEmpty()
+                                 ? QStringLiteral("%1: %2").arg(kept, backup.values)
+                                 //: A backup in the Backups menu: when it was kept,
+                                 //: and that it is no save state the editor opens.
+                                 : tr("%1: does not open as a save state").arg(kept);
         QAction* item = mnuBackups->addAction(duskvale::MenuText(text));
         if (!backup.problem.isEmpty()) item->setToolTip(duskvale::ToolTipText(backup.problem));
         item->setEnabled(backup.problem.isEmpty());

@@ -10,6 +10,8 @@
 // that read is what tells whether they stuck.
 #include "livegame.h"
 
+#include "portholders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -150,6 +152,13 @@ Problem LiveGame::unreachable(RetroArchClient::Outcome outcome) const {
                    silent && port_.disabled ? port_.config : QString());
 }
 
+std::optional<Problem> LiveGame::portHeld() const {
+    const PortHolders holders = ForeignHolders(Transport::Udp, port_.port);
+    if (holders.foreign.empty()) return std::nullopt;
+    return problem(Kind::PortHeldByOther,
+                   DescribeHolders(Transport::Udp, port_.port, holders.foreign));
+}
+
 Result<LiveGame::Playing> LiveGame::status(const RetroArchReply& reply) const {
     // "PLAYING super_nes,NAME,crc32=HEX", "PAUSED …", or "CONTENTLESS".
     const QString text = reply.text;
@@ -170,6 +179,19 @@ Result<LiveGame::Playing> LiveGame::status(const RetroArchReply& reply) const {
         playing.game = playing.game.left(kLongestName - 1) + u'\u2026';
     if (playing.game.isEmpty()) playing.game = tr("the running game");
     return playing;
+}
+
+std::size_t LiveGame::askStatus(std::vector<RetroArchCommand>& commands, Access access) {
+    // The counts 1 and 2 are the fields' reads'; the mark's count runs through the rest.
+    constexpr int kFirstMark = 3;
+    constexpr int kMarks = RetroArchClient::kLongestRead - kFirstMark + 1;
+    commands.push_back({access == Access::SystemRam ? RetroArchCommand::Verb::ReadRam
+                                                    : RetroArchCommand::Verb::ReadMemory,
+                        kFields[0].address,
+                        kFirstMark + int(marks_++ % kMarks),
+                        {}});
+    commands.push_back(RetroArchCommand::Status());
+    return commands.size() - 1;
 }
 
 void LiveGame::addReads(std::vector<RetroArchCommand>& commands, Access access, int count) {
@@ -198,21 +220,26 @@ Result<ValueSource::Values> LiveGame::read() {
         readBack_.reset();
         return values;
     }
-    std::vector<RetroArchCommand> commands;
-    if (version_.isEmpty()) commands.push_back(RetroArchCommand::Version());
-    commands.push_back(RetroArchCommand::Status());
-    const std::size_t first = commands.size();
+    // Until RetroArch first answered, and before every write, the port is looked at: no other
+    // account may take what is sent there.
+    const bool asksVersion = version_.isEmpty();
+    if (asksVersion) {
+        if (std::optional<Problem> held = portHeld()) return *held;
+    }
     const int count = 1 + int(reads_++ % 2);
     QStringList refusals;
     for (Access access : {Access::MemoryMap, Access::SystemRam}) {
         if (access_ == Access::SystemRam && access == Access::MemoryMap) continue;
-        commands.resize(first);
+        std::vector<RetroArchCommand> commands;
+        if (asksVersion) commands.push_back(RetroArchCommand::Version());
+        const std::size_t asked = askStatus(commands, access);
+        const std::size_t first = commands.size();
         addReads(commands, access, count);
         std::vector<RetroArchReply> replies;
         const RetroArchClient::Outcome outcome = client_.exchange(commands, replies);
         if (outcome != RetroArchClient::Outcome::Answered) return unreachable(outcome);
-        if (first == 2) version_ = replies[0].text;
-        const Result<Playing> playing = status(replies[first - 1]);
+        if (asksVersion) version_ = replies[0].text;
+        const Result<Playing> playing = status(replies[asked]);
         if (!playing) return playing.problem();
         const QString& game = playing->game;
         bool refused = false;
@@ -255,12 +282,14 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
         found.kind = Kind::NothingWritten;
         return failed(found);
     };
+    if (std::optional<Problem> held = portHeld()) return nothingWritten(*held);
     std::vector<RetroArchReply> replies;
-    const std::array<RetroArchCommand, 1> ask = {RetroArchCommand::Status()};
+    std::vector<RetroArchCommand> ask;
+    const std::size_t asked = askStatus(ask, access_);
     RetroArchClient::Outcome exchanged = client_.exchange(ask, replies);
     if (exchanged != RetroArchClient::Outcome::Answered)
         return nothingWritten(unreachable(exchanged));
-    const Result<Playing> playing = status(replies[0]);
+    const Result<Playing> playing = status(replies[asked]);
     if (!playing) return nothingWritten(playing.problem());
     // The name a message gives the game now: with its checksum when only that tells it apart.
     const auto now = [&](const Playing& now) {
@@ -270,13 +299,15 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
     };
     const QString account =
         QStringLiteral("GET_STATUS: %1\nThe values shown are those of: %2")
-            .arg(replies[0].text.left(2 * kLongestName), identity_.left(2 * kLongestName));
+            .arg(replies[asked].text.left(2 * kLongestName), identity_.left(2 * kLongestName));
     if (playing->identity != identity_ ||
         (access_ != Access::MemoryMap && access_ != Access::SystemRam))
         return failed(problem(Kind::GameSwitched, account, now(*playing)));
 
     // The writes' own GET_STATUS first, answered in the same turn as they are.
-    std::vector<RetroArchCommand> writes = {RetroArchCommand::Status()};
+    std::vector<RetroArchCommand> writes;
+    const std::size_t took = askStatus(writes, access_);
+    const std::size_t firstWrite = writes.size();
     Bytes wrote{};
     for (const FieldSpec& spec : kFields) {
         const std::size_t i = Index(spec.field);
@@ -286,7 +317,7 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
                           spec.address, 0, QByteArray(1, char(*bytes[i]))});
         wrote[i] = bytes[i];
     }
-    if (writes.size() > 1) {
+    if (writes.size() > firstWrite) {
         const std::size_t first = writes.size();
         addReads(writes, access_, 1 + int(reads_++ % 2));
         exchanged = client_.exchange(writes, replies);
@@ -296,15 +327,15 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
             why.kind = Kind::PartlyWritten;
             return failed(why);
         }
-        const Result<Playing> took = status(replies[0]);
-        if (!took || took->identity != identity_) {
-            return failed(problem(
-                Kind::SwitchedWhileWriting,
-                took ? QStringLiteral("GET_STATUS: %1").arg(replies[0].text.left(2 * kLongestName))
-                     : took.problem().account,
-                took ? now(*took) : QString()));
+        const Result<Playing> went = status(replies[took]);
+        if (!went || went->identity != identity_) {
+            return failed(problem(Kind::SwitchedWhileWriting,
+                                  went ? QStringLiteral("GET_STATUS: %1")
+                                             .arg(replies[took].text.left(2 * kLongestName))
+                                       : went.problem().account,
+                                  went ? now(*went) : QString()));
         }
-        for (std::size_t i = 1; i < first; ++i)
+        for (std::size_t i = firstWrite; i < first; ++i)
             if (replies[i].refused) return failed(problem(Kind::WriteRefused, replies[i].reason));
         if (std::none_of(replies.begin() + qsizetype(first), replies.end(),
                          [](const RetroArchReply& reply) { return reply.refused; }))

@@ -61,7 +61,13 @@ private:
     // The problem unless it is a Super Nintendo game.
     Result<Playing> status(const RetroArchReply& reply) const;
     Problem unreachable(RetroArchClient::Outcome outcome) const;
+    // The problem when a socket of another account is bound at the port.
+    std::optional<Problem> portHeld() const;
     Problem problem(Kind kind, const QString& account = {}, const QString& subject = {}) const;
+    // GET_STATUS behind a read of a count that no exchange of late has had, so that its answer
+    // is taken only after that read's (RetroArch answers a datagram's commands in order) and no
+    // late status of an earlier exchange stands for it. Gives the place of GET_STATUS.
+    std::size_t askStatus(std::vector<RetroArchCommand>& commands, Access access);
     // The eight reads by the way given, of count bytes each.
     void addReads(std::vector<RetroArchCommand>& commands, Access access, int count);
     // The eight values from the replies of addReads' commands, from the one at first.
@@ -76,6 +82,7 @@ private:
     // Reads alternate between one and two bytes from one exchange to the next, so that a late copy
     // of the last exchange's reply never passes for this one's.
     unsigned reads_ = 0;
+    unsigned marks_ = 0;  // the marks' reads so far
     // What the last write read back behind its writes, for the read that follows it.
     std::optional<Values> readBack_;
 };

@@ -362,6 +362,13 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
         }
         case Kind::GameNotReached:
             return tr("The editor could not talk to RetroArch at port %1.").arg(port);
+        case Kind::PortHeldByOther:
+            return tr("Another account on this computer holds RetroArch's port %1, so it could "
+                      "read what the editor sends there and answer in RetroArch's place. The "
+                      "editor sent nothing. Close the program of that account that holds the "
+                      "port, or give RetroArch another port (network_cmd_port in retroarch.cfg), "
+                      "then open the running game again.")
+                .arg(port);
         case Kind::NoGameRunning:
             return tr(
                 "RetroArch runs no game. Load Duskvale in RetroArch, then open the running "
