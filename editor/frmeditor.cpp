@@ -9,9 +9,10 @@
 
 #include "about.h"
 #include "accessiblelist.h"
+#include "backupsmenu.h"
 #include "heldvalueundo.h"
-#include "iconpixels.h"
 #include "messagebox.h"
+#include "iconpixels.h"
 #include "paintedcontrols.h"
 #include "plaintext.h"
 #include "runninggame.h"
@@ -293,12 +294,20 @@ void frmEditor::buildMenu() {
     mnuBackups->setFont(font());
     connect(mnuBackups, &QMenu::aboutToShow, this, &frmEditor::mnuBackups_Show);
 
-    mnuGame = bar->addMenu(tr("&RetroArch"));
+    // The running game's menu: one entry for each way to it.
+    mnuGame = bar->addMenu(tr("&Running Game"));
     mnuGame->setObjectName(QStringLiteral("mnuGame"));
     mnuGame->menuAction()->setObjectName(QStringLiteral("mnuGame"));
     mnuGame->setFont(font());
-    mnuGameOpen = mnuGame->addAction(tr("&Open Running Game"), this, &frmEditor::mnuGameOpen_Click);
+    mnuGameOpen = mnuGame->addAction(tr("In &RetroArch"), this, &frmEditor::mnuGameOpen_Click);
     mnuGameOpen->setObjectName(QStringLiteral("mnuGameOpen"));
+    mnuGameUsb2Snes = mnuGame->addAction(tr("Through a &usb2snes Server (FXPak Pro, QUsb2Snes, "
+                                            "SNI)"),
+                                         this, &frmEditor::mnuGameUsb2Snes_Click);
+    mnuGameUsb2Snes->setObjectName(QStringLiteral("mnuGameUsb2Snes"));
+    mnuGameNwa = mnuGame->addAction(tr("Through &Emulator Network Access"), this,
+                                    &frmEditor::mnuGameNwa_Click);
+    mnuGameNwa->setObjectName(QStringLiteral("mnuGameNwa"));
 
     mnuFileAbout = bar->addAction(tr("&About"));
     mnuFileAbout->setObjectName(QStringLiteral("mnuFileAbout"));
@@ -319,6 +328,10 @@ void frmEditor::dragEnterEvent(QDragEnterEvent* event) { TakeDrop(*event); }
 void frmEditor::dragMoveEvent(QDragMoveEvent* event) { TakeDrop(*event); }
 
 void frmEditor::dropEvent(QDropEvent* event) {
+    if (commandRuns()) {
+        event->ignore();
+        return;
+    }
     if (!TakeDrop(*event)) return;
     const QStringList files = DroppedFiles(event->mimeData());
     if (files.size() == 1) {
@@ -363,9 +376,11 @@ void frmEditor::showFile() {
     showEdits();
 }
 
-bool frmEditor::openGame(std::optional<quint16> port) {
+bool frmEditor::openGame(duskvale::RunningWay way, std::optional<quint16> port) {
+    if (commandRuns()) return false;
     QString problem;
-    std::unique_ptr<duskvale::ValueSource> game = duskvale::RunningGame(files_, port, problem);
+    std::unique_ptr<duskvale::ValueSource> game =
+        duskvale::RunningGame(files_, way, port, problem);
     if (!game) {
         showProblem(duskvale::Tell(duskvale::Problem(duskvale::Kind::NoGameModule, problem), {}));
         return false;
@@ -374,7 +389,7 @@ bool frmEditor::openGame(std::optional<quint16> port) {
 }
 
 bool frmEditor::openGame(std::unique_ptr<duskvale::ValueSource> game) {
-    if (!process_.Open(*game)) return false;
+    if (commandRuns() || !process_.Open(*game)) return false;
     game_ = std::move(game);
     currentFile_.clear();
     follower_.follow(QString());
@@ -396,7 +411,7 @@ void frmEditor::showGame() {
     }
     if (!game_) return;
     setWindowTitle(
-        duskvale::WindowTitle(duskvale::OneLine(game_->name()), duskvale::LiveWay(), tr(kTitle)));
+        duskvale::WindowTitle(duskvale::OneLine(game_->name()), duskvale::LiveWay(game_->via()), tr(kTitle)));
     showAbout(tr("%1, running in %2").arg(game_->name(), process_.LoadedFormat()));
     setWindowModified(process_.HasEdits());
 }
@@ -413,11 +428,13 @@ void frmEditor::showEdits() {
 }
 
 void frmEditor::mnuFileLoad_Click() {
+    if (commandRuns()) return;
     if (const std::optional<QString> picked = loadDialog_.pick()) openFile(*picked);
     loadDialog_.store();
 }
 
 void frmEditor::mnuFileSave_Click() {
+    if (commandRuns()) return;
     if (game_) {
         if (process_.Save(*game_)) gameTimer_.start();
         showGame();
@@ -433,14 +450,27 @@ void frmEditor::mnuFileSave_Click() {
     showFile();
 }
 
-void frmEditor::mnuGameOpen_Click() { openGame(); }
+void frmEditor::mnuGameOpen_Click() { openGame(duskvale::RunningWay::RetroArch); }
+
+void frmEditor::mnuGameUsb2Snes_Click() { openGame(duskvale::RunningWay::Usb2Snes); }
+
+void frmEditor::mnuGameNwa_Click() { openGame(duskvale::RunningWay::Nwa); }
 
 void frmEditor::followGame() {
     // Edits are held against the game's own changes until they are saved.
     // Nor is the game read while a message box or dialog of a command waits for the user, nor
     // while the window is minimized or hidden and shows nothing.
-    if (!game_ || QApplication::activeModalWidget() || process_.HasEdits() || isMinimized() ||
-        !isVisible())
+    if (!game_ || commandRuns() || QApplication::activeModalWidget() || process_.HasEdits() ||
+        isMinimized() || !isVisible())
+        return;
+    // A game that reads in the background comes back once it has read; one already under way
+    // is not asked again.
+    if (!game_->refresh([this] { followed(); })) followed();
+}
+
+void frmEditor::followed() {
+    if (!game_ || commandRuns() || QApplication::activeModalWidget() || process_.HasEdits() ||
+        isMinimized() || !isVisible())
         return;
     if (process_.Open(*game_, duskvale::Notice::Quiet)) {
         showGame();
@@ -456,33 +486,38 @@ void frmEditor::mnuFileExit_Click() { close(); }
 
 void frmEditor::mnuBackups_Show() {
     mnuBackups->clear();
-    const auto note = [&](const QString& text) {
-        mnuBackups->addAction(duskvale::MenuText(text))->setEnabled(false);
-    };
-    if (backupsFile_.isEmpty()) return note(tr("No state is loaded"));
+    if (game_) {
+        return duskvale::NoteInMenu(
+            *mnuBackups, tr("The running game has no backups"),
+            tr("The editor keeps backups of save-state files, before it first writes one in a "
+               "run. Into the running game it writes only the values you change; save a state "
+               "in the emulator to keep a copy of the game."));
+    }
+    if (backupsFile_.isEmpty()) return duskvale::NoteInMenu(*mnuBackups, tr("No state is loaded"));
     QString error;
     const std::vector<duskvale::Process::Backup> backups = process_.BackupsOf(backupsFile_, error);
     if (backups.empty()) {
-        return note(error.isEmpty() ? tr("No backups of this state yet")
-                                    : tr("The backups cannot be read: %1").arg(error));
+        if (error.isEmpty())
+            return duskvale::NoteInMenu(*mnuBackups, tr("No backups of this state yet"));
+        return duskvale::NoteInMenu(*mnuBackups, tr("The backups cannot be read"), error);
     }
-    for (const duskvale::Process::Backup& backup : backups) {
-        const QString kept = backup.copy.kept.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"));
-        const QString text = backup.problem.isEmpty()
-                                 ? QStringLiteral("%1: %2").arg(kept, backup.values)
-                                 //: A backup in the Backups menu: when it was kept,
-                                 //: and that it is no save state the editor opens.
-                                 : tr("%1: does not open as a save state").arg(kept);
-        QAction* item = mnuBackups->addAction(duskvale::MenuText(text));
-        if (!backup.problem.isEmpty()) item->setToolTip(duskvale::ToolTipText(backup.problem));
-        item->setEnabled(backup.problem.isEmpty());
-        connect(item, &QAction::triggered, this, [this, copy = backup.copy] {
-            const QString file = backupsFile_;
-            if (process_.RestoreBackup(file, copy) && file != currentFile_) return shown(file);
-            follower_.rearm();
-            showFile();
-        });
+    // What the window shows, as a backup's values are given, so that an entry names only the
+    // values in which it differs.
+    std::array<QString, duskvale::kFields.size()> window;
+    for (const duskvale::FieldSpec& spec : duskvale::kFields) {
+        window[duskvale::Index(spec.field)] = spec.kind == FieldKind::Text
+                                                  ? lineEdit(spec.field)->text()
+                                                  : comboBox(spec.field)->currentText();
     }
+    duskvale::FillBackupsMenu(*mnuBackups, backups, window,
+                              [this](const duskvale::Backups::Copy& copy) {
+                                  if (commandRuns()) return;
+                                  const QString file = backupsFile_;
+                                  if (process_.RestoreBackup(file, copy) && file != currentFile_)
+                                      return shown(file);
+                                  follower_.rearm();
+                                  showFile();
+                              });
 }
 
 void frmEditor::mnuFileAbout_Click() {
@@ -496,7 +531,7 @@ void frmEditor::fileChangedOnDisk() {
     // A dialog or message box of Load or Save turns the event loop while the command waits for
     // it: the file is looked at once no such box is open, so that no reload replaces the
     // window's values in the middle of a command.
-    if (QApplication::activeModalWidget()) {
+    if (QApplication::activeModalWidget() || commandRuns()) {
         follower_.lookSoon();
         return;
     }

@@ -4,12 +4,14 @@
 // boxes, which a watcher answers as a user would. Files are ones the tests write.
 #include "addressspace.h"
 #include "editor/about.h"
+#include "editor/backupsmenu.h"
 #include "editor/frmeditor.h"
 #include "editor/lazyiconstyle.h"
 #include "editor/plaintext.h"
 #include "editor/startup.h"
 #include "editor/translations.h"
 #include "forwardingfiles.h"
+#include "state/files/backups.h"
 #include "state/messages/messages.h"
 #include "statefile.h"
 
@@ -42,13 +44,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimeZone>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
 
 #ifdef Q_OS_LINUX
 #include "fakeretroarch.h"
-#include "state/live/livegame.h"
+#include "state/live/livebackground.h"
+#include "state/live/retroarchprotocol.h"
 #endif
 
 #include <algorithm>
@@ -65,6 +69,17 @@ using duskvale::Problem;
 using namespace testing;
 
 namespace {
+
+#ifdef Q_OS_LINUX
+// The game running in the stand-in RetroArch at the port, read in the background as the window
+// reads one.
+std::unique_ptr<duskvale::ValueSource> InBackground(const duskvale::CommandPort& port) {
+    return std::make_unique<duskvale::BackgroundGame>([port] {
+        return std::make_unique<duskvale::LiveGame>(
+            std::make_unique<duskvale::RetroArchProtocol>(port));
+    });
+}
+#endif
 
 // Answers every modal dialog that opens: message boxes by the button whose text contains
 // `button` (or their escape button), file dialogs by picking `pick` (or cancelling).
@@ -219,9 +234,12 @@ constexpr Spoken kCaptionTexts[] = {
 // The menu bar's three titles, then the File menu's items but its separator.
 constexpr Spoken kMenuTexts[] = {
     {"&File", "&Datei"},          {"&Backups", "&Sicherungen"},
-    {"&RetroArch", "&RetroArch"}, {"&About", "Ü&ber"},
+    {"&Running Game", "&Laufendes Spiel"}, {"&About", "Ü&ber"},
     {"&Load", "&Laden"},          {"&Save", "&Speichern"},
-    {"&Exit", "&Beenden"},        {"&Open Running Game", "Laufendes Spiel ö&ffnen"}};
+    {"&Exit", "&Beenden"},        {"In &RetroArch", "In &RetroArch"},
+    {"Through a &usb2snes Server (FXPak Pro, QUsb2Snes, SNI)",
+     "Über einen &usb2snes-Server (FXPak Pro, QUsb2Snes, SNI)"},
+    {"Through &Emulator Network Access", "Über &Emulator Network Access"}};
 constexpr Spoken kWeaponTexts[] = {{"0-Nothing", "0-Nichts"}, {"1-Knife", "1-Messer"},
                                    {"2-Axe", "2-Axt"},        {"3-Holy Water", "3-Weihw."},
                                    {"4-Cross", "4-Kreuz"},    {"5-Clock", "5-Stoppuhr"}};
@@ -361,6 +379,7 @@ private Q_SLOTS:
     void anyTypedTextIsTaken();
     void shortcutsWorkFromAnyField();
     void restoreFromWindow();
+    void backupsMenuInGermanAndLocalTime();
     void junkIsRefusedAtSave_data();
     void junkIsRefusedAtSave();
     void heldValueCanBeUndone_data();
@@ -602,9 +621,12 @@ void TestEditor::menu() {
     QCOMPARE(top[1]->text(), QStringLiteral("&Backups"));
     QCOMPARE(top[1]->menu(), Child<QMenu>(window_.get(), "mnuBackups"));
     // Then the running game's menu; About last, with no menu of its own.
-    QCOMPARE(top[2]->text(), QStringLiteral("&RetroArch"));
-    QCOMPARE(top[2]->menu()->actions().size(), 1);
-    QCOMPARE(top[2]->menu()->actions()[0]->objectName(), QStringLiteral("mnuGameOpen"));
+    QCOMPARE(top[2]->text(), QStringLiteral("&Running Game"));
+    // One entry for each way to the game.
+    QStringList ways;
+    for (const QAction* way : top[2]->menu()->actions()) ways << way->objectName();
+    QCOMPARE(ways, (QStringList{QStringLiteral("mnuGameOpen"), QStringLiteral("mnuGameUsb2Snes"),
+                                QStringLiteral("mnuGameNwa")}));
     QCOMPARE(top[3]->text(), QStringLiteral("&About"));
     QCOMPARE(top[3]->objectName(), QStringLiteral("mnuFileAbout"));
     QVERIFY(!top[3]->menu());
@@ -956,9 +978,12 @@ void TestEditor::restoreFromWindow() {
     QCOMPARE(ByteOf(ReadFile(file), Field::Hearts), 7);
     QList<QAction*> listed = items();
     QCOMPARE(listed.size(), 1);
-    QVERIFY2(listed[0]->text().contains(QStringLiteral(" UTC: Lives ")) &&
-                 listed[0]->text().contains(QStringLiteral("Hearts 12")),
+    // Only the value in which it differs from the window; all of them in its tooltip.
+    QVERIFY2(listed[0]->text().endsWith(QStringLiteral(": Hearts 12")),
              qPrintable(listed[0]->text()));
+    QVERIFY2(listed[0]->toolTip().contains(QStringLiteral("Lives: 3")) &&
+                 listed[0]->toolTip().contains(QStringLiteral("Hearts: 12")),
+             qPrintable(listed[0]->toolTip()));
     QVERIFY(listed[0]->isEnabled());
 
     ModalAnswerer answerer;
@@ -983,7 +1008,7 @@ void TestEditor::restoreFromWindow() {
     QCOMPARE(answerer.seen.size(), 1);
     listed = items();
     QCOMPARE(listed.size(), 2);
-    QVERIFY(listed[1]->text().contains(QStringLiteral("Hearts 12")));
+    QVERIFY(listed[1]->toolTip().contains(QStringLiteral("Hearts: 12")));
     listed[1]->trigger();
     QCOMPARE(answerer.seen.size(), 2);
     QCOMPARE(ReadFile(file), original);
@@ -993,6 +1018,67 @@ void TestEditor::restoreFromWindow() {
     QCOMPARE(listed.size(), 3);
     QVERIFY(!listed[0]->isEnabled());
     QVERIFY(listed[0]->text().contains(QStringLiteral("does not open")));
+}
+
+// Under German and the time of Berlin: the entries in German, in local time with the zone,
+// short enough for a small screen however many values differ, the older ones in a submenu.
+void TestEditor::backupsMenuInGermanAndLocalTime() {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const QLocale locale = QLocale();
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const auto back = qScopeGuard([&] {
+        zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+        tzset();
+        QLocale::setDefault(locale);
+    });
+    const duskvale::Translations translations{QLocale(QStringLiteral("de_DE"))};
+    if (translations.language() != u"de") QSKIP("no German translation built in");
+    restart();
+
+    const QString file = writeState(QStringLiteral("berlin.zst"), MakeState());
+    // Seven backups, each with every value other than the window's.
+    for (int i = 0; i < 7; ++i) {
+        QString where, error;
+        QVERIFY2(duskvale::Backups().keep(duskvale::NativeFiles(), file,
+                                          MakeState({{Field::Lives, 40 + i},
+                                                     {Field::Hearts, 200 + i},
+                                                     {Field::Weapon, 5},
+                                                     {Field::Health, 1},
+                                                     {Field::Throw, 0},
+                                                     {Field::Whip, 0},
+                                                     {Field::Stage, 60},
+                                                     {Field::Enemy, 0}}),
+                                          where, error),
+                 qPrintable(error));
+    }
+    QVERIFY(window_->openFile(file));
+    auto* menu = Child<QMenu>(window_.get(), "mnuBackups");
+    Q_EMIT menu->aboutToShow();
+    const QList<QAction*> listed = menu->actions();
+    QCOMPARE(listed.size(), duskvale::kBackupsInMenu + 2);  // a separator and the older ones
+    QMenu* older = listed.last()->menu();
+    QVERIFY(older);
+    QCOMPARE(older->actions().size(), 7 - duskvale::kBackupsInMenu);
+
+    const QDateTime now = QDateTime::currentDateTime().toTimeZone(QTimeZone("Europe/Berlin"));
+    const QString text = listed[0]->text();
+    QVERIFY2(text.contains(now.toString(QStringLiteral("dd.MM.yy"))), qPrintable(text));
+    QVERIFY2(text.contains(now.timeZoneAbbreviation()), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(": Leben ")) && !text.contains(u"Lives"),
+             qPrintable(text));
+    QVERIFY2(listed[0]->toolTip().contains(QStringLiteral("Herzen: 206")) &&
+                 listed[0]->toolTip().contains(QStringLiteral("Aktuelles Level: 60")),
+             qPrintable(listed[0]->toolTip()));
+    menu->popup(window_->mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QVERIFY2(menu->width() <= 400, qPrintable(QString::number(menu->width())));
+    older->popup(window_->mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(older));
+    QVERIFY2(older->width() <= 400, qPrintable(QString::number(older->width())));
+    older->close();
+    menu->close();
 }
 
 void TestEditor::junkIsRefusedAtSave_data() {
@@ -1442,7 +1528,7 @@ void TestEditor::namesShowAsText() {
         if (surface == u"game message") fake.set(0x7E0086, 100);
         duskvale::CommandPort port;
         port.port = fake.port();
-        QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
+        QVERIFY(window_->openGame(InBackground(port)));
         if (surface == u"game title") shown << window_->windowHandle()->title();
         if (surface == u"game tooltip") tooltip();
         QCOMPARE(answerer.seen.size(), surface == u"game message" ? 1 : 0);
@@ -1475,7 +1561,11 @@ void TestEditor::namesShowAsText() {
         if (surface == u"backup entry") {
             auto* menu = Child<QMenu>(window_.get(), "mnuBackups");
             Q_EMIT menu->aboutToShow();
-            for (QAction* entry : menu->actions()) shown << ShownEntry(entry->text());
+            // The entry says the backups cannot be read; its tooltip says why.
+            for (QAction* entry : menu->actions()) {
+                shown << ShownEntry(entry->text())
+                      << Shown(entry->toolTip(), Qt::AutoText, resources);
+            }
         }
     }
     QVERIFY(!shown.isEmpty());
@@ -1487,7 +1577,8 @@ void TestEditor::namesShowAsText() {
         QVERIFY2(all.startsWith((surface == u"file title" ? inTitle : name).left(2)),
                  qPrintable(all));
     } else if (surface == u"backup entry") {
-        QVERIFY2(all.contains(duskvale::OneLine(QFileInfo(data).fileName())), qPrintable(all));
+        const QString named = QFileInfo(data).fileName();
+        QVERIFY2(all.contains(duskvale::OneLine(named)) || all.contains(named), qPrintable(all));
     } else {
         QVERIFY2(all.contains(expected), qPrintable(all));
     }
@@ -1741,11 +1832,18 @@ void TestEditor::runningGame() {
     for (const auto& [address, value] : game) fake.set(address, value);
     duskvale::CommandPort port;
     port.port = fake.port();
-    QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
+    QVERIFY(window_->openGame(InBackground(port)));
     QCOMPARE(window_->windowTitle(),
              QStringLiteral("[*]Dus\u2026USA) \u2013 live \u2013 Duskvale Save State Editor v1.0"));
     QVERIFY(!window_->isWindowModified());
     QCOMPARE(edit("txtHearts")->text(), QStringLiteral("99"));
+    // The Backups menu says that the running game has none, rather than list a file's.
+    auto* backups = Child<QMenu>(window_.get(), "mnuBackups");
+    Q_EMIT backups->aboutToShow();
+    QCOMPARE(backups->actions().size(), 1);
+    QVERIFY(!backups->actions()[0]->isEnabled());
+    QCOMPARE(backups->actions()[0]->text(), QStringLiteral("The running game has no backups"));
+    QVERIFY(!backups->actions()[0]->toolTip().isEmpty());
     const auto caption = [&](Field field) {
         for (auto* label : window_->findChildren<QLabel*>(QStringLiteral("Label1"))) {
             if (label->buddy() == window_->findChild<QWidget*>(QString::fromLatin1(
@@ -1798,7 +1896,7 @@ void TestEditor::runningGameLeftForAFile() {
     fake.status = "PLAYING super_nes," + std::string(5000, 'D') + "[*],crc32=2d0b95af";
     duskvale::CommandPort port;
     port.port = fake.port();
-    QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
+    QVERIFY(window_->openGame(InBackground(port)));
     QVERIFY(window_->windowTitle().size() < 300);
     QVERIFY(window_->windowTitle().contains(u" \u2013 live \u2013 "));
     QVERIFY(!window_->isWindowModified());
@@ -1961,7 +2059,8 @@ void TestEditor::speaks(bool german) {
     QCOMPARE(items[0]->text(), kMenuTexts[4].in(german));
     QCOMPARE(items[1]->text(), kMenuTexts[5].in(german));
     QCOMPARE(items[3]->text(), kMenuTexts[6].in(german));
-    QCOMPARE(top[2]->menu()->actions().value(0)->text(), kMenuTexts[7].in(german));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(top[2]->menu()->actions().value(i)->text(), kMenuTexts[7 + i].in(german));
     // The Backups menu before any load.
     QMenu* backups = top[1]->menu();
     QVERIFY(backups);

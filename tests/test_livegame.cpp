@@ -12,6 +12,7 @@
 #include "state/live/livegame.h"
 #include "state/live/portholders.h"
 #include "state/live/retroarchclient.h"
+#include "state/live/retroarchprotocol.h"
 #include "state/process.h"
 
 #include <QDir>
@@ -71,10 +72,19 @@ QByteArray Reads(const char* verb, int count) {
     return datagram;
 }
 
+// The running game in RetroArch at the port, and its protocol.
+std::unique_ptr<duskvale::LiveProtocol> RetroArch(const CommandPort& port) {
+    return std::make_unique<duskvale::RetroArchProtocol>(port, kTiming);
+}
+
+duskvale::RetroArchProtocol& Protocol(LiveGame& game) {
+    return static_cast<duskvale::RetroArchProtocol&>(game.protocol());
+}
+
 // GET_STATUS as the editor asks it: behind a read of the count that marks the exchange.
 QByteArray Asked(const char* verb, int mark) {
     const bool ram = QByteArray(verb).endsWith("RAM");
-    return QByteArray(verb) + (ram ? " 7c " : " 7e007c ") + QByteArray::number(mark) +
+    return QByteArray(verb) + (ram ? " 0 " : " 7e0000 ") + QByteArray::number(mark) +
            "\nGET_STATUS\n";
 }
 
@@ -426,11 +436,11 @@ void TestLiveGame::readsEachCoreFamily() {
     fake.memoryMap = memoryMap;
     fake.systemRam = systemRam;
     Fill(fake);
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     duskvale::Result<ValueSource::Values> values = game.read();
     QCOMPARE(fake.received(), datagrams);
     QCOMPARE(values.ok(), !access.isEmpty());
-    QCOMPARE(game.access(), access);
+    QCOMPARE(Protocol(game).access(), access);
     if (!values) {
         // Told with the game's name and RetroArch's reasons.
         QCOMPARE(values.problem().kind, Kind::NoMemoryShown);
@@ -466,7 +476,7 @@ void TestLiveGame::refusesWhatIsNotTheGame() {
     QFETCH(QString, subject);
     FakeRetroArch fake;
     fake.status = status.toStdString();
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     const duskvale::Result<ValueSource::Values> values = game.read();
     QVERIFY(!values);
     QCOMPARE(values.problem().kind, kind);
@@ -482,11 +492,11 @@ void TestLiveGame::nothingListening() {
     }
     CommandPort where;
     where.port = port;
-    LiveGame game(where, kTiming);
+    LiveGame game(RetroArch(where));
     const duskvale::Result<ValueSource::Values> values = game.read();
     QVERIFY(!values);
     // The system says at once that nothing listens: one datagram, no tries waited out.
-    QCOMPARE(game.client().sent(), 1);
+    QCOMPARE(Protocol(game).client().sent(), 1);
     QCOMPARE(values.problem().kind, Kind::GameNotAnswering);
     QCOMPARE(values.problem().number, port);
     QVERIFY(values.problem().subject.isEmpty());
@@ -514,7 +524,7 @@ void TestLiveGame::faultyReplies() {
     fake.lateMs = kTiming.replyMs * 3 / 2;
     Fill(fake);
     for (Fault fault : faults) fake.faults({fault});
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     const duskvale::Result<ValueSource::Values> values = game.read();
     QCOMPARE(values.ok(), answered);
     if (answered) {
@@ -537,7 +547,7 @@ void TestLiveGame::faultyReplies() {
 void TestLiveGame::aCopyOfAnOldReplyIsNotTheNewOne() {
     FakeRetroArch fake;
     Fill(fake);
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     // Each reply of the first read comes twice; the copies must not pass for the next read's.
     fake.faults({Fault::Twice});
     QVERIFY(game.read());
@@ -550,7 +560,7 @@ void TestLiveGame::aCopyOfAnOldReplyIsNotTheNewOne() {
 void TestLiveGame::aReplyAfterTheTimeoutIsNotTheNextOnes() {
     FakeRetroArch fake;
     Fill(fake);
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(game.read());
     // The replies to the next read come only after it has given up, amid those of the read
     // after it, and tell what the game held before it changed.
@@ -582,7 +592,7 @@ void TestLiveGame::saveWritesOnlyEditedFields() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     QCOMPARE(view.texts[Index(Field::Lives)], QStringLiteral("3"));
     QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("99"));
@@ -625,7 +635,7 @@ void TestLiveGame::valueThatDidNotStickIsTold() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Stage, QStringLiteral("12"));
     view.setText(Field::Health, QStringLiteral("16"));
@@ -644,7 +654,7 @@ void TestLiveGame::retroArchQuitsMidway() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(*fake), kTiming);
+    LiveGame game(RetroArch(Port(*fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.reset();
@@ -667,7 +677,7 @@ void TestLiveGame::oddValuesAskFirst() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     QCOMPARE(view.problemKinds, std::vector<Kind>{Kind::ValuesNote});
     QVERIFY(view.problems[0].contains(u"Save writes only the values you change"));
@@ -731,7 +741,7 @@ void TestLiveGame::anotherGameIsNotWritten() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.clearReceived();
@@ -763,7 +773,7 @@ void TestLiveGame::writesAreSentOnce() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.clearReceived();
@@ -840,7 +850,7 @@ void TestLiveGame::secondAccountAtThePort() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     {
         SecondAccount other(fake.port());
         QVERIFY(other.bound());
@@ -890,7 +900,7 @@ void TestLiveGame::anotherCoreMidway() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.memoryMap = false;
@@ -907,7 +917,7 @@ void TestLiveGame::refusedWriteIsTold() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
     // The core no longer shows its memory map: each write is answered with -1.
@@ -999,7 +1009,7 @@ void TestLiveGame::portFromConfig() {
         FakeRetroArch fake;
         closed.port = fake.port();
     }
-    LiveGame game(closed, kTiming);
+    LiveGame game(RetroArch(closed));
     const duskvale::Result<ValueSource::Values> values = game.read();
     QVERIFY(!values);
     QCOMPARE(values.problem().kind, Kind::GameNotAnswering);
