@@ -7,6 +7,7 @@
 // look at the bytes last of all before the write or the rename.
 #include "statefile.h"
 
+#include "filelog.h"
 #include "state/formats/bytes.h"
 #include "state/formats/format.h"
 
@@ -116,8 +117,9 @@ Result<QString> StateFile::target(const QString& path) {
     QString reason;
     if (files_.resolve(path, target, reason)) return target;
     FileStatus link;
-    QString ignored;
-    const bool isLink = files_.linkStatusOf(path, link, ignored) && link.link;
+    QString why;
+    const bool isLink = files_.linkStatusOf(path, link, why) && link.link;
+    if (!isLink && !why.isEmpty()) qCDebug(lcFiles) << "Not told as a link:" << path << why;
     return Problem(isLink ? Kind::DanglingLink : Kind::TargetNotFound,
                    QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
@@ -137,9 +139,10 @@ std::optional<Problem> StateFile::keepBackup(const QString& target, const QByteA
 bool StateFile::stillHolds(const QString& target, OpenFile& file, const FileStatus& opened,
                            const QByteArray& expected) {
     FileStatus named;
-    QString ignored;
-    if (!files_.statusOf(target, named, ignored) || named.device != opened.device ||
-        named.inode != opened.inode) {
+    QString why;
+    const bool found = files_.statusOf(target, named, why);
+    if (!found) qCDebug(lcFiles) << "Looked at again by its name:" << target << why;
+    if (!found || named.device != opened.device || named.inode != opened.inode) {
         // The name leads elsewhere now: what counts is what it leads to.
         return holds(target, expected);
     }
@@ -158,18 +161,25 @@ void StateFile::removeLeftovers(const QString& target, const FileStatus& opened)
     // The files the save or the window has open are never leftovers, whatever their names.
     std::vector<std::pair<quint64, quint64>> open{{opened.device, opened.inode}};
     FileStatus status;
-    QString ignored;
-    if (!openFile_.isEmpty() && files_.statusOf(openFile_, status, ignored))
+    QString why;
+    if (!openFile_.isEmpty() && files_.statusOf(openFile_, status, why))
         open.emplace_back(status.device, status.inode);
+    else if (!openFile_.isEmpty())
+        qCDebug(lcFiles) << "The open file is not found to spare it:" << openFile_ << why;
     for (const QString& name : files_.namesIn(folder, ".", ".part")) {
         if (!pattern.match(name).hasMatch()) continue;
         const QString path = QDir(folder).filePath(name);
         if (path == target || path == openFile_) continue;
-        if (files_.linkStatusOf(path, status, ignored) && status.regular && !status.link &&
-            status.links == 1 && status.owner == user && status.modifiedNs < before &&
+        if (!files_.linkStatusOf(path, status, why)) {
+            qCDebug(lcFiles) << "A leftover is not looked at:" << path << why;
+            continue;
+        }
+        if (status.regular && !status.link && status.links == 1 && status.owner == user &&
+            status.modifiedNs < before &&
             std::find(open.begin(), open.end(), std::pair(status.device, status.inode)) ==
-                open.end()) {
-            files_.remove(path, ignored);
+                open.end() &&
+            !files_.remove(path, why)) {
+            qCDebug(lcFiles) << "A leftover cannot be removed:" << path << why;
         }
     }
 }
@@ -338,9 +348,11 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
                                            .arg(QDir::toNativeSeparators(target), reason));
     }
     const auto discard = [&] {
-        temp->close();
-        QString ignored;
-        files_.remove(tempPath, ignored);
+        if (!temp->close())
+            qCDebug(lcFiles) << "The new file does not close:" << tempPath << temp->errorString();
+        QString why;
+        if (!files_.remove(tempPath, why))
+            qCDebug(lcFiles) << "The new file stays as a leftover:" << tempPath << why;
     };
     const auto fail = [&](const QString& what, const QString& why) {
         discard();

@@ -9,6 +9,7 @@
 // write takes those values without asking again; writes by the system RAM get no reply, so
 // that read is what tells whether they stuck.
 #include "livegame.h"
+#include "livelog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,13 +67,23 @@ quint16 PortNumber(const QByteArray& value) {
 bool ReadSmallFile(FileAccess& files, const QString& path, QByteArray& bytes) {
     FileStatus status;
     QString error;
-    if (!files.statusOf(path, status, error) || !status.regular || status.size > kLongestConfig)
+    if (!files.statusOf(path, status, error)) {
+        qCDebug(lcLive) << "Not read:" << path << error;
         return false;
+    }
+    if (!status.regular || status.size > kLongestConfig) {
+        qCDebug(lcLive) << "Not read, being no file or larger than a setting's:" << path;
+        return false;
+    }
     const std::unique_ptr<OpenFile> file = files.open(path, FileAccess::Mode::Read, error);
-    if (!file) return false;
+    if (!file) {
+        qCDebug(lcLive) << "Not opened:" << path << error;
+        return false;
+    }
     bytes.resize(status.size);
     const qint64 got = file->readAt(0, bytes.data(), bytes.size());
-    file->close();
+    if (got < 0) qCDebug(lcLive) << "Not read:" << path << file->errorString();
+    if (!file->close()) qCDebug(lcLive) << "Not closed:" << path << file->errorString();
     if (got < 0) return false;
     bytes.truncate(got);
     return true;
