@@ -25,6 +25,7 @@
 #include "number.h"
 #include "state/files/filelog.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -280,6 +281,7 @@ std::vector<OddValue> Process::oddValues(const Loaded& loaded) {
 Result<Process::Bytes> Process::fieldBytes(const ValueSource& source) const {
     const bool keepsUnknown = loaded_ && loaded_->path == source.name();
     Bytes bytes;
+    std::vector<Problem> problems;
     for (const FieldSpec& spec : kFields) {
         auto& byte = bytes[Index(spec.field)];
         Problem problem(Kind::NoEntry);
@@ -289,12 +291,13 @@ Result<Process::Bytes> Process::fieldBytes(const ValueSource& source) const {
             problem.subject = text;
             if (!IsNumber(text)) {
                 problem.kind = text.trimmed().isEmpty() ? Kind::FieldEmpty : Kind::FieldNotNumber;
-                return problem;
+                problems.push_back(std::move(problem));
+                continue;
             }
             byte = TextToByte(spec.field, text);
             if (!byte) {
                 problem.kind = Kind::FieldOutOfRange;
-                return problem;
+                problems.push_back(std::move(problem));
             }
             continue;
         }
@@ -302,10 +305,15 @@ Result<Process::Bytes> Process::fieldBytes(const ValueSource& source) const {
         if (index >= 0 && std::size_t(index) < spec.entries.size()) {
             byte = std::uint8_t(index);
         } else if (!(index == -1 && keepsUnknown && loaded_->unknown[Index(spec.field)])) {
-            return problem;
+            problems.push_back(std::move(problem));
         }
     }
-    return bytes;
+    if (problems.empty()) return bytes;
+    // One message names them all, the first field's problem leading.
+    Problem first = std::move(problems.front());
+    first.others.assign(std::make_move_iterator(problems.begin() + 1),
+                        std::make_move_iterator(problems.end()));
+    return first;
 }
 
 ValueSource::Fields Process::editedFields(const ValueSource& source) const {
@@ -351,7 +359,11 @@ bool Process::SaveState(const QString& fileName) {
 bool Process::Save(ValueSource& source) {
     const QString name = source.name();
     const Result<Bytes> bytes = fieldBytes(source);
-    if (!bytes) return report(Tell(bytes.problem(), name));
+    if (!bytes) {
+        report(Tell(bytes.problem(), name));
+        view_.focusField(*bytes.problem().field);
+        return false;
+    }
     const ValueSource::Fields edited = editedFields(source);
     // A running game whose values lie outside the fields' ranges may be another game, or this
     // one before it has started: nothing is written into it unless the user says so.
@@ -539,7 +551,7 @@ std::vector<Process::Backup> Process::BackupsOf(const QString& fileName, QString
     if (!stateFile_.files().resolve(fileName, target, error)) return {};
     std::vector<Backup> out;
     for (Backups::Copy& copy : stateFile_.backups().copiesOf(stateFile_.files(), target, error)) {
-        Backup backup{std::move(copy), {}, {}};
+        Backup backup{std::move(copy), {}, {}, {}};
         QByteArray raw;
         QString unread;
         const Result<Read> state =
@@ -553,14 +565,13 @@ std::vector<Process::Backup> Process::BackupsOf(const QString& fileName, QString
             for (const FieldSpec& spec : kFields) {
                 const auto byte =
                     static_cast<std::uint8_t>(state->memory()[state->offsets[Index(spec.field)]]);
-                const QString shown =
-                    spec.kind == FieldKind::Text ? ByteToText(spec.field, byte)
-                    : byte < spec.entries.size()
-                        ? QString::fromLatin1(spec.entries[byte].data(),
-                                              qsizetype(spec.entries[byte].size()))
-                        : QString::number(byte);
-                values << QStringLiteral("%1 %2").arg(QString::fromLatin1(Spec(spec.field).name),
-                                                      shown);
+                QString& shown = backup.shown[Index(spec.field)];
+                shown = spec.kind == FieldKind::Text ? ByteToText(spec.field, byte)
+                        : byte < spec.entries.size()
+                            ? QCoreApplication::translate("FieldMap", spec.entries[byte].data())
+                            : QString::number(byte);
+                values << QStringLiteral("%1 %2").arg(
+                    QCoreApplication::translate("FieldMap", spec.name.data()), shown);
             }
             backup.values = values.join(QStringLiteral(", "));
         }

@@ -78,7 +78,11 @@ public:
 
     struct Backup {
         Backups::Copy copy;
-        QString values;   // the eight values it holds, as the window would show them
+        // The eight values it holds as the window would show them, in the field map's order and
+        // the editor's language, each as a field's text or a list's entry; empty when it does
+        // not open.
+        std::array<QString, kFields.size()> shown;
+        QString values;   // the same as one line: "Lives 3, Hearts 99, …"
         QString problem;  // why it no longer opens, when it does not
     };
     // The backups kept of the named state, newest first; empty with the reason in error when
@@ -124,8 +128,9 @@ private:
     // the content where the format unpacked it, then encoded; the problem when any step fails or
     // does not read back.
     Result<Known> encodeState(const Read& state, const QByteArray& memory) const;
-    // The byte of every field, or the problem of the first field that has none. A list whose
-    // stored byte is no entry's keeps it, without a selection, in the place it was loaded from.
+    // The byte of every field, or the problem of the first field that has none, with those of
+    // the other fields that have none among its others. A list whose stored byte is no entry's
+    // keeps it, without a selection, in the place it was loaded from.
     Result<Bytes> fieldBytes(const ValueSource& source) const;
     // The fields whose shown value the user changed since the place was loaded; all of them for
     // a place other than the one loaded.

@@ -31,6 +31,15 @@ Problem With(Kind kind, const QString& account = {}, const QString& subject = {}
     return problem;
 }
 
+// A problem of a running game that another server than RetroArch serves.
+Problem Served(Kind kind, const QString& account = {}, const QString& subject = {},
+               QList<Kind> parts = {}) {
+    Problem problem = With(kind, account, subject, 23074, std::move(parts));
+    problem.server = QStringLiteral("The usb2snes server");
+    problem.turnOn = QStringLiteral("Start QUsb2Snes or SNI.");
+    return problem;
+}
+
 Problem OfField(Kind kind, Field field, const QString& text = {}) {
     Problem problem(kind, {}, text);
     problem.field = field;
@@ -183,6 +192,23 @@ const std::vector<Row>& Rows() {
                              "keeps the values it showed."),
               QStringLiteral("It is empty."))},
 
+        {"every field without a byte",
+         Tell(
+             [] {
+                 Problem first = OfField(Kind::FieldEmpty, Field::Lives);
+                 first.others = {OfField(Kind::FieldNotNumber, Field::Hearts, QStringLiteral("x")),
+                                 OfField(Kind::NoEntry, Field::Weapon),
+                                 OfField(Kind::FieldOutOfRange, Field::Stage,
+                                         QStringLiteral("1e9"))};
+                 return first;
+             }(),
+             kFile),
+         Save(Kind::FieldEmpty,
+              QStringLiteral("These values cannot be saved:\n\nLives is empty: type a number "
+                             "from 1 to 50.\nHearts holds \u201Cx\u201D, which is not a number: "
+                             "type a number from 0 to 255.\nWeapon has no entry chosen: choose "
+                             "one (0-Nothing to 5-Clock).\nCurrent Stage holds \u201C1e9\u201D: "
+                             "it takes numbers from 0 to 67.\n\nNothing was written."))},
         {"field empty", Tell(OfField(Kind::FieldEmpty, Field::Lives), kFile),
          Save(Kind::FieldEmpty,
               QStringLiteral("Lives is empty. Type a number from 1 to 50.\n\nNothing was "
@@ -210,7 +236,9 @@ const std::vector<Row>& Rows() {
         {"target not found", Tell(With(Kind::TargetNotFound, QStringLiteral("gone")), kFile),
          Save(Kind::TargetNotFound,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be found, so there is "
-                             "nothing to save into. Nothing was written."),
+                             "nothing to save into. Nothing was written, and your values are "
+                             "still in the window: save the state in the emulator again, then "
+                             "save here again."),
               QStringLiteral("gone"))},
         {"not read for the save",
          Tell(With(Kind::NotReadForSave, {}, QString(), 0, {Kind::Unknown}), kFile),
@@ -243,8 +271,48 @@ const std::vector<Row>& Rows() {
          Tell(With(Kind::NotOpenedForWrite, QStringLiteral("Read-only")), kFile),
          Save(Kind::NotOpenedForWrite,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be opened for "
-                             "writing. Nothing was written."),
+                             "writing. Nothing was written, and your values are still in the "
+                             "window.\n\nCheck that you may write it and that no other program "
+                             "holds it open, then save again."),
               QStringLiteral("Read-only"))},
+        // Why the system refused it, as StateFile found it, with the command to run.
+#ifndef Q_OS_WIN  // where the command is chmod
+        {"not opened for writing: read-only",
+         Tell(With(Kind::NotOpenedForWrite, QStringLiteral("EACCES"),
+                   QStringLiteral("/games/it's.zst"), 0, {Kind::FileReadOnly}),
+              kFile),
+         Save(Kind::NotOpenedForWrite,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be opened for "
+                             "writing. Nothing was written, and your values are still in the "
+                             "window.\n\nThe file is read-only. Make it writable, for example "
+                             "with this command in a terminal, then save again:\n\nchmod u+w "
+                             "'/games/it'\\''s.zst'"),
+              QStringLiteral("EACCES"))},
+#endif
+        {"not opened for writing: another owner",
+         Tell(With(Kind::NotOpenedForWrite, QStringLiteral("EACCES"),
+                   QStringLiteral("/games/slot.zst"), 0, {Kind::OwnedByOther}),
+              kFile),
+         Save(Kind::NotOpenedForWrite,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be opened for "
+                             "writing. Nothing was written, and your values are still in the "
+                             "window.\n\nThe file belongs to another user, who alone may write "
+                             "it. Copy it into a folder of yours and load the copy, or have it "
+                             "made yours, for example with this command in a terminal, then save "
+                             "again:\n\nsudo chown \"$USER\" '/games/slot.zst'"),
+              QStringLiteral("EACCES"))},
+        {"not opened for writing: vanished",
+         Tell(With(Kind::NotOpenedForWrite, QStringLiteral("ENOENT"),
+                   QStringLiteral("/games/slot.zst"), 0, {Kind::FileVanished}),
+              kFile),
+         Save(Kind::NotOpenedForWrite,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be opened for "
+                             "writing. Nothing was written, and your values are still in the "
+                             "window.\n\nThe file is no longer there: it may have been moved, "
+                             "renamed or deleted. Save the state in the emulator again, then save "
+                             "here again: the editor then asks before it writes your changes "
+                             "into the new file."),
+              QStringLiteral("ENOENT"))},
         {"left as it was", Tell(With(Kind::LeftAsItWas, QStringLiteral("Writing: EIO")), kFile),
          Save(Kind::LeftAsItWas,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved. The file was "
@@ -257,6 +325,17 @@ const std::vector<Row>& Rows() {
                              "values may have been written. Your values are still in the "
                              "window."),
               QStringLiteral("EIO"))},
+        {"left aside",
+         Tell(With(Kind::LeftAside, QStringLiteral("EEXIST; EIO; EIO"),
+                   QStringLiteral(".slot.zst.duskvale-0123abcd.old")),
+              kFile),
+         Save(Kind::LeftAside,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved, and the "
+                             "state as it was could not be given its name back: it is now "
+                             "\u201C.slot.zst.duskvale-0123abcd.old\u201D, a hidden file in the "
+                             "same folder. Give it its name again to keep it. Your values are "
+                             "still in the window."),
+              QStringLiteral("EEXIST; EIO; EIO"))},
         {"replaced while saving",
          Tell(With(Kind::ReplacedWhileSaving, QStringLiteral("inode")), kFile),
          Save(Kind::ReplacedWhileSaving,
@@ -289,8 +368,33 @@ const std::vector<Row>& Rows() {
         {"no new file", Tell(With(Kind::NoNewFile, QStringLiteral("EROFS")), kFile),
          Save(Kind::NoNewFile,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: no new file "
-                             "could be made in its folder. Nothing was written."),
+                             "could be made in its folder. Nothing was written, and your values "
+                             "are still in the window.\n\nCheck that you may write its folder "
+                             "and that the disk has room, then save again."),
               QStringLiteral("EROFS"))},
+        {"no new file: the folder",
+         Tell(With(Kind::NoNewFile, QStringLiteral("EACCES"), QStringLiteral("/games"), 0,
+                   {Kind::FolderNotWritable}),
+              kFile),
+         Save(Kind::NoNewFile,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: no new file "
+                             "could be made in its folder. Nothing was written, and your values "
+                             "are still in the window.\n\nThis state is saved as a new file put "
+                             "in the old one's place, and you may not make files in its folder. "
+                             "Make the folder writable, for example with this command in a "
+                             "terminal, or copy the state into a folder of yours and load the "
+                             "copy, then save again:\n\nchmod u+w '/games'"),
+              QStringLiteral("EACCES"))},
+        {"left as it was: the disk full",
+         Tell(With(Kind::LeftAsItWas, QStringLiteral("ENOSPC"), QStringLiteral("/games/slot.zst"),
+                   0, {Kind::DiskFull}),
+              kFile),
+         Save(Kind::LeftAsItWas,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved. The file was "
+                             "left as it was, and your values are still in the window.\n\nThe "
+                             "disk is full. Make room on it, for example by deleting files you no "
+                             "longer need, then save again."),
+              QStringLiteral("ENOSPC"))},
 
         {"changed on disk, nothing changed in the window",
          Tell(With(Kind::ChangedNothingToSave), kFile),
@@ -356,6 +460,14 @@ const std::vector<Row>& Rows() {
          Save(Kind::NotClosed,
               QStringLiteral("\u201C/games/states/slot.zst\u201D was saved, but: closing the file "
                              "afterwards failed: EDQUOT"))},
+        {"old state kept aside",
+         duskvale::TellSavedBut(
+             With(Kind::AsideKept, QStringLiteral("EBUSY"), QStringLiteral(".slot.zst.duskvale-0123abcd.old")),
+             kFile),
+         Save(Kind::AsideKept,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D was saved, but: the state as it "
+                             "was is still beside it as \u201C.slot.zst.duskvale-0123abcd.old\u201D "
+                             "(a hidden file), which could not be removed: EBUSY"))},
         {"folder not synced",
          duskvale::TellSavedBut(With(Kind::FolderNotSynced, QStringLiteral("EIO")), kFile),
          Save(Kind::FolderNotSynced,
@@ -551,6 +663,42 @@ const std::vector<Row>& Rows() {
               QStringLiteral("RetroArch did not write your changes into \u201CDuskvale "
                              "(USA)\u201D."),
               QStringLiteral("no memory map defined"))},
+        // Another server than RetroArch, named as its protocol names it.
+        {"server not answering", Tell(Served(Kind::GameNotAnswering, kPortAccount), {}),
+         Game(Kind::GameNotAnswering,
+              QStringLiteral("The usb2snes server does not answer on this computer at port "
+                             "23074. Start QUsb2Snes or SNI."),
+              kPortAccount)},
+        {"server runs no game", Tell(Served(Kind::NoGameRunning, QStringLiteral("Info")), {}),
+         Game(Kind::NoGameRunning,
+              QStringLiteral("The usb2snes server runs no game. Start Duskvale, then open the "
+                             "running game again."),
+              QStringLiteral("Info"))},
+        {"many devices",
+         Tell(Served(Kind::ManyDevices, QStringLiteral("DeviceList"),
+                     QStringLiteral("SD2SNES COM3\nRetroArch Localhost")),
+              {}),
+         Game(Kind::ManyDevices,
+              QStringLiteral("The usb2snes server offers several devices:\nSD2SNES COM3\n"
+                             "RetroArch Localhost\nLeave only the one that runs Duskvale, then "
+                             "open the running game again."),
+              QStringLiteral("DeviceList"))},
+        {"server switched games",
+         Tell(Served(Kind::GameSwitched, QStringLiteral("Info"), QStringLiteral("Other")), kGame),
+         Save(Kind::GameSwitched,
+              QStringLiteral("The usb2snes server now runs \u201COther\u201D, not \u201CDuskvale "
+                             "(USA)\u201D. Nothing was written; open the running game again to "
+                             "see its values."),
+              QStringLiteral("Info"))},
+        {"writes out of reach",
+         Tell(Served(Kind::WritesOutOfReach, QStringLiteral("Info")), kGame),
+         Save(Kind::WritesOutOfReach,
+              QStringLiteral("QUsb2Snes reaches only the FXPak Pro's copy of the game's memory, "
+                             "not the console's, so your changes would not reach the game, and "
+                             "nothing was written. The window shows and follows the values; to "
+                             "change them, use SNI instead, which writes into the console's own "
+                             "memory."),
+              QStringLiteral("Info"))},
         {"odd game values", Tell(With(Kind::OddGameValues), kGame),
          Save(Kind::OddGameValues,
               QStringLiteral("\u201CDuskvale (USA)\u201D holds values that Duskvale never has in "
@@ -607,7 +755,9 @@ private Q_SLOTS:
         for (const Row& r : Rows()) told.insert(int(r.told.kind));
         for (const Kind part : {Kind::LosesOwner, Kind::LosesAccessList, Kind::LosesPermissions,
                                 Kind::LosesAttributes, Kind::ReplacesCompressed,
-                                Kind::ReplacesPacked, Kind::ReplacesFromBackup})
+                                Kind::ReplacesPacked, Kind::ReplacesFromBackup,
+                                Kind::FileReadOnly, Kind::OwnedByOther, Kind::FolderNotWritable,
+                                Kind::DiskFull, Kind::FileVanished})
             told.insert(int(part));
         for (int kind = 0; kind <= int(Kind::NoGameModule); ++kind)
             QVERIFY2(told.count(kind), qPrintable(QString::number(kind)));

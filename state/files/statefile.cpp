@@ -18,11 +18,20 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
 namespace duskvale {
 namespace {
+
+// Removes the new file a save made and does not keep; where it stays, the log says why.
+void RemoveNewFile(FileAccess& files, const QString& path) {
+    QString why;
+    if (!files.remove(path, why))
+        qCDebug(lcFiles) << "The new file stays as a leftover:" << path << why;
+}
 
 // Reads from offset 0 until the file ends, at most limit bytes and one more; -1 on failure.
 qint64 ReadAll(OpenFile& file, QByteArray& raw, qint64 expected, qint64 limit) {
@@ -202,6 +211,54 @@ const StateFile::Outcome kChanged{StateFile::Outcome::Is::Changed, std::nullopt}
 
 }  // namespace
 
+StateFile::Outcome StateFile::refused(Kind kind, const QString& account, const QString& target,
+                                      bool newFile) {
+    Outcome outcome = Failed(kind, account);
+    Problem& problem = *outcome.problem;
+    problem.subject = QDir::toNativeSeparators(target);
+    // The system's words for a full disk, as the file access gives its reasons.
+    const auto says = [&](int error) {
+        return account.contains(QString::fromLocal8Bit(std::strerror(error)));
+    };
+    FileStatus status;
+    QString why;
+    const quint64 user = files_.userId();
+    // Whether the permission bits show that the user may not write a file or folder of this
+    // status: only where they tell it for sure (a group's member may write what its group may),
+    // and never for root, whom they do not stop.
+    const auto shut = [&](const FileStatus& of) {
+#ifdef Q_OS_WIN
+        Q_UNUSED(of);
+        return false;
+#else
+        if (user == 0) return false;
+        return of.owner == user ? (of.permissions & 0200) == 0 : (of.permissions & 0022) == 0;
+#endif
+    };
+    if (says(ENOSPC)
+#ifdef EDQUOT
+        || says(EDQUOT)
+#endif
+    ) {
+        problem.parts = {Kind::DiskFull};
+    } else if (!files_.statusOf(target, status, why)) {
+        qCDebug(lcFiles) << "Told as gone:" << target << why;
+        problem.parts = {Kind::FileVanished};
+    } else if (kind == Kind::NotOpenedForWrite && shut(status)) {
+        problem.parts = {status.owner == user ? Kind::FileReadOnly : Kind::OwnedByOther};
+    } else if (newFile) {
+        const QString folder = QFileInfo(target).absolutePath();
+        FileStatus of;
+        if (!files_.statusOf(folder, of, why)) {
+            qCDebug(lcFiles) << "The folder's mode is not known:" << folder << why;
+        } else if (shut(of)) {
+            problem.parts = {Kind::FolderNotWritable};
+            problem.subject = QDir::toNativeSeparators(folder);
+        }
+    }
+    return outcome;
+}
+
 StateFile::Outcome StateFile::writeInPlace(const QString& target, const QByteArray& expected,
                                            const Edits& unsorted, const Answers& answers) {
     // From the start of the file to its end: some file systems (FAT through FUSE) put a write
@@ -214,7 +271,8 @@ StateFile::Outcome StateFile::writeInPlace(const QString& target, const QByteArr
     for (int attempt = 1;; ++attempt) {
         file = files_.open(target, FileAccess::Mode::ReadWrite, reason);
         if (!file || !file->status(opened))
-            return Failed(Kind::NotOpenedForWrite, file ? file->errorString() : reason);
+            return refused(Kind::NotOpenedForWrite, file ? file->errorString() : reason, target,
+                           false);
         if (attempt == 1) {
             removeLeftovers(target, opened);
             // A state with more names may be one of its own copies (tools that merge equal
@@ -331,7 +389,7 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
     const std::unique_ptr<OpenFile> old = files_.open(target, FileAccess::Mode::ReadWrite, reason);
     FileStatus status;
     if (!old || !old->status(status))
-        return Failed(Kind::NotOpenedForWrite, old ? old->errorString() : reason);
+        return refused(Kind::NotOpenedForWrite, old ? old->errorString() : reason, target, true);
     removeLeftovers(target, status);
 
     if (status.links > 1 && !answers.contains(Kind::HardLinks)) {
@@ -344,19 +402,19 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
     QString tempPath;
     std::unique_ptr<OpenFile> temp = files_.createBeside(target, tempPath, reason);
     if (!temp) {
-        return Failed(Kind::NoNewFile, QStringLiteral("Making a new file beside %1: %2")
-                                           .arg(QDir::toNativeSeparators(target), reason));
+        return refused(Kind::NoNewFile,
+                       QStringLiteral("Making a new file beside %1: %2")
+                           .arg(QDir::toNativeSeparators(target), reason),
+                       target, true);
     }
     const auto discard = [&] {
         if (!temp->close())
             qCDebug(lcFiles) << "The new file does not close:" << tempPath << temp->errorString();
-        QString why;
-        if (!files_.remove(tempPath, why))
-            qCDebug(lcFiles) << "The new file stays as a leftover:" << tempPath << why;
+        RemoveNewFile(files_, tempPath);
     };
     const auto fail = [&](const QString& what, const QString& why) {
         discard();
-        return Failed(Kind::LeftAsItWas, QStringLiteral("%1: %2").arg(what, why));
+        return refused(Kind::LeftAsItWas, QStringLiteral("%1: %2").arg(what, why), target, true);
     };
 
     // Everything the old file carried, then what the new one came to have.
@@ -421,12 +479,56 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
         return kChanged;
     }
     old->close();
-    if (!files_.replace(tempPath, target, reason))
-        return fail(QStringLiteral("Renaming %1 over %2")
-                        .arg(QDir::toNativeSeparators(tempPath), QDir::toNativeSeparators(target)),
-                    reason);
+    bool refusedOver = false;
+    if (!files_.replace(tempPath, target, reason, refusedOver)) {
+        const QString renaming =
+            QStringLiteral("Renaming %1 over %2")
+                .arg(QDir::toNativeSeparators(tempPath), QDir::toNativeSeparators(target));
+        if (!refusedOver) return fail(renaming, reason);
+        return replaceAside(tempPath, target, raw, QStringLiteral("%1: %2").arg(renaming, reason));
+    }
     covered_.insert(target, raw);
     if (!files_.syncFolder(target, reason)) return Written(Problem(Kind::FolderNotSynced, reason));
+    return Written();
+}
+
+StateFile::Outcome StateFile::replaceAside(const QString& tempPath, const QString& target,
+                                           const QByteArray& raw, const QString& refusal) {
+    QString reason;
+    const auto leftAsItWas = [&](const QString& why) {
+        RemoveNewFile(files_, tempPath);
+        return Failed(Kind::LeftAsItWas, QStringLiteral("%1; %2").arg(refusal, why));
+    };
+    // The new file's own name with another ending: as fresh, as short, and no leftover's.
+    QString aside = tempPath;
+    if (aside.endsWith(QLatin1String(".part"))) aside.chop(5);
+    aside += QLatin1String(".old");
+    const QString shownAside = QDir::toNativeSeparators(aside);
+    FileStatus status;
+    if (files_.linkStatusOf(aside, status, reason))
+        return leftAsItWas(QStringLiteral("%1 is taken").arg(shownAside));
+    bool refused = false;
+    if (!files_.replace(target, aside, reason, refused))
+        return leftAsItWas(QStringLiteral("moving it aside to %1: %2").arg(shownAside, reason));
+    if (!files_.replace(tempPath, target, reason, refused)) {
+        const QString why =
+            QStringLiteral("renaming %1 to %2 with the old file aside: %3")
+                .arg(QDir::toNativeSeparators(tempPath), QDir::toNativeSeparators(target), reason);
+        if (files_.replace(aside, target, reason, refused)) return leftAsItWas(why);
+        RemoveNewFile(files_, tempPath);
+        Problem problem(Kind::LeftAside,
+                        QStringLiteral("%1; %2; giving %3 its name back: %4")
+                            .arg(refusal, why, shownAside, reason),
+                        QFileInfo(aside).fileName());
+        return {Outcome::Is::Failed, std::move(problem)};
+    }
+    covered_.insert(target, raw);
+    // The new file's name is on the disk before the old file goes.
+    QString unsynced;
+    const bool synced = files_.syncFolder(target, unsynced);
+    if (!files_.remove(aside, reason))
+        return Written(Problem(Kind::AsideKept, reason, QFileInfo(aside).fileName()));
+    if (!synced) return Written(Problem(Kind::FolderNotSynced, unsynced));
     return Written();
 }
 

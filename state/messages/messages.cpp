@@ -32,6 +32,13 @@ public:
     static QString putBackText(const Problem& problem, const QString& fileName);
     static QString lost(Kind kind);
     static QString gameText(const Problem& problem, const QString& game);
+    // Why the system refused a save's write and what to do about it, from its part; otherwise
+    // where none was found.
+    static QString refusedWrite(const Problem& problem, const QString& otherwise = {});
+    // One line of a message that names several fields whose values have no byte.
+    static QString fieldLine(const Problem& problem);
+    // The same for a game that another server than RetroArch serves, named in the problem.
+    static QString servedText(const Problem& problem, const QString& game);
 };
 
 // A field's name and a list's entry in the editor's language, as the window shows them.
@@ -148,6 +155,11 @@ QString Messages::replacing(const Problem& problem) {
 QString Messages::warning(const Problem& problem) {
     if (problem.kind == Kind::NotClosed)
         return tr("closing the file afterwards failed: %1").arg(problem.account);
+    if (problem.kind == Kind::AsideKept) {
+        return tr("the state as it was is still beside it as %1 (a hidden file), which could "
+                  "not be removed: %2")
+            .arg(Quoted(problem.subject), problem.account);
+    }
     return tr("the system could not put its folder onto the disk (%1), so a crash now may still "
               "bring back the old state.")
         .arg(problem.account);
@@ -179,6 +191,7 @@ QString Messages::putBackText(const Problem& problem, const QString& fileName) {
                              .arg(name, problem.subject);
         case Kind::NotClosed:
         case Kind::FolderNotSynced:
+        case Kind::AsideKept:
             return tr("The backup was put back, but: %1").arg(warning(problem));
         default:
             return saveText(problem, fileName);
@@ -209,6 +222,12 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
         return std::pair{QString::number(SmallestStored(field)),
                          QString::number(LargestStored(field))};
     };
+    if (!problem.others.empty()) {
+        QStringList lines{fieldLine(problem)};
+        for (const Problem& other : problem.others) lines << fieldLine(other);
+        return tr("These values cannot be saved:\n\n%1\n\nNothing was written.")
+            .arg(lines.join(u'\n'));
+    }
     switch (problem.kind) {
         case Kind::FieldEmpty: {
             const auto [low, high] = range(*problem.field);
@@ -238,7 +257,8 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                 .arg(name);
         case Kind::TargetNotFound:
             return tr("%1 could not be found, so there is nothing to save into. Nothing was "
-                      "written.")
+                      "written, and your values are still in the window: save the state in the "
+                      "emulator again, then save here again.")
                 .arg(name);
         case Kind::NotReadForSave:
             return tr("%1 could not be saved. Nothing was written.").arg(name);
@@ -259,11 +279,18 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                       "Nothing was written.")
                 .arg(name);
         case Kind::NotOpenedForWrite:
-            return tr("%1 could not be opened for writing. Nothing was written.").arg(name);
-        case Kind::LeftAsItWas:
-            return tr("%1 could not be saved. The file was left as it was, and your values are "
-                      "still in the window.")
-                .arg(name);
+            return tr("%1 could not be opened for writing. Nothing was written, and your values "
+                      "are still in the window.\n\n%2")
+                .arg(name, refusedWrite(problem, tr("Check that you may write it and that no "
+                                                    "other program holds it open, then save "
+                                                    "again.")));
+        case Kind::LeftAsItWas: {
+            const QString why = refusedWrite(problem);
+            const QString text = tr("%1 could not be saved. The file was left as it was, and "
+                                    "your values are still in the window.")
+                                     .arg(name);
+            return why.isEmpty() ? text : text + QStringLiteral("\n\n") + why;
+        }
         case Kind::WriteFailedPartly:
             return tr("%1 could not be saved, and putting back the bytes already written failed "
                       "too: part of the eight values may have been written. Your values are "
@@ -283,10 +310,16 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                       "damaged. Your values are still in the window, and a copy of the state as "
                       "it was is among the editor's backups.")
                 .arg(name);
+        case Kind::LeftAside:
+            return tr("%1 could not be saved, and the state as it was could not be given its name "
+                      "back: it is now %2, a hidden file in the same folder. Give it its name "
+                      "again to keep it. Your values are still in the window.")
+                .arg(name, Quoted(problem.subject));
         case Kind::NoNewFile:
             return tr("%1 could not be saved: no new file could be made in its folder. Nothing "
-                      "was written.")
-                .arg(name);
+                      "was written, and your values are still in the window.\n\n%2")
+                .arg(name, refusedWrite(problem, tr("Check that you may write its folder and that "
+                                                    "the disk has room, then save again.")));
         case Kind::ChangedNothingToSave:
             return tr("%1 has changed on disk since it was loaded, perhaps because the emulator "
                       "saved into it. You had changed none of its values, so nothing was written; "
@@ -328,15 +361,97 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                 .arg(name);
         case Kind::NotClosed:
         case Kind::FolderNotSynced:
+        case Kind::AsideKept:
             return tr("%1 was saved, but: %2").arg(name, warning(problem));
         default:
             return loadRefusal(problem, fileName);
     }
 }
 
+QString Messages::fieldLine(const Problem& problem) {
+    const Field field = *problem.field;
+    const QString low = QString::number(SmallestStored(field));
+    const QString high = QString::number(LargestStored(field));
+    const QString typed = tr("\u201C%1\u201D").arg(problem.subject.left(40));
+    switch (problem.kind) {
+        case Kind::FieldEmpty:
+            //: A line of the list of values that cannot be saved.
+            return tr("%1 is empty: type a number from %2 to %3.").arg(Name(field), low, high);
+        case Kind::FieldNotNumber:
+            return tr("%1 holds %2, which is not a number: type a number from %3 to %4.")
+                .arg(Name(field), typed, low, high);
+        case Kind::FieldOutOfRange:
+            return tr("%1 holds %2: it takes numbers from %3 to %4.")
+                .arg(Name(field), typed, low, high);
+        case Kind::NoEntry:
+        default: {
+            const FieldSpec& spec = Spec(field);
+            return tr("%1 has no entry chosen: choose one (%2 to %3).")
+                .arg(Name(field), Entry(spec.entries.front()), Entry(spec.entries.back()));
+        }
+    }
+}
+
+// A name as a shell command takes it, whatever it holds.
+QString ShellQuoted(QString name) {
+    return u'\'' + name.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
+
+QString Messages::refusedWrite(const Problem& problem, const QString& otherwise) {
+    const QString quoted = ShellQuoted(problem.subject);
+    switch (problem.parts.value(0, problem.kind)) {
+        case Kind::FileReadOnly:
+#ifdef Q_OS_WIN
+            return tr("The file is read-only. Clear Read-only in its Properties, then save "
+                      "again.");
+#else
+            return tr("The file is read-only. Make it writable, for example with this command "
+                      "in a terminal, then save again:\n\nchmod u+w %1")
+                .arg(quoted);
+#endif
+        case Kind::OwnedByOther:
+            return tr("The file belongs to another user, who alone may write it. Copy it into a "
+                      "folder of yours and load the copy, or have it made yours, for example "
+                      "with this command in a terminal, then save again:\n\nsudo chown "
+                      "\"$USER\" %1")
+                .arg(quoted);
+        case Kind::FolderNotWritable:
+#ifdef Q_OS_WIN
+            return tr("This state is saved as a new file put in the old one's place, and you may "
+                      "not make files in its folder %1. Allow yourself to write the folder, or "
+                      "copy the state into a folder of yours and load the copy, then save again.")
+                .arg(Quoted(problem.subject));
+#else
+            return tr("This state is saved as a new file put in the old one's place, and you may "
+                      "not make files in its folder. Make the folder writable, for example with "
+                      "this command in a terminal, or copy the state into a folder of yours and "
+                      "load the copy, then save again:\n\nchmod u+w %1")
+                .arg(quoted);
+#endif
+        case Kind::DiskFull:
+            return tr("The disk is full. Make room on it, for example by deleting files you no "
+                      "longer need, then save again.");
+        case Kind::FileVanished:
+            return tr("The file is no longer there: it may have been moved, renamed or deleted. "
+                      "Save the state in the emulator again, then save here again: the editor "
+                      "then asks before it writes your changes into the new file.");
+        default:
+            return otherwise;
+    }
+}
+
 // The running game's sentences; game is its name as RetroArch gives it.
 QString Messages::gameText(const Problem& problem, const QString& game) {
     const QString port = QString::number(problem.number);
+    if (problem.kind == Kind::WritesOutOfReach)
+        return tr("QUsb2Snes reaches only the FXPak Pro's copy of the game's memory, not the "
+                  "console's, so your changes would not reach the game, and nothing was written. "
+                  "The window shows and follows the values; to change them, use SNI instead, "
+                  "which writes into the console's own memory.");
+    if (!problem.server.isEmpty()) {
+        const QString text = servedText(problem, game);
+        if (!text.isEmpty()) return text;
+    }
     switch (problem.kind) {
         case Kind::GameNotAnswering: {
             QString text = tr("RetroArch does not answer on this computer at port %1. Start "
@@ -402,6 +517,44 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
     }
 }
 
+QString Messages::servedText(const Problem& problem, const QString& game) {
+    const QString port = QString::number(problem.number);
+    const QString& server = problem.server;
+    switch (problem.kind) {
+        case Kind::GameNotAnswering:
+            return tr("%1 does not answer on this computer at port %2. %3")
+                .arg(server, port, problem.turnOn);
+        case Kind::GameNotReached:
+            return tr("%1 at port %2 could not be reached.").arg(server, port);
+        case Kind::ManyDevices:
+            return tr("%1 offers several devices:\n%2\nLeave only the one that runs Duskvale, "
+                      "then open the running game again.")
+                .arg(server, problem.subject);
+        case Kind::NoGameRunning:
+            return tr("%1 runs no game. Start Duskvale, then open the running game again.")
+                .arg(server);
+        case Kind::GameSwitched:
+            return tr("%1 now runs %2, not %3. Nothing was written; open the running game again "
+                      "to see its values.")
+                .arg(server, Quoted(problem.subject), Quoted(game));
+        case Kind::SwitchedWhileWriting:
+            return problem.subject.isEmpty()
+                       ? tr("%1 stopped running %2 just as your changes were sent, so they may "
+                            "not have reached it. Open the running game again to see its values.")
+                             .arg(server, Quoted(game))
+                       : tr("%1 stopped running %2 just as your changes were sent: they may have "
+                            "gone into %3 instead. Open the running game again to see its "
+                            "values.")
+                             .arg(server, Quoted(game), Quoted(problem.subject));
+        case Kind::WriteRefused:
+            return tr("%1 did not write your changes into %2.").arg(server, Quoted(game));
+        case Kind::UnknownStatus:
+            return tr("%1 gave an answer the editor does not know.").arg(server);
+        default:
+            return {};
+    }
+}
+
 bool IsLoadRefusal(Kind kind) { return kind <= Kind::Layout; }
 bool IsGameKind(Kind kind) { return kind >= Kind::GameNotAnswering; }
 // The running game's kinds that come of opening or reading it.
@@ -413,7 +566,8 @@ bool IsGameRefusal(Kind kind) {
 }  // namespace
 
 QString Quoted(const QString& fileName) {
-    return QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(fileName));
+    //: A name as the messages quote it, in the quotation marks of the language.
+    return Messages::tr("\u201C%1\u201D").arg(QDir::toNativeSeparators(fileName));
 }
 
 Message Tell(const Problem& problem, const QString& fileName) {
