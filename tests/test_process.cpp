@@ -17,6 +17,11 @@
 
 #include <cerrno>
 
+// A quota that a share's close reports; Windows' C runtime has no such error.
+#ifndef EDQUOT
+#define EDQUOT ENOSPC
+#endif
+
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <sys/stat.h>
