@@ -16,6 +16,7 @@
 #include "state/number.h"
 #include "translations.h"
 #include "windowfont.h"
+#include "windowtitle.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -374,12 +375,7 @@ void frmEditor::shown(const QString& fileName) {
 
 void frmEditor::showFile() {
     if (currentFile_.isEmpty()) return;
-    // A literal [*] in the name is written twice, or Qt would take it for the modified mark.
-    QString name = QFileInfo(currentFile_).fileName();
-    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    //: The window's title once a file is loaded: the file's name, the mark [*] that Qt shows
-    //: as * while the window holds edits, and the editor's name.
-    setWindowTitle(tr("%1[*] \u2013 %2").arg(name, tr(kTitle)));
+    setWindowTitle(duskvale::WindowTitle(QFileInfo(currentFile_).fileName(), {}, tr(kTitle)));
     //: The tooltip of the window's backdrop: the emulator's name, then the file's full name.
     client_->setToolTip(tr("%1 save state\n%2")
                             .arg(process_.LoadedFormat(), QDir::toNativeSeparators(currentFile_)));
@@ -418,10 +414,7 @@ void frmEditor::showGame() {
         Label1[index]->setPalette(palette);
     }
     if (!game_) return;
-    QString name = game_->name();
-    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    setWindowTitle(
-        tr("%1 (live in RetroArch)[*] \u2013 %2").arg(name, tr(kTitle)));
+    setWindowTitle(duskvale::WindowTitle(game_->name(), duskvale::LiveWay(), tr(kTitle)));
     client_->setToolTip(tr("%1, running in %2").arg(game_->name(), process_.LoadedFormat()));
     setWindowModified(process_.HasEdits());
 }
@@ -597,7 +590,10 @@ duskvale::ChangedFileChoice frmEditor::askFileChanged(const duskvale::Message& q
 bool frmEditor::confirmReplace(const duskvale::Message& question) {
     QMessageBox box(QMessageBox::Question, question.title, Breakable(question.text),
                     QMessageBox::NoButton, this);
-    QPushButton* save = box.addButton(tr("&Save"), QMessageBox::AcceptRole);
+    // The button says what it does: a backup is put back, anything else saved.
+    QPushButton* save =
+        box.addButton(question.kind == duskvale::Kind::ConfirmPutBack ? tr("&Put Back") : tr("&Save"),
+                      QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     box.exec();

@@ -3,7 +3,7 @@
 // which is loaded at the first call and then kept for the rest of the run.
 #pragma once
 
-#include "state/fileaccess.h"
+#include "state/files/fileaccess.h"
 #include "state/valuesource.h"
 
 #include <QString>

@@ -8,7 +8,7 @@
 #include "buildinfo.h"
 #include "frmeditor.h"
 #include "lazyiconstyle.h"
-#include "state/backups.h"
+#include "state/files/backups.h"
 #include "translations.h"
 
 #include <QApplication>
@@ -74,8 +74,18 @@ QString CommandLineProblem(const QCommandLineParser& parser) {
     const qsizetype files = parser.positionalArguments().size();
     if (files > 1) return QCoreApplication::translate("CommandLine", "Give at most one FILE.");
     if (!parser.isSet(QStringLiteral("retroarch"))) return {};
-    if (files > 0)
+    if (files > 0) {
+        // A port written after a blank, as other programs take a value, is taken for a FILE.
+        const QString given = parser.positionalArguments().first();
+        bool number = false;
+        const uint port = given.toUInt(&number);
+        if (number && port >= 1 && port <= 65535 && parser.value(QStringLiteral("retroarch")).isEmpty())
+            return QCoreApplication::translate("CommandLine",
+                                               "Write the port with an equals sign: "
+                                               "--retroarch=%1")
+                .arg(port);
         return QCoreApplication::translate("CommandLine", "Give a FILE or --retroarch, not both.");
+    }
     const QString port = parser.value(QStringLiteral("retroarch"));
     bool ok = port.isEmpty();
     if (!ok) {
@@ -85,6 +95,16 @@ QString CommandLineProblem(const QCommandLineParser& parser) {
     return ok ? QString()
               : QCoreApplication::translate("CommandLine",
                                             "--retroarch takes a port from 1 to 65535.");
+}
+
+QString HelpText(const QCommandLineParser& parser) {
+    // The parser shows every value as "--name <VALUE>", which reads as if it were required; the
+    // same width, so the descriptions stay in their column.
+    const QString value = QCoreApplication::translate("CommandLine", "PORT");
+    QString text = parser.helpText();
+    text.replace(QStringLiteral("--retroarch <%1>").arg(value),
+                 QStringLiteral("--retroarch[=%1]").arg(value));
+    return text;
 }
 
 void StartEditor(frmEditor& window, const QCommandLineParser& parser) {
@@ -160,7 +180,7 @@ QStringList WithoutToolkitOptions(const QStringList& arguments) {
 
 // Why the command line is refused, with the usage.
 QString Refusal(const QCommandLineParser& parser) {
-    return CommandLineProblem(parser) + QStringLiteral("\n\n") + parser.helpText();
+    return CommandLineProblem(parser) + QStringLiteral("\n\n") + HelpText(parser);
 }
 
 // Answers --help and --version, and refuses an unknown option or a second FILE, then ends the
@@ -191,6 +211,10 @@ void AnswerWithoutWindows(int& argc, char* argv[]) {
     const Translations translations;
     QCommandLineParser told;
     DescribeCommandLine(told);
+    if (told.parse(arguments) && told.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(HelpText(told)), stdout);
+        std::exit(0);
+    }
     told.process(arguments);
 }
 

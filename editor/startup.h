@@ -17,6 +17,9 @@ void DescribeCommandLine(QCommandLineParser& parser);
 QStringList WithOptionalPort(QStringList arguments);
 // Why the parsed command line cannot be followed, or nothing.
 QString CommandLineProblem(const QCommandLineParser& parser);
+// The parser's help, with an option whose value may be left out shown as it is written,
+// --retroarch[=PORT].
+QString HelpText(const QCommandLineParser& parser);
 
 // Shows the window; a FILE given on the command line is loaded as if it had been picked in the
 // Load dialog.

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "fieldmap.h"
-#include "messages.h"
+#include "state/messages/messages.h"
 
 #include <QString>
 

@@ -62,8 +62,6 @@ private:
 // The number a text field holds for a stored byte before its limit applies.
 int ShownNumber(Field field, std::uint8_t byte) { return field == Field::Lives ? byte + 1 : byte; }
 
-Problem Rekinded(Kind kind, const Problem& problem) { return Problem(kind, problem.account); }
-
 }  // namespace
 
 Process::Process(EditorView& view, FileAccess& files, Backups backups)
@@ -87,14 +85,14 @@ Result<Process::Read> Process::decodeState(QByteArray raw, const Known& known) c
     } else if (!known.raw.isEmpty() && state.raw == known.raw) {
         // The same bytes decode to the same content.
         state.content = known.content;
-    } else if (Result<QByteArray> content = state.codec->decode(state.raw)) {
+    } else if (Refusable<QByteArray> content = state.codec->decode(state.raw)) {
         state.content = std::move(*content);
     } else {
-        return content.problem();
+        return ProblemOf(content.problem());
     }
 
-    Result<Layers> layers = LayersOf(state.content);
-    if (!layers) return layers.problem();
+    Refusable<Layers> layers = LayersOf(state.content);
+    if (!layers) return ProblemOf(layers.problem());
     state.layers = *layers;
     if (!state.layers.format && !state.layers.container) {
         // What the user is told of these two is made from their kind alone.
@@ -102,8 +100,8 @@ Result<Process::Read> Process::decodeState(QByteArray raw, const Known& known) c
             return Problem(Kind::GameImage, {}, *title);
         return Problem(Kind::Unknown, {}, state.codec->name());
     }
-    Result<Placement> placement = Place(state.layers, state.content);
-    if (!placement) return placement.problem();
+    Refusable<Placement> placement = Place(state.layers, state.content);
+    if (!placement) return ProblemOf(placement.problem());
     state.placement = std::move(*placement);
     const qint64 wram = state.placement.wramOffset;
     if (wram < 0 || wram > state.memory().size() - kWramSize) {
@@ -120,18 +118,18 @@ Result<Process::Read> Process::decodeState(QByteArray raw, const Known& known) c
 Result<Process::Known> Process::encodeState(const Read& state, const QByteArray& memory) const {
     QByteArray content = memory;
     if (state.placement.unpacked) {
-        Result<QByteArray> packed = Pack(state.layers, state.content, memory);
-        if (!packed) return Rekinded(Kind::NotPacked, packed.problem());
+        Refusable<QByteArray> packed = Pack(state.layers, state.content, memory);
+        if (!packed) return Problem(Kind::NotPacked, packed.problem().account);
         content = std::move(*packed);
     }
-    Result<QByteArray> raw = state.codec->encode(state.raw, content);
-    if (!raw) return Rekinded(Kind::NotCompressed, raw.problem());
+    Refusable<QByteArray> raw = state.codec->encode(state.raw, content);
+    if (!raw) return Problem(Kind::NotCompressed, raw.problem().account);
     // A file that would not read back as exactly the edited content is never written.
-    const Result<QByteArray> check = state.codec->decode(*raw);
+    const Refusable<QByteArray> check = state.codec->decode(*raw);
     if (!check || *check != content)
         return Problem(Kind::CompressedMisread, check ? QString() : check.problem().account);
     if (state.placement.unpacked) {
-        const Result<Placement> again = Place(state.layers, content);
+        const Refusable<Placement> again = Place(state.layers, content);
         if (!again || again->unpacked != memory || again->wramOffset != state.placement.wramOffset)
             return Problem(Kind::PackedMisread, again ? QString() : again.problem().account);
     }

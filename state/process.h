@@ -13,11 +13,11 @@
 
 #include "editorview.h"
 #include "fieldmap.h"
-#include "fileaccess.h"
-#include "formats/format.h"
-#include "messages.h"
-#include "problem.h"
-#include "statefile.h"
+#include "state/files/fileaccess.h"
+#include "state/formats/format.h"
+#include "state/messages/messages.h"
+#include "state/messages/problem.h"
+#include "state/files/statefile.h"
 #include "valuesource.h"
 
 #include <QByteArray>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "fieldmap.h"
-#include "problem.h"
+#include "state/messages/problem.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the save set-ups on the file systems players' states live on, each mounted in a
 # temporary folder and unmounted afterwards: tmpfs and ext4 on a loop device (every set-up), a
-# tmpfs of one mebibyte (the full disk) and FAT through FUSE (no owners, no modes). A file system
-# that cannot be mounted here is said and left out; with none at all the test is skipped.
+# tmpfs of one mebibyte (the full disk) and FAT through FUSE (no owners, no modes); tmpfs and FAT
+# once more where a rename over a file is refused. A file system that cannot be mounted here is
+# said and left out; with none at all the test is skipped.
 # Usage: filesystems.sh TEST_SAVESETUPS_BINARY
 set -uo pipefail
 # shellcheck source=wait.sh
@@ -44,6 +45,8 @@ mkdir "$scratch/tmpfs"
 if mount -t tmpfs -o size=64m tmpfs "$scratch/tmpfs"; then
     mounted+=("$scratch/tmpfs")
     run tmpfs "$scratch/tmpfs" --
+    # Every set-up once more where a rename over a file is refused, as some FAT drivers do.
+    run "tmpfs, no rename over a file" "$scratch/tmpfs" DUSKVALE_TEST_NO_RENAME_OVER=1 --
 else
     echo "tmpfs cannot be mounted here"
 fi
@@ -77,6 +80,17 @@ if mountpoint -q "$scratch/fat"; then
     # fusefat hangs on a file truncated while another handle has it open, so the set-ups in
     # which the test plays the emulator rewriting the slot are left to the others.
     run "FAT through FUSE" "$scratch/fat" DUSKVALE_TEST_FIXED_MODES=1 -- fixedModes touchedOnly
+    # Debian 13's fusefat refuses to rename a file over another, Debian 12's does not: where it
+    # does not, the refusal is made by the test, and the old state goes aside on FAT all the same.
+    echo new >"$scratch/fat/probe.new" && echo old >"$scratch/fat/probe"
+    if mv -f "$scratch/fat/probe.new" "$scratch/fat/probe" 2>/dev/null; then
+        rm -f "$scratch/fat/probe"
+        run "FAT through FUSE, no rename over a file" "$scratch/fat" DUSKVALE_TEST_FIXED_MODES=1 \
+            DUSKVALE_TEST_NO_RENAME_OVER=1 -- fixedModes touchedOnly
+    else
+        rm -f "$scratch/fat/probe" "$scratch/fat/probe.new"
+        echo "(this fusefat refuses to rename a file over another: the run above went through that)"
+    fi
 else
     echo "FAT through FUSE cannot be mounted here (fusefat, dosfstools and /dev/fuse needed)"
 fi

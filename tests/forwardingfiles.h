@@ -3,7 +3,7 @@
 // count or break just a few of the calls: they derive from these and override only those.
 #pragma once
 
-#include "state/fileaccess.h"
+#include "state/files/fileaccess.h"
 
 #include <memory>
 
@@ -76,8 +76,9 @@ public:
         auto file = inner_->createBeside(path, tempPath, error);
         return file ? wrap(std::move(file), true) : nullptr;
     }
-    bool replace(const QString& from, const QString& to, QString& error) override {
-        return inner_->replace(from, to, error);
+    bool replace(const QString& from, const QString& to, QString& error,
+                 bool& refusedOver) override {
+        return inner_->replace(from, to, error, refusedOver);
     }
     bool remove(const QString& path, QString& error) override {
         return inner_->remove(path, error);

@@ -6,7 +6,8 @@
 # list, and closes the dialog in one of several ways. Afterwards no window of the dialog may be
 # on screen, and the next keys must reach the editor: a number typed into Lives and Ctrl+S must
 # land in the file. Then the title names the file and marks edits, a typo in Lives is refused at
-# Save, and the wheel over a list without the focus changes nothing.
+# Save, and the wheel over a list without the focus changes nothing; last, a long slot name's
+# title keeps the mark and the slot.
 # Usage: loaddialog.sh EDITOR (X11_SHOT=FILE.png keeps the screen of a failure)
 set -euo pipefail
 editor=$1
@@ -116,7 +117,7 @@ title="slot.zst – Duskvale Save State Editor v1.0"
 before=$(lives)
 xdotool key ctrl+a
 xdotool type "l6"
-until_true '[ "$(xdotool getwindowname "$main")" = "slot.zst* – Duskvale Save State Editor v1.0" ]' ||
+until_true '[ "$(xdotool getwindowname "$main")" = "*slot.zst – Duskvale Save State Editor v1.0" ]' ||
     fail "no modified mark: $(xdotool getwindowname "$main")"
 xdotool key ctrl+s
 until_true '[ "$(active_name)" = Save ]' || fail "a typo was not refused at Save: $(active_name)"
@@ -139,4 +140,23 @@ xdotool key ctrl+s
 until_true '[ "$(lives)" = 6 ]' || fail "Lives 7 was not saved (file holds $(lives))"
 [ "$(weapon)" = 3 ] || fail "the wheel changed Weapon to $(weapon)"
 [ "$(xdotool getwindowname "$main")" = "$title" ] || fail "title after Save: $(xdotool getwindowname "$main")"
-echo "load dialog: $((${#ways[@]} + 3)) passed, 0 failed"
+
+# A long RetroArch slot name, edited: the title the window manager gets starts with the mark and
+# the name shortened with its slot kept, within the first 16 characters, which openbox keeps
+# when it cuts the title of the window's width in its middle (X11_TITLE_SHOT=FILE.png keeps the
+# screen to look at).
+kill "$editor_pid"
+wait "$editor_pid" 2>/dev/null || true
+long="$scratch/retroarch-bsnes-balanced (Duskvale USA).state3"
+cp "$state" "$long"
+"$editor" "$long" &
+editor_pid=$!
+until_true '[ "$(count_visible)" -ge 1 ]' || fail "no editor window for the long name"
+main=$(visible)
+until_true '[ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ]' || fail "the window has no focus"
+xdotool type 8
+title="*retroar….state3 – Duskvale Save State Editor v1.0"
+until_true '[ "$(xdotool getwindowname "$main")" = "$title" ]' ||
+    fail "long name's title: $(xdotool getwindowname "$main")"
+[ -z "${X11_TITLE_SHOT:-}" ] || import -window root "$X11_TITLE_SHOT"
+echo "load dialog: $((${#ways[@]} + 4)) passed, 0 failed"

@@ -15,6 +15,8 @@ warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1)
 text=$(groff -man -rHY=0 -dAD=l -Tascii -P-cbou "$page" 2>/dev/null)
 options=$("$editor" --help | grep -oE '^ +(-[a-zA-Z], )?--[a-z-]+' | grep -oE -- '-[-a-zA-Z]+')
 [ -n "$options" ] || fail "no options in --help"
+# A value that may be left out is shown as it is written, as the page writes it.
+"$editor" --help | grep -qF -- "--retroarch[=PORT]" || fail "--help shows --retroarch otherwise"
 for option in $options; do
     grep -qF -- "$option" <<<"$text" || fail "the manual page does not describe $option"
 done

@@ -120,23 +120,23 @@ struct DecodedState {
 };
 
 // Where a state's game memory lies once decoded and placed, as a load finds it.
-inline duskvale::Result<duskvale::Placement> Placed(const QByteArray& content) {
-    const duskvale::Result<duskvale::Layers> layers = duskvale::LayersOf(content);
+inline duskvale::Refusable<duskvale::Placement> Placed(const QByteArray& content) {
+    const duskvale::Refusable<duskvale::Layers> layers = duskvale::LayersOf(content);
     if (!layers) return layers.problem();
-    if (!layers->format) return duskvale::Problem(duskvale::Kind::Unknown);
+    if (!layers->format) return duskvale::Refused(duskvale::Refused::Layout, QStringLiteral("No format claims it."));
     return duskvale::Place(*layers, content);
 }
 
 inline DecodedState Decode(const QByteArray& raw) {
     const duskvale::Codec& codec = duskvale::CodecFor(raw);
     DecodedState decoded{&codec, {}, {}, false};
-    const duskvale::Result<QByteArray> content = codec.decode(raw);
+    const duskvale::Refusable<QByteArray> content = codec.decode(raw);
     if (!content) {
         qWarning() << "not decoded:" << content.account();
         return decoded;
     }
     decoded.content = *content;
-    const duskvale::Result<duskvale::Placement> placed = Placed(decoded.content);
+    const duskvale::Refusable<duskvale::Placement> placed = Placed(decoded.content);
     if (!placed) return decoded;
     decoded.packed = bool(placed->unpacked);
     decoded.memory = decoded.packed ? *placed->unpacked : decoded.content;
@@ -148,7 +148,7 @@ inline QByteArray Decoded(const QByteArray& raw) { return Decode(raw).content; }
 
 // The file raw's codec makes of content, compressed as like is; empty when it refuses.
 inline QByteArray Encoded(const QByteArray& like, const QByteArray& content) {
-    const duskvale::Result<QByteArray> raw = duskvale::CodecFor(like).encode(like, content);
+    const duskvale::Refusable<QByteArray> raw = duskvale::CodecFor(like).encode(like, content);
     return raw ? *raw : QByteArray();
 }
 

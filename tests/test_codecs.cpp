@@ -206,7 +206,7 @@ void TestCodecs::realStates() {
     QVERIFY(!raw.isEmpty());
     QCOMPARE(duskvale::CodecFor(raw).name(), codec);
 
-    const duskvale::Result<QByteArray> decoded = duskvale::CodecFor(raw).decode(raw);
+    const duskvale::Refusable<QByteArray> decoded = duskvale::CodecFor(raw).decode(raw);
     QVERIFY2(decoded, qPrintable(decoded.account()));
     const QByteArray& content = *decoded;
     QCOMPARE(qint64(content.size()), decodedSize);
@@ -221,7 +221,7 @@ void TestCodecs::realStates() {
     for (auto value = values.begin(); wramOffset >= 0 && value != values.end(); ++value)
         QCOMPARE(at(value.key().toUInt(nullptr, 16)), quint8(value.value().toInt()));
 
-    const duskvale::Result<QByteArray> encoded = CodecNamed(codec).encode(raw, content);
+    const duskvale::Refusable<QByteArray> encoded = CodecNamed(codec).encode(raw, content);
     QVERIFY2(encoded, qPrintable(encoded.account()));
     QCOMPARE(encoded->size(), raw.size());
     QVERIFY(*encoded == raw);
@@ -246,7 +246,7 @@ void TestCodecs::editedStates() {
     edited.front() = char(edited.front() ^ 1);
     edited.back() = char(edited.back() ^ 1);
 
-    const duskvale::Result<QByteArray> encoded = CodecNamed(codec).encode(raw, edited);
+    const duskvale::Refusable<QByteArray> encoded = CodecNamed(codec).encode(raw, edited);
     QVERIFY2(encoded, qPrintable(encoded.account()));
     QCOMPARE(duskvale::CodecFor(*encoded).name(), codec);
     QVERIFY(Decoded(*encoded) == edited);
@@ -295,10 +295,10 @@ void TestCodecs::gzipHeadersAndLevels() {
 
     QByteArray edited = content;
     edited[1000] = char(edited[1000] ^ 0x40);
-    const duskvale::Result<QByteArray> same = duskvale::GzipCodec().encode(original, content);
+    const duskvale::Refusable<QByteArray> same = duskvale::GzipCodec().encode(original, content);
     QVERIFY2(same, qPrintable(same.account()));
     QCOMPARE(*same == original, sameBytes);
-    const duskvale::Result<QByteArray> encoded = duskvale::GzipCodec().encode(original, edited);
+    const duskvale::Refusable<QByteArray> encoded = duskvale::GzipCodec().encode(original, edited);
     QVERIFY2(encoded, qPrintable(encoded.account()));
     QCOMPARE(encoded->left(headerSize).toHex(), original.left(headerSize).toHex());
     QVERIFY(Decoded(*encoded) == edited);
@@ -326,7 +326,7 @@ void TestCodecs::rzipChunking() {
     const QByteArray source =
         Decoded(ReadFile(StatePath(QStringLiteral("retroarch-snes9x-rzip.state"))));
     const QByteArray content = source.left(qsizetype(size));
-    const duskvale::Result<QByteArray> result =
+    const duskvale::Refusable<QByteArray> result =
         duskvale::RzipCodec().encode(RzipHeader(chunkSize, 5), content);
     QVERIFY2(result, qPrintable(result.account()));
     const QByteArray& encoded = *result;
@@ -454,9 +454,9 @@ void TestCodecs::refusals() {
 
     const Codec& codec = duskvale::CodecFor(raw);
     QVERIFY(!codec.name().isEmpty());
-    const duskvale::Result<QByteArray> content = codec.decode(raw);
+    const duskvale::Refusable<QByteArray> content = codec.decode(raw);
     QVERIFY(!content);
-    QCOMPARE(content.problem().kind, duskvale::Kind::Damaged);
+    QCOMPARE(content.problem().why, duskvale::Refused::Damaged);
     QCOMPARE(content.problem().subject, codec.name());
     const QString& problem = content.problem().account;
     QVERIFY2(problem.contains(says), qPrintable(problem));
@@ -476,7 +476,7 @@ void TestCodecs::limits_data() {
         << GzipOfZeros(1024 * kMiB, 1) << qint64(-1);
 
     const QByteArray limit(qsizetype(kMaxStateBytes), '\0');
-    const duskvale::Result<QByteArray> encoded =
+    const duskvale::Refusable<QByteArray> encoded =
         duskvale::RzipCodec().encode(RzipHeader(131072, 1), limit);
     QVERIFY(encoded);
     const QByteArray& rzipLimit = *encoded;
@@ -498,7 +498,7 @@ void TestCodecs::limits() {
 
     const Codec& codec = duskvale::CodecFor(raw);
     QVERIFY(!codec.name().isEmpty());
-    std::optional<duskvale::Result<QByteArray>> decoded;
+    std::optional<duskvale::Refusable<QByteArray>> decoded;
     {
         AddressSpaceCap cap(4 * kMaxStateBytes);
         if (cap.active()) {
@@ -516,7 +516,7 @@ void TestCodecs::limits() {
     QVERIFY(decoded);
     if (decodedSize < 0) {
         QVERIFY(!*decoded);
-        QCOMPARE(decoded->problem().kind, duskvale::Kind::Damaged);
+        QCOMPARE(decoded->problem().why, duskvale::Refused::Damaged);
         const QString& problem = decoded->problem().account;
         QVERIFY2(problem.contains(QStringLiteral("more than")), qPrintable(problem));
     } else {
@@ -541,7 +541,7 @@ void TestCodecs::contentThatDefeatsDeflate() {
         seed = seed * 1103515245u + 12345u;
         c = char('a' + ((seed >> 16) & 1));
     }
-    const duskvale::Result<QByteArray> encoded =
+    const duskvale::Refusable<QByteArray> encoded =
         duskvale::CodecFor(original).encode(original, content);
     QVERIFY2(encoded, qPrintable(encoded.account()));
     QVERIFY(Decoded(*encoded) == content);
@@ -564,7 +564,7 @@ void TestCodecs::rzipEncodeRefusesHeaderBeyondAnyState() {
     const QByteArray content =
         Decoded(ReadFile(StatePath(QStringLiteral("retroarch-snes9x-rzip.state"))));
     QCOMPARE(content.size(), 823432);
-    std::optional<duskvale::Result<QByteArray>> encoded;
+    std::optional<duskvale::Refusable<QByteArray>> encoded;
     {
         AddressSpaceCap cap(4 * kMaxStateBytes);
         try {
@@ -574,7 +574,7 @@ void TestCodecs::rzipEncodeRefusesHeaderBeyondAnyState() {
         }
     }
     QVERIFY(!*encoded);
-    QCOMPARE(encoded->problem().kind, duskvale::Kind::NotCompressed);
+    QCOMPARE(encoded->problem().why, duskvale::Refused::NotCompressed);
     const QString& problem = encoded->problem().account;
     QVERIFY2(problem.contains(says), qPrintable(problem));
 }

@@ -8,7 +8,7 @@
 #include "editor/startup.h"
 #include "editor/translations.h"
 #include "forwardingfiles.h"
-#include "state/messages.h"
+#include "state/messages/messages.h"
 #include "statefile.h"
 
 #include <QAbstractButton>
@@ -45,7 +45,7 @@
 
 #ifdef Q_OS_LINUX
 #include "fakeretroarch.h"
-#include "state/livegame.h"
+#include "state/live/livegame.h"
 #endif
 
 #include <algorithm>
@@ -919,7 +919,7 @@ void TestEditor::restoreFromWindow() {
     QVERIFY(listed[0]->isEnabled());
 
     ModalAnswerer answerer;
-    answerer.button = QStringLiteral("Save");
+    answerer.button = QStringLiteral("Put Back");
     listed[0]->trigger();
     QCOMPARE(answerer.seen.size(), 1);
     QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("kept as a backup first")),
@@ -1145,7 +1145,7 @@ void TestEditor::titleNamesFileAndEdits() {
     QVERIFY2(tip.contains(QDir::toNativeSeparators(file)), qPrintable(tip));
 
     edit("txtStage")->setText(QStringLiteral("30"));
-    QCOMPARE(shown(), QStringLiteral("slot.zs1* \u2013 ") + name);
+    QCOMPARE(shown(), QStringLiteral("*slot.zs1 \u2013 ") + name);
     edit("txtStage")->setText(QStringLiteral("14"));  // back to what the file holds
     QVERIFY(!window_->isWindowModified());
     combo("cboWhip")->setCurrentIndex(0);
@@ -1161,13 +1161,13 @@ void TestEditor::titleNamesFileAndEdits() {
     const QString bad = writeState(QStringLiteral("bad.zst"), MakeState({}, 5000));
     QVERIFY(!window_->openFile(bad));
     QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(shown(), QStringLiteral("slot.zs1* \u2013 ") + name);
+    QCOMPARE(shown(), QStringLiteral("*slot.zs1 \u2013 ") + name);
     QCOMPARE(window_->currentFile(), file);
 
     // Another file, whose name holds the mark's own characters.
     const QString odd = writeState(QStringLiteral("odd[*].zst"), MakeState());
     QVERIFY(window_->openFile(odd));
-    QCOMPARE(shown(), QStringLiteral("odd[*].zst \u2013 ") + name);
+    QCOMPARE(shown(), QStringLiteral("odd[*\u200B].zst \u2013 ") + name);
     QCOMPARE(window_->size(), size);
 }
 
@@ -1529,6 +1529,9 @@ void TestEditor::commandLineOfTheRunningGame_data() {
     QTest::newRow("and a file") << QStringList{QStringLiteral("--retroarch"),
                                                QStringLiteral("a.zst")}
                                 << QStringLiteral("Give a FILE or --retroarch, not both.") << none;
+    QTest::newRow("a port after a blank")
+        << QStringList{QStringLiteral("--retroarch"), QStringLiteral("47213")}
+        << QStringLiteral("Write the port with an equals sign: --retroarch=47213") << none;
     for (const char* garbage :
          {"55400x", "0x10", "-1", "1e3", "99999999999", "5 5", "\u0665\u0665"}) {
         QTest::newRow(qPrintable(QStringLiteral("not a port: %1").arg(QString::fromUtf8(garbage))))
@@ -1568,8 +1571,7 @@ void TestEditor::runningGame() {
     port.port = fake.port();
     QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
     QCOMPARE(window_->windowTitle(),
-             QStringLiteral("Duskvale (USA) (live in RetroArch)[*] \u2013 Duskvale Save State "
-                            "Editor v1.0"));
+             QStringLiteral("[*]Dus\u2026USA) \u2013 live \u2013 Duskvale Save State Editor v1.0"));
     QVERIFY(!window_->isWindowModified());
     QCOMPARE(edit("txtHearts")->text(), QStringLiteral("99"));
     const auto caption = [&](Field field) {
@@ -1626,7 +1628,7 @@ void TestEditor::runningGameLeftForAFile() {
     port.port = fake.port();
     QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
     QVERIFY(window_->windowTitle().size() < 300);
-    QVERIFY(window_->windowTitle().contains(u"(live in RetroArch)"));
+    QVERIFY(window_->windowTitle().contains(u" \u2013 live \u2013 "));
     QVERIFY(!window_->isWindowModified());
     const qsizetype opened = fake.received().size();
     QTRY_VERIFY(fake.received().size() > opened + 1);
@@ -1645,7 +1647,7 @@ void TestEditor::runningGameLeftForAFile() {
     const qsizetype reads = fake.received().size();
     QTest::qWait(3 * frmEditor::kFollowGameMs);
     QCOMPARE(fake.received().size(), reads);
-    QVERIFY(!window_->windowTitle().contains(u"live"));
+    QVERIFY(!window_->windowTitle().contains(u" \u2013 live"));
     QCOMPARE(edit("txtStage")->text(), QStringLiteral("19"));
 }
 #endif

@@ -2,9 +2,9 @@
 // The file steps of a save on their own, with no window: a step that needs the user's yes writes
 // nothing and gives the question; run again with the answer it writes, and it still looks at the
 // file first. A read that is refused gives the kind of what it found.
-#include "state/backups.h"
-#include "state/fileaccess.h"
-#include "state/statefile.h"
+#include "state/files/backups.h"
+#include "state/files/fileaccess.h"
+#include "state/files/statefile.h"
 #include "statefile.h"
 
 #include <QDir>

@@ -15,12 +15,11 @@
 
 using duskvale::Format;
 using duskvale::Formats;
-using duskvale::Kind;
 using duskvale::kWramBase;
 using duskvale::kWramSize;
 using duskvale::Layers;
 using duskvale::Placement;
-using duskvale::Result;
+using duskvale::Refusable;
 using testing::Decoded;
 using testing::Le32;
 using testing::Manifest;
@@ -50,7 +49,7 @@ QByteArray Snes9x2005Speeds(const QByteArray& bytes, quint64 memory, quint64 twi
 
 // The content's layers, as a load finds them; none when its container does not hold together.
 Layers LayersOf(const QByteArray& content) {
-    const Result<Layers> layers = duskvale::LayersOf(content);
+    const Refusable<Layers> layers = duskvale::LayersOf(content);
     return layers ? *layers : Layers{};
 }
 
@@ -186,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(ClaimedOnce(content));
         QVERIFY(ClaimedOnce(content.sliced(layers.core.at, layers.core.size)));
         QCOMPARE(layers.name(), QLatin1String(expected.format));
-        const Result<Placement> placed = duskvale::Place(layers, content);
+        const Refusable<Placement> placed = duskvale::Place(layers, content);
         QVERIFY2(placed, qPrintable(placed.account()));
         QCOMPARE(placed->format, QLatin1String(expected.placement));
         QCOMPARE(placed->wramOffset, wramOffset);
@@ -216,7 +215,7 @@ private Q_SLOTS:
         QFETCH(qint64, wramOffset);
         const QByteArray& content = content_[file];
         const Layers layers = LayersOf(content);
-        const Result<Placement> placed = duskvale::Place(layers, content);
+        const Refusable<Placement> placed = duskvale::Place(layers, content);
         QVERIFY2(placed, qPrintable(placed.account()));
         QByteArray edited = *placed->unpacked;
         const QJsonObject values = manifest_[QLatin1String("values")].toObject();
@@ -225,7 +224,7 @@ private Q_SLOTS:
             offsets << wramOffset + it.key().toLongLong(nullptr, 16) - kWramBase;
         for (const qint64 at : offsets) edited[at] = char(edited[at] ^ 0x3C);
 
-        const Result<QByteArray> packed = duskvale::Pack(layers, content, edited);
+        const Refusable<QByteArray> packed = duskvale::Pack(layers, content, edited);
         QVERIFY2(packed, qPrintable(packed.account()));
         const QByteArray& packedContent = *packed;
         QCOMPARE(packedContent.size(), content.size());
@@ -235,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(packedContent.left(sizesAt), content.left(sizesAt));
         QCOMPARE(packedContent.sliced(blobEnd), content.sliced(blobEnd));
         QCOMPARE(MesenState(packedContent.sliced(blobAt)), edited);
-        const Result<Placement> again = duskvale::Place(layers, packedContent);
+        const Refusable<Placement> again = duskvale::Place(layers, packedContent);
         QVERIFY2(again, qPrintable(again.account()));
         QCOMPARE(again->wramOffset, wramOffset);
         QVERIFY(*again->unpacked == edited);
@@ -247,9 +246,9 @@ private Q_SLOTS:
             testing::TightMesenBlob(content_[QStringLiteral("libretro-mesen-s.mss")]);
         const Layers layers = LayersOf(tight);
         QVERIFY(layers.format);
-        const Result<Placement> placed = duskvale::Place(layers, tight);
+        const Refusable<Placement> placed = duskvale::Place(layers, tight);
         QVERIFY2(placed, qPrintable(placed.account()));
-        const Result<QByteArray> packed = duskvale::Pack(layers, tight, *placed->unpacked);
+        const Refusable<QByteArray> packed = duskvale::Pack(layers, tight, *placed->unpacked);
         QVERIFY(!packed);
         const QString& problem = packed.problem().account;
         QVERIFY2(problem.contains(QStringLiteral("does not fit in the")), qPrintable(problem));
@@ -292,7 +291,7 @@ private Q_SLOTS:
         QFETCH(qint64, wramOffset);
         const Layers layers = LayersOf(content);
         QVERIFY(layers.format);
-        const Result<Placement> placed = duskvale::Place(layers, content);
+        const Refusable<Placement> placed = duskvale::Place(layers, content);
         QVERIFY2(placed, qPrintable(placed.account()));
         QCOMPARE(placed->wramOffset, wramOffset);
     }
@@ -548,15 +547,15 @@ private Q_SLOTS:
         QFETCH(QString, claimer);
         QFETCH(QString, reason);
         QVERIFY(ClaimedOnce(content));
-        const Result<Layers> layers = duskvale::LayersOf(content);
+        const Refusable<Layers> layers = duskvale::LayersOf(content);
         if (claimer.isEmpty()) {
             QVERIFY(layers && !layers->format && !layers->container);
             return;
         }
-        const Result<Placement> placed =
-            layers ? duskvale::Place(*layers, content) : Result<Placement>(layers.problem());
+        const Refusable<Placement> placed =
+            layers ? duskvale::Place(*layers, content) : Refusable<Placement>(layers.problem());
         QVERIFY(!placed);
-        QCOMPARE(placed.problem().kind, Kind::Layout);
+        QCOMPARE(placed.problem().why, duskvale::Refused::Layout);
         QCOMPARE(placed.problem().subject, claimer);
         const QString& problem = placed.problem().account;
         QVERIFY2(problem.contains(reason), qPrintable(problem));

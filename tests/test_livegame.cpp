@@ -9,9 +9,9 @@
 // each read as RetroArch 1.14 was seen to read it.
 #include "fakeretroarch.h"
 #include "fakeview.h"
-#include "state/livegame.h"
+#include "state/live/livegame.h"
 #include "state/process.h"
-#include "state/retroarchclient.h"
+#include "state/live/retroarchclient.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the user reads for each kind, once, in one table: the box's title, the text and the
 // details a kind's facts become. Every kind has a row; the other suites check kinds.
-#include "state/messages.h"
+#include "state/messages/messages.h"
 
 #include <QTest>
 
@@ -257,6 +257,17 @@ const std::vector<Row>& Rows() {
                              "values may have been written. Your values are still in the "
                              "window."),
               QStringLiteral("EIO"))},
+        {"left aside",
+         Tell(With(Kind::LeftAside, QStringLiteral("EEXIST; EIO; EIO"),
+                   QStringLiteral(".slot.zst.duskvale-0123abcd.old")),
+              kFile),
+         Save(Kind::LeftAside,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved, and the "
+                             "state as it was could not be given its name back: it is now "
+                             "\u201C.slot.zst.duskvale-0123abcd.old\u201D, a hidden file in the "
+                             "same folder. Give it its name again to keep it. Your values are "
+                             "still in the window."),
+              QStringLiteral("EEXIST; EIO; EIO"))},
         {"replaced while saving",
          Tell(With(Kind::ReplacedWhileSaving, QStringLiteral("inode")), kFile),
          Save(Kind::ReplacedWhileSaving,
@@ -356,6 +367,14 @@ const std::vector<Row>& Rows() {
          Save(Kind::NotClosed,
               QStringLiteral("\u201C/games/states/slot.zst\u201D was saved, but: closing the file "
                              "afterwards failed: EDQUOT"))},
+        {"old state kept aside",
+         duskvale::TellSavedBut(
+             With(Kind::AsideKept, QStringLiteral("EBUSY"), QStringLiteral(".slot.zst.duskvale-0123abcd.old")),
+             kFile),
+         Save(Kind::AsideKept,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D was saved, but: the state as it "
+                             "was is still beside it as \u201C.slot.zst.duskvale-0123abcd.old\u201D "
+                             "(a hidden file), which could not be removed: EBUSY"))},
         {"folder not synced",
          duskvale::TellSavedBut(With(Kind::FolderNotSynced, QStringLiteral("EIO")), kFile),
          Save(Kind::FolderNotSynced,

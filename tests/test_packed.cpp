@@ -9,7 +9,7 @@
 #include "fakeview.h"
 #include "mesenblob.h"
 #include "state/formats/format.h"
-#include "state/messages.h"
+#include "state/messages/messages.h"
 #include "state/process.h"
 #include "statefile.h"
 

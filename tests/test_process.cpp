@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +49,12 @@ public:
     bool failOwner = false;
     bool failReplace = false;
     bool failFolderSync = false;
+    // Renaming over an existing file is refused with EEXIST, as FAT through Debian 13's fusefat
+    // answers; of the renames to a free name, the ones counted here from 0 fail.
+    bool noRenameOver = false;
+    QList<int> failRenames;
+    int renames = 0;
+    bool failRemoveAside = false;
     int writes = 0;
     qint64 bytesRead = 0;
 
@@ -59,12 +66,34 @@ public:
         }
         return ForwardingFiles::createBeside(path, tempPath, error);
     }
-    bool replace(const QString& from, const QString& to, QString& error) override {
+    bool replace(const QString& from, const QString& to, QString& error,
+                 bool& refusedOver) override {
         if (failReplace) {
             error = Reason(EXDEV);
             return false;
         }
-        return ForwardingFiles::replace(from, to, error);
+        if (noRenameOver) {
+            duskvale::FileStatus status;
+            QString ignored;
+            if (linkStatusOf(to, status, ignored)) {
+                error = Reason(EEXIST);
+                refusedOver = true;
+                return false;
+            }
+            if (failRenames.contains(renames++)) {
+                error = Reason(EIO);
+                refusedOver = false;
+                return false;
+            }
+        }
+        return ForwardingFiles::replace(from, to, error, refusedOver);
+    }
+    bool remove(const QString& path, QString& error) override {
+        if (failRemoveAside && path.endsWith(QLatin1String(".old"))) {
+            error = Reason(EBUSY);
+            return false;
+        }
+        return ForwardingFiles::remove(path, error);
     }
     bool syncFolder(const QString& path, QString& error) override {
         if (failFolderSync) {
@@ -226,6 +255,8 @@ private Q_SLOTS:
     void saveCompressedAsksFirst();
     void saveCompressedFailingSteps_data();
     void saveCompressedFailingSteps();
+    void saveWithoutRenameOver_data();
+    void saveWithoutRenameOver();
 };
 
 void TestProcess::clampText_data() {
@@ -1360,6 +1391,72 @@ void TestProcess::saveCompressedFailingSteps() {
     QCOMPARE(ReadFile(file), original);
     QCOMPARE(view_.text(Field::Lives), QStringLiteral("9"));
     QVERIFY(!process_->ChangedOnDisk(file));
+}
+
+// Where no file can be renamed over another, the old state goes aside under a name of the
+// editor's own until the new one has its name; each step that fails leaves the state under its
+// name as it was, or says where it is.
+void TestProcess::saveWithoutRenameOver_data() {
+    QTest::addColumn<QList<int>>("failRenames");  // 0 moving aside, 1 renaming in, 2 putting back
+    QTest::addColumn<bool>("failRemove");
+    QTest::addColumn<bool>("failFolderSync");
+    QTest::addColumn<int>("kind");  // the one problem told, -1 for none
+    QTest::newRow("saved") << QList<int>{} << false << false << -1;
+    QTest::newRow("not moved aside") << QList<int>{0} << false << false << int(Kind::LeftAsItWas);
+    QTest::newRow("not renamed in, put back")
+        << QList<int>{1} << false << false << int(Kind::LeftAsItWas);
+    QTest::newRow("not renamed in, not put back")
+        << QList<int>{1, 2} << false << false << int(Kind::LeftAside);
+    QTest::newRow("old one not removed") << QList<int>{} << true << false << int(Kind::AsideKept);
+    QTest::newRow("folder not synced")
+        << QList<int>{} << false << true << int(Kind::FolderNotSynced);
+}
+
+void TestProcess::saveWithoutRenameOver() {
+    QFETCH(QList<int>, failRenames);
+    QFETCH(bool, failRemove);
+    QFETCH(bool, failFolderSync);
+    QFETCH(int, kind);
+    const QString file = copyRealState(QStringLiteral("mednafen-snes_faust.mc0"));
+    const QByteArray original = ReadFile(file);
+    QVERIFY(process_->LoadState(file));
+    view_.setText(Field::Lives, QStringLiteral("9"));
+    files_.noRenameOver = true;
+    files_.failRenames = failRenames;
+    files_.failRemoveAside = failRemove;
+    files_.failFolderSync = failFolderSync;
+
+    const bool saved = process_->SaveState(file);
+    QCOMPARE(view_.busyDepth, 0);
+    QCOMPARE(view_.problems.size(), kind < 0 ? 0 : 1);
+    if (kind >= 0) QCOMPARE(view_.problemKinds[0], Kind(kind));
+    // Besides the state, at most the old one aside; never a new file left behind.
+    QStringList names = filesInDir();
+    names.removeOne(QStringLiteral("mednafen-snes_faust.mc0"));
+    const QRegularExpression aside(QStringLiteral("^\\.mednafen-snes_faust\\.mc0\\.duskvale-[0-9a-f]{8}\\.old$"));
+    const bool asideKept = kind == int(Kind::LeftAside) || kind == int(Kind::AsideKept);
+    QCOMPARE(names.size(), asideKept ? 1 : 0);
+    if (asideKept) {
+        QVERIFY2(aside.match(names[0]).hasMatch(), qPrintable(names[0]));
+        QCOMPARE(ReadFile(path(names[0])), original);
+        QVERIFY2(view_.problems[0].contains(names[0]), qPrintable(view_.problems[0]));
+    }
+    if (kind == int(Kind::LeftAside)) {
+        QVERIFY(!saved);
+        QVERIFY(!QFile::exists(file));
+        QVERIFY2(view_.told(0).contains(Reason(EEXIST)) && view_.told(0).contains(Reason(EIO)),
+                 qPrintable(view_.told(0)));
+    } else if (kind == int(Kind::LeftAsItWas)) {
+        QVERIFY(!saved);
+        QCOMPARE(ReadFile(file), original);
+        QVERIFY2(view_.told(0).contains(Reason(EEXIST)) && view_.told(0).contains(Reason(EIO)),
+                 qPrintable(view_.told(0)));
+        QCOMPARE(view_.text(Field::Lives), QStringLiteral("9"));
+    } else {
+        QVERIFY(saved);
+        QCOMPARE(ByteOf(Decoded(ReadFile(file)), Field::Lives, 172281), 8);
+        QVERIFY(!process_->ChangedOnDisk(file));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProcess)

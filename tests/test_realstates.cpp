@@ -33,7 +33,7 @@ namespace {
 QByteArray Reencoded(const QByteArray& raw, const std::function<void(QByteArray&)>& change) {
     DecodedState decoded = Decode(raw);
     change(decoded.content);
-    const duskvale::Result<QByteArray> out = decoded.codec->encode(raw, decoded.content);
+    const duskvale::Refusable<QByteArray> out = decoded.codec->encode(raw, decoded.content);
     return out ? *out : QByteArray();
 }
 

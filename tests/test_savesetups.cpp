@@ -6,10 +6,11 @@
 // replaced whole. A test loads the state, edits two values, saves, and checks the decoded bytes
 // of every file involved, the links, the access lists and attributes, and what else the folders
 // hold. Another program's writes meanwhile come from a file seam with hooks and from a window
-// whose answers write the file first.
+// whose answers write the file first. With DUSKVALE_TEST_NO_RENAME_OVER set, a rename over an
+// existing file is refused, as some FAT drivers refuse it.
 #include "fakeview.h"
 #include "forwardingfiles.h"
-#include "state/backups.h"
+#include "state/files/backups.h"
 #include "state/formats/format.h"
 #include "state/process.h"
 #include "statefile.h"
@@ -56,6 +57,21 @@ public:
     bool failPermissions = false;  // as a file system without access lists
     bool failAttributes = false;   // as one without user attributes
     bool openedOther = false;      // a FIFO or a folder was opened for writing
+    // A rename over an existing file refused, as FAT through Debian 13's fusefat refuses it, on
+    // whatever file system the test runs (DUSKVALE_TEST_NO_RENAME_OVER).
+    bool noRenameOver = qEnvironmentVariableIsSet("DUSKVALE_TEST_NO_RENAME_OVER");
+
+    bool replace(const QString& from, const QString& to, QString& error,
+                 bool& refusedOver) override {
+        duskvale::FileStatus status;
+        QString ignored;
+        if (noRenameOver && linkStatusOf(to, status, ignored)) {
+            error = Reason(EEXIST);
+            refusedOver = true;
+            return false;
+        }
+        return ForwardingFiles::replace(from, to, error, refusedOver);
+    }
 
     std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode,
                                              QString& error) override {

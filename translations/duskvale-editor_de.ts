@@ -85,6 +85,10 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
         <source>--retroarch takes a port from 1 to 65535.</source>
         <translation>--retroarch nimmt einen Port von 1 bis 65535.</translation>
     </message>
+    <message>
+        <source>Write the port with an equals sign: --retroarch=%1</source>
+        <translation>Schreiben Sie den Port mit Gleichheitszeichen: --retroarch=%1</translation>
+    </message>
 </context>
 <context>
     <name>FieldMap</name>
@@ -763,6 +767,14 @@ The window shows what it holds now.</source>
 
 Das Fenster zeigt, was es jetzt enthält.</translation>
     </message>
+    <message>
+        <source>the state as it was is still beside it as %1 (a hidden file), which could not be removed: %2</source>
+        <translation>der Spielstand, wie er war, liegt noch als %1 (eine versteckte Datei) daneben und ließ sich nicht entfernen: %2</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved, and the state as it was could not be given its name back: it is now %2, a hidden file in the same folder. Give it its name again to keep it. Your values are still in the window.</source>
+        <translation>%1 konnte nicht gespeichert werden, und der Spielstand, wie er war, bekam seinen Namen nicht zurück: Er heißt jetzt %2, eine versteckte Datei im selben Ordner. Geben Sie ihm seinen Namen wieder, um ihn zu behalten. Ihre Werte stehen noch im Fenster.</translation>
+    </message>
 </context>
 <context>
     <name>frmEditor</name>
@@ -789,11 +801,6 @@ Das Fenster zeigt, was es jetzt enthält.</translation>
     <message>
         <source>&amp;About</source>
         <translation>Ü&amp;ber</translation>
-    </message>
-    <message>
-        <source>%1[*] – %2</source>
-        <extracomment>The window&apos;s title once a file is loaded: the file&apos;s name, the mark [*] that Qt shows as * while the window holds edits, and the editor&apos;s name.</extracomment>
-        <translation>%1[*] – %2</translation>
     </message>
     <message>
         <source>%1 save state
@@ -852,12 +859,32 @@ Das Fenster zeigt, was es jetzt enthält.</translation>
         <translation>Laufendes Spiel ö&amp;ffnen</translation>
     </message>
     <message>
-        <source>%1 (live in RetroArch)[*] – %2</source>
-        <translation>%1 (live in RetroArch)[*] – %2</translation>
-    </message>
-    <message>
         <source>%1, running in %2</source>
         <translation>%1, läuft in %2</translation>
+    </message>
+    <message>
+        <source>[*]%1 – %2</source>
+        <extracomment>The window&apos;s title with a file loaded: [*] is where Qt shows * while the window holds edits, %1 the file&apos;s name, %2 the editor&apos;s name. Keep [*] first and the file&apos;s name before the editor&apos;s, as a window manager cuts a long title in its middle.</extracomment>
+        <translation>[*]%1 – %2</translation>
+    </message>
+    <message>
+        <source>[*]%1 – %2 – %3</source>
+        <extracomment>The window&apos;s title with a running game: [*] as above, %1 the game&apos;s name, %2 the short word for the running game (&quot;live&quot;), %3 the editor&apos;s name.</extracomment>
+        <translation>[*]%1 – %2 – %3</translation>
+    </message>
+    <message>
+        <source>live</source>
+        <extracomment>In the window&apos;s title: the values are the running game&apos;s, not a file&apos;s.</extracomment>
+        <translation>live</translation>
+    </message>
+    <message>
+        <source>live via %1</source>
+        <extracomment>In the window&apos;s title: the running game&apos;s, reached through %1 (usb2snes, NWA).</extracomment>
+        <translation>live über %1</translation>
+    </message>
+    <message>
+        <source>&amp;Put Back</source>
+        <translation>&amp;Wiederherstellen</translation>
     </message>
 </context>
 </TS>

@@ -62,7 +62,7 @@ public:
                (content.size() < 8 || Le32(content, 4) < kBst1LengthFloor);
     }
 
-    Result<Placement> place(QByteArrayView content) const override {
+    Refusable<Placement> place(QByteArrayView content) const override {
         const qint64 size = content.size();
         if (size < kHeaderSize) {
             return Claimed(kClaim, QStringLiteral("it ends inside its 600-byte header"));

@@ -78,7 +78,7 @@ public:
                Le32(content, 4) >= kBst1LengthFloor;
     }
 
-    Result<Placement> place(QByteArrayView content) const override {
+    Refusable<Placement> place(QByteArrayView content) const override {
         const qint64 size = content.size();
         const qint64 field = Le32(content, 4);
         if (size < field) {

@@ -5,7 +5,7 @@
 // in every locale, and the problem of a state that claims a format and does not hold together.
 #pragma once
 
-#include "state/problem.h"
+#include "refusal.h"
 
 #include <QByteArrayView>
 #include <QLocale>
@@ -82,10 +82,10 @@ inline QString Printable(QByteArrayView name) {
 }
 
 // A state that claims a format and does not hold together as one; account says why.
-inline Problem Broken(QString account) { return Problem{Kind::Layout, std::move(account)}; }
+inline Refused Broken(QString account) { return Refused{Refused::Layout, std::move(account)}; }
 
 // The same, said as what the state claims to be ("a Snes9x snapshot") and what is wrong with it.
-inline Problem Claimed(QStringView claim, const QString& what) {
+inline Refused Claimed(QStringView claim, const QString& what) {
     return Broken(QStringLiteral("It claims to be %1, but %2.").arg(claim, what));
 }
 

@@ -11,7 +11,7 @@
 // only through Layers, Place and Pack.
 #pragma once
 
-#include "state/problem.h"
+#include "refusal.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -49,15 +49,15 @@ public:
     // content, no other format is asked: a broken state is refused, never taken for another. No
     // two formats claim the same content.
     virtual bool claims(QByteArrayView content) const = 0;
-    // Where the whole work RAM lies in the content, or a Layout problem with the reason, in a
+    // Where the whole work RAM lies in the content, or a Layout refusal with the reason, in a
     // sentence, when the content does not hold together or its layout is not one known for
     // certain.
-    virtual Result<Placement> place(QByteArrayView content) const = 0;
+    virtual Refusable<Placement> place(QByteArrayView content) const = 0;
     // The content again, of the same size, holding `unpacked`: what place() unpacked from
-    // `content`, edited. Asked only for a placement that came with unpacked bytes; a problem with
+    // `content`, edited. Asked only for a placement that came with unpacked bytes; a refusal with
     // the reason in a sentence when they cannot be packed into it. A format that unpacks nothing
     // leaves the bytes as they are.
-    virtual Result<QByteArray> pack(QByteArrayView content, QByteArrayView unpacked) const {
+    virtual Refusable<QByteArray> pack(QByteArrayView content, QByteArrayView unpacked) const {
         Q_UNUSED(content);
         return unpacked.toByteArray();
     }
@@ -78,8 +78,8 @@ public:
     virtual QString coreBlock() const = 0;
     // Whether the content claims to be this container (its magic).
     virtual bool claims(QByteArrayView content) const = 0;
-    // The core's state in the content, or a Layout problem with the reason in a sentence.
-    virtual Result<Core> open(QByteArrayView content) const = 0;
+    // The core's state in the content, or a Layout refusal with the reason in a sentence.
+    virtual Refusable<Core> open(QByteArrayView content) const = 0;
 };
 
 class Codec {
@@ -91,12 +91,12 @@ public:
     virtual bool claims(QByteArrayView raw) const = 0;
     // True when the content is the file's bytes themselves, so edits are written in place.
     virtual bool inPlace() const { return false; }
-    // The content, at most kMaxStateBytes; a Damaged problem with the reason in a sentence when
+    // The content, at most kMaxStateBytes; a Damaged refusal with the reason in a sentence when
     // the stream is damaged, cut short, followed by other data, or its lengths disagree.
-    virtual Result<QByteArray> decode(QByteArrayView raw) const = 0;
+    virtual Refusable<QByteArray> decode(QByteArrayView raw) const = 0;
     // The file's new bytes: content compressed as original was (same container, same stream
-    // layout, headers kept); a problem with the reason when compression fails.
-    virtual Result<QByteArray> encode(QByteArrayView original, QByteArrayView content) const = 0;
+    // layout, headers kept); a refusal with the reason when compression fails.
+    virtual Refusable<QByteArray> encode(QByteArrayView original, QByteArrayView content) const = 0;
 };
 
 // Every codec, the one for uncompressed files last (it claims any bytes that no other does).
@@ -126,13 +126,13 @@ struct Layers {
     // The emulator as the user knows it: the container's name, else the format's.
     QString name() const;
 };
-// The content's layers; a Layout problem when its container does not hold together.
-Result<Layers> LayersOf(QByteArrayView content);
+// The content's layers; a Layout refusal when its container does not hold together.
+Refusable<Layers> LayersOf(QByteArrayView content);
 // Where the work RAM lies in the content (or in what the format unpacked), through its
 // container; asked only of layers with a format.
-Result<Placement> Place(const Layers& layers, QByteArrayView content);
+Refusable<Placement> Place(const Layers& layers, QByteArrayView content);
 // The content holding the edited `unpacked` memory, of the same size; asked only where Place
 // unpacked it.
-Result<QByteArray> Pack(const Layers& layers, QByteArrayView content, QByteArrayView unpacked);
+Refusable<QByteArray> Pack(const Layers& layers, QByteArrayView content, QByteArrayView unpacked);
 
 }  // namespace duskvale

@@ -20,8 +20,8 @@ public:
     QString name() const override { return {}; }
     bool claims(QByteArrayView) const override { return true; }
     bool inPlace() const override { return true; }
-    Result<QByteArray> decode(QByteArrayView raw) const override { return raw.toByteArray(); }
-    Result<QByteArray> encode(QByteArrayView, QByteArrayView content) const override {
+    Refusable<QByteArray> decode(QByteArrayView raw) const override { return raw.toByteArray(); }
+    Refusable<QByteArray> encode(QByteArrayView, QByteArrayView content) const override {
         return content.toByteArray();
     }
 };
@@ -74,14 +74,14 @@ QString Layers::name() const {
     return format ? format->name() : QString();
 }
 
-Result<Layers> LayersOf(QByteArrayView content) {
+Refusable<Layers> LayersOf(QByteArrayView content) {
     Layers layers;
     layers.core = Core{0, content.size()};
     for (const Container* container : Containers()) {
         if (!container->claims(content)) continue;
-        Result<Core> core = container->open(content);
+        Refusable<Core> core = container->open(content);
         if (!core) {
-            Problem problem = core.problem();
+            Refused problem = core.problem();
             problem.subject = container->name();
             return problem;
         }
@@ -95,7 +95,7 @@ Result<Layers> LayersOf(QByteArrayView content) {
 
 namespace {
 
-Result<Placement> PlaceCore(const Layers& layers, QByteArrayView content) {
+Refusable<Placement> PlaceCore(const Layers& layers, QByteArrayView content) {
     const Container* container = layers.container;
     if (!container) return layers.format->place(content);
     if (!layers.format) {
@@ -103,7 +103,7 @@ Result<Placement> PlaceCore(const Layers& layers, QByteArrayView content) {
                                      "emulator core this editor knows.")
                           .arg(container->name(), container->coreBlock()));
     }
-    Result<Placement> placed =
+    Refusable<Placement> placed =
         layers.format->place(content.sliced(layers.core.at, layers.core.size));
     if (!placed) {
         return Broken(
@@ -118,17 +118,17 @@ Result<Placement> PlaceCore(const Layers& layers, QByteArrayView content) {
 
 }  // namespace
 
-Result<Placement> Place(const Layers& layers, QByteArrayView content) {
-    Result<Placement> placed = PlaceCore(layers, content);
+Refusable<Placement> Place(const Layers& layers, QByteArrayView content) {
+    Refusable<Placement> placed = PlaceCore(layers, content);
     if (placed) return placed;
-    Problem problem = placed.problem();
+    Refused problem = placed.problem();
     problem.subject = layers.name();
     return problem;
 }
 
-Result<QByteArray> Pack(const Layers& layers, QByteArrayView content, QByteArrayView unpacked) {
+Refusable<QByteArray> Pack(const Layers& layers, QByteArrayView content, QByteArrayView unpacked) {
     const QByteArrayView core = content.sliced(layers.core.at, layers.core.size);
-    Result<QByteArray> state = layers.format->pack(core, unpacked);
+    Refusable<QByteArray> state = layers.format->pack(core, unpacked);
     if (!state || !layers.container) return state;
     if (state->size() != core.size()) {
         return Broken(

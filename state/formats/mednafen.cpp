@@ -51,7 +51,7 @@ struct Found {
 };
 
 // Checks one record that may hold the work RAM; the problem when it cannot be placed.
-std::optional<Problem> TakeRecord(QByteArrayView section, QByteArrayView record,
+std::optional<Refused> TakeRecord(QByteArrayView section, QByteArrayView record,
                                   QByteArrayView data, qint64 at, Found& found) {
     const bool faust = section == "SNES" && record == "WRAM";
     const bool bsnes = section == "DATA" && record == "OmniCat";
@@ -97,7 +97,7 @@ public:
 
     bool claims(QByteArrayView content) const override { return content.startsWith(kMagic); }
 
-    Result<Placement> place(QByteArrayView content) const override {
+    Refusable<Placement> place(QByteArrayView content) const override {
         const qint64 size = content.size();
         if (size < kHeaderSize) {
             return Claimed(kClaim, QStringLiteral("it ends inside its 32-byte header"));
@@ -161,7 +161,7 @@ public:
                                                   "its section \"%2\"")
                                        .arg(Count(r), name));
                 }
-                if (std::optional<Problem> problem =
+                if (std::optional<Refused> problem =
                         TakeRecord(section, content.sliced(r + 1, nameSize),
                                    content.sliced(data, dataSize), data, found))
                     return *std::move(problem);

@@ -83,7 +83,7 @@ struct Header {
 };
 
 // The blob's header, up to and with the zlib stream, once every field holds, or the reason.
-Result<Header> ReadHeader(QByteArrayView blob) {
+Refusable<Header> ReadHeader(QByteArrayView blob) {
     const qint64 size = blob.size();
     const auto refuse = [&](const QString& what) { return Claimed(kClaim, what); };
     if (size < kNameAt + 4)
@@ -151,7 +151,7 @@ Result<Header> ReadHeader(QByteArrayView blob) {
 }
 
 // Where the work RAM lies in the decoded state, or the reason.
-Result<qint64> WramIn(QByteArrayView state) {
+Refusable<qint64> WramIn(QByteArrayView state) {
     const qint64 size = state.size();
     qint64 managerAt = -1;
     qint64 managerLength = 0;
@@ -198,8 +198,8 @@ public:
 
     bool claims(QByteArrayView content) const override { return content.startsWith(kMagic); }
 
-    Result<Placement> place(QByteArrayView content) const override {
-        const Result<Header> header = ReadHeader(content);
+    Refusable<Placement> place(QByteArrayView content) const override {
+        const Refusable<Header> header = ReadHeader(content);
         if (!header) return header.problem();
         QByteArray state(qsizetype(header->decoded), Qt::Uninitialized);
         Inflater inflater(Wrapper::Zlib);
@@ -211,14 +211,14 @@ public:
             why.chop(1);
             return Claimed(kClaim, why);
         }
-        const Result<qint64> wram = WramIn(state);
+        const Refusable<qint64> wram = WramIn(state);
         if (!wram) return wram.problem();
         return Placement{QStringLiteral("Mesen-S %1").arg(Version(kEmulatorVersion)), *wram,
                          std::move(state)};
     }
 
-    Result<QByteArray> pack(QByteArrayView content, QByteArrayView unpacked) const override {
-        const Result<Header> header = ReadHeader(content);
+    Refusable<QByteArray> pack(QByteArrayView content, QByteArrayView unpacked) const override {
+        const Refusable<Header> header = ReadHeader(content);
         if (!header) return header.problem();
         if (unpacked.size() > kMaxStateBytes) {
             return Broken(QStringLiteral("Its state is larger than %1 bytes, more than any state.")

@@ -41,11 +41,11 @@ public:
     QString name() const override { return QStringLiteral("RetroArch"); }
     QString coreBlock() const override { return QStringLiteral("its MEM block"); }
     bool claims(QByteArrayView content) const override { return content.startsWith(kMagic); }
-    Result<Core> open(QByteArrayView content) const override;
+    Refusable<Core> open(QByteArrayView content) const override;
 };
 
 // The MEM block's data: where it lies in the container, and its length.
-Result<Core> RetroArch::open(QByteArrayView content) const {
+Refusable<Core> RetroArch::open(QByteArrayView content) const {
     const qint64 size = content.size();
     if (size < kBlockHeaderSize) {
         return Claimed(kClaim, QStringLiteral("it ends inside its 8-byte header"));

@@ -53,7 +53,7 @@ public:
 
     bool claims(QByteArrayView content) const override { return content.startsWith(kMagic); }
 
-    Result<Placement> place(QByteArrayView content) const override {
+    Refusable<Placement> place(QByteArrayView content) const override {
         const qint64 size = content.size();
         if (size < kHeaderSize) {
             return Claimed(kClaim, QStringLiteral("it ends inside its 14-byte header"));

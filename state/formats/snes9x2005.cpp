@@ -80,7 +80,7 @@ public:
 
     bool claims(QByteArrayView content) const override { return !Misfit(content); }
 
-    Result<Placement> place(QByteArrayView content) const override {
+    Refusable<Placement> place(QByteArrayView content) const override {
         if (const std::optional<QString> misfit = Misfit(content)) {
             return Broken(
                 QStringLiteral("It claims to be a Snes9x 2005 save state, but %1.").arg(*misfit));

@@ -22,17 +22,17 @@ namespace duskvale {
 // give as the problem of their kind.
 class StreamCodec : public Codec {
 public:
-    Result<QByteArray> decode(QByteArrayView raw) const final {
+    Refusable<QByteArray> decode(QByteArrayView raw) const final {
         QByteArray content;
         QString problem;
-        if (!inflate(raw, content, problem)) return Problem(Kind::Damaged, problem, name());
+        if (!inflate(raw, content, problem)) return Refused(Refused::Damaged, problem, name());
         return content;
     }
-    Result<QByteArray> encode(QByteArrayView original, QByteArrayView content) const final {
+    Refusable<QByteArray> encode(QByteArrayView original, QByteArrayView content) const final {
         QByteArray raw;
         QString problem;
         if (!deflate(original, content, raw, problem))
-            return Problem(Kind::NotCompressed, problem, name());
+            return Refused(Refused::NotCompressed, problem, name());
         return raw;
     }
 

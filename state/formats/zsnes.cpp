@@ -61,7 +61,7 @@ public:
         return content.startsWith(kV143) || content.startsWith(kV06);
     }
 
-    Result<Placement> place(QByteArrayView content) const override {
+    Refusable<Placement> place(QByteArrayView content) const override {
         const qint64 size = content.size();
         if (content.startsWith(kV06)) {
             const qint64 needed = WramOffset(kVersions[0]) + kWramSize + kVideoRam;

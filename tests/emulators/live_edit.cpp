@@ -5,7 +5,7 @@
 // into the game, as the game itself might; Process saves, and what the view shows after the read
 // that follows is printed. A game the editor refuses ends the program with status 3 and the
 // message. Usage: live_edit PORT
-#include "state/livegame.h"
+#include "state/live/livegame.h"
 #include "tests/emulators/shownvalues.h"
 
 #include <QString>

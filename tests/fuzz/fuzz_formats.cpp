@@ -21,8 +21,8 @@ void Check(bool ok, const char* what) {
 }
 
 // A refusal has the kind of the step that refused and says why in a sentence.
-void CheckRefusal(const duskvale::Problem& problem, duskvale::Kind kind) {
-    Check(problem.kind == kind, "a refusal has its step's kind");
+void CheckRefusal(const duskvale::Refused& problem, duskvale::Refused::Why why) {
+    Check(problem.why == why, "a refusal has its step's kind");
     Check(!problem.account.isEmpty() && problem.account.endsWith(u'.'),
           "a refusal says why in a sentence");
 }
@@ -41,24 +41,24 @@ bool ClaimedOnce(QByteArrayView bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray raw(reinterpret_cast<const char*>(data), qsizetype(size));
     const duskvale::Codec& codec = duskvale::CodecFor(raw);
-    const duskvale::Result<QByteArray> decoded = codec.decode(raw);
+    const duskvale::Refusable<QByteArray> decoded = codec.decode(raw);
     if (!decoded) {
-        CheckRefusal(decoded.problem(), duskvale::Kind::Damaged);
+        CheckRefusal(decoded.problem(), duskvale::Refused::Damaged);
         return 0;
     }
     const QByteArray& content = *decoded;
     Check(content.size() <= duskvale::kMaxStateBytes, "content within the limit");
-    if (const duskvale::Result<QByteArray> encoded = codec.encode(raw, content)) {
-        const duskvale::Result<QByteArray> again = codec.decode(*encoded);
+    if (const duskvale::Refusable<QByteArray> encoded = codec.encode(raw, content)) {
+        const duskvale::Refusable<QByteArray> again = codec.decode(*encoded);
         Check(again && *again == content, "encoded content decodes to itself");
     } else {
-        CheckRefusal(encoded.problem(), duskvale::Kind::NotCompressed);
+        CheckRefusal(encoded.problem(), duskvale::Refused::NotCompressed);
     }
 
     Check(ClaimedOnce(content), "no two formats or containers claim the same content");
-    const duskvale::Result<duskvale::Layers> layers = duskvale::LayersOf(content);
+    const duskvale::Refusable<duskvale::Layers> layers = duskvale::LayersOf(content);
     if (!layers) {
-        CheckRefusal(layers.problem(), duskvale::Kind::Layout);
+        CheckRefusal(layers.problem(), duskvale::Refused::Layout);
         return 0;
     }
     const QByteArrayView core = QByteArrayView(content).sliced(layers->core.at, layers->core.size);
@@ -66,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the core's state lies inside the content");
     Check(!layers->container || ClaimedOnce(core), "no two formats claim the same core state");
     if (!layers->format && !layers->container) return 0;
-    const duskvale::Result<duskvale::Placement> placed = duskvale::Place(*layers, content);
+    const duskvale::Refusable<duskvale::Placement> placed = duskvale::Place(*layers, content);
     if (!placed) {
-        CheckRefusal(placed.problem(), duskvale::Kind::Layout);
+        CheckRefusal(placed.problem(), duskvale::Refused::Layout);
         return 0;
     }
     const QByteArray& memory = placed->unpacked ? *placed->unpacked : content;
@@ -79,13 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray edited = memory;
     const qint64 at = placed->wramOffset + 0x13F2;
     edited[at] = char(edited[at] ^ 0x5A);
-    const duskvale::Result<QByteArray> packed = duskvale::Pack(*layers, content, edited);
+    const duskvale::Refusable<QByteArray> packed = duskvale::Pack(*layers, content, edited);
     if (!packed) {
-        CheckRefusal(packed.problem(), duskvale::Kind::Layout);
+        CheckRefusal(packed.problem(), duskvale::Refused::Layout);
         return 0;
     }
     Check(packed->size() == content.size(), "packing keeps the content's size");
-    const duskvale::Result<duskvale::Placement> again = duskvale::Place(*layers, *packed);
+    const duskvale::Refusable<duskvale::Placement> again = duskvale::Place(*layers, *packed);
     Check(again && again->unpacked && *again->unpacked == edited &&
               again->wramOffset == placed->wramOffset,
           "a packed edit unpacks to exactly the edit");

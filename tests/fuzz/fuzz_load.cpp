@@ -36,9 +36,9 @@ struct Memory {
 };
 
 Memory MemoryOf(const QByteArray& raw) {
-    const duskvale::Result<QByteArray> content = duskvale::CodecFor(raw).decode(raw);
+    const duskvale::Refusable<QByteArray> content = duskvale::CodecFor(raw).decode(raw);
     if (!content) return {};
-    duskvale::Result<duskvale::Placement> placed = testing::Placed(*content);
+    duskvale::Refusable<duskvale::Placement> placed = testing::Placed(*content);
     if (!placed) return {};
     if (placed->unpacked) return {std::move(*placed->unpacked), content->size()};
     return {*content, content->size()};

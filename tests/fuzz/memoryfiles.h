@@ -4,7 +4,7 @@
 // buffer, which a replace moves into the named file's place.
 #pragma once
 
-#include "state/fileaccess.h"
+#include "state/files/fileaccess.h"
 
 #include <QByteArray>
 #include <QString>
@@ -49,7 +49,9 @@ public:
         made.clear();
         return std::make_unique<File>(*this, made);
     }
-    bool replace(const QString& from, const QString& to, QString& error) override {
+    bool replace(const QString& from, const QString& to, QString& error,
+                 bool& refusedOver) override {
+        refusedOver = false;
         if (from != name + QStringLiteral(".new") || to != name) {
             error = QStringLiteral("No such file or directory");
             return false;

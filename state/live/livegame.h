@@ -6,9 +6,9 @@
 // is given as a Problem of the running game's kinds, with the port as its number.
 #pragma once
 
-#include "fileaccess.h"
+#include "state/files/fileaccess.h"
 #include "retroarchclient.h"
-#include "valuesource.h"
+#include "state/valuesource.h"
 
 #include <QCoreApplication>
 #include <QString>

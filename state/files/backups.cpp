@@ -8,7 +8,7 @@
 // limit on a name.
 #include "backups.h"
 
-#include "formats/format.h"
+#include "state/formats/format.h"
 
 #include <QCryptographicHash>
 #include <QDir>

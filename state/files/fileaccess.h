@@ -119,8 +119,11 @@ public:
     virtual std::unique_ptr<OpenFile> createBeside(const QString& path, QString& tempPath,
                                                    QString& error) = 0;
     // Renames from over to in one step: to names either its old file or the new one, never
-    // neither.
-    virtual bool replace(const QString& from, const QString& to, QString& error) = 0;
+    // neither. refusedOver tells that a failure is the file system's refusal to rename over an
+    // existing file at all (as FAT through some FUSE drivers answers), which moving to's file
+    // aside first gets around.
+    virtual bool replace(const QString& from, const QString& to, QString& error,
+                         bool& refusedOver) = 0;
     virtual bool remove(const QString& path, QString& error) = 0;
     // Puts the folder of path, and so a rename in it, onto the disk.
     virtual bool syncFolder(const QString& path, QString& error) = 0;

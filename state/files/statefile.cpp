@@ -7,8 +7,8 @@
 // look at the bytes last of all before the write or the rename.
 #include "statefile.h"
 
-#include "formats/bytes.h"
-#include "formats/format.h"
+#include "state/formats/bytes.h"
+#include "state/formats/format.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -409,12 +409,57 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
         return kChanged;
     }
     old->close();
-    if (!files_.replace(tempPath, target, reason))
-        return fail(QStringLiteral("Renaming %1 over %2")
-                        .arg(QDir::toNativeSeparators(tempPath), QDir::toNativeSeparators(target)),
-                    reason);
+    bool refusedOver = false;
+    if (!files_.replace(tempPath, target, reason, refusedOver)) {
+        const QString renaming =
+            QStringLiteral("Renaming %1 over %2")
+                .arg(QDir::toNativeSeparators(tempPath), QDir::toNativeSeparators(target));
+        if (!refusedOver) return fail(renaming, reason);
+        return replaceAside(tempPath, target, raw, QStringLiteral("%1: %2").arg(renaming, reason));
+    }
     covered_.insert(target, raw);
     if (!files_.syncFolder(target, reason)) return Written(Problem(Kind::FolderNotSynced, reason));
+    return Written();
+}
+
+StateFile::Outcome StateFile::replaceAside(const QString& tempPath, const QString& target,
+                                           const QByteArray& raw, const QString& refusal) {
+    QString reason;
+    QString ignored;
+    const auto leftAsItWas = [&](const QString& why) {
+        files_.remove(tempPath, ignored);
+        return Failed(Kind::LeftAsItWas, QStringLiteral("%1; %2").arg(refusal, why));
+    };
+    // The new file's own name with another ending: as fresh, as short, and no leftover's.
+    QString aside = tempPath;
+    if (aside.endsWith(QLatin1String(".part"))) aside.chop(5);
+    aside += QLatin1String(".old");
+    const QString shownAside = QDir::toNativeSeparators(aside);
+    FileStatus status;
+    if (files_.linkStatusOf(aside, status, reason))
+        return leftAsItWas(QStringLiteral("%1 is taken").arg(shownAside));
+    bool refused = false;
+    if (!files_.replace(target, aside, reason, refused))
+        return leftAsItWas(QStringLiteral("moving it aside to %1: %2").arg(shownAside, reason));
+    if (!files_.replace(tempPath, target, reason, refused)) {
+        const QString why =
+            QStringLiteral("renaming %1 to %2 with the old file aside: %3")
+                .arg(QDir::toNativeSeparators(tempPath), QDir::toNativeSeparators(target), reason);
+        if (files_.replace(aside, target, reason, refused)) return leftAsItWas(why);
+        files_.remove(tempPath, ignored);
+        Problem problem(Kind::LeftAside,
+                        QStringLiteral("%1; %2; giving %3 its name back: %4")
+                            .arg(refusal, why, shownAside, reason),
+                        QFileInfo(aside).fileName());
+        return {Outcome::Is::Failed, std::move(problem)};
+    }
+    covered_.insert(target, raw);
+    // The new file's name is on the disk before the old file goes.
+    QString unsynced;
+    const bool synced = files_.syncFolder(target, unsynced);
+    if (!files_.remove(aside, reason))
+        return Written(Problem(Kind::AsideKept, reason, QFileInfo(aside).fileName()));
+    if (!synced) return Written(Problem(Kind::FolderNotSynced, unsynced));
     return Written();
 }
 

@@ -712,7 +712,9 @@ public:
         return nullptr;
     }
 
-    bool replace(const QString& from, const QString& to, QString& error) override {
+    bool replace(const QString& from, const QString& to, QString& error,
+                 bool& refusedOver) override {
+        refusedOver = false;
 #ifdef _WIN32
         if (!MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()),
                          reinterpret_cast<const wchar_t*>(to.utf16()),
@@ -722,7 +724,11 @@ public:
         }
 #else
         if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-            error = SystemReason(errno);
+            const int failed = errno;
+            error = SystemReason(failed);
+            // EPERM also comes of a folder's sticky bit; moving the file aside is then refused
+            // in the same way, and nothing has changed.
+            refusedOver = failed == EEXIST || failed == EPERM;
             return false;
         }
 #endif

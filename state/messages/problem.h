@@ -5,14 +5,14 @@
 // sentences for the player. A step that gives a value or a problem returns a Result.
 #pragma once
 
-#include "fieldmap.h"
+#include "state/fieldmap.h"
+#include "state/formats/refusal.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
 #include <utility>
-#include <variant>
 
 namespace duskvale {
 
@@ -53,6 +53,8 @@ enum class Kind {
     ReplacedWhileSaving,   // another program put a new file in the slot meanwhile
     MisreadPutBack,        // the file did not read back as written and was put back
     MisreadDamaged,        // ... and putting it back failed
+    LeftAside,  // the new file did not take the old one's place, nor did the old one get its
+                // name back; subject: the name the old one now has
     NoNewFile,             // no new file could be made beside the target
     ChangedNothingToSave,  // the file changed on disk, and the window holds no change to save
 
@@ -82,6 +84,8 @@ enum class Kind {
     // Written, but the user should still know.
     NotClosed,        // account: the system's reason
     FolderNotSynced,  // account: the system's reason
+    AsideKept,        // the old state, moved aside, was not removed; subject: its name now,
+                      // account: the system's reason
 
     // Loaded, with values the user should know of.
     ValuesNote,
@@ -129,23 +133,23 @@ struct Problem {
 
 // A value, or the problem that kept the step from giving one.
 template <class T>
-class [[nodiscard]] Result {
-public:
-    Result(T value) : value_(std::in_place_index<0>, std::move(value)) {}
-    Result(Problem problem) : value_(std::in_place_index<1>, std::move(problem)) {}
+using Result = Expected<T, Problem>;
 
-    bool ok() const { return value_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    T& operator*() { return std::get<0>(value_); }
-    const T& operator*() const { return std::get<0>(value_); }
-    T* operator->() { return &std::get<0>(value_); }
-    const T* operator->() const { return &std::get<0>(value_); }
-    const Problem& problem() const { return std::get<1>(value_); }
-    // The problem's account, empty where there is a value: for a test's or a log's words.
-    QString account() const { return ok() ? QString() : problem().account; }
-
-private:
-    std::variant<T, Problem> value_;
-};
+// The problem of a codec's, container's or format's refusal.
+inline Problem ProblemOf(const Refused& refusal) {
+    Kind kind = Kind::Layout;
+    switch (refusal.why) {
+        case Refused::Damaged:
+            kind = Kind::Damaged;
+            break;
+        case Refused::NotCompressed:
+            kind = Kind::NotCompressed;
+            break;
+        case Refused::Layout:
+            kind = Kind::Layout;
+            break;
+    }
+    return Problem(kind, refusal.account, refusal.subject);
+}
 
 }  // namespace duskvale

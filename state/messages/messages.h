@@ -4,7 +4,7 @@
 // through Qt's translation under the context duskvale::Messages.
 #pragma once
 
-#include "fieldmap.h"
+#include "state/fieldmap.h"
 #include "problem.h"
 
 #include <QString>

@@ -5,8 +5,8 @@
 // the account alone. The lists a sentence holds (the known formats, the odd values) are made here.
 #include "messages.h"
 
-#include "formats/format.h"
-#include "number.h"
+#include "state/formats/format.h"
+#include "state/number.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -148,6 +148,11 @@ QString Messages::replacing(const Problem& problem) {
 QString Messages::warning(const Problem& problem) {
     if (problem.kind == Kind::NotClosed)
         return tr("closing the file afterwards failed: %1").arg(problem.account);
+    if (problem.kind == Kind::AsideKept) {
+        return tr("the state as it was is still beside it as %1 (a hidden file), which could "
+                  "not be removed: %2")
+            .arg(Quoted(problem.subject), problem.account);
+    }
     return tr("the system could not put its folder onto the disk (%1), so a crash now may still "
               "bring back the old state.")
         .arg(problem.account);
@@ -179,6 +184,7 @@ QString Messages::putBackText(const Problem& problem, const QString& fileName) {
                              .arg(name, problem.subject);
         case Kind::NotClosed:
         case Kind::FolderNotSynced:
+        case Kind::AsideKept:
             return tr("The backup was put back, but: %1").arg(warning(problem));
         default:
             return saveText(problem, fileName);
@@ -283,6 +289,11 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                       "damaged. Your values are still in the window, and a copy of the state as "
                       "it was is among the editor's backups.")
                 .arg(name);
+        case Kind::LeftAside:
+            return tr("%1 could not be saved, and the state as it was could not be given its name "
+                      "back: it is now %2, a hidden file in the same folder. Give it its name "
+                      "again to keep it. Your values are still in the window.")
+                .arg(name, Quoted(problem.subject));
         case Kind::NoNewFile:
             return tr("%1 could not be saved: no new file could be made in its folder. Nothing "
                       "was written.")
@@ -328,6 +339,7 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                 .arg(name);
         case Kind::NotClosed:
         case Kind::FolderNotSynced:
+        case Kind::AsideKept:
             return tr("%1 was saved, but: %2").arg(name, warning(problem));
         default:
             return loadRefusal(problem, fileName);

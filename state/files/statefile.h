@@ -10,13 +10,14 @@
 // into the open file and then makes sure the name still leads to that file, holding them,
 // putting the file back only where it differs from what was loaded by the editor's own bytes
 // alone; a replacing save makes the new file beside the target with everything the old one
-// carried, and renames it over the target. Bytes decide whether a file changed, never time
+// carried, and renames it over the target (or, where the file system will not rename over a
+// file, moves the old one aside first, and removes it once the new one has its name). Bytes decide whether a file changed, never time
 // stamps.
 #pragma once
 
 #include "backups.h"
 #include "fileaccess.h"
-#include "problem.h"
+#include "state/messages/problem.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -89,6 +90,12 @@ private:
     // of the pattern, the user's, regular, of one name, a day old, and open nowhere; once a
     // run for each folder, reading its names alone.
     void removeLeftovers(const QString& target, const FileStatus& opened);
+    // Puts the new file at tempPath in target's place where the file system will not rename a
+    // file over another (refusal says how it refused): the old file is moved aside under a name
+    // of the editor's own, the new one renamed into its place, and only then the old one
+    // removed; when the new one cannot be renamed in, the old one gets its name back.
+    Outcome replaceAside(const QString& tempPath, const QString& target, const QByteArray& raw,
+                         const QString& refusal);
 
     FileAccess& files_;
     Backups backups_;
