@@ -285,6 +285,19 @@ private Q_SLOTS:
         // The user's settings of this run, kept apart from the account's own.
         QVERIFY(config_.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+#ifdef Q_OS_WIN
+        // Windows keeps them in the registry, one for the account: each run has a name of its
+        // own there, removed at its end.
+        QCoreApplication::setApplicationName(
+            QStringLiteral("test_editor-%1").arg(QCoreApplication::applicationPid()));
+#endif
+    }
+    void cleanupTestCase() {
+#ifdef Q_OS_WIN
+        QSettings(QCoreApplication::applicationName(), QCoreApplication::applicationName()).clear();
+        QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat)
+            .remove(QCoreApplication::applicationName());
+#endif
     }
     void init() {
         QSettings(QCoreApplication::applicationName(), QCoreApplication::applicationName()).clear();
@@ -1164,10 +1177,12 @@ void TestEditor::titleNamesFileAndEdits() {
     QCOMPARE(shown(), QStringLiteral("*slot.zs1 \u2013 ") + name);
     QCOMPARE(window_->currentFile(), file);
 
-    // Another file, whose name holds the mark's own characters.
+    // Another file, whose name holds the mark's own characters (which Windows forbids).
+#ifndef Q_OS_WIN
     const QString odd = writeState(QStringLiteral("odd[*].zst"), MakeState());
     QVERIFY(window_->openFile(odd));
     QCOMPARE(shown(), QStringLiteral("odd[*\u200B].zst \u2013 ") + name);
+#endif
     QCOMPARE(window_->size(), size);
 }
 
@@ -2100,6 +2115,10 @@ void TestEditor::followsFileBackAfterLongAbsence() {
 }
 
 void TestEditor::followsReplaceWhileOldFileIsHeld() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows renames nothing over a file that another program holds open without sharing "
+          "its deletion, as Qt holds it");
+#endif
     const QString file = writeState(QStringLiteral("held.zst"), MakeState());
     QVERIFY(window_->openFile(file));
     ModalAnswerer answerer;

@@ -3,6 +3,7 @@
 // details a kind's facts become. Every kind has a row; the other suites check kinds.
 #include "state/messages/messages.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <set>
@@ -616,8 +617,16 @@ private Q_SLOTS:
         const Row& r = Rows()[std::size_t(row)];
         QCOMPARE(int(r.told.kind), int(r.expected.kind));
         QCOMPARE(r.told.title, r.expected.title);
-        QCOMPARE(r.told.text, r.expected.text);
-        QCOMPARE(r.told.details, r.expected.details);
+        // Names are shown with the system's separators; the table writes them with slashes.
+        const auto shown = [](QString text) {
+            return text.replace(QStringLiteral("/games/states/"),
+                                QDir::toNativeSeparators(QStringLiteral("/games/states/")))
+                .replace(QStringLiteral("/home/p/.config/retroarch/retroarch.cfg"),
+                         QDir::toNativeSeparators(
+                             QStringLiteral("/home/p/.config/retroarch/retroarch.cfg")));
+        };
+        QCOMPARE(r.told.text, shown(r.expected.text));
+        QCOMPARE(r.told.details, shown(r.expected.details));
     }
 
     // Every kind has its row, or is a part of one.
