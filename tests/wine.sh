@@ -7,8 +7,14 @@
 # are passed so. A Qt Test program's report is written to a file and shown, since Qt Test
 # writes nothing to a stdout that is not a console under Wine. Exit status 77 when there is no
 # Wine.
-# Usage: wine.sh PROGRAM.exe [ARGUMENT...]   (DUSKVALE_WINDOWS_QT: the cross Qt's folder)
+# Usage: wine.sh [--qt CROSS_QT] PROGRAM.exe [ARGUMENT...]
+#        (the cross Qt's folder, whose DLLs and plugins the program takes; DUSKVALE_WINDOWS_QT
+#        unless given)
 set -uo pipefail
+if [ "${1:-}" = --qt ]; then
+    export DUSKVALE_WINDOWS_QT=$2
+    shift 2
+fi
 program=$1
 shift
 wine=$(command -v wine64 || command -v wine || true)

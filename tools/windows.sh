@@ -9,7 +9,9 @@
 # in build-windows/dist/, printing their two paths as its last lines.
 # The cache is DUSKVALE_WINDOWS_QT_CACHE, or duskvale-editor/windows-qt in XDG_CACHE_HOME
 # (~/.cache unless set); a Qt there is kept per Qt and mingw version.
-# Usage: windows.sh [qt]   (qt: only make sure the cross Qt is there and print its folder)
+# The build folder is DUSKVALE_WINDOWS_BUILD when set.
+# Usage: windows.sh [qt|test]   (qt: only make sure the cross Qt is there and print its folder;
+#                                test: also run the suite under Wine before packaging)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 stage=${1:-all}
@@ -22,16 +24,25 @@ as_root() {
     elif command -v sudo >/dev/null; then
         sudo "$@"
     else
-        echo "windows.sh: not root and no sudo here. As root, run: $*" >&2
-        exit 1
+        unavailable "not root and no sudo here (as root, run: $*)"
     fi
 }
 apt_get() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=1200 "$@"
 }
 
+# As a test, a machine where the cross Qt cannot be had skips (exit 77).
+unavailable() {
+    if [ "$stage" = test ]; then
+        echo "$*: skipped"
+        exit 77
+    fi
+    echo "windows.sh: $*" >&2
+    exit 1
+}
+
 "$root/tools/setup.sh" g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis wine wine64 zip \
-    dpkg-dev qt6-websockets-dev >&2
+    dpkg-dev qt6-websockets-dev >&2 || unavailable "the packages for the Windows build could not be installed"
 
 # The Qt sources come from the host's own release: where no deb-src line is set up yet, one is
 # added beside each of the system's deb lines.
@@ -40,19 +51,19 @@ sources_ready() {
 }
 if ! sources_ready; then
     echo "Adding deb-src lines for Debian's sources" >&2
+    lines=$(mktemp)
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
         sed -n '/^Types:/ { /deb-src/! s/^Types:.*/Types: deb-src/ }; p' \
-            /etc/apt/sources.list.d/debian.sources >/tmp/duskvale-src.$$
-        as_root install -m 644 /tmp/duskvale-src.$$ /etc/apt/sources.list.d/duskvale-editor-src.sources
-        rm -f /tmp/duskvale-src.$$
+            /etc/apt/sources.list.d/debian.sources >"$lines"
+        as_root install -m 644 "$lines" /etc/apt/sources.list.d/duskvale-editor-src.sources
     fi
     if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
-        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >/tmp/duskvale-src.$$
-        as_root install -m 644 /tmp/duskvale-src.$$ /etc/apt/sources.list.d/duskvale-editor-src.list
-        rm -f /tmp/duskvale-src.$$
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$lines"
+        as_root install -m 644 "$lines" /etc/apt/sources.list.d/duskvale-editor-src.list
     fi
-    apt_get update -q >&2
-    sources_ready || { echo "windows.sh: no source of qt6-base can be had" >&2; exit 1; }
+    rm -f "$lines"
+    apt_get update -q >&2 || true
+    sources_ready || unavailable "no source of Debian's qt6-base can be had"
 fi
 
 # The compilers: the posix thread model, which std::thread and Qt need.
@@ -125,7 +136,7 @@ build_qt() {
 
 if [ -n "${DUSKVALE_WINDOWS_QT:-}" ]; then
     qt=$DUSKVALE_WINDOWS_QT
-    [ -x "$qt/bin/qt-cmake" ] || { echo "windows.sh: no cross Qt in $qt" >&2; exit 1; }
+    [ -f "$qt/lib/cmake/Qt6/qt.toolchain.cmake" ] || unavailable "no cross Qt in $qt"
 else
     cache=${DUSKVALE_WINDOWS_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/duskvale-editor/windows-qt}
     qt="$cache/qt-${qt_version//[:~]/_}-gcc$gcc_version-$recipe"
@@ -159,8 +170,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$build/mingw.cmake" \
         -DQt6LinguistTools_DIR="$host_cmake/Qt6LinguistTools" \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/wine.sh" \
-        -DDUSKVALE_WINDOWS_QT="$qt" -DDUSKVALE_WERROR="${DUSKVALE_WERROR:-OFF}" >&2
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/wine.sh;--qt;$qt" \
+        -DDUSKVALE_WERROR="${DUSKVALE_WERROR:-OFF}" >&2
 fi
 started=$(date +%s)
 cmake --build "$build" --parallel "$jobs" >&2
@@ -171,7 +182,7 @@ if [ "$stage" = test ]; then
     export DUSKVALE_WINDOWS_QT=$qt
     wine_home=$(mktemp -d "${TMPDIR:-/tmp}/duskvale-wine.XXXXXX")
     export WINEPREFIX=$wine_home/prefix
-    trap 'WINEPREFIX=$wine_home/prefix wineserver -k >/dev/null 2>&1; rm -rf "$wine_home"' EXIT
+    trap 'WINEPREFIX=$wine_home/prefix wineserver -k >/dev/null 2>&1 || true; rm -rf "$wine_home"' EXIT
     WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wineboot -i >/dev/null 2>&1
     wineserver -w
     started=$(date +%s)
