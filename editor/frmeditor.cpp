@@ -9,9 +9,12 @@
 
 #include "about.h"
 #include "accessiblelist.h"
+#include "backupsmenu.h"
 #include "heldvalueundo.h"
+#include "messagebox.h"
 #include "iconpixels.h"
 #include "paintedcontrols.h"
+#include "plaintext.h"
 #include "runninggame.h"
 #include "state/number.h"
 #include "translations.h"
@@ -45,6 +48,7 @@ using duskvale::EntryList;
 using duskvale::Field;
 using duskvale::FieldKind;
 using duskvale::HealthBar;
+using duskvale::MessageBox;
 using duskvale::Spec;
 
 namespace {
@@ -118,30 +122,6 @@ bool TakeDrop(QDropEvent& event) {
 
 QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
-// A message box wraps its text only at blanks, so that a long file name would run past its
-// edge: a zero-width space after each slash, and after every 24th character of a longer run
-// without a blank, lets it break there.
-QString Breakable(const QString& text) {
-    constexpr int kLongestRun = 24;
-    QString out;
-    out.reserve(text.size() + text.size() / kLongestRun + 8);
-    int run = 0;
-    for (const QChar c : text) {
-        out += c;
-        if (c.isSpace()) {
-            run = 0;
-            continue;
-        }
-        ++run;
-        if (c.isHighSurrogate()) continue;
-        if (c == u'/' || c == u'\\' || run >= kLongestRun) {
-            out += QChar(0x200B);
-            run = 0;
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -314,12 +294,20 @@ void frmEditor::buildMenu() {
     mnuBackups->setFont(font());
     connect(mnuBackups, &QMenu::aboutToShow, this, &frmEditor::mnuBackups_Show);
 
-    mnuGame = bar->addMenu(tr("&RetroArch"));
+    // The running game's menu: one entry for each way to it.
+    mnuGame = bar->addMenu(tr("&Running Game"));
     mnuGame->setObjectName(QStringLiteral("mnuGame"));
     mnuGame->menuAction()->setObjectName(QStringLiteral("mnuGame"));
     mnuGame->setFont(font());
-    mnuGameOpen = mnuGame->addAction(tr("&Open Running Game"), this, &frmEditor::mnuGameOpen_Click);
+    mnuGameOpen = mnuGame->addAction(tr("In &RetroArch"), this, &frmEditor::mnuGameOpen_Click);
     mnuGameOpen->setObjectName(QStringLiteral("mnuGameOpen"));
+    mnuGameUsb2Snes = mnuGame->addAction(tr("Through a &usb2snes Server (FXPak Pro, QUsb2Snes, "
+                                            "SNI)"),
+                                         this, &frmEditor::mnuGameUsb2Snes_Click);
+    mnuGameUsb2Snes->setObjectName(QStringLiteral("mnuGameUsb2Snes"));
+    mnuGameNwa = mnuGame->addAction(tr("Through &Emulator Network Access"), this,
+                                    &frmEditor::mnuGameNwa_Click);
+    mnuGameNwa->setObjectName(QStringLiteral("mnuGameNwa"));
 
     mnuFileAbout = bar->addAction(tr("&About"));
     mnuFileAbout->setObjectName(QStringLiteral("mnuFileAbout"));
@@ -340,6 +328,10 @@ void frmEditor::dragEnterEvent(QDragEnterEvent* event) { TakeDrop(*event); }
 void frmEditor::dragMoveEvent(QDragMoveEvent* event) { TakeDrop(*event); }
 
 void frmEditor::dropEvent(QDropEvent* event) {
+    if (commandRuns()) {
+        event->ignore();
+        return;
+    }
     if (!TakeDrop(*event)) return;
     const QStringList files = DroppedFiles(event->mimeData());
     if (files.size() == 1) {
@@ -375,16 +367,20 @@ void frmEditor::shown(const QString& fileName) {
 
 void frmEditor::showFile() {
     if (currentFile_.isEmpty()) return;
-    setWindowTitle(duskvale::WindowTitle(QFileInfo(currentFile_).fileName(), {}, tr(kTitle)));
+    // The name on one line: a line break in it would end the title there.
+    setWindowTitle(duskvale::WindowTitle(duskvale::OneLine(QFileInfo(currentFile_).fileName()), {},
+                                         tr(kTitle)));
     //: The tooltip of the window's backdrop: the emulator's name, then the file's full name.
-    client_->setToolTip(tr("%1 save state\n%2")
-                            .arg(process_.LoadedFormat(), QDir::toNativeSeparators(currentFile_)));
+    showAbout(tr("%1 save state\n%2")
+                  .arg(process_.LoadedFormat(), QDir::toNativeSeparators(currentFile_)));
     showEdits();
 }
 
-bool frmEditor::openGame(std::optional<quint16> port) {
+bool frmEditor::openGame(duskvale::RunningWay way, std::optional<quint16> port) {
+    if (commandRuns()) return false;
     QString problem;
-    std::unique_ptr<duskvale::ValueSource> game = duskvale::RunningGame(files_, port, problem);
+    std::unique_ptr<duskvale::ValueSource> game =
+        duskvale::RunningGame(files_, way, port, problem);
     if (!game) {
         showProblem(duskvale::Tell(duskvale::Problem(duskvale::Kind::NoGameModule, problem), {}));
         return false;
@@ -393,7 +389,7 @@ bool frmEditor::openGame(std::optional<quint16> port) {
 }
 
 bool frmEditor::openGame(std::unique_ptr<duskvale::ValueSource> game) {
-    if (!process_.Open(*game)) return false;
+    if (commandRuns() || !process_.Open(*game)) return false;
     game_ = std::move(game);
     currentFile_.clear();
     follower_.follow(QString());
@@ -414,9 +410,16 @@ void frmEditor::showGame() {
         Label1[index]->setPalette(palette);
     }
     if (!game_) return;
-    setWindowTitle(duskvale::WindowTitle(game_->name(), duskvale::LiveWay(), tr(kTitle)));
-    client_->setToolTip(tr("%1, running in %2").arg(game_->name(), process_.LoadedFormat()));
+    setWindowTitle(
+        duskvale::WindowTitle(duskvale::OneLine(game_->name()), duskvale::LiveWay(game_->via()), tr(kTitle)));
+    showAbout(tr("%1, running in %2").arg(game_->name(), process_.LoadedFormat()));
     setWindowModified(process_.HasEdits());
+}
+
+void frmEditor::showAbout(const QString& text) {
+    client_->setToolTip(duskvale::ToolTipText(text));
+    // A screen reader would otherwise read the tooltip's escaped form.
+    client_->setAccessibleDescription(text);
 }
 
 void frmEditor::showEdits() {
@@ -425,11 +428,13 @@ void frmEditor::showEdits() {
 }
 
 void frmEditor::mnuFileLoad_Click() {
+    if (commandRuns()) return;
     if (const std::optional<QString> picked = loadDialog_.pick()) openFile(*picked);
     loadDialog_.store();
 }
 
 void frmEditor::mnuFileSave_Click() {
+    if (commandRuns()) return;
     if (game_) {
         if (process_.Save(*game_)) gameTimer_.start();
         showGame();
@@ -437,7 +442,7 @@ void frmEditor::mnuFileSave_Click() {
     }
     if (currentFile_.isEmpty()) {
         const duskvale::Message told = duskvale::TellNothingLoaded();
-        QMessageBox::information(this, told.title, told.text);
+        MessageBox::tell(QMessageBox::Information, told, this);
         return;
     }
     process_.SaveState(currentFile_);
@@ -445,14 +450,27 @@ void frmEditor::mnuFileSave_Click() {
     showFile();
 }
 
-void frmEditor::mnuGameOpen_Click() { openGame(); }
+void frmEditor::mnuGameOpen_Click() { openGame(duskvale::RunningWay::RetroArch); }
+
+void frmEditor::mnuGameUsb2Snes_Click() { openGame(duskvale::RunningWay::Usb2Snes); }
+
+void frmEditor::mnuGameNwa_Click() { openGame(duskvale::RunningWay::Nwa); }
 
 void frmEditor::followGame() {
     // Edits are held against the game's own changes until they are saved.
     // Nor is the game read while a message box or dialog of a command waits for the user, nor
     // while the window is minimized or hidden and shows nothing.
-    if (!game_ || QApplication::activeModalWidget() || process_.HasEdits() || isMinimized() ||
-        !isVisible())
+    if (!game_ || commandRuns() || QApplication::activeModalWidget() || process_.HasEdits() ||
+        isMinimized() || !isVisible())
+        return;
+    // A game that reads in the background comes back once it has read; one already under way
+    // is not asked again.
+    if (!game_->refresh([this] { followed(); })) followed();
+}
+
+void frmEditor::followed() {
+    if (!game_ || commandRuns() || QApplication::activeModalWidget() || process_.HasEdits() ||
+        isMinimized() || !isVisible())
         return;
     if (process_.Open(*game_, duskvale::Notice::Quiet)) {
         showGame();
@@ -468,34 +486,44 @@ void frmEditor::mnuFileExit_Click() { close(); }
 
 void frmEditor::mnuBackups_Show() {
     mnuBackups->clear();
-    const auto note = [&](const QString& text) { mnuBackups->addAction(text)->setEnabled(false); };
-    if (backupsFile_.isEmpty()) return note(tr("No state is loaded"));
+    if (game_) {
+        return duskvale::NoteInMenu(
+            *mnuBackups, tr("The running game has no backups"),
+            tr("The editor keeps backups of save-state files, before it first writes one in a "
+               "run. Into the running game it writes only the values you change; save a state "
+               "in the emulator to keep a copy of the game."));
+    }
+    if (backupsFile_.isEmpty()) return duskvale::NoteInMenu(*mnuBackups, tr("No state is loaded"));
     QString error;
     const std::vector<duskvale::Process::Backup> backups = process_.BackupsOf(backupsFile_, error);
     if (backups.empty()) {
-        return note(error.isEmpty() ? tr("No backups of this state yet")
-                                    : tr("The backups cannot be read: %1").arg(error));
+        if (error.isEmpty())
+            return duskvale::NoteInMenu(*mnuBackups, tr("No backups of this state yet"));
+        return duskvale::NoteInMenu(*mnuBackups, tr("The backups cannot be read"), error);
     }
-    for (const duskvale::Process::Backup& backup : backups) {
-        const QString kept = backup.copy.kept.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"));
-        QString text = backup.problem.isEmpty() ? QStringLiteral("%1: %2").arg(kept, backup.values)
-                                                //: A backup in the Backups menu: when it was kept,
-                                                //: and that it is no save state the editor opens.
-                                                : tr("%1: does not open as a save state").arg(kept);
-        QAction* item = mnuBackups->addAction(text.replace(u'&', QStringLiteral("&&")));
-        item->setToolTip(backup.problem);
-        item->setEnabled(backup.problem.isEmpty());
-        connect(item, &QAction::triggered, this, [this, copy = backup.copy] {
-            const QString file = backupsFile_;
-            if (process_.RestoreBackup(file, copy) && file != currentFile_) return shown(file);
-            follower_.rearm();
-            showFile();
-        });
+    // What the window shows, as a backup's values are given, so that an entry names only the
+    // values in which it differs.
+    std::array<QString, duskvale::kFields.size()> window;
+    for (const duskvale::FieldSpec& spec : duskvale::kFields) {
+        window[duskvale::Index(spec.field)] = spec.kind == FieldKind::Text
+                                                  ? lineEdit(spec.field)->text()
+                                                  : comboBox(spec.field)->currentText();
     }
+    duskvale::FillBackupsMenu(*mnuBackups, backups, window,
+                              [this](const duskvale::Backups::Copy& copy) {
+                                  if (commandRuns()) return;
+                                  const QString file = backupsFile_;
+                                  if (process_.RestoreBackup(file, copy) && file != currentFile_)
+                                      return shown(file);
+                                  follower_.rearm();
+                                  showFile();
+                              });
 }
 
 void frmEditor::mnuFileAbout_Click() {
-    QMessageBox::information(this, duskvale::AboutTitle(), duskvale::AboutText());
+    MessageBox box(QMessageBox::Information, duskvale::AboutTitle(), duskvale::AboutText(), this);
+    box.addButton(QMessageBox::Ok);
+    box.exec();
 }
 
 void frmEditor::fileChangedOnDisk() {
@@ -503,7 +531,7 @@ void frmEditor::fileChangedOnDisk() {
     // A dialog or message box of Load or Save turns the event loop while the command waits for
     // it: the file is looked at once no such box is open, so that no reload replaces the
     // window's values in the middle of a command.
-    if (QApplication::activeModalWidget()) {
+    if (QApplication::activeModalWidget() || commandRuns()) {
         follower_.lookSoon();
         return;
     }
@@ -564,19 +592,11 @@ void frmEditor::setBusy(bool busy) {
 }
 
 void frmEditor::showProblem(const duskvale::Message& message) {
-    if (message.details.isEmpty()) {
-        QMessageBox::warning(this, message.title, Breakable(message.text));
-        return;
-    }
-    QMessageBox box(QMessageBox::Warning, message.title, Breakable(message.text), QMessageBox::Ok,
-                    this);
-    box.setDetailedText(message.details);
-    box.exec();
+    MessageBox::tell(QMessageBox::Warning, message, this);
 }
 
 duskvale::ChangedFileChoice frmEditor::askFileChanged(const duskvale::Message& question) {
-    QMessageBox box(QMessageBox::Question, question.title, Breakable(question.text),
-                    QMessageBox::NoButton, this);
+    MessageBox box(QMessageBox::Question, question.title, question.text, this);
     QPushButton* reload = box.addButton(tr("&Reload"), QMessageBox::DestructiveRole);
     QPushButton* anyway = box.addButton(tr("&Save Anyway"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
@@ -588,8 +608,7 @@ duskvale::ChangedFileChoice frmEditor::askFileChanged(const duskvale::Message& q
 }
 
 bool frmEditor::confirmReplace(const duskvale::Message& question) {
-    QMessageBox box(QMessageBox::Question, question.title, Breakable(question.text),
-                    QMessageBox::NoButton, this);
+    MessageBox box(QMessageBox::Question, question.title, question.text, this);
     // The button says what it does: a backup is put back, anything else saved.
     QPushButton* save =
         box.addButton(question.kind == duskvale::Kind::ConfirmPutBack ? tr("&Put Back") : tr("&Save"),

@@ -24,6 +24,7 @@
 
 #include "number.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -538,7 +539,7 @@ std::vector<Process::Backup> Process::BackupsOf(const QString& fileName, QString
     if (!stateFile_.files().resolve(fileName, target, error)) return {};
     std::vector<Backup> out;
     for (Backups::Copy& copy : stateFile_.backups().copiesOf(stateFile_.files(), target, error)) {
-        Backup backup{std::move(copy), {}, {}};
+        Backup backup{std::move(copy), {}, {}, {}};
         QByteArray raw;
         QString unread;
         const Result<Read> state =
@@ -552,14 +553,13 @@ std::vector<Process::Backup> Process::BackupsOf(const QString& fileName, QString
             for (const FieldSpec& spec : kFields) {
                 const auto byte =
                     static_cast<std::uint8_t>(state->memory()[state->offsets[Index(spec.field)]]);
-                const QString shown =
-                    spec.kind == FieldKind::Text ? ByteToText(spec.field, byte)
-                    : byte < spec.entries.size()
-                        ? QString::fromLatin1(spec.entries[byte].data(),
-                                              qsizetype(spec.entries[byte].size()))
-                        : QString::number(byte);
-                values << QStringLiteral("%1 %2").arg(QString::fromLatin1(Spec(spec.field).name),
-                                                      shown);
+                QString& shown = backup.shown[Index(spec.field)];
+                shown = spec.kind == FieldKind::Text ? ByteToText(spec.field, byte)
+                        : byte < spec.entries.size()
+                            ? QCoreApplication::translate("FieldMap", spec.entries[byte].data())
+                            : QString::number(byte);
+                values << QStringLiteral("%1 %2").arg(
+                    QCoreApplication::translate("FieldMap", spec.name.data()), shown);
             }
             backup.values = values.join(QStringLiteral(", "));
         }

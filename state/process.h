@@ -78,7 +78,11 @@ public:
 
     struct Backup {
         Backups::Copy copy;
-        QString values;   // the eight values it holds, as the window would show them
+        // The eight values it holds as the window would show them, in the field map's order and
+        // the editor's language, each as a field's text or a list's entry; empty when it does
+        // not open.
+        std::array<QString, kFields.size()> shown;
+        QString values;   // the same as one line: "Lives 3, Hearts 99, …"
         QString problem;  // why it no longer opens, when it does not
     };
     // The backups kept of the named state, newest first; empty with the reason in error when

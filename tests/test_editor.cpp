@@ -3,11 +3,15 @@
 // typing into the fields, and the Load, Save and About commands with their dialogs and message
 // boxes, which a watcher answers as a user would. Files are ones the tests write.
 #include "editor/about.h"
+#include "editor/backupsmenu.h"
 #include "editor/frmeditor.h"
 #include "editor/lazyiconstyle.h"
+#include "editor/plaintext.h"
 #include "editor/startup.h"
 #include "editor/translations.h"
+#include "addressspace.h"
 #include "forwardingfiles.h"
+#include "state/files/backups.h"
 #include "state/messages/messages.h"
 #include "statefile.h"
 
@@ -39,13 +43,16 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QTimeZone>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
 
 #ifdef Q_OS_LINUX
 #include "fakeretroarch.h"
-#include "state/live/livegame.h"
+#include "state/live/livebackground.h"
+#include "state/live/retroarchprotocol.h"
 #endif
 
 #include <algorithm>
@@ -62,6 +69,17 @@ using duskvale::Problem;
 using namespace testing;
 
 namespace {
+
+#ifdef Q_OS_LINUX
+// The game running in the stand-in RetroArch at the port, read in the background as the window
+// reads one.
+std::unique_ptr<duskvale::ValueSource> InBackground(const duskvale::CommandPort& port) {
+    return std::make_unique<duskvale::BackgroundGame>([port] {
+        return std::make_unique<duskvale::LiveGame>(
+            std::make_unique<duskvale::RetroArchProtocol>(port));
+    });
+}
+#endif
 
 // Answers every modal dialog that opens: message boxes by the button whose text contains
 // `button` (or their escape button), file dialogs by picking `pick` (or cancelling).
@@ -216,9 +234,12 @@ constexpr Spoken kCaptionTexts[] = {
 // The menu bar's three titles, then the File menu's items but its separator.
 constexpr Spoken kMenuTexts[] = {
     {"&File", "&Datei"},          {"&Backups", "&Sicherungen"},
-    {"&RetroArch", "&RetroArch"}, {"&About", "Ü&ber"},
+    {"&Running Game", "&Laufendes Spiel"}, {"&About", "Ü&ber"},
     {"&Load", "&Laden"},          {"&Save", "&Speichern"},
-    {"&Exit", "&Beenden"},        {"&Open Running Game", "Laufendes Spiel ö&ffnen"}};
+    {"&Exit", "&Beenden"},        {"In &RetroArch", "In &RetroArch"},
+    {"Through a &usb2snes Server (FXPak Pro, QUsb2Snes, SNI)",
+     "Über einen &usb2snes-Server (FXPak Pro, QUsb2Snes, SNI)"},
+    {"Through &Emulator Network Access", "Über &Emulator Network Access"}};
 constexpr Spoken kWeaponTexts[] = {{"0-Nothing", "0-Nichts"}, {"1-Knife", "1-Messer"},
                                    {"2-Axe", "2-Axt"},        {"3-Holy Water", "3-Weihw."},
                                    {"4-Cross", "4-Kreuz"},    {"5-Clock", "5-Stoppuhr"}};
@@ -247,6 +268,44 @@ bool SystemAsksForGerman() {
         return false;
     const QByteArray languages = qgetenv("LANGUAGE");
     return (languages.isEmpty() ? locale : languages).startsWith("de");
+}
+
+// A document that notes every resource its markup asks for, and loads none.
+class NoResources final : public QTextDocument {
+public:
+    QList<QUrl> asked;
+
+protected:
+    QVariant loadResource(int, const QUrl& name) override {
+        asked << name;
+        return {};
+    }
+};
+
+// What a label or tooltip of this text shows, as Qt decides between plain and rich text, and the
+// resources its markup would load.
+QString Shown(const QString& text, Qt::TextFormat format, QList<QUrl>& resources) {
+    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text)))
+        return text;
+    NoResources document;
+    document.setHtml(text);
+    document.size();  // laid out, as shown
+    resources << document.asked;
+    return document.toPlainText();
+}
+
+// A menu entry's text as the menu shows it: "&&" is an ampersand, a single one marks a key.
+QString ShownEntry(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    return text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+}
+
+// The test process's resident memory.
+qint64 Resident() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * 4096;
 }
 
 }  // namespace
@@ -333,6 +392,7 @@ private Q_SLOTS:
     void anyTypedTextIsTaken();
     void shortcutsWorkFromAnyField();
     void restoreFromWindow();
+    void backupsMenuInGermanAndLocalTime();
     void junkIsRefusedAtSave_data();
     void junkIsRefusedAtSave();
     void heldValueCanBeUndone_data();
@@ -343,6 +403,8 @@ private Q_SLOTS:
     void dialogFolderAndFilterKeptBetweenRuns();
     void darkPaletteKeepsFieldFrames();
     void longFileNameFitsMessageBox();
+    void namesShowAsText_data();
+    void namesShowAsText();
     void loadThroughDialog();
     void cancelledDialogChangesNothing();
     void refusedLoadKeepsWindowAndCurrentFile();
@@ -572,9 +634,12 @@ void TestEditor::menu() {
     QCOMPARE(top[1]->text(), QStringLiteral("&Backups"));
     QCOMPARE(top[1]->menu(), Child<QMenu>(window_.get(), "mnuBackups"));
     // Then the running game's menu; About last, with no menu of its own.
-    QCOMPARE(top[2]->text(), QStringLiteral("&RetroArch"));
-    QCOMPARE(top[2]->menu()->actions().size(), 1);
-    QCOMPARE(top[2]->menu()->actions()[0]->objectName(), QStringLiteral("mnuGameOpen"));
+    QCOMPARE(top[2]->text(), QStringLiteral("&Running Game"));
+    // One entry for each way to the game.
+    QStringList ways;
+    for (const QAction* way : top[2]->menu()->actions()) ways << way->objectName();
+    QCOMPARE(ways, (QStringList{QStringLiteral("mnuGameOpen"), QStringLiteral("mnuGameUsb2Snes"),
+                                QStringLiteral("mnuGameNwa")}));
     QCOMPARE(top[3]->text(), QStringLiteral("&About"));
     QCOMPARE(top[3]->objectName(), QStringLiteral("mnuFileAbout"));
     QVERIFY(!top[3]->menu());
@@ -926,9 +991,12 @@ void TestEditor::restoreFromWindow() {
     QCOMPARE(ByteOf(ReadFile(file), Field::Hearts), 7);
     QList<QAction*> listed = items();
     QCOMPARE(listed.size(), 1);
-    QVERIFY2(listed[0]->text().contains(QStringLiteral(" UTC: Lives ")) &&
-                 listed[0]->text().contains(QStringLiteral("Hearts 12")),
+    // Only the value in which it differs from the window; all of them in its tooltip.
+    QVERIFY2(listed[0]->text().endsWith(QStringLiteral(": Hearts 12")),
              qPrintable(listed[0]->text()));
+    QVERIFY2(listed[0]->toolTip().contains(QStringLiteral("Lives: 3")) &&
+                 listed[0]->toolTip().contains(QStringLiteral("Hearts: 12")),
+             qPrintable(listed[0]->toolTip()));
     QVERIFY(listed[0]->isEnabled());
 
     ModalAnswerer answerer;
@@ -953,7 +1021,7 @@ void TestEditor::restoreFromWindow() {
     QCOMPARE(answerer.seen.size(), 1);
     listed = items();
     QCOMPARE(listed.size(), 2);
-    QVERIFY(listed[1]->text().contains(QStringLiteral("Hearts 12")));
+    QVERIFY(listed[1]->toolTip().contains(QStringLiteral("Hearts: 12")));
     listed[1]->trigger();
     QCOMPARE(answerer.seen.size(), 2);
     QCOMPARE(ReadFile(file), original);
@@ -963,6 +1031,67 @@ void TestEditor::restoreFromWindow() {
     QCOMPARE(listed.size(), 3);
     QVERIFY(!listed[0]->isEnabled());
     QVERIFY(listed[0]->text().contains(QStringLiteral("does not open")));
+}
+
+// Under German and the time of Berlin: the entries in German, in local time with the zone,
+// short enough for a small screen however many values differ, the older ones in a submenu.
+void TestEditor::backupsMenuInGermanAndLocalTime() {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const QLocale locale = QLocale();
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const auto back = qScopeGuard([&] {
+        zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+        tzset();
+        QLocale::setDefault(locale);
+    });
+    const duskvale::Translations translations{QLocale(QStringLiteral("de_DE"))};
+    if (translations.language() != u"de") QSKIP("no German translation built in");
+    restart();
+
+    const QString file = writeState(QStringLiteral("berlin.zst"), MakeState());
+    // Seven backups, each with every value other than the window's.
+    for (int i = 0; i < 7; ++i) {
+        QString where, error;
+        QVERIFY2(duskvale::Backups().keep(duskvale::NativeFiles(), file,
+                                          MakeState({{Field::Lives, 40 + i},
+                                                     {Field::Hearts, 200 + i},
+                                                     {Field::Weapon, 5},
+                                                     {Field::Health, 1},
+                                                     {Field::Throw, 0},
+                                                     {Field::Whip, 0},
+                                                     {Field::Stage, 60},
+                                                     {Field::Enemy, 0}}),
+                                          where, error),
+                 qPrintable(error));
+    }
+    QVERIFY(window_->openFile(file));
+    auto* menu = Child<QMenu>(window_.get(), "mnuBackups");
+    Q_EMIT menu->aboutToShow();
+    const QList<QAction*> listed = menu->actions();
+    QCOMPARE(listed.size(), duskvale::kBackupsInMenu + 2);  // a separator and the older ones
+    QMenu* older = listed.last()->menu();
+    QVERIFY(older);
+    QCOMPARE(older->actions().size(), 7 - duskvale::kBackupsInMenu);
+
+    const QDateTime now = QDateTime::currentDateTime().toTimeZone(QTimeZone("Europe/Berlin"));
+    const QString text = listed[0]->text();
+    QVERIFY2(text.contains(now.toString(QStringLiteral("dd.MM.yy"))), qPrintable(text));
+    QVERIFY2(text.contains(now.timeZoneAbbreviation()), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(": Leben ")) && !text.contains(u"Lives"),
+             qPrintable(text));
+    QVERIFY2(listed[0]->toolTip().contains(QStringLiteral("Herzen: 206")) &&
+                 listed[0]->toolTip().contains(QStringLiteral("Aktuelles Level: 60")),
+             qPrintable(listed[0]->toolTip()));
+    menu->popup(window_->mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QVERIFY2(menu->width() <= 400, qPrintable(QString::number(menu->width())));
+    older->popup(window_->mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(older));
+    QVERIFY2(older->width() <= 400, qPrintable(QString::number(older->width())));
+    older->close();
+    menu->close();
 }
 
 void TestEditor::junkIsRefusedAtSave_data() {
@@ -1153,7 +1282,8 @@ void TestEditor::titleNamesFileAndEdits() {
     QVERIFY(window_->openFile(file));
     QCOMPARE(shown(), QStringLiteral("slot.zs1 \u2013 ") + name);
     QVERIFY(!window_->isWindowModified());
-    const QString tip = window_->centralWidget()->toolTip();
+    // The tooltip as a screen reader tells it, which is the text the tooltip shows.
+    const QString tip = window_->centralWidget()->accessibleDescription();
     QVERIFY2(tip.startsWith(QStringLiteral("ZSNES ")), qPrintable(tip));
     QVERIFY2(tip.contains(QDir::toNativeSeparators(file)), qPrintable(tip));
 
@@ -1337,6 +1467,139 @@ void TestEditor::longFileNameFitsMessageBox() {
     QCOMPARE(answerer.seen.size(), 1);
     QVERIFY(answerer.seen[0].text.contains(name));
     QVERIFY2(fits, qPrintable(why));
+}
+
+void TestEditor::namesShowAsText_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("surface");
+    const QList<std::pair<const char*, QString>> names = {
+        {"image", QStringLiteral("<img src=file:%2Fdev%2Fzero>")},
+        {"bold", QStringLiteral("<b>bold</b>")},
+        {"link", QStringLiteral("<a href=\"http://127.0.0.1:9/\">x</a>")},
+        {"entity", QStringLiteral("&amp;")},
+        {"line break", QStringLiteral("two\nlines")},
+    };
+    QStringList surfaces = {QStringLiteral("file title"), QStringLiteral("file tooltip"),
+                            QStringLiteral("refusal"), QStringLiteral("save question"),
+                            QStringLiteral("backup entry")};
+#ifdef Q_OS_LINUX
+    surfaces << QStringLiteral("game title") << QStringLiteral("game tooltip")
+             << QStringLiteral("game message");
+#endif
+    for (const auto& [label, name] : names) {
+        for (const QString& surface : surfaces) {
+            // RetroArch's status is one line: a game's name holds no line break.
+            if (surface.startsWith(u"game") && name.contains(u'\n')) continue;
+            QTest::addRow("%s, %s", qPrintable(surface), label) << name << surface;
+        }
+    }
+}
+
+void TestEditor::namesShowAsText() {
+    QFETCH(QString, name);
+    QFETCH(QString, surface);
+    // Should a name be read as markup that loads /dev/zero, the process fails here at once
+    // rather than filling the machine's memory.
+    const AddressSpaceCap cap(qint64(2) << 30);
+    const qint64 before = Resident();
+    qint64 most = before;
+    QList<QUrl> resources;
+    // The name's slashes make folders: the file's full name holds the name as written.
+    const QString file = dir_->filePath(name + QStringLiteral(".zst"));
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    const QString path = QDir::toNativeSeparators(file);
+    const QString inTitle = duskvale::OneLine(QFileInfo(file).fileName());
+    const QString expected = surface.startsWith(u"game") ? name : path;
+    // For the backup entry: a file in the way of the backups' folder, named after the name.
+    const QString data = dir_->filePath(QStringLiteral("data-") + QString(name).remove(u'/'));
+
+    ModalAnswerer answerer;
+    answerer.button = QStringLiteral("Cancel");
+    QStringList shown;
+    answerer.whileOpen = [&](QMessageBox* box) {
+        QTest::qWait(20);
+        most = std::max(most, Resident());
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        shown << Shown(label->text(), label->textFormat(), resources).remove(QChar(0x200B));
+    };
+    const auto tooltip = [&] {
+        QWidget* backdrop = window_->centralWidget();
+        QHelpEvent help(QEvent::ToolTip, QPoint(3, 3), backdrop->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(backdrop, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QTest::qWait(20);
+        most = std::max(most, Resident());
+        shown << Shown(QToolTip::text(), Qt::AutoText, resources);
+        QToolTip::hideText();
+        // What a screen reader tells of it.
+        QCOMPARE(backdrop->accessibleDescription(), shown.last());
+    };
+
+    if (surface.startsWith(u"game")) {
+#ifdef Q_OS_LINUX
+        FakeRetroArch fake;
+        fake.status = "PLAYING super_nes," + name.toStdString() + ",crc32=2d0b95af";
+        // A stage beyond the game's range: the opening is told, naming the game.
+        if (surface == u"game message") fake.set(0x7E0086, 100);
+        duskvale::CommandPort port;
+        port.port = fake.port();
+        QVERIFY(window_->openGame(InBackground(port)));
+        if (surface == u"game title") shown << window_->windowHandle()->title();
+        if (surface == u"game tooltip") tooltip();
+        QCOMPARE(answerer.seen.size(), surface == u"game message" ? 1 : 0);
+#endif
+    } else if (surface == u"refusal") {
+        QVERIFY(WriteFile(file, QByteArray(5000, 'x')));
+        QVERIFY(!window_->openFile(file));
+        QCOMPARE(answerer.seen.size(), 1);
+        shown.last() += answerer.seen[0].details;
+    } else {
+        QVERIFY(WriteFile(file, MakeState()));
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        const auto restoreData = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
+        if (surface == u"backup entry") {
+            // No folder can be made for the backups where the name stands: the menu says so.
+            QVERIFY(WriteFile(data, "in the way"));
+            qputenv("XDG_DATA_HOME", QFile::encodeName(data + QStringLiteral("/below")));
+            restart();
+        }
+        QVERIFY(window_->openFile(file));
+        if (surface == u"file title") shown << window_->windowHandle()->title();
+        if (surface == u"file tooltip") tooltip();
+        if (surface == u"save question") {
+            edit("txtHearts")->setText(QStringLiteral("9"));
+            QVERIFY(WriteFile(file, MakeState({{Field::Stage, 44}})));
+            action("mnuFileSave")->trigger();
+            QCOMPARE(answerer.seen.size(), 1);
+            QCOMPARE(answerer.seen[0].icon, QMessageBox::Question);
+        }
+        if (surface == u"backup entry") {
+            auto* menu = Child<QMenu>(window_.get(), "mnuBackups");
+            Q_EMIT menu->aboutToShow();
+            // The entry says the backups cannot be read; its tooltip says why.
+            for (QAction* entry : menu->actions()) {
+                shown << ShownEntry(entry->text())
+                      << Shown(entry->toolTip(), Qt::AutoText, resources);
+            }
+        }
+    }
+    QVERIFY(!shown.isEmpty());
+    const QString all = shown.join(u'\n');
+    if (surface.endsWith(u"title")) {
+        // One line, beginning with the name (shortened in its middle where it is long).
+        QVERIFY2(std::none_of(all.begin(), all.end(), [](QChar c) { return c.unicode() < 0x20; }),
+                 qPrintable(all));
+        QVERIFY2(all.startsWith((surface == u"file title" ? inTitle : name).left(2)),
+                 qPrintable(all));
+    } else if (surface == u"backup entry") {
+        const QString named = QFileInfo(data).fileName();
+        QVERIFY2(all.contains(duskvale::OneLine(named)) || all.contains(named), qPrintable(all));
+    } else {
+        QVERIFY2(all.contains(expected), qPrintable(all));
+    }
+    QVERIFY2(resources.isEmpty(), qPrintable(resources.value(0).toString()));
+    QVERIFY2(most - before < (qint64(200) << 20),
+             qPrintable(QStringLiteral("%1 MiB more").arg((most - before) >> 20)));
 }
 
 void TestEditor::loadThroughDialog() {
@@ -1584,11 +1847,18 @@ void TestEditor::runningGame() {
     for (const auto& [address, value] : game) fake.set(address, value);
     duskvale::CommandPort port;
     port.port = fake.port();
-    QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
+    QVERIFY(window_->openGame(InBackground(port)));
     QCOMPARE(window_->windowTitle(),
              QStringLiteral("[*]Dus\u2026USA) \u2013 live \u2013 Duskvale Save State Editor v1.0"));
     QVERIFY(!window_->isWindowModified());
     QCOMPARE(edit("txtHearts")->text(), QStringLiteral("99"));
+    // The Backups menu says that the running game has none, rather than list a file's.
+    auto* backups = Child<QMenu>(window_.get(), "mnuBackups");
+    Q_EMIT backups->aboutToShow();
+    QCOMPARE(backups->actions().size(), 1);
+    QVERIFY(!backups->actions()[0]->isEnabled());
+    QCOMPARE(backups->actions()[0]->text(), QStringLiteral("The running game has no backups"));
+    QVERIFY(!backups->actions()[0]->toolTip().isEmpty());
     const auto caption = [&](Field field) {
         for (auto* label : window_->findChildren<QLabel*>(QStringLiteral("Label1"))) {
             if (label->buddy() == window_->findChild<QWidget*>(QString::fromLatin1(
@@ -1641,7 +1911,7 @@ void TestEditor::runningGameLeftForAFile() {
     fake.status = "PLAYING super_nes," + std::string(5000, 'D') + "[*],crc32=2d0b95af";
     duskvale::CommandPort port;
     port.port = fake.port();
-    QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
+    QVERIFY(window_->openGame(InBackground(port)));
     QVERIFY(window_->windowTitle().size() < 300);
     QVERIFY(window_->windowTitle().contains(u" \u2013 live \u2013 "));
     QVERIFY(!window_->isWindowModified());
@@ -1804,7 +2074,8 @@ void TestEditor::speaks(bool german) {
     QCOMPARE(items[0]->text(), kMenuTexts[4].in(german));
     QCOMPARE(items[1]->text(), kMenuTexts[5].in(german));
     QCOMPARE(items[3]->text(), kMenuTexts[6].in(german));
-    QCOMPARE(top[2]->menu()->actions().value(0)->text(), kMenuTexts[7].in(german));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(top[2]->menu()->actions().value(i)->text(), kMenuTexts[7 + i].in(german));
     // The Backups menu before any load.
     QMenu* backups = top[1]->menu();
     QVERIFY(backups);

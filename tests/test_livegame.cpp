@@ -10,6 +10,7 @@
 #include "fakeretroarch.h"
 #include "fakeview.h"
 #include "state/live/livegame.h"
+#include "state/live/retroarchprotocol.h"
 #include "state/process.h"
 #include "state/live/retroarchclient.h"
 
@@ -62,6 +63,15 @@ QByteArray Reads(const char* verb, int count) {
                     QByteArray::number(count) + '\n';
     }
     return datagram;
+}
+
+// The running game in RetroArch at the port, and its protocol.
+std::unique_ptr<duskvale::LiveProtocol> RetroArch(const CommandPort& port) {
+    return std::make_unique<duskvale::RetroArchProtocol>(port, kTiming);
+}
+
+duskvale::RetroArchProtocol& Protocol(LiveGame& game) {
+    return static_cast<duskvale::RetroArchProtocol&>(game.protocol());
 }
 
 CommandPort Port(const FakeRetroArch& fake) {
@@ -309,11 +319,11 @@ void TestLiveGame::readsEachCoreFamily() {
     fake.memoryMap = memoryMap;
     fake.systemRam = systemRam;
     Fill(fake);
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     duskvale::Result<ValueSource::Values> values = game.read();
     QCOMPARE(fake.received(), datagrams);
     QCOMPARE(values.ok(), !access.isEmpty());
-    QCOMPARE(game.access(), access);
+    QCOMPARE(Protocol(game).access(), access);
     if (!values) {
         // Told with the game's name and RetroArch's reasons.
         QCOMPARE(values.problem().kind, Kind::NoMemoryShown);
@@ -350,7 +360,7 @@ void TestLiveGame::refusesWhatIsNotTheGame() {
     QFETCH(QString, subject);
     FakeRetroArch fake;
     fake.status = status.toStdString();
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     const duskvale::Result<ValueSource::Values> values = game.read();
     QVERIFY(!values);
     QCOMPARE(values.problem().kind, kind);
@@ -366,11 +376,11 @@ void TestLiveGame::nothingListening() {
     }
     CommandPort where;
     where.port = port;
-    LiveGame game(where, kTiming);
+    LiveGame game(RetroArch(where));
     const duskvale::Result<ValueSource::Values> values = game.read();
     QVERIFY(!values);
     // The system says at once that nothing listens: one datagram, no tries waited out.
-    QCOMPARE(game.client().sent(), 1);
+    QCOMPARE(Protocol(game).client().sent(), 1);
     QCOMPARE(values.problem().kind, Kind::GameNotAnswering);
     QCOMPARE(values.problem().number, port);
     QVERIFY(values.problem().subject.isEmpty());
@@ -398,7 +408,7 @@ void TestLiveGame::faultyReplies() {
     fake.lateMs = kTiming.replyMs * 3 / 2;
     Fill(fake);
     for (Fault fault : faults) fake.faults({fault});
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     const duskvale::Result<ValueSource::Values> values = game.read();
     QCOMPARE(values.ok(), answered);
     if (answered) {
@@ -420,7 +430,7 @@ void TestLiveGame::faultyReplies() {
 void TestLiveGame::aCopyOfAnOldReplyIsNotTheNewOne() {
     FakeRetroArch fake;
     Fill(fake);
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     // Each reply of the first read comes twice; the copies must not pass for the next read's.
     fake.faults({Fault::Twice});
     QVERIFY(game.read());
@@ -433,7 +443,7 @@ void TestLiveGame::aCopyOfAnOldReplyIsNotTheNewOne() {
 void TestLiveGame::aReplyAfterTheTimeoutIsNotTheNextOnes() {
     FakeRetroArch fake;
     Fill(fake);
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(game.read());
     // The replies to the next read come only after it has given up, amid those of the read
     // after it, and tell what the game held before it changed.
@@ -465,7 +475,7 @@ void TestLiveGame::saveWritesOnlyEditedFields() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     QCOMPARE(view.texts[Index(Field::Lives)], QStringLiteral("3"));
     QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("99"));
@@ -506,7 +516,7 @@ void TestLiveGame::valueThatDidNotStickIsTold() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Stage, QStringLiteral("12"));
     view.setText(Field::Health, QStringLiteral("16"));
@@ -525,7 +535,7 @@ void TestLiveGame::retroArchQuitsMidway() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(*fake), kTiming);
+    LiveGame game(RetroArch(Port(*fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.reset();
@@ -548,7 +558,7 @@ void TestLiveGame::oddValuesAskFirst() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     QCOMPARE(view.problemKinds, std::vector<Kind>{Kind::ValuesNote});
     QVERIFY(view.problems[0].contains(u"Save writes only the values you change"));
@@ -604,7 +614,7 @@ void TestLiveGame::anotherGameIsNotWritten() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.clearReceived();
@@ -635,7 +645,7 @@ void TestLiveGame::writesAreSentOnce() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.clearReceived();
@@ -676,7 +686,7 @@ void TestLiveGame::anotherCoreMidway() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.memoryMap = false;
@@ -693,7 +703,7 @@ void TestLiveGame::refusedWriteIsTold() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
     // The core no longer shows its memory map: each write is answered with -1.
@@ -785,7 +795,7 @@ void TestLiveGame::portFromConfig() {
         FakeRetroArch fake;
         closed.port = fake.port();
     }
-    LiveGame game(closed, kTiming);
+    LiveGame game(RetroArch(closed));
     const duskvale::Result<ValueSource::Values> values = game.read();
     QVERIFY(!values);
     QCOMPARE(values.problem().kind, Kind::GameNotAnswering);

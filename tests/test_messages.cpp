@@ -32,6 +32,15 @@ Problem With(Kind kind, const QString& account = {}, const QString& subject = {}
     return problem;
 }
 
+// A problem of a running game that another server than RetroArch serves.
+Problem Served(Kind kind, const QString& account = {}, const QString& subject = {},
+               QList<Kind> parts = {}) {
+    Problem problem = With(kind, account, subject, 23074, std::move(parts));
+    problem.server = QStringLiteral("The usb2snes server");
+    problem.turnOn = QStringLiteral("Start QUsb2Snes or SNI.");
+    return problem;
+}
+
 Problem OfField(Kind kind, Field field, const QString& text = {}) {
     Problem problem(kind, {}, text);
     problem.field = field;
@@ -211,7 +220,9 @@ const std::vector<Row>& Rows() {
         {"target not found", Tell(With(Kind::TargetNotFound, QStringLiteral("gone")), kFile),
          Save(Kind::TargetNotFound,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be found, so there is "
-                             "nothing to save into. Nothing was written."),
+                             "nothing to save into. Nothing was written, and your values are "
+                             "still in the window: save the state in the emulator again, then "
+                             "save here again."),
               QStringLiteral("gone"))},
         {"not read for the save",
          Tell(With(Kind::NotReadForSave, {}, QString(), 0, {Kind::Unknown}), kFile),
@@ -244,8 +255,48 @@ const std::vector<Row>& Rows() {
          Tell(With(Kind::NotOpenedForWrite, QStringLiteral("Read-only")), kFile),
          Save(Kind::NotOpenedForWrite,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be opened for "
-                             "writing. Nothing was written."),
+                             "writing. Nothing was written, and your values are still in the "
+                             "window.\n\nCheck that you may write it and that no other program "
+                             "holds it open, then save again."),
               QStringLiteral("Read-only"))},
+        // Why the system refused it, as StateFile found it, with the command to run.
+#ifndef Q_OS_WIN  // where the command is chmod
+        {"not opened for writing: read-only",
+         Tell(With(Kind::NotOpenedForWrite, QStringLiteral("EACCES"),
+                   QStringLiteral("/games/it's.zst"), 0, {Kind::FileReadOnly}),
+              kFile),
+         Save(Kind::NotOpenedForWrite,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be opened for "
+                             "writing. Nothing was written, and your values are still in the "
+                             "window.\n\nThe file is read-only. Make it writable, for example "
+                             "with this command in a terminal, then save again:\n\nchmod u+w "
+                             "'/games/it'\\''s.zst'"),
+              QStringLiteral("EACCES"))},
+#endif
+        {"not opened for writing: another owner",
+         Tell(With(Kind::NotOpenedForWrite, QStringLiteral("EACCES"),
+                   QStringLiteral("/games/slot.zst"), 0, {Kind::OwnedByOther}),
+              kFile),
+         Save(Kind::NotOpenedForWrite,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be opened for "
+                             "writing. Nothing was written, and your values are still in the "
+                             "window.\n\nThe file belongs to another user, who alone may write "
+                             "it. Copy it into a folder of yours and load the copy, or have it "
+                             "made yours, for example with this command in a terminal, then save "
+                             "again:\n\nsudo chown \"$USER\" '/games/slot.zst'"),
+              QStringLiteral("EACCES"))},
+        {"not opened for writing: vanished",
+         Tell(With(Kind::NotOpenedForWrite, QStringLiteral("ENOENT"),
+                   QStringLiteral("/games/slot.zst"), 0, {Kind::FileVanished}),
+              kFile),
+         Save(Kind::NotOpenedForWrite,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be opened for "
+                             "writing. Nothing was written, and your values are still in the "
+                             "window.\n\nThe file is no longer there: it may have been moved, "
+                             "renamed or deleted. Save the state in the emulator again, then save "
+                             "here again: the editor then asks before it writes your changes "
+                             "into the new file."),
+              QStringLiteral("ENOENT"))},
         {"left as it was", Tell(With(Kind::LeftAsItWas, QStringLiteral("Writing: EIO")), kFile),
          Save(Kind::LeftAsItWas,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved. The file was "
@@ -301,8 +352,33 @@ const std::vector<Row>& Rows() {
         {"no new file", Tell(With(Kind::NoNewFile, QStringLiteral("EROFS")), kFile),
          Save(Kind::NoNewFile,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: no new file "
-                             "could be made in its folder. Nothing was written."),
+                             "could be made in its folder. Nothing was written, and your values "
+                             "are still in the window.\n\nCheck that you may write its folder "
+                             "and that the disk has room, then save again."),
               QStringLiteral("EROFS"))},
+        {"no new file: the folder",
+         Tell(With(Kind::NoNewFile, QStringLiteral("EACCES"), QStringLiteral("/games"), 0,
+                   {Kind::FolderNotWritable}),
+              kFile),
+         Save(Kind::NoNewFile,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: no new file "
+                             "could be made in its folder. Nothing was written, and your values "
+                             "are still in the window.\n\nThis state is saved as a new file put "
+                             "in the old one's place, and you may not make files in its folder. "
+                             "Make the folder writable, for example with this command in a "
+                             "terminal, or copy the state into a folder of yours and load the "
+                             "copy, then save again:\n\nchmod u+w '/games'"),
+              QStringLiteral("EACCES"))},
+        {"left as it was: the disk full",
+         Tell(With(Kind::LeftAsItWas, QStringLiteral("ENOSPC"), QStringLiteral("/games/slot.zst"),
+                   0, {Kind::DiskFull}),
+              kFile),
+         Save(Kind::LeftAsItWas,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved. The file was "
+                             "left as it was, and your values are still in the window.\n\nThe "
+                             "disk is full. Make room on it, for example by deleting files you no "
+                             "longer need, then save again."),
+              QStringLiteral("ENOSPC"))},
 
         {"changed on disk, nothing changed in the window",
          Tell(With(Kind::ChangedNothingToSave), kFile),
@@ -571,6 +647,42 @@ const std::vector<Row>& Rows() {
               QStringLiteral("RetroArch did not write your changes into \u201CDuskvale "
                              "(USA)\u201D."),
               QStringLiteral("no memory map defined"))},
+        // Another server than RetroArch, named as its protocol names it.
+        {"server not answering", Tell(Served(Kind::GameNotAnswering, kPortAccount), {}),
+         Game(Kind::GameNotAnswering,
+              QStringLiteral("The usb2snes server does not answer on this computer at port "
+                             "23074. Start QUsb2Snes or SNI."),
+              kPortAccount)},
+        {"server runs no game", Tell(Served(Kind::NoGameRunning, QStringLiteral("Info")), {}),
+         Game(Kind::NoGameRunning,
+              QStringLiteral("The usb2snes server runs no game. Start Duskvale, then open the "
+                             "running game again."),
+              QStringLiteral("Info"))},
+        {"many devices",
+         Tell(Served(Kind::ManyDevices, QStringLiteral("DeviceList"),
+                     QStringLiteral("SD2SNES COM3\nRetroArch Localhost")),
+              {}),
+         Game(Kind::ManyDevices,
+              QStringLiteral("The usb2snes server offers several devices:\nSD2SNES COM3\n"
+                             "RetroArch Localhost\nLeave only the one that runs Duskvale, then "
+                             "open the running game again."),
+              QStringLiteral("DeviceList"))},
+        {"server switched games",
+         Tell(Served(Kind::GameSwitched, QStringLiteral("Info"), QStringLiteral("Other")), kGame),
+         Save(Kind::GameSwitched,
+              QStringLiteral("The usb2snes server now runs \u201COther\u201D, not \u201CDuskvale "
+                             "(USA)\u201D. Nothing was written; open the running game again to "
+                             "see its values."),
+              QStringLiteral("Info"))},
+        {"writes out of reach",
+         Tell(Served(Kind::WritesOutOfReach, QStringLiteral("Info")), kGame),
+         Save(Kind::WritesOutOfReach,
+              QStringLiteral("QUsb2Snes reaches only the FXPak Pro's copy of the game's memory, "
+                             "not the console's, so your changes would not reach the game, and "
+                             "nothing was written. The window shows and follows the values; to "
+                             "change them, use SNI instead, which writes into the console's own "
+                             "memory."),
+              QStringLiteral("Info"))},
         {"odd game values", Tell(With(Kind::OddGameValues), kGame),
          Save(Kind::OddGameValues,
               QStringLiteral("\u201CDuskvale (USA)\u201D holds values that Duskvale never has in "
@@ -635,7 +747,9 @@ private Q_SLOTS:
         for (const Row& r : Rows()) told.insert(int(r.told.kind));
         for (const Kind part : {Kind::LosesOwner, Kind::LosesAccessList, Kind::LosesPermissions,
                                 Kind::LosesAttributes, Kind::ReplacesCompressed,
-                                Kind::ReplacesPacked, Kind::ReplacesFromBackup})
+                                Kind::ReplacesPacked, Kind::ReplacesFromBackup,
+                                Kind::FileReadOnly, Kind::OwnedByOther, Kind::FolderNotWritable,
+                                Kind::DiskFull, Kind::FileVanished})
             told.insert(int(part));
         for (int kind = 0; kind <= int(Kind::NoGameModule); ++kind)
             QVERIFY2(told.count(kind), qPrintable(QString::number(kind)));

@@ -671,6 +671,97 @@ private Q_SLOTS:
         QCOMPARE(Decoded(ReadFile(file)), edited(wram));
     }
 
+    // Each refusal of a Save that the system makes says why and what to do, and leaves the
+    // file and the window's values as they were. As root the save runs as nobody (seteuid),
+    // which root's files then refuse; the full disk needs tests/filesystems.sh's small tmpfs.
+    void refusalSaysWhatToDo_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("step");  // %file and %folder stand for their names
+        const QString zst = QStringLiteral("zsnes-2.0.12.zst");
+        const QString gzip = QStringLiteral("snes9x.000");
+        QTest::newRow("0444 file") << QStringLiteral("read-only") << zst
+                                   << int(Kind::NotOpenedForWrite)
+                                   << QStringLiteral("chmod u+w '%file'");
+        QTest::newRow("0444 compressed file") << QStringLiteral("read-only") << gzip
+                                              << int(Kind::NotOpenedForWrite)
+                                              << QStringLiteral("chmod u+w '%file'");
+        QTest::newRow("read-only folder, compressed state")
+            << QStringLiteral("read-only folder") << gzip << int(Kind::NoNewFile)
+            << QStringLiteral("chmod u+w '%folder'");
+        QTest::newRow("another owner") << QStringLiteral("another owner") << zst
+                                       << int(Kind::NotOpenedForWrite)
+                                       << QStringLiteral("sudo chown \"$USER\" '%file'");
+        QTest::newRow("full disk, compressed state")
+            << QStringLiteral("full disk") << gzip << int(Kind::LeftAsItWas)
+            << QStringLiteral("The disk is full. Make room on it");
+        QTest::newRow("vanished") << QStringLiteral("vanished") << zst
+                                  << int(Kind::TargetNotFound)
+                                  << QStringLiteral("save the state in the emulator again");
+    }
+    void refusalSaysWhatToDo() {
+        QFETCH(QString, setup);
+        QFETCH(QString, state);
+        QFETCH(int, kind);
+        QFETCH(QString, step);
+#ifdef Q_OS_UNIX
+        const bool root = ::geteuid() == 0;
+        if (smallFileSystem() != (setup == u"full disk"))
+            QSKIP("the full disk alone runs on the small file system, and only there");
+        if (setup == u"another owner" && !root) QSKIP("only root can plant another's file");
+        const QString folder = path(QStringLiteral("slots"));
+        const QString file = copyState(state, QStringLiteral("slots/") + state);
+        const auto give = [&](const QString& name, mode_t mode, bool toNobody) {
+            const QByteArray encoded = QFile::encodeName(name);
+            if (root && toNobody) QCOMPARE(::chown(encoded.constData(), 65534, 65534), 0);
+            QCOMPARE(::chmod(encoded.constData(), mode), 0);
+        };
+        // nobody reaches the state's folder, and the backups are nobody's own.
+        if (root) {
+            give(dir_->path(), 0755, false);
+            give(backups_->path(), 0700, true);
+        }
+        const bool others = setup == u"another owner";
+        give(folder, 0755, !others);
+        give(file, 0644, !others);
+        loadAndEdit(file);
+        if (setup == u"read-only") give(file, 0444, true);
+        if (setup == u"read-only folder") give(folder, 0555, true);
+        if (setup == u"vanished") QVERIFY(QFile::rename(file, file + QStringLiteral(".moved")));
+        if (setup == u"full disk") {
+            QFile filler(path(QStringLiteral("filler")));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        view_.confirm = true;  // a backup the store cannot keep is not what is tried here
+        const bool asNobody = root && setup != u"full disk";
+        if (asNobody) {
+            QCOMPARE(::setegid(65534), 0);
+            QCOMPARE(::seteuid(65534), 0);
+        }
+        const bool saved = process_->SaveState(file);
+        if (asNobody) {
+            QCOMPARE(::seteuid(0), 0);
+            QCOMPARE(::setegid(0), 0);
+        }
+        QFile::remove(path(QStringLiteral("filler")));
+        give(folder, 0755, false);
+        QVERIFY(!saved);
+        toldOnce(Kind(kind));
+        step.replace(QStringLiteral("%file"), file).replace(QStringLiteral("%folder"), folder);
+        QVERIFY2(view_.problems[0].contains(step), qPrintable(view_.told(0)));
+        QVERIFY2(view_.problems[0].contains(QStringLiteral("your values are still in the window")),
+                 qPrintable(view_.told(0)));
+        QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
+        if (setup != u"vanished") QCOMPARE(ReadFile(file), original_);
+#else
+        QSKIP("owners and modes are a POSIX facility here");
+#endif
+    }
+
     void fixedModes_data() { States(); }
     // FAT through FUSE and other file systems without owners or modes: the new file already
     // has what the old one showed, so nothing is asked and nothing fails.

@@ -10,7 +10,7 @@
 set -euo pipefail
 
 packages=() i386=()
-for package in cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-l10n-tools zlib1g-dev \
+for package in cmake ninja-build g++ qt6-base-dev qt6-websockets-dev qt6-tools-dev qt6-l10n-tools zlib1g-dev \
     libattr1-dev libacl1-dev fonts-liberation "$@"; do
     if [[ $package == *:i386 ]]; then i386+=("$package"); else packages+=("$package"); fi
 done
@@ -37,8 +37,8 @@ for package in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Missing packages: ${missing[*]}"
-    as_root apt-get update -q
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+    as_root apt-get -o DPkg::Lock::Timeout=600 update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q "${missing[@]}"
 fi
 
 missing=()
@@ -55,8 +55,8 @@ if [ ${#missing[@]} -gt 0 ]; then
         if [ "$architecture" = amd64 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
             as_root dpkg --add-architecture i386
         fi
-        as_root apt-get update -q
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" ||
+        as_root apt-get -o DPkg::Lock::Timeout=600 update -q
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q "${missing[@]}" ||
             echo "${missing[*]} could not be installed: the tests that need them skip."
     fi
 fi

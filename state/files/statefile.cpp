@@ -17,6 +17,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -192,6 +194,51 @@ const StateFile::Outcome kChanged{StateFile::Outcome::Is::Changed, std::nullopt}
 
 }  // namespace
 
+StateFile::Outcome StateFile::refused(Kind kind, const QString& account, const QString& target,
+                                      bool newFile) {
+    Outcome outcome = Failed(kind, account);
+    Problem& problem = *outcome.problem;
+    problem.subject = QDir::toNativeSeparators(target);
+    // The system's words for a full disk, as the file access gives its reasons.
+    const auto says = [&](int error) {
+        return account.contains(QString::fromLocal8Bit(std::strerror(error)));
+    };
+    FileStatus status;
+    QString ignored;
+    const quint64 user = files_.userId();
+    // Whether the permission bits show that the user may not write a file or folder of this
+    // status: only where they tell it for sure (a group's member may write what its group may),
+    // and never for root, whom they do not stop.
+    const auto shut = [&](const FileStatus& of) {
+#ifdef Q_OS_WIN
+        Q_UNUSED(of);
+        return false;
+#else
+        if (user == 0) return false;
+        return of.owner == user ? (of.permissions & 0200) == 0 : (of.permissions & 0022) == 0;
+#endif
+    };
+    if (says(ENOSPC)
+#ifdef EDQUOT
+        || says(EDQUOT)
+#endif
+    ) {
+        problem.parts = {Kind::DiskFull};
+    } else if (!files_.statusOf(target, status, ignored)) {
+        problem.parts = {Kind::FileVanished};
+    } else if (kind == Kind::NotOpenedForWrite && shut(status)) {
+        problem.parts = {status.owner == user ? Kind::FileReadOnly : Kind::OwnedByOther};
+    } else if (newFile) {
+        const QString folder = QFileInfo(target).absolutePath();
+        FileStatus of;
+        if (files_.statusOf(folder, of, ignored) && shut(of)) {
+            problem.parts = {Kind::FolderNotWritable};
+            problem.subject = QDir::toNativeSeparators(folder);
+        }
+    }
+    return outcome;
+}
+
 StateFile::Outcome StateFile::writeInPlace(const QString& target, const QByteArray& expected,
                                            const Edits& unsorted, const Answers& answers) {
     // From the start of the file to its end: some file systems (FAT through FUSE) put a write
@@ -204,7 +251,8 @@ StateFile::Outcome StateFile::writeInPlace(const QString& target, const QByteArr
     for (int attempt = 1;; ++attempt) {
         file = files_.open(target, FileAccess::Mode::ReadWrite, reason);
         if (!file || !file->status(opened))
-            return Failed(Kind::NotOpenedForWrite, file ? file->errorString() : reason);
+            return refused(Kind::NotOpenedForWrite, file ? file->errorString() : reason, target,
+                           false);
         if (attempt == 1) {
             removeLeftovers(target, opened);
             // A state with more names may be one of its own copies (tools that merge equal
@@ -321,7 +369,7 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
     const std::unique_ptr<OpenFile> old = files_.open(target, FileAccess::Mode::ReadWrite, reason);
     FileStatus status;
     if (!old || !old->status(status))
-        return Failed(Kind::NotOpenedForWrite, old ? old->errorString() : reason);
+        return refused(Kind::NotOpenedForWrite, old ? old->errorString() : reason, target, true);
     removeLeftovers(target, status);
 
     if (status.links > 1 && !answers.contains(Kind::HardLinks)) {
@@ -334,8 +382,10 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
     QString tempPath;
     std::unique_ptr<OpenFile> temp = files_.createBeside(target, tempPath, reason);
     if (!temp) {
-        return Failed(Kind::NoNewFile, QStringLiteral("Making a new file beside %1: %2")
-                                           .arg(QDir::toNativeSeparators(target), reason));
+        return refused(Kind::NoNewFile,
+                       QStringLiteral("Making a new file beside %1: %2")
+                           .arg(QDir::toNativeSeparators(target), reason),
+                       target, true);
     }
     const auto discard = [&] {
         temp->close();
@@ -344,7 +394,7 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
     };
     const auto fail = [&](const QString& what, const QString& why) {
         discard();
-        return Failed(Kind::LeftAsItWas, QStringLiteral("%1: %2").arg(what, why));
+        return refused(Kind::LeftAsItWas, QStringLiteral("%1: %2").arg(what, why), target, true);
     };
 
     // Everything the old file carried, then what the new one came to have.

@@ -26,6 +26,8 @@ constexpr std::uint32_t kWramLast = 0x7FFFFF;
 constexpr qsizetype kLongestDatagram = 2047;
 constexpr int kLongestLine = 1024;
 constexpr int kLongestRead = 64;
+// How long a wait lasts before it looks whether the exchange was called off.
+constexpr int kSliceMs = 20;
 
 using Verb = RetroArchCommand::Verb;
 
@@ -233,6 +235,10 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
             QStringLiteral("The commands were longer than RetroArch reads, and were not sent.");
         return Outcome::Unsafe;
     }
+    if (cancelled_) {
+        error_ = QStringLiteral("The exchange was called off.");
+        return Outcome::NoAnswer;
+    }
     if (!ready()) return Outcome::SocketError;
     drain();
 
@@ -261,7 +267,8 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
         while (waiting() && !deadline.hasExpired()) {
             // Asked before any look at the datagrams, which would clear the system's word that
             // nothing listens at the port: a connected socket that is readable with no datagram.
-            if (!socket_.waitForReadyRead(int(deadline.remainingTime()))) {
+            if (cancelled_) break;
+            if (!socket_.waitForReadyRead(std::min(kSliceMs, int(deadline.remainingTime())))) {
                 if (socket_.error() == QAbstractSocket::SocketTimeoutError || deadline.hasExpired())
                     continue;
                 error_ = socket_.errorString();
@@ -290,6 +297,7 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
             }
         }
         if (!waiting()) return Outcome::Answered;
+        if (cancelled_) break;
     }
     error_ = QStringLiteral("No reply came in %1 tries of %2 ms.").arg(tries).arg(replyMs);
     return Outcome::NoAnswer;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUdpSocket>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -80,6 +81,9 @@ public:
     quint16 port() const { return port_; }
     // The datagrams sent so far.
     int sent() const { return sent_; }
+    // From another thread: the exchange under way, and every later one, ends unanswered within
+    // a few milliseconds.
+    void cancel() { cancelled_ = true; }
 
 private:
     bool ready();
@@ -90,6 +94,7 @@ private:
     QUdpSocket socket_;
     QString error_;
     int sent_ = 0;
+    std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace duskvale

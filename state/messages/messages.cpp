@@ -32,6 +32,11 @@ public:
     static QString putBackText(const Problem& problem, const QString& fileName);
     static QString lost(Kind kind);
     static QString gameText(const Problem& problem, const QString& game);
+    // Why the system refused a save's write and what to do about it, from its part; empty
+    // where none was found.
+    static QString refusedWrite(const Problem& problem);
+    // The same for a game that another server than RetroArch serves, named in the problem.
+    static QString servedText(const Problem& problem, const QString& game);
 };
 
 // A field's name and a list's entry in the editor's language, as the window shows them.
@@ -244,7 +249,8 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                 .arg(name);
         case Kind::TargetNotFound:
             return tr("%1 could not be found, so there is nothing to save into. Nothing was "
-                      "written.")
+                      "written, and your values are still in the window: save the state in the "
+                      "emulator again, then save here again.")
                 .arg(name);
         case Kind::NotReadForSave:
             return tr("%1 could not be saved. Nothing was written.").arg(name);
@@ -264,12 +270,21 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
             return tr("%1 could not be saved. The packed state did not read back as edited. "
                       "Nothing was written.")
                 .arg(name);
-        case Kind::NotOpenedForWrite:
-            return tr("%1 could not be opened for writing. Nothing was written.").arg(name);
-        case Kind::LeftAsItWas:
-            return tr("%1 could not be saved. The file was left as it was, and your values are "
-                      "still in the window.")
-                .arg(name);
+        case Kind::NotOpenedForWrite: {
+            const QString why = refusedWrite(problem);
+            return tr("%1 could not be opened for writing. Nothing was written, and your values "
+                      "are still in the window.\n\n%2")
+                .arg(name, why.isEmpty() ? tr("Check that you may write it and that no other "
+                                              "program holds it open, then save again.")
+                                         : why);
+        }
+        case Kind::LeftAsItWas: {
+            const QString why = refusedWrite(problem);
+            const QString text = tr("%1 could not be saved. The file was left as it was, and "
+                                    "your values are still in the window.")
+                                     .arg(name);
+            return why.isEmpty() ? text : text + QStringLiteral("\n\n") + why;
+        }
         case Kind::WriteFailedPartly:
             return tr("%1 could not be saved, and putting back the bytes already written failed "
                       "too: part of the eight values may have been written. Your values are "
@@ -294,10 +309,14 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                       "back: it is now %2, a hidden file in the same folder. Give it its name "
                       "again to keep it. Your values are still in the window.")
                 .arg(name, Quoted(problem.subject));
-        case Kind::NoNewFile:
+        case Kind::NoNewFile: {
+            const QString why = refusedWrite(problem);
             return tr("%1 could not be saved: no new file could be made in its folder. Nothing "
-                      "was written.")
-                .arg(name);
+                      "was written, and your values are still in the window.\n\n%2")
+                .arg(name, why.isEmpty() ? tr("Check that you may write its folder and that the "
+                                              "disk has room, then save again.")
+                                         : why);
+        }
         case Kind::ChangedNothingToSave:
             return tr("%1 has changed on disk since it was loaded, perhaps because the emulator "
                       "saved into it. You had changed none of its values, so nothing was written; "
@@ -346,9 +365,66 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
     }
 }
 
+// A name as a shell command takes it, whatever it holds.
+QString ShellQuoted(QString name) {
+    return u'\'' + name.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
+
+QString Messages::refusedWrite(const Problem& problem) {
+    const QString quoted = ShellQuoted(problem.subject);
+    switch (problem.parts.value(0, problem.kind)) {
+        case Kind::FileReadOnly:
+#ifdef Q_OS_WIN
+            return tr("The file is read-only. Clear Read-only in its Properties, then save "
+                      "again.");
+#else
+            return tr("The file is read-only. Make it writable, for example with this command "
+                      "in a terminal, then save again:\n\nchmod u+w %1")
+                .arg(quoted);
+#endif
+        case Kind::OwnedByOther:
+            return tr("The file belongs to another user, who alone may write it. Copy it into a "
+                      "folder of yours and load the copy, or have it made yours, for example "
+                      "with this command in a terminal, then save again:\n\nsudo chown "
+                      "\"$USER\" %1")
+                .arg(quoted);
+        case Kind::FolderNotWritable:
+#ifdef Q_OS_WIN
+            return tr("This state is saved as a new file put in the old one's place, and you may "
+                      "not make files in its folder %1. Allow yourself to write the folder, or "
+                      "copy the state into a folder of yours and load the copy, then save again.")
+                .arg(Quoted(problem.subject));
+#else
+            return tr("This state is saved as a new file put in the old one's place, and you may "
+                      "not make files in its folder. Make the folder writable, for example with "
+                      "this command in a terminal, or copy the state into a folder of yours and "
+                      "load the copy, then save again:\n\nchmod u+w %1")
+                .arg(quoted);
+#endif
+        case Kind::DiskFull:
+            return tr("The disk is full. Make room on it, for example by deleting files you no "
+                      "longer need, then save again.");
+        case Kind::FileVanished:
+            return tr("The file is no longer there: it may have been moved, renamed or deleted. "
+                      "Save the state in the emulator again, then save here again: the editor "
+                      "then asks before it writes your changes into the new file.");
+        default:
+            return {};
+    }
+}
+
 // The running game's sentences; game is its name as RetroArch gives it.
 QString Messages::gameText(const Problem& problem, const QString& game) {
     const QString port = QString::number(problem.number);
+    if (problem.kind == Kind::WritesOutOfReach)
+        return tr("QUsb2Snes reaches only the FXPak Pro's copy of the game's memory, not the "
+                  "console's, so your changes would not reach the game, and nothing was written. "
+                  "The window shows and follows the values; to change them, use SNI instead, "
+                  "which writes into the console's own memory.");
+    if (!problem.server.isEmpty()) {
+        const QString text = servedText(problem, game);
+        if (!text.isEmpty()) return text;
+    }
     switch (problem.kind) {
         case Kind::GameNotAnswering: {
             QString text = tr("RetroArch does not answer on this computer at port %1. Start "
@@ -411,6 +487,44 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
         case Kind::UnknownStatus:
         default:
             return tr("RetroArch gave an answer the editor does not know.");
+    }
+}
+
+QString Messages::servedText(const Problem& problem, const QString& game) {
+    const QString port = QString::number(problem.number);
+    const QString& server = problem.server;
+    switch (problem.kind) {
+        case Kind::GameNotAnswering:
+            return tr("%1 does not answer on this computer at port %2. %3")
+                .arg(server, port, problem.turnOn);
+        case Kind::GameNotReached:
+            return tr("%1 at port %2 could not be reached.").arg(server, port);
+        case Kind::ManyDevices:
+            return tr("%1 offers several devices:\n%2\nLeave only the one that runs Duskvale, "
+                      "then open the running game again.")
+                .arg(server, problem.subject);
+        case Kind::NoGameRunning:
+            return tr("%1 runs no game. Start Duskvale, then open the running game again.")
+                .arg(server);
+        case Kind::GameSwitched:
+            return tr("%1 now runs %2, not %3. Nothing was written; open the running game again "
+                      "to see its values.")
+                .arg(server, Quoted(problem.subject), Quoted(game));
+        case Kind::SwitchedWhileWriting:
+            return problem.subject.isEmpty()
+                       ? tr("%1 stopped running %2 just as your changes were sent, so they may "
+                            "not have reached it. Open the running game again to see its values.")
+                             .arg(server, Quoted(game))
+                       : tr("%1 stopped running %2 just as your changes were sent: they may have "
+                            "gone into %3 instead. Open the running game again to see its "
+                            "values.")
+                             .arg(server, Quoted(game), Quoted(problem.subject));
+        case Kind::WriteRefused:
+            return tr("%1 did not write your changes into %2.").arg(server, Quoted(game));
+        case Kind::UnknownStatus:
+            return tr("%1 gave an answer the editor does not know.").arg(server);
+        default:
+            return {};
     }
 }
 

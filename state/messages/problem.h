@@ -57,6 +57,14 @@ enum class Kind {
                 // name back; subject: the name the old one now has
     NoNewFile,             // no new file could be made beside the target
     ChangedNothingToSave,  // the file changed on disk, and the window holds no change to save
+    // Why the system refused a save's write, as the file and its folder show it afterwards: the
+    // part of NotOpenedForWrite, NoNewFile or LeftAsItWas; subject: the file, or for
+    // FolderNotWritable its folder.
+    FileReadOnly,       // the user's own file without the write permission
+    OwnedByOther,       // another user's file, or folder, that the user may not write
+    FolderNotWritable,  // the folder a new file would be made in
+    DiskFull,           // no room left on the disk, or the user's quota used up
+    FileVanished,       // no file of that name any more
 
     // A backup that is not put back; subject: when it was kept.
     BackupUnreadable,              // account: why
@@ -94,12 +102,13 @@ enum class Kind {
     // Save before any state was loaded.
     NothingLoaded,
 
-    // The game running in RetroArch, which the messages name as RetroArch does; number: the
-    // port. Its read refused:
+    // The running game, which the messages name as its server does; number: the port. Its read
+    // refused:
     GameNotAnswering,  // nothing answers at the port; subject: the retroarch.cfg that turns the
                        // network commands off, where one does
     GameNotReached,    // the editor's socket failed
     NoGameRunning,     // RetroArch runs no game
+    ManyDevices,       // subject: the devices a usb2snes server offers, a line each
     OtherSystem,       // subject: the system RetroArch names
     UnknownStatus,     // RetroArch's answer is none the editor knows
     NoMemoryShown,     // subject: the game; its core shows none of the game's memory
@@ -110,6 +119,8 @@ enum class Kind {
     SwitchedWhileWriting,  // another game started as the writes went; subject: its name, empty
                            // when RetroArch then ran none the editor knows
     WriteRefused,          // RetroArch answered a write with an error
+    WritesOutOfReach,      // the server (QUsb2Snes) reaches only the FXPak's copy of the
+                           // console's memory
     // What a write into it asks: the game's values lie outside the fields' ranges.
     OddGameValues,
     // Written, but the game no longer holds every value written.
@@ -129,6 +140,10 @@ struct Problem {
     QList<Kind> parts;
     std::optional<Field> field = std::nullopt;
     QList<Field> fields;  // the fields a kind names, in the field map's order
+    // The running game's: who serves it and what turns it on, as its protocol words them; empty
+    // for RetroArch's.
+    QString server;
+    QString turnOn;
 };
 
 // A value, or the problem that kept the step from giving one.

@@ -6,6 +6,7 @@
 // that follows is printed. A game the editor refuses ends the program with status 3 and the
 // message. Usage: live_edit PORT
 #include "state/live/livegame.h"
+#include "state/live/retroarchprotocol.h"
 #include "tests/emulators/shownvalues.h"
 
 #include <QString>
@@ -38,13 +39,14 @@ int main(int argc, char** argv) {
     }
     duskvale::CommandPort port;
     port.port = quint16(QByteArray(argv[1]).toUInt());
-    duskvale::LiveGame game(port);
+    duskvale::LiveGame game(std::make_unique<duskvale::RetroArchProtocol>(port));
+    const auto& protocol = static_cast<const duskvale::RetroArchProtocol&>(game.protocol());
     testing::FakeView view;
     duskvale::Process process(view);
     view.process = &process;
     if (!process.Open(game)) return Told(view, QStringLiteral("Open"), 3);
     Out() << "opened: " << Shown(view) << Qt::endl;
-    Out() << "access: " << game.access() << Qt::endl;
+    Out() << "access: " << protocol.access() << Qt::endl;
     if (!view.problems.isEmpty()) return Told(view, QStringLiteral("Open"), 1);
 
     view.setText(Field::Hearts, QStringLiteral("42"));
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
 
     // The other six change in the game meanwhile. A write by the system RAM has no reply: the
     // read behind it tells that RetroArch has handled it.
-    const bool map = game.access() == u"memory map";
+    const bool map = protocol.access() == u"memory map";
     const auto verb = map ? RetroArchCommand::Verb::WriteMemory : RetroArchCommand::Verb::WriteRam;
     std::vector<RetroArchCommand> commands;
     for (const auto& [address, byte] : {std::pair{0x7E007C, 0x09}, {0x7E008E, 0x01},

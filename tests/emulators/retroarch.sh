@@ -12,7 +12,8 @@
 #       TOOLS holds udp_command; SCRATCH is a folder the caller owns and removes; CORE is a
 #       libretro core whose .info is in /usr/share/libretro/info under the core's file name
 #       (RetroArch saves no state for a core it has no info for); each SETTING=VALUE replaces
-#       one of the configuration's or adds one (savestate_file_compression=true for RZIP).
+#       one of the configuration's or adds one (savestate_file_compression=true for RZIP;
+#       network_cmd_port=N for a fixed port instead of a free one).
 #       Sets RETROARCH_PID, RETROARCH_PORT, RETROARCH_LOG and RETROARCH_STATES, the states'
 #       folder: slot 0 of ROM is NAME.state there, slot N NAME.stateN (NAME: ROM's file name
 #       without its extension). Status 77 when retroarch is not installed, 1 when it did not
@@ -70,9 +71,11 @@ retroarch_start() {
     )
     local setting
     for setting in "$@"; do settings[${setting%%=*}]=${setting#*=}; done
+    # A port given among the settings is kept (a private network namespace's fixed one).
+    local fixed=${settings[network_cmd_port]:-}
     local try
     for try in 1 2 3; do
-        RETROARCH_PORT=$("$RETROARCH_TOOLS/udp_command" --free-port) || return 1
+        RETROARCH_PORT=${fixed:-$("$RETROARCH_TOOLS/udp_command" --free-port)} || return 1
         settings[network_cmd_port]=$RETROARCH_PORT
         local key
         for key in "${!settings[@]}"; do
