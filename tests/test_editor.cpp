@@ -1036,6 +1036,9 @@ void TestEditor::restoreFromWindow() {
 // Under German and the time of Berlin: the entries in German, in local time with the zone,
 // short enough for a small screen however many values differ, the older ones in a submenu.
 void TestEditor::backupsMenuInGermanAndLocalTime() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows takes its time zone from its own settings, not from TZ");
+#endif
     const QByteArray zone = qgetenv("TZ");
     qputenv("TZ", "Europe/Berlin");
     tzset();
@@ -1498,6 +1501,15 @@ void TestEditor::namesShowAsText_data() {
 void TestEditor::namesShowAsText() {
     QFETCH(QString, name);
     QFETCH(QString, surface);
+#ifdef Q_OS_WIN
+    if (!surface.startsWith(u"game") &&
+        std::any_of(name.begin(), name.end(),
+                    [](QChar c) { return c.unicode() < 32 || QStringView(u"<>:\"/\\|?*").contains(c); }))
+        QSKIP("Windows allows no file of this name");
+    if (surface == u"backup entry")
+        QSKIP("the backups are in the profile's local data on Windows, which XDG_DATA_HOME does "
+              "not move into the way");
+#endif
     // Should a name be read as markup that loads /dev/zero, the process fails here at once
     // rather than filling the machine's memory.
     const AddressSpaceCap cap(qint64(2) << 30);

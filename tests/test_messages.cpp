@@ -361,6 +361,14 @@ const std::vector<Row>& Rows() {
                    {Kind::FolderNotWritable}),
               kFile),
          Save(Kind::NoNewFile,
+#ifdef Q_OS_WIN
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: no new file "
+                             "could be made in its folder. Nothing was written, and your values "
+                             "are still in the window.\n\nThis state is saved as a new file put "
+                             "in the old one's place, and you may not make files in its folder "
+                             "\u201C\\games\u201D. Allow yourself to write the folder, or copy the "
+                             "state into a folder of yours and load the copy, then save again."),
+#else
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: no new file "
                              "could be made in its folder. Nothing was written, and your values "
                              "are still in the window.\n\nThis state is saved as a new file put "
@@ -368,6 +376,7 @@ const std::vector<Row>& Rows() {
                              "Make the folder writable, for example with this command in a "
                              "terminal, or copy the state into a folder of yours and load the "
                              "copy, then save again:\n\nchmod u+w '/games'"),
+#endif
               QStringLiteral("EACCES"))},
         {"left as it was: the disk full",
          Tell(With(Kind::LeftAsItWas, QStringLiteral("ENOSPC"), QStringLiteral("/games/slot.zst"),
