@@ -1515,7 +1515,23 @@ private Q_SLOTS:
         leftWhole(file);
         if (home.startsWith('/')) QVERIFY(!QFileInfo::exists(QFile::decodeName(home)));
 #else
-        QSKIP("the XDG folders are those of Linux and the BSDs");
+        QSKIP("the XDG folders are those of Linux and the BSDs; backupsInLocalAppData tries "
+              "Windows'");
+#endif
+    }
+
+    // On Windows the backups are kept in the user's local application data, which the
+    // profile's access list closes to others, whatever XDG_DATA_HOME says.
+    void backupsInLocalAppData() {
+#ifdef Q_OS_WIN
+        const QString local = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
+        QVERIFY(!local.isEmpty());
+        QString why;
+        QCOMPARE(duskvale::Backups::DefaultRoot(&why).toLower(),
+                 (local + QStringLiteral("/duskvale-editor/backups")).toLower());
+        QVERIFY(why.isEmpty());
+#else
+        QSKIP("a Windows folder");
 #endif
     }
 
