@@ -618,3 +618,5 @@ bool frmEditor::confirmReplace(const duskvale::Message& question) {
     box.exec();
     return box.clickedButton() == save;
 }
+
+void frmEditor::focusField(Field field) { control(field)->setFocus(Qt::OtherFocusReason); }

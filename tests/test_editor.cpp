@@ -42,6 +42,8 @@
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimeZone>
@@ -395,6 +397,7 @@ private Q_SLOTS:
     void backupsMenuInGermanAndLocalTime();
     void junkIsRefusedAtSave_data();
     void junkIsRefusedAtSave();
+    void everyBadFieldIsNamedOnce();
     void heldValueCanBeUndone_data();
     void heldValueCanBeUndone();
     void wheelTurnsOnlyAFocusedList();
@@ -418,6 +421,7 @@ private Q_SLOTS:
 #ifdef Q_OS_LINUX
     void runningGame();
     void runningGameLeftForAFile();
+    void typingWhileTheGameIsSilent();
 #endif
     void dropLoadsOneLocalFile();
     void dropIsNeverAMove_data();
@@ -1124,6 +1128,26 @@ void TestEditor::junkIsRefusedAtSave_data() {
                 << int(field) << c.paste << c.text << c.number;
         }
     }
+}
+
+// Save with several values that have no byte names them all in one message, then gives the
+// focus to the first of them.
+void TestEditor::everyBadFieldIsNamedOnce() {
+    const QByteArray original = MakeState();
+    const QString file = writeState(QStringLiteral("several.zst"), original);
+    QVERIFY(window_->openFile(file));
+    edit("txtLives")->clear();
+    edit("txtHealth")->setText(QStringLiteral("x"));
+    edit("txtStage")->setFocus();
+    edit("txtStage")->setText(QStringLiteral("y"));
+    ModalAnswerer answerer;
+    QTest::keyClick(edit("txtStage"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(answerer.seen.size(), 1);
+    const QString& told = answerer.seen[0].text;
+    for (const char* name : {"Lives is empty", "Health holds", "Current Stage holds"})
+        QVERIFY2(told.contains(QLatin1String(name)), qPrintable(told));
+    QCOMPARE(ReadFile(file), original);
+    QCOMPARE(window_->focusWidget(), edit("txtLives"));
 }
 
 void TestEditor::junkIsRefusedAtSave() {
@@ -1917,6 +1941,60 @@ void TestEditor::runningGame() {
     QCOMPARE(edit("txtHearts")->text(), QStringLiteral("42"));
 }
 
+void TestEditor::typingWhileTheGameIsSilent() {
+    // The window takes keys while an exchange with the game waits on a peer that has gone
+    // silent: a key sent while the window follows the game, and one sent while Save waits for
+    // its answer, are shown before the exchange gives up.
+    FakeRetroArch fake;
+    for (const duskvale::FieldSpec& spec : duskvale::kFields) fake.set(spec.address, 1);
+    duskvale::CommandPort port;
+    port.port = fake.port();
+    std::unique_ptr<duskvale::ValueSource> game = InBackground(port);
+    auto* background = static_cast<duskvale::BackgroundGame*>(game.get());
+    QVERIFY(window_->openGame(std::move(game)));
+    using Fault = FakeRetroArch::Fault;
+    fake.faults({Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop,
+                 Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop});
+    const auto typed = [&](QLineEdit* field, char key) {
+        // As the window system would send it: through the event loop, not at once.
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + (key - '0'),
+                                                         Qt::NoModifier, QString(QLatin1Char(key))));
+        QElapsedTimer waited;
+        waited.start();
+        while (!field->text().endsWith(QLatin1Char(key)) && background->busy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        return std::pair{field->text().endsWith(QLatin1Char(key)) && background->busy(),
+                         waited.elapsed()};
+    };
+    const qsizetype before = fake.received().size();
+    QTRY_VERIFY(fake.received().size() > before && background->busy());
+    edit("txtStage")->setFocus();
+    edit("txtStage")->end(false);
+    const auto [whileFollowing, followMs] = typed(edit("txtStage"), '7');
+    QVERIFY2(whileFollowing, qPrintable(QStringLiteral("%1 ms").arg(followMs)));
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("17"));
+
+    // Save waits on the silent game: the window still takes keys meanwhile, but no command.
+    QTRY_VERIFY(!background->busy());
+    ModalAnswerer answerer;
+    bool keyed = false;
+    qint64 saveMs = 0;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(background->busy());
+        edit("txtHearts")->setFocus();
+        edit("txtHearts")->end(false);
+        std::tie(keyed, saveMs) = typed(edit("txtHearts"), '5');
+        // A second Save while the first waits does nothing.
+        QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    });
+    QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QVERIFY2(keyed, qPrintable(QStringLiteral("%1 ms").arg(saveMs)));
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Save"));
+    QCOMPARE(fake.at(0x7E0086), 1);
+    QCOMPARE(fake.at(0x7E13F2), 1);
+}
+
 void TestEditor::runningGameLeftForAFile() {
     // A game with a name longer than a title holds, and the modified mark in it.
     FakeRetroArch fake;
@@ -2188,7 +2266,7 @@ void TestEditor::speaksTheLocalesLanguage() {
     window_->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
     QCOMPARE(answerer.seen.size(), 3);
     QVERIFY2(answerer.seen[1].text.startsWith(
-                 german ? QStringLiteral("\u201Cnone.zst\u201D wurde nicht gefunden")
+                 german ? QStringLiteral("\u201Enone.zst\u201C wurde nicht gefunden")
                         : QStringLiteral("\u201Cnone.zst\u201D could not be found")),
              qPrintable(answerer.seen[1].text));
     QVERIFY2(answerer.seen[1].details.startsWith(german ? QStringLiteral("Datei: ")

@@ -193,6 +193,23 @@ const std::vector<Row>& Rows() {
                              "keeps the values it showed."),
               QStringLiteral("It is empty."))},
 
+        {"every field without a byte",
+         Tell(
+             [] {
+                 Problem first = OfField(Kind::FieldEmpty, Field::Lives);
+                 first.others = {OfField(Kind::FieldNotNumber, Field::Hearts, QStringLiteral("x")),
+                                 OfField(Kind::NoEntry, Field::Weapon),
+                                 OfField(Kind::FieldOutOfRange, Field::Stage,
+                                         QStringLiteral("1e9"))};
+                 return first;
+             }(),
+             kFile),
+         Save(Kind::FieldEmpty,
+              QStringLiteral("These values cannot be saved:\n\nLives is empty: type a number "
+                             "from 1 to 50.\nHearts holds \u201Cx\u201D, which is not a number: "
+                             "type a number from 0 to 255.\nWeapon has no entry chosen: choose "
+                             "one (0-Nothing to 5-Clock).\nCurrent Stage holds \u201C1e9\u201D: "
+                             "it takes numbers from 0 to 67.\n\nNothing was written."))},
         {"field empty", Tell(OfField(Kind::FieldEmpty, Field::Lives), kFile),
          Save(Kind::FieldEmpty,
               QStringLiteral("Lives is empty. Type a number from 1 to 50.\n\nNothing was "

@@ -52,6 +52,7 @@ unmount() {
     for mount in tmp dev/shm dev/pts dev proc sys; do
         mountpoint -q "$system/$mount" && umount -l "$system/$mount"
     done
+    mountpoint -q "$system" && umount -l "$system"
     return 0
 }
 trap unmount EXIT
@@ -61,7 +62,7 @@ summary=()
 for release in "$@"; do
     system="$dir/$release"
     logs="$dir/$release-logs"
-    grep -qF " $system/" /proc/mounts && { echo "FAIL: mounts are left in $system" >&2; exit 1; }
+    grep -qE " $system(/| )" /proc/mounts && { echo "FAIL: mounts are left in $system" >&2; exit 1; }
     rm -rf --one-file-system "$system" "$logs"
     mkdir -p "$logs"
     started=$(date +%s)
@@ -112,6 +113,10 @@ for release in "$@"; do
                  cd source && dpkg-buildpackage -us -uc -b"
     }
     prepare() {
+        # The system's root a mount of its own, private, as a booted system's is: the tests
+        # that make a private mount namespace need one, and nothing mounted there propagates.
+        mount --bind "$system" "$system"
+        mount --make-private "$system"
         mount -t proc proc "$system/proc"
         mount -t sysfs sys "$system/sys"
         mount --bind /dev "$system/dev"
@@ -173,7 +178,7 @@ for release in "$@"; do
     summary+=("$release: $result in $((elapsed / 60)) min $((elapsed % 60)) s (${times//;/; })")
     unmount
     # Never removed while anything is still mounted in it (the machine's /tmp is).
-    if grep -qF " $system/" /proc/mounts; then
+    if grep -qE " $system(/| )" /proc/mounts; then
         echo "$release: mounts are left in $system: not removed"
     elif [ -z "${DISTROS_KEEP:-}" ]; then
         rm -rf --one-file-system "$system"

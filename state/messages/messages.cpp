@@ -32,9 +32,11 @@ public:
     static QString putBackText(const Problem& problem, const QString& fileName);
     static QString lost(Kind kind);
     static QString gameText(const Problem& problem, const QString& game);
-    // Why the system refused a save's write and what to do about it, from its part; empty
+    // Why the system refused a save's write and what to do about it, from its part; otherwise
     // where none was found.
-    static QString refusedWrite(const Problem& problem);
+    static QString refusedWrite(const Problem& problem, const QString& otherwise = {});
+    // One line of a message that names several fields whose values have no byte.
+    static QString fieldLine(const Problem& problem);
     // The same for a game that another server than RetroArch serves, named in the problem.
     static QString servedText(const Problem& problem, const QString& game);
 };
@@ -220,6 +222,12 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
         return std::pair{QString::number(SmallestStored(field)),
                          QString::number(LargestStored(field))};
     };
+    if (!problem.others.empty()) {
+        QStringList lines{fieldLine(problem)};
+        for (const Problem& other : problem.others) lines << fieldLine(other);
+        return tr("These values cannot be saved:\n\n%1\n\nNothing was written.")
+            .arg(lines.join(u'\n'));
+    }
     switch (problem.kind) {
         case Kind::FieldEmpty: {
             const auto [low, high] = range(*problem.field);
@@ -270,14 +278,12 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
             return tr("%1 could not be saved. The packed state did not read back as edited. "
                       "Nothing was written.")
                 .arg(name);
-        case Kind::NotOpenedForWrite: {
-            const QString why = refusedWrite(problem);
+        case Kind::NotOpenedForWrite:
             return tr("%1 could not be opened for writing. Nothing was written, and your values "
                       "are still in the window.\n\n%2")
-                .arg(name, why.isEmpty() ? tr("Check that you may write it and that no other "
-                                              "program holds it open, then save again.")
-                                         : why);
-        }
+                .arg(name, refusedWrite(problem, tr("Check that you may write it and that no "
+                                                    "other program holds it open, then save "
+                                                    "again.")));
         case Kind::LeftAsItWas: {
             const QString why = refusedWrite(problem);
             const QString text = tr("%1 could not be saved. The file was left as it was, and "
@@ -309,14 +315,11 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                       "back: it is now %2, a hidden file in the same folder. Give it its name "
                       "again to keep it. Your values are still in the window.")
                 .arg(name, Quoted(problem.subject));
-        case Kind::NoNewFile: {
-            const QString why = refusedWrite(problem);
+        case Kind::NoNewFile:
             return tr("%1 could not be saved: no new file could be made in its folder. Nothing "
                       "was written, and your values are still in the window.\n\n%2")
-                .arg(name, why.isEmpty() ? tr("Check that you may write its folder and that the "
-                                              "disk has room, then save again.")
-                                         : why);
-        }
+                .arg(name, refusedWrite(problem, tr("Check that you may write its folder and that "
+                                                    "the disk has room, then save again.")));
         case Kind::ChangedNothingToSave:
             return tr("%1 has changed on disk since it was loaded, perhaps because the emulator "
                       "saved into it. You had changed none of its values, so nothing was written; "
@@ -365,12 +368,36 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
     }
 }
 
+QString Messages::fieldLine(const Problem& problem) {
+    const Field field = *problem.field;
+    const QString low = QString::number(SmallestStored(field));
+    const QString high = QString::number(LargestStored(field));
+    const QString typed = tr("\u201C%1\u201D").arg(problem.subject.left(40));
+    switch (problem.kind) {
+        case Kind::FieldEmpty:
+            //: A line of the list of values that cannot be saved.
+            return tr("%1 is empty: type a number from %2 to %3.").arg(Name(field), low, high);
+        case Kind::FieldNotNumber:
+            return tr("%1 holds %2, which is not a number: type a number from %3 to %4.")
+                .arg(Name(field), typed, low, high);
+        case Kind::FieldOutOfRange:
+            return tr("%1 holds %2: it takes numbers from %3 to %4.")
+                .arg(Name(field), typed, low, high);
+        case Kind::NoEntry:
+        default: {
+            const FieldSpec& spec = Spec(field);
+            return tr("%1 has no entry chosen: choose one (%2 to %3).")
+                .arg(Name(field), Entry(spec.entries.front()), Entry(spec.entries.back()));
+        }
+    }
+}
+
 // A name as a shell command takes it, whatever it holds.
 QString ShellQuoted(QString name) {
     return u'\'' + name.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
 }
 
-QString Messages::refusedWrite(const Problem& problem) {
+QString Messages::refusedWrite(const Problem& problem, const QString& otherwise) {
     const QString quoted = ShellQuoted(problem.subject);
     switch (problem.parts.value(0, problem.kind)) {
         case Kind::FileReadOnly:
@@ -409,7 +436,7 @@ QString Messages::refusedWrite(const Problem& problem) {
                       "Save the state in the emulator again, then save here again: the editor "
                       "then asks before it writes your changes into the new file.");
         default:
-            return {};
+            return otherwise;
     }
 }
 
@@ -539,7 +566,8 @@ bool IsGameRefusal(Kind kind) {
 }  // namespace
 
 QString Quoted(const QString& fileName) {
-    return QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(fileName));
+    //: A name as the messages quote it, in the quotation marks of the language.
+    return Messages::tr("\u201C%1\u201D").arg(QDir::toNativeSeparators(fileName));
 }
 
 Message Tell(const Problem& problem, const QString& fileName) {

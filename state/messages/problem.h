@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace duskvale {
 
@@ -144,6 +145,9 @@ struct Problem {
     // for RetroArch's.
     QString server;
     QString turnOn;
+    // For a field's kind, the other fields whose values have no byte either, each with its
+    // own kind, in the field map's order.
+    std::vector<Problem> others;
 };
 
 // A value, or the problem that kept the step from giving one.

@@ -14,6 +14,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "not root: cannot hide the emulators"; exit 77; }
 command -v unshare >/dev/null || { echo "no unshare (util-linux)"; exit 77; }
 if [ -z "${DUSKVALE_HIDDEN:-}" ]; then
+    # A chroot whose root is no mount point cannot make its mounts private.
+    unshare --mount --propagation private true 2>/dev/null ||
+        { echo "no private mount namespace here (is / a mount point?)"; exit 77; }
     # The mounts below go with the namespace when the script ends.
     exec unshare --mount --propagation private env DUSKVALE_HIDDEN=1 bash "$0" "$@"
 fi
