@@ -2,6 +2,7 @@
 // The editor window on the offscreen platform: its layout, names, menu, shortcuts and Tab ring,
 // typing into the fields, and the Load, Save and About commands with their dialogs and message
 // boxes, which a watcher answers as a user would. Files are ones the tests write.
+#include "addressspace.h"
 #include "editor/about.h"
 #include "editor/backupsmenu.h"
 #include "editor/frmeditor.h"
@@ -9,7 +10,6 @@
 #include "editor/plaintext.h"
 #include "editor/startup.h"
 #include "editor/translations.h"
-#include "addressspace.h"
 #include "forwardingfiles.h"
 #include "state/files/backups.h"
 #include "state/messages/messages.h"
@@ -2308,8 +2308,8 @@ void TestEditor::styleReadsExtensionIconsWhenUsed() {
         // Its first use reads it, once, and each use gives what the style's own icon gives at
         // that use (Qt 6.8's Fusion draws a second pixmap of one size unlike its first).
         const std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
-        const QIcon own = plain->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr,
-                                              extension);
+        const QIcon own =
+            plain->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, extension);
         const QImage first = extension->icon().pixmap(16).toImage();
         QVERIFY(!first.isNull());
         QCOMPARE(reads(), 1);

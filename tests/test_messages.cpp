@@ -71,6 +71,14 @@ const QString kNotAnswering = QStringLiteral(
     "turn on its network commands: Settings > Network > Network Commands, or network_cmd_enable "
     "= \"true\" in retroarch.cfg.");
 
+const QString kPortHeld = QStringLiteral(
+    "Another account on this computer holds RetroArch's port 55355, so it could read what the "
+    "editor sends there and answer in RetroArch's place. The editor sent nothing. Close the "
+    "program of that account that holds the port, or give RetroArch another port "
+    "(network_cmd_port in retroarch.cfg), then open the running game again.");
+const QString kHeldAccount =
+    QStringLiteral("UDP port 55355 is also bound on this computer at 127.0.0.1 by uid 1001");
+
 Message Game(Kind kind, const QString& text, const QString& details) {
     return {kind, QStringLiteral("Open Running Game"), text, details};
 }
@@ -276,7 +284,7 @@ const std::vector<Row>& Rows() {
                              "window.\n\nCheck that you may write it and that no other program "
                              "holds it open, then save again."),
               QStringLiteral("Read-only"))},
-        // Why the system refused it, as StateFile found it, with the command to run.
+    // Why the system refused it, as StateFile found it, with the command to run.
 #ifndef Q_OS_WIN  // where the command is chmod
         {"not opened for writing: read-only",
          Tell(With(Kind::NotOpenedForWrite, QStringLiteral("EACCES"),
@@ -590,6 +598,13 @@ const std::vector<Row>& Rows() {
          Game(Kind::GameNotReached,
               QStringLiteral("The editor could not talk to RetroArch at port 55355."),
               kPortAccount)},
+        {"port held by another account",
+         Tell(With(Kind::PortHeldByOther, kHeldAccount, {}, 55355), {}),
+         Game(Kind::PortHeldByOther, kPortHeld, kHeldAccount)},
+        {"port held by another account at a save",
+         Tell(With(Kind::NothingWritten, kHeldAccount, {}, 55355, {Kind::PortHeldByOther}), kGame),
+         {Kind::NothingWritten, QStringLiteral("Save"),
+          QStringLiteral("Nothing was written: ") + kPortHeld, kHeldAccount}},
         {"no game running",
          Tell(With(Kind::NoGameRunning, QStringLiteral("GET_STATUS: CONTENTLESS")), {}),
          Game(Kind::NoGameRunning,
@@ -679,6 +694,15 @@ const std::vector<Row>& Rows() {
               QStringLiteral("The usb2snes server does not answer on this computer at port "
                              "23074. Start QUsb2Snes or SNI."),
               kPortAccount)},
+        {"server's port held by another account",
+         Tell(Served(Kind::PortHeldByOther, kHeldAccount), {}),
+         Game(Kind::PortHeldByOther,
+              QStringLiteral("The usb2snes server is looked for at port 23074, which another "
+                             "account on this computer holds too, so it could read what the "
+                             "editor sends there and answer in the server's place. The editor "
+                             "sent nothing. Close the program of that account that holds the "
+                             "port, then open the running game again."),
+              kHeldAccount)},
         {"server runs no game", Tell(Served(Kind::NoGameRunning, QStringLiteral("Info")), {}),
          Game(Kind::NoGameRunning,
               QStringLiteral("The usb2snes server runs no game. Start Duskvale, then open the "
@@ -771,11 +795,11 @@ private Q_SLOTS:
     void tableHasEveryKind() {
         std::set<int> told;
         for (const Row& r : Rows()) told.insert(int(r.told.kind));
-        for (const Kind part : {Kind::LosesOwner, Kind::LosesAccessList, Kind::LosesPermissions,
-                                Kind::LosesAttributes, Kind::ReplacesCompressed,
-                                Kind::ReplacesPacked, Kind::ReplacesFromBackup,
-                                Kind::FileReadOnly, Kind::OwnedByOther, Kind::FolderNotWritable,
-                                Kind::DiskFull, Kind::FileVanished})
+        for (const Kind part :
+             {Kind::LosesOwner, Kind::LosesAccessList, Kind::LosesPermissions,
+              Kind::LosesAttributes, Kind::ReplacesCompressed, Kind::ReplacesPacked,
+              Kind::ReplacesFromBackup, Kind::FileReadOnly, Kind::OwnedByOther,
+              Kind::FolderNotWritable, Kind::DiskFull, Kind::FileVanished})
             told.insert(int(part));
         for (int kind = 0; kind <= int(Kind::NoGameModule); ++kind)
             QVERIFY2(told.count(kind), qPrintable(QString::number(kind)));

@@ -763,6 +763,10 @@ Neu laden und Ihre Änderungen verwerfen, Ihre Änderungen an %2 trotzdem hinein
         <translation>Der Editor konnte RetroArch am Port %1 nicht erreichen.</translation>
     </message>
     <message>
+        <source>Another account on this computer holds RetroArch&apos;s port %1, so it could read what the editor sends there and answer in RetroArch&apos;s place. The editor sent nothing. Close the program of that account that holds the port, or give RetroArch another port (network_cmd_port in retroarch.cfg), then open the running game again.</source>
+        <translation>Ein anderes Konto auf diesem Rechner belegt den Port %1 von RetroArch und könnte lesen, was der Editor dorthin sendet, und an Stelle von RetroArch antworten. Der Editor hat nichts gesendet. Beenden Sie das Programm dieses Kontos, das den Port belegt, oder geben Sie RetroArch einen anderen Port (network_cmd_port in retroarch.cfg) und öffnen Sie dann das laufende Spiel erneut.</translation>
+    </message>
+    <message>
         <source>RetroArch runs no game. Load Duskvale in RetroArch, then open the running game again.</source>
         <translation>In RetroArch läuft kein Spiel. Laden Sie Duskvale in RetroArch und öffnen Sie dann das laufende Spiel erneut.</translation>
     </message>
@@ -881,6 +885,10 @@ Das Fenster zeigt, was es jetzt enthält.</translation>
     <message>
         <source>%1 at port %2 could not be reached.</source>
         <translation>%1 am Port %2 war nicht zu erreichen.</translation>
+    </message>
+    <message>
+        <source>%1 is looked for at port %2, which another account on this computer holds too, so it could read what the editor sends there and answer in the server&apos;s place. The editor sent nothing. Close the program of that account that holds the port, then open the running game again.</source>
+        <translation>%1 wird am Port %2 gesucht, den auch ein anderes Konto auf diesem Rechner belegt; es könnte lesen, was der Editor dorthin sendet, und an Stelle des Servers antworten. Der Editor hat nichts gesendet. Beenden Sie das Programm dieses Kontos, das den Port belegt, und öffnen Sie dann das laufende Spiel erneut.</translation>
     </message>
     <message>
         <source>%1 offers several devices:

@@ -25,7 +25,7 @@ constexpr std::uint32_t kWramLast = 0x7FFFFF;
 // one would end in a cut line, such as a write that ends in a blank.
 constexpr qsizetype kLongestDatagram = 2047;
 constexpr int kLongestLine = 1024;
-constexpr int kLongestRead = 64;
+constexpr int kLongestRead = RetroArchClient::kLongestRead;
 // How long a wait lasts before it looks whether the exchange was called off.
 constexpr int kSliceMs = 20;
 
@@ -288,6 +288,9 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
             for (QByteArray line : received.data().split('\n')) {
                 for (std::size_t i = 0; i < commands.size(); ++i) {
                     if (replies[i].answered || !Answers(commands[i].verb)) continue;
+                    if (commands[i].verb == Verb::Status && i > 0 && IsRead(commands[i - 1].verb) &&
+                        !replies[i - 1].answered)
+                        continue;
                     RetroArchReply reply;
                     if (!Match(commands[i], line, reply)) continue;
                     reply.answered = true;

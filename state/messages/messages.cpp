@@ -465,6 +465,13 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
         }
         case Kind::GameNotReached:
             return tr("The editor could not talk to RetroArch at port %1.").arg(port);
+        case Kind::PortHeldByOther:
+            return tr("Another account on this computer holds RetroArch's port %1, so it could "
+                      "read what the editor sends there and answer in RetroArch's place. The "
+                      "editor sent nothing. Close the program of that account that holds the "
+                      "port, or give RetroArch another port (network_cmd_port in retroarch.cfg), "
+                      "then open the running game again.")
+                .arg(port);
         case Kind::NoGameRunning:
             return tr(
                 "RetroArch runs no game. Load Duskvale in RetroArch, then open the running "
@@ -526,6 +533,12 @@ QString Messages::servedText(const Problem& problem, const QString& game) {
                 .arg(server, port, problem.turnOn);
         case Kind::GameNotReached:
             return tr("%1 at port %2 could not be reached.").arg(server, port);
+        case Kind::PortHeldByOther:
+            return tr("%1 is looked for at port %2, which another account on this computer "
+                      "holds too, so it could read what the editor sends there and answer in the "
+                      "server's place. The editor sent nothing. Close the program of that "
+                      "account that holds the port, then open the running game again.")
+                .arg(server, port);
         case Kind::ManyDevices:
             return tr("%1 offers several devices:\n%2\nLeave only the one that runs Duskvale, "
                       "then open the running game again.")
