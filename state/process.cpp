@@ -23,6 +23,7 @@
 #include "process.h"
 
 #include "number.h"
+#include "state/files/filelog.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -605,10 +606,11 @@ bool Process::RestoreBackup(const QString& fileName, const Backups::Copy& copy) 
     for (int attempt = 1;;) {
         StateFile::Contents now;
         FileStatus status;
-        QString ignored;
+        QString why;
         // An emptied state is put back all the same; one that cannot be read is not.
-        const bool empty = stateFile_.files().statusOf(*target, status, ignored) &&
-                           status.regular && status.size == 0;
+        const bool found = stateFile_.files().statusOf(*target, status, why);
+        if (!found) qCDebug(lcFiles) << "Read to be put back all the same:" << *target << why;
+        const bool empty = found && status.regular && status.size == 0;
         if (!empty) {
             Result<StateFile::Contents> read = stateFile_.read(*target);
             if (!read) return report(Problem(Kind::NotReadForPutBack, Account(read.problem())));

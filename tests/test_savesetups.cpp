@@ -11,6 +11,7 @@
 #include "fakeview.h"
 #include "forwardingfiles.h"
 #include "state/files/backups.h"
+#include "state/files/filelog.h"
 #include "state/formats/format.h"
 #include "state/process.h"
 #include "statefile.h"
@@ -58,6 +59,7 @@ public:
     bool failPermissions = false;  // as a file system without access lists
     bool failAttributes = false;   // as one without user attributes
     bool openedOther = false;      // a FIFO or a folder was opened for writing
+    bool removesFail = false;      // as a folder the user may not write
     // A rename over an existing file refused, as FAT through Debian 13's fusefat refuses it, on
     // whatever file system the test runs (DUSKVALE_TEST_NO_RENAME_OVER).
     bool noRenameOver = qEnvironmentVariableIsSet("DUSKVALE_TEST_NO_RENAME_OVER");
@@ -83,6 +85,11 @@ public:
             openedOther = true;
         if (file && mode == Mode::ReadWrite && afterOpenForWriting) Once(afterOpenForWriting);
         return file;
+    }
+    bool remove(const QString& path, QString& error) override {
+        if (!removesFail) return ForwardingFiles::remove(path, error);
+        error = Reason(EACCES);
+        return false;
     }
 
 protected:
@@ -1041,6 +1048,62 @@ private Q_SLOTS:
         QCOMPARE(namesIn(),
                  QStringList({QFileInfo(foreign).fileName(), QFileInfo(recent).fileName(),
                               QStringLiteral("snes9x.000")}));
+    }
+
+    // What the player is not shown goes to the file steps' log, with its reason, once the rules
+    // turn it on: a leftover that cannot be removed, and a backup store that cannot be read.
+    void reasonsLogged_data() {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("leftover stays") << QStringLiteral("leftover") << Reason(EACCES);
+        QTest::newRow("store unreadable") << QStringLiteral("store") << QStringLiteral("store");
+    }
+    void reasonsLogged() {
+        QFETCH(QString, setUp);
+        QFETCH(QString, logged);
+        QVERIFY(!duskvale::lcFiles().isDebugEnabled());
+        // Written in place, the state with two names is looked for among its own copies.
+        const QString file = copyState(QStringLiteral("zsnes-2.0.12.zst"), QStringLiteral("s.zst"));
+        QString named = file;
+        if (setUp == u"leftover") {
+            const QString old = path(QStringLiteral(".s.zst.duskvale-0123abcd.part"));
+            QVERIFY(WriteFile(old, "half a state"));
+            QFile touched(old);
+            QVERIFY(touched.open(QIODevice::ReadWrite));
+            QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addDays(-2),
+                                        QFileDevice::FileModificationTime));
+            files_.removesFail = true;
+            named = old;
+        } else {
+            const QString other = path(QStringLiteral("other-name"));
+#ifdef Q_OS_UNIX
+            if (::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()))
+                QSKIP("this file system has no hard links");
+#else
+            QSKIP("hard links are a POSIX facility here");
+#endif
+            const QString blocked = path(QStringLiteral("data"));
+            QVERIFY(WriteFile(blocked, "not a folder"));
+            newRun(blocked + QStringLiteral("/backups"));
+            view_.confirm = true;  // to save without a backup
+        }
+        static QStringList lines;
+        lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("duskvale.files.debug=true"));
+        const QtMessageHandler before = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext& context, const QString& text) {
+                lines << QStringLiteral("%1: %2").arg(QLatin1StringView(context.category), text);
+            });
+        loadAndEdit(file);
+        const bool saved = process_->SaveState(file);
+        qInstallMessageHandler(before);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(saved);
+        QVERIFY(view_.problems.isEmpty());
+        const QStringList found = lines.filter(QStringLiteral("duskvale.files: "))
+                                      .filter(QFileInfo(named).fileName())
+                                      .filter(logged);
+        QVERIFY2(!found.isEmpty(), qPrintable(lines.join(u'\n')));
     }
 
     void backupBeforeFirstWrite_data() { States(); }

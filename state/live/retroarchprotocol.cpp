@@ -10,6 +10,8 @@
 // earlier exchange's status never stands for this one's.
 #include "retroarchprotocol.h"
 
+#include "livelog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -66,13 +68,23 @@ quint16 PortNumber(const QByteArray& value) {
 bool ReadSmallFile(FileAccess& files, const QString& path, QByteArray& bytes) {
     FileStatus status;
     QString error;
-    if (!files.statusOf(path, status, error) || !status.regular || status.size > kLongestConfig)
+    if (!files.statusOf(path, status, error)) {
+        qCDebug(lcLive) << "Not read:" << path << error;
         return false;
+    }
+    if (!status.regular || status.size > kLongestConfig) {
+        qCDebug(lcLive) << "Not read, being no file or larger than a setting's:" << path;
+        return false;
+    }
     const std::unique_ptr<OpenFile> file = files.open(path, FileAccess::Mode::Read, error);
-    if (!file) return false;
+    if (!file) {
+        qCDebug(lcLive) << "Not opened:" << path << error;
+        return false;
+    }
     bytes.resize(status.size);
     const qint64 got = file->readAt(0, bytes.data(), bytes.size());
-    file->close();
+    if (got < 0) qCDebug(lcLive) << "Not read:" << path << file->errorString();
+    if (!file->close()) qCDebug(lcLive) << "Not closed:" << path << file->errorString();
     if (got < 0) return false;
     bytes.truncate(got);
     return true;
