@@ -10,6 +10,7 @@
 #include "fakeretroarch.h"
 #include "fakeview.h"
 #include "state/live/livegame.h"
+#include "state/live/nwaprotocol.h"
 #include "state/live/portholders.h"
 #include "state/live/retroarchclient.h"
 #include "state/live/retroarchprotocol.h"
@@ -90,11 +91,12 @@ QByteArray Asked(const char* verb, int mark) {
 
 // A socket of a second account at the port, as another user's program binds it beside
 // RetroArch's: a child process that takes an account of no one's on this machine, binds
-// 127.0.0.1 at the port with SO_REUSEADDR and counts the datagrams it receives until stopped.
+// 127.0.0.1 at the port with SO_REUSEADDR and counts the datagrams it receives until stopped;
+// or, for TCP, listens there (port 0: at a free one) and counts the connections it takes.
 // Root only.
 class SecondAccount {
 public:
-    explicit SecondAccount(quint16 port) {
+    explicit SecondAccount(quint16 port, bool tcp = false) : port_(port) {
         uid_ = 60000;
         while (getpwuid(uid_)) ++uid_;
         int ready[2], stop[2], result[2];
@@ -111,23 +113,36 @@ public:
             if (syscall(SYS_setgroups, 0, nullptr) == 0 &&
                 syscall(SYS_setresgid, uid_, uid_, uid_) == 0 &&
                 syscall(SYS_setresuid, uid_, uid_, uid_) == 0) {
-                fd = socket(AF_INET, SOCK_DGRAM, 0);
+                fd = socket(AF_INET, tcp ? SOCK_STREAM : SOCK_DGRAM, 0);
                 const int one = 1;
                 setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
                 sockaddr_in at{};
                 at.sin_family = AF_INET;
                 at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
                 at.sin_port = htons(port);
-                bound = bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+                bound = bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+                        (!tcp || listen(fd, 4) == 0);
+                socklen_t length = sizeof at;
+                getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length);
+                port = ntohs(at.sin_port);
             }
             (void)!write(ready[1], &bound, 1);
+            (void)!write(ready[1], &port, sizeof port);
             int count = 0;
             for (;;) {
                 pollfd waiting[2] = {{fd, POLLIN, 0}, {stop[0], POLLIN, 0}};
                 if (poll(waiting, 2, -1) < 0) continue;
                 if (waiting[1].revents) break;
                 char buffer[4096];
-                if (recv(fd, buffer, sizeof buffer, 0) >= 0) ++count;
+                if (tcp) {
+                    const int taken = accept(fd, nullptr, nullptr);
+                    if (taken >= 0) {
+                        ++count;
+                        close(taken);
+                    }
+                } else if (recv(fd, buffer, sizeof buffer, 0) >= 0) {
+                    ++count;
+                }
             }
             (void)!write(result[1], &count, sizeof count);
             _exit(0);
@@ -138,13 +153,15 @@ public:
         stop_ = stop[1];
         result_ = result[0];
         char bound = 0;
-        bound_ = read(ready[0], &bound, 1) == 1 && bound;
+        bound_ = read(ready[0], &bound, 1) == 1 && bound &&
+                 read(ready[0], &port_, sizeof port_) == sizeof port_;
         close(ready[0]);
     }
     ~SecondAccount() { stop(); }
     bool bound() const { return bound_; }
     quint32 uid() const { return quint32(uid_); }
-    // Ends the child; how many datagrams it received.
+    quint16 port() const { return port_; }
+    // Ends the child; how many datagrams or connections it took.
     int stop() {
         if (pid_ <= 0) return -1;
         close(stop_);
@@ -158,6 +175,7 @@ public:
 
 private:
     uid_t uid_ = 0;
+    quint16 port_ = 0;
     pid_t pid_ = -1;
     int stop_ = -1, result_ = -1;
     bool bound_ = false;
@@ -877,6 +895,18 @@ void TestLiveGame::secondAccountAtThePort() {
     QVERIFY(fake.received().isEmpty());
     QCOMPARE(fake.at(0x7E13F2), 0x63);
     QVERIFY(process.HasEdits());
+
+    // A TCP listener of another account where emulator network access is looked for: nothing
+    // connects to it.
+    SecondAccount listener(0, true);
+    QVERIFY(listener.bound());
+    LiveGame nwa(std::make_unique<duskvale::NwaProtocol>(listener.port()));
+    const duskvale::Result<ValueSource::Values> values = nwa.read();
+    QVERIFY(!values);
+    QCOMPARE(values.problem().kind, Kind::PortHeldByOther);
+    QVERIFY2(values.account().startsWith(QStringLiteral("TCP port %1").arg(listener.port())),
+             qPrintable(values.account()));
+    QCOMPARE(listener.stop(), 0);
 }
 
 void TestLiveGame::anotherCoreMidway_data() {
