@@ -3,6 +3,7 @@
 // details a kind's facts become. Every kind has a row; the other suites check kinds.
 #include "state/messages/messages.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <set>
@@ -389,6 +390,14 @@ const std::vector<Row>& Rows() {
                    {Kind::FolderNotWritable}),
               kFile),
          Save(Kind::NoNewFile,
+#ifdef Q_OS_WIN
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: no new file "
+                             "could be made in its folder. Nothing was written, and your values "
+                             "are still in the window.\n\nThis state is saved as a new file put "
+                             "in the old one's place, and you may not make files in its folder "
+                             "\u201C\\games\u201D. Allow yourself to write the folder, or copy the "
+                             "state into a folder of yours and load the copy, then save again."),
+#else
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: no new file "
                              "could be made in its folder. Nothing was written, and your values "
                              "are still in the window.\n\nThis state is saved as a new file put "
@@ -396,6 +405,7 @@ const std::vector<Row>& Rows() {
                              "Make the folder writable, for example with this command in a "
                              "terminal, or copy the state into a folder of yours and load the "
                              "copy, then save again:\n\nchmod u+w '/games'"),
+#endif
               QStringLiteral("EACCES"))},
         {"left as it was: the disk full",
          Tell(With(Kind::LeftAsItWas, QStringLiteral("ENOSPC"), QStringLiteral("/games/slot.zst"),
@@ -781,8 +791,16 @@ private Q_SLOTS:
         const Row& r = Rows()[std::size_t(row)];
         QCOMPARE(int(r.told.kind), int(r.expected.kind));
         QCOMPARE(r.told.title, r.expected.title);
-        QCOMPARE(r.told.text, r.expected.text);
-        QCOMPARE(r.told.details, r.expected.details);
+        // Names are shown with the system's separators; the table writes them with slashes.
+        const auto shown = [](QString text) {
+            return text.replace(QStringLiteral("/games/states/"),
+                                QDir::toNativeSeparators(QStringLiteral("/games/states/")))
+                .replace(QStringLiteral("/home/p/.config/retroarch/retroarch.cfg"),
+                         QDir::toNativeSeparators(
+                             QStringLiteral("/home/p/.config/retroarch/retroarch.cfg")));
+        };
+        QCOMPARE(r.told.text, shown(r.expected.text));
+        QCOMPARE(r.told.details, shown(r.expected.details));
     }
 
     // Every kind has its row, or is a part of one.
