@@ -2,6 +2,7 @@
 // The editor window on the offscreen platform: its layout, names, menu, shortcuts and Tab ring,
 // typing into the fields, and the Load, Save and About commands with their dialogs and message
 // boxes, which a watcher answers as a user would. Files are ones the tests write.
+#include "addressspace.h"
 #include "editor/about.h"
 #include "editor/backupsmenu.h"
 #include "editor/frmeditor.h"
@@ -9,7 +10,6 @@
 #include "editor/plaintext.h"
 #include "editor/startup.h"
 #include "editor/translations.h"
-#include "addressspace.h"
 #include "forwardingfiles.h"
 #include "state/files/backups.h"
 #include "state/messages/messages.h"
@@ -346,6 +346,19 @@ private Q_SLOTS:
         // The user's settings of this run, kept apart from the account's own.
         QVERIFY(config_.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+#ifdef Q_OS_WIN
+        // Windows keeps them in the registry, one for the account: each run has a name of its
+        // own there, removed at its end.
+        QCoreApplication::setApplicationName(
+            QStringLiteral("test_editor-%1").arg(QCoreApplication::applicationPid()));
+#endif
+    }
+    void cleanupTestCase() {
+#ifdef Q_OS_WIN
+        QSettings(QCoreApplication::applicationName(), QCoreApplication::applicationName()).clear();
+        QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat)
+            .remove(QCoreApplication::applicationName());
+#endif
     }
     void init() {
         QSettings(QCoreApplication::applicationName(), QCoreApplication::applicationName()).clear();
@@ -384,6 +397,7 @@ private Q_SLOTS:
     void backupsMenuInGermanAndLocalTime();
     void junkIsRefusedAtSave_data();
     void junkIsRefusedAtSave();
+    void everyBadFieldIsNamedOnce();
     void heldValueCanBeUndone_data();
     void heldValueCanBeUndone();
     void wheelTurnsOnlyAFocusedList();
@@ -407,6 +421,7 @@ private Q_SLOTS:
 #ifdef Q_OS_LINUX
     void runningGame();
     void runningGameLeftForAFile();
+    void runningGameAsksBeforeDroppingEdits();
     void typingWhileTheGameIsSilent();
 #endif
     void dropLoadsOneLocalFile();
@@ -1026,6 +1041,9 @@ void TestEditor::restoreFromWindow() {
 // Under German and the time of Berlin: the entries in German, in local time with the zone,
 // short enough for a small screen however many values differ, the older ones in a submenu.
 void TestEditor::backupsMenuInGermanAndLocalTime() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows takes its time zone from its own settings, not from TZ");
+#endif
     const QByteArray zone = qgetenv("TZ");
     qputenv("TZ", "Europe/Berlin");
     tzset();
@@ -1111,6 +1129,26 @@ void TestEditor::junkIsRefusedAtSave_data() {
                 << int(field) << c.paste << c.text << c.number;
         }
     }
+}
+
+// Save with several values that have no byte names them all in one message, then gives the
+// focus to the first of them.
+void TestEditor::everyBadFieldIsNamedOnce() {
+    const QByteArray original = MakeState();
+    const QString file = writeState(QStringLiteral("several.zst"), original);
+    QVERIFY(window_->openFile(file));
+    edit("txtLives")->clear();
+    edit("txtHealth")->setText(QStringLiteral("x"));
+    edit("txtStage")->setFocus();
+    edit("txtStage")->setText(QStringLiteral("y"));
+    ModalAnswerer answerer;
+    QTest::keyClick(edit("txtStage"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(answerer.seen.size(), 1);
+    const QString& told = answerer.seen[0].text;
+    for (const char* name : {"Lives is empty", "Health holds", "Current Stage holds"})
+        QVERIFY2(told.contains(QLatin1String(name)), qPrintable(told));
+    QCOMPARE(ReadFile(file), original);
+    QCOMPARE(window_->focusWidget(), edit("txtLives"));
 }
 
 void TestEditor::junkIsRefusedAtSave() {
@@ -1297,10 +1335,12 @@ void TestEditor::titleNamesFileAndEdits() {
     QCOMPARE(shown(), QStringLiteral("*slot.zs1 \u2013 ") + name);
     QCOMPARE(window_->currentFile(), file);
 
-    // Another file, whose name holds the mark's own characters.
+    // Another file, whose name holds the mark's own characters (which Windows forbids).
+#ifndef Q_OS_WIN
     const QString odd = writeState(QStringLiteral("odd[*].zst"), MakeState());
     QVERIFY(window_->openFile(odd));
     QCOMPARE(shown(), QStringLiteral("odd[*\u200B].zst \u2013 ") + name);
+#endif
     QCOMPARE(window_->size(), size);
 }
 
@@ -1486,6 +1526,15 @@ void TestEditor::namesShowAsText_data() {
 void TestEditor::namesShowAsText() {
     QFETCH(QString, name);
     QFETCH(QString, surface);
+#ifdef Q_OS_WIN
+    if (!surface.startsWith(u"game") &&
+        std::any_of(name.begin(), name.end(),
+                    [](QChar c) { return c.unicode() < 32 || QStringView(u"<>:\"/\\|?*").contains(c); }))
+        QSKIP("Windows allows no file of this name");
+    if (surface == u"backup entry")
+        QSKIP("the backups are in the profile's local data on Windows, which XDG_DATA_HOME does "
+              "not move into the way");
+#endif
     // Should a name be read as markup that loads /dev/zero, the process fails here at once
     // rather than filling the machine's memory.
     const AddressSpaceCap cap(qint64(2) << 30);
@@ -1947,6 +1996,34 @@ void TestEditor::typingWhileTheGameIsSilent() {
     QCOMPARE(fake.at(0x7E13F2), 1);
 }
 
+// A file's unsaved changes are dropped for the running game only once the user says so.
+void TestEditor::runningGameAsksBeforeDroppingEdits() {
+    const QString file = writeState(QStringLiteral("kept.zst"), MakeState());
+    QVERIFY(window_->openFile(file));
+    edit("txtStage")->setText(QStringLiteral("33"));
+    FakeRetroArch fake;
+    duskvale::CommandPort port;
+    port.port = fake.port();
+    {
+        ModalAnswerer answerer;
+        answerer.button = QStringLiteral("Cancel");
+        QVERIFY(!window_->openGame(InBackground(port)));
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen[0].title, QStringLiteral("Open Running Game"));
+        QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("\u201Ckept.zst\u201D")),
+                 qPrintable(answerer.seen[0].text));
+        QCOMPARE(window_->currentFile(), file);
+        QCOMPARE(edit("txtStage")->text(), QStringLiteral("33"));
+        QVERIFY(fake.received().isEmpty());
+    }
+    ModalAnswerer answerer;
+    answerer.button = QStringLiteral("Open Running Game");
+    QVERIFY(window_->openGame(InBackground(port)));
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY(window_->currentFile().isEmpty());
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("0"));
+}
+
 void TestEditor::runningGameLeftForAFile() {
     // A game with a name longer than a title holds, and the modified mark in it.
     FakeRetroArch fake;
@@ -2218,7 +2295,7 @@ void TestEditor::speaksTheLocalesLanguage() {
     window_->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
     QCOMPARE(answerer.seen.size(), 3);
     QVERIFY2(answerer.seen[1].text.startsWith(
-                 german ? QStringLiteral("\u201Cnone.zst\u201D wurde nicht gefunden")
+                 german ? QStringLiteral("\u201Enone.zst\u201C wurde nicht gefunden")
                         : QStringLiteral("\u201Cnone.zst\u201D could not be found")),
              qPrintable(answerer.seen[1].text));
     QVERIFY2(answerer.seen[1].details.startsWith(german ? QStringLiteral("Datei: ")
@@ -2260,8 +2337,8 @@ void TestEditor::styleReadsExtensionIconsWhenUsed() {
         // Its first use reads it, once, and each use gives what the style's own icon gives at
         // that use (Qt 6.8's Fusion draws a second pixmap of one size unlike its first).
         const std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
-        const QIcon own = plain->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr,
-                                              extension);
+        const QIcon own =
+            plain->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, extension);
         const QImage first = extension->icon().pixmap(16).toImage();
         QVERIFY(!first.isNull());
         QCOMPARE(reads(), 1);
@@ -2428,6 +2505,10 @@ void TestEditor::followsFileBackAfterLongAbsence() {
 }
 
 void TestEditor::followsReplaceWhileOldFileIsHeld() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows renames nothing over a file that another program holds open without sharing "
+          "its deletion, as Qt holds it");
+#endif
     const QString file = writeState(QStringLiteral("held.zst"), MakeState());
     QVERIFY(window_->openFile(file));
     ModalAnswerer answerer;
