@@ -422,6 +422,7 @@ private Q_SLOTS:
 #ifdef Q_OS_LINUX
     void runningGame();
     void runningGameLeftForAFile();
+    void runningGameAsksBeforeDroppingEdits();
     void typingWhileTheGameIsSilent();
 #endif
     void dropLoadsOneLocalFile();
@@ -2032,6 +2033,34 @@ void TestEditor::typingWhileTheGameIsSilent() {
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Save"));
     QCOMPARE(fake.at(0x7E0086), 1);
     QCOMPARE(fake.at(0x7E13F2), 1);
+}
+
+// A file's unsaved changes are dropped for the running game only once the user says so.
+void TestEditor::runningGameAsksBeforeDroppingEdits() {
+    const QString file = writeState(QStringLiteral("kept.zst"), MakeState());
+    QVERIFY(window_->openFile(file));
+    edit("txtStage")->setText(QStringLiteral("33"));
+    FakeRetroArch fake;
+    duskvale::CommandPort port;
+    port.port = fake.port();
+    {
+        ModalAnswerer answerer;
+        answerer.button = QStringLiteral("Cancel");
+        QVERIFY(!window_->openGame(InBackground(port)));
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen[0].title, QStringLiteral("Open Running Game"));
+        QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("\u201Ckept.zst\u201D")),
+                 qPrintable(answerer.seen[0].text));
+        QCOMPARE(window_->currentFile(), file);
+        QCOMPARE(edit("txtStage")->text(), QStringLiteral("33"));
+        QVERIFY(fake.received().isEmpty());
+    }
+    ModalAnswerer answerer;
+    answerer.button = QStringLiteral("Open Running Game");
+    QVERIFY(window_->openGame(InBackground(port)));
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY(window_->currentFile().isEmpty());
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("0"));
 }
 
 void TestEditor::runningGameLeftForAFile() {

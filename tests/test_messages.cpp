@@ -70,6 +70,10 @@ const QString kNotAnswering = QStringLiteral(
     "RetroArch does not answer on this computer at port 55355. Start RetroArch with the game, and "
     "turn on its network commands: Settings > Network > Network Commands, or network_cmd_enable "
     "= \"true\" in retroarch.cfg.");
+// Once the game was open: RetroArch quit or closed it.
+const QString kNoLongerAnswering = QStringLiteral(
+    "RetroArch no longer answers at port 55355: it may have quit, or closed the game. Start it "
+    "again with the game, then open the running game again.");
 
 const QString kPortHeld = QStringLiteral(
     "Another account on this computer holds RetroArch's port 55355, so it could read what the "
@@ -584,6 +588,14 @@ const std::vector<Row>& Rows() {
                          "File > Load (Ctrl+O) to open one, or drop it onto this window."),
           {}}},
 
+        {"drops edits", duskvale::AskDropEdits(QStringLiteral("/games/states/slot.zst")),
+         {Kind::DropsEdits, QStringLiteral("Open Running Game"),
+          QStringLiteral("You have changed values of \u201Cslot.zst\u201D that are not saved. The "
+                         "running game's values take their place in the window.\n\nOpen the "
+                         "running game and drop your changes? To keep them, cancel and save "
+                         "first."),
+          {}}},
+
         {"game not answering", Tell(With(Kind::GameNotAnswering, kPortAccount, {}, 55355), {}),
          Game(Kind::GameNotAnswering, kNotAnswering, kPortAccount)},
         {"game not answering, commands off",
@@ -627,7 +639,7 @@ const std::vector<Row>& Rows() {
          Tell(With(Kind::NoMemoryShown, QStringLiteral("refused"), QStringLiteral("Duskvale")),
               {}),
          Game(Kind::NoMemoryShown,
-              QStringLiteral("The core that RetroArch runs \u201CDuskvale\u201D with shows none "
+              QStringLiteral("RetroArch runs \u201CDuskvale\u201D with a core that shows none "
                              "of the game's memory, so its values cannot be read or changed while "
                              "it plays. Save a state in RetroArch and load that file here "
                              "instead, or run the game with another core, such as bsnes-mercury, "
@@ -636,7 +648,7 @@ const std::vector<Row>& Rows() {
         {"game no longer read",
          duskvale::TellChanged(With(Kind::GameNotAnswering, kPortAccount, {}, 55355), kGame),
          Game(Kind::GameNotAnswering,
-              QStringLiteral("The running game can no longer be read. ") + kNotAnswering +
+              QStringLiteral("The running game can no longer be read. ") + kNoLongerAnswering +
                   QStringLiteral("\n\nThe window keeps the values it showed."),
               kPortAccount)},
         {"no game module", Tell(With(Kind::NoGameModule, QStringLiteral("not found")), {}),
@@ -663,7 +675,7 @@ const std::vector<Row>& Rows() {
         {"partly written",
          Tell(With(Kind::PartlyWritten, kPortAccount, {}, 55355, {Kind::GameNotAnswering}), kGame),
          Save(Kind::PartlyWritten,
-              QStringLiteral("Your changes may not all have reached the game: ") + kNotAnswering,
+              QStringLiteral("Your changes may not all have reached the game: ") + kNoLongerAnswering,
               kPortAccount)},
         {"switched while writing",
          Tell(With(Kind::SwitchedWhileWriting, QStringLiteral("GET_STATUS: PLAYING super_nes,Other"),
