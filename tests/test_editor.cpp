@@ -346,6 +346,19 @@ private Q_SLOTS:
         // The user's settings of this run, kept apart from the account's own.
         QVERIFY(config_.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+#ifdef Q_OS_WIN
+        // Windows keeps them in the registry, one for the account: each run has a name of its
+        // own there, removed at its end.
+        QCoreApplication::setApplicationName(
+            QStringLiteral("test_editor-%1").arg(QCoreApplication::applicationPid()));
+#endif
+    }
+    void cleanupTestCase() {
+#ifdef Q_OS_WIN
+        QSettings(QCoreApplication::applicationName(), QCoreApplication::applicationName()).clear();
+        QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat)
+            .remove(QCoreApplication::applicationName());
+#endif
     }
     void init() {
         QSettings(QCoreApplication::applicationName(), QCoreApplication::applicationName()).clear();
@@ -408,6 +421,7 @@ private Q_SLOTS:
 #ifdef Q_OS_LINUX
     void runningGame();
     void runningGameLeftForAFile();
+    void runningGameAsksBeforeDroppingEdits();
     void typingWhileTheGameIsSilent();
 #endif
     void dropLoadsOneLocalFile();
@@ -1027,6 +1041,9 @@ void TestEditor::restoreFromWindow() {
 // Under German and the time of Berlin: the entries in German, in local time with the zone,
 // short enough for a small screen however many values differ, the older ones in a submenu.
 void TestEditor::backupsMenuInGermanAndLocalTime() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows takes its time zone from its own settings, not from TZ");
+#endif
     const QByteArray zone = qgetenv("TZ");
     qputenv("TZ", "Europe/Berlin");
     tzset();
@@ -1318,10 +1335,12 @@ void TestEditor::titleNamesFileAndEdits() {
     QCOMPARE(shown(), QStringLiteral("*slot.zs1 \u2013 ") + name);
     QCOMPARE(window_->currentFile(), file);
 
-    // Another file, whose name holds the mark's own characters.
+    // Another file, whose name holds the mark's own characters (which Windows forbids).
+#ifndef Q_OS_WIN
     const QString odd = writeState(QStringLiteral("odd[*].zst"), MakeState());
     QVERIFY(window_->openFile(odd));
     QCOMPARE(shown(), QStringLiteral("odd[*\u200B].zst \u2013 ") + name);
+#endif
     QCOMPARE(window_->size(), size);
 }
 
@@ -1507,6 +1526,15 @@ void TestEditor::namesShowAsText_data() {
 void TestEditor::namesShowAsText() {
     QFETCH(QString, name);
     QFETCH(QString, surface);
+#ifdef Q_OS_WIN
+    if (!surface.startsWith(u"game") &&
+        std::any_of(name.begin(), name.end(),
+                    [](QChar c) { return c.unicode() < 32 || QStringView(u"<>:\"/\\|?*").contains(c); }))
+        QSKIP("Windows allows no file of this name");
+    if (surface == u"backup entry")
+        QSKIP("the backups are in the profile's local data on Windows, which XDG_DATA_HOME does "
+              "not move into the way");
+#endif
     // Should a name be read as markup that loads /dev/zero, the process fails here at once
     // rather than filling the machine's memory.
     const AddressSpaceCap cap(qint64(2) << 30);
@@ -1966,6 +1994,34 @@ void TestEditor::typingWhileTheGameIsSilent() {
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Save"));
     QCOMPARE(fake.at(0x7E0086), 1);
     QCOMPARE(fake.at(0x7E13F2), 1);
+}
+
+// A file's unsaved changes are dropped for the running game only once the user says so.
+void TestEditor::runningGameAsksBeforeDroppingEdits() {
+    const QString file = writeState(QStringLiteral("kept.zst"), MakeState());
+    QVERIFY(window_->openFile(file));
+    edit("txtStage")->setText(QStringLiteral("33"));
+    FakeRetroArch fake;
+    duskvale::CommandPort port;
+    port.port = fake.port();
+    {
+        ModalAnswerer answerer;
+        answerer.button = QStringLiteral("Cancel");
+        QVERIFY(!window_->openGame(InBackground(port)));
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen[0].title, QStringLiteral("Open Running Game"));
+        QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("\u201Ckept.zst\u201D")),
+                 qPrintable(answerer.seen[0].text));
+        QCOMPARE(window_->currentFile(), file);
+        QCOMPARE(edit("txtStage")->text(), QStringLiteral("33"));
+        QVERIFY(fake.received().isEmpty());
+    }
+    ModalAnswerer answerer;
+    answerer.button = QStringLiteral("Open Running Game");
+    QVERIFY(window_->openGame(InBackground(port)));
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY(window_->currentFile().isEmpty());
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("0"));
 }
 
 void TestEditor::runningGameLeftForAFile() {
@@ -2449,6 +2505,10 @@ void TestEditor::followsFileBackAfterLongAbsence() {
 }
 
 void TestEditor::followsReplaceWhileOldFileIsHeld() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows renames nothing over a file that another program holds open without sharing "
+          "its deletion, as Qt holds it");
+#endif
     const QString file = writeState(QStringLiteral("held.zst"), MakeState());
     QVERIFY(window_->openFile(file));
     ModalAnswerer answerer;

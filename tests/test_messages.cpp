@@ -3,6 +3,7 @@
 // details a kind's facts become. Every kind has a row; the other suites check kinds.
 #include "state/messages/messages.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <map>
@@ -70,6 +71,10 @@ const QString kNotAnswering = QStringLiteral(
     "RetroArch does not answer on this computer at port 55355. Start RetroArch with the game, and "
     "turn on its network commands: Settings > Network > Network Commands, or network_cmd_enable "
     "= \"true\" in retroarch.cfg.");
+// Once the game was open: RetroArch quit or closed it.
+const QString kNoLongerAnswering = QStringLiteral(
+    "RetroArch no longer answers at port 55355: it may have quit, or closed the game. Start it "
+    "again with the game, then open the running game again.");
 
 const QString kPortHeld = QStringLiteral(
     "Another account on this computer holds RetroArch's port 55355, so it could read what the "
@@ -386,6 +391,14 @@ const std::vector<Row>& Rows() {
                    {Kind::FolderNotWritable}),
               kFile),
          Save(Kind::NoNewFile,
+#ifdef Q_OS_WIN
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: no new file "
+                             "could be made in its folder. Nothing was written, and your values "
+                             "are still in the window.\n\nThis state is saved as a new file put "
+                             "in the old one's place, and you may not make files in its folder "
+                             "\u201C\\games\u201D. Allow yourself to write the folder, or copy the "
+                             "state into a folder of yours and load the copy, then save again."),
+#else
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: no new file "
                              "could be made in its folder. Nothing was written, and your values "
                              "are still in the window.\n\nThis state is saved as a new file put "
@@ -393,6 +406,7 @@ const std::vector<Row>& Rows() {
                              "Make the folder writable, for example with this command in a "
                              "terminal, or copy the state into a folder of yours and load the "
                              "copy, then save again:\n\nchmod u+w '/games'"),
+#endif
               QStringLiteral("EACCES"))},
         {"left as it was: the disk full",
          Tell(With(Kind::LeftAsItWas, QStringLiteral("ENOSPC"), QStringLiteral("/games/slot.zst"),
@@ -575,6 +589,14 @@ const std::vector<Row>& Rows() {
                          "File > Load (Ctrl+O) to open one, or drop it onto this window."),
           {}}},
 
+        {"drops edits", duskvale::AskDropEdits(QStringLiteral("/games/states/slot.zst")),
+         {Kind::DropsEdits, QStringLiteral("Open Running Game"),
+          QStringLiteral("You have changed values of \u201Cslot.zst\u201D that are not saved. The "
+                         "running game's values take their place in the window.\n\nOpen the "
+                         "running game and drop your changes? To keep them, cancel and save "
+                         "first."),
+          {}}},
+
         {"game not answering", Tell(With(Kind::GameNotAnswering, kPortAccount, {}, 55355), {}),
          Game(Kind::GameNotAnswering, kNotAnswering, kPortAccount)},
         {"game not answering, commands off",
@@ -618,7 +640,7 @@ const std::vector<Row>& Rows() {
          Tell(With(Kind::NoMemoryShown, QStringLiteral("refused"), QStringLiteral("Duskvale")),
               {}),
          Game(Kind::NoMemoryShown,
-              QStringLiteral("The core that RetroArch runs \u201CDuskvale\u201D with shows none "
+              QStringLiteral("RetroArch runs \u201CDuskvale\u201D with a core that shows none "
                              "of the game's memory, so its values cannot be read or changed while "
                              "it plays. Save a state in RetroArch and load that file here "
                              "instead, or run the game with another core, such as bsnes-mercury, "
@@ -627,7 +649,7 @@ const std::vector<Row>& Rows() {
         {"game no longer read",
          duskvale::TellChanged(With(Kind::GameNotAnswering, kPortAccount, {}, 55355), kGame),
          Game(Kind::GameNotAnswering,
-              QStringLiteral("The running game can no longer be read. ") + kNotAnswering +
+              QStringLiteral("The running game can no longer be read. ") + kNoLongerAnswering +
                   QStringLiteral("\n\nThe window keeps the values it showed."),
               kPortAccount)},
         {"no game module", Tell(With(Kind::NoGameModule, QStringLiteral("not found")), {}),
@@ -654,7 +676,7 @@ const std::vector<Row>& Rows() {
         {"partly written",
          Tell(With(Kind::PartlyWritten, kPortAccount, {}, 55355, {Kind::GameNotAnswering}), kGame),
          Save(Kind::PartlyWritten,
-              QStringLiteral("Your changes may not all have reached the game: ") + kNotAnswering,
+              QStringLiteral("Your changes may not all have reached the game: ") + kNoLongerAnswering,
               kPortAccount)},
         {"switched while writing",
          Tell(With(Kind::SwitchedWhileWriting, QStringLiteral("GET_STATUS: PLAYING super_nes,Other"),
@@ -770,8 +792,16 @@ private Q_SLOTS:
         const Row& r = Rows()[std::size_t(row)];
         QCOMPARE(int(r.told.kind), int(r.expected.kind));
         QCOMPARE(r.told.title, r.expected.title);
-        QCOMPARE(r.told.text, r.expected.text);
-        QCOMPARE(r.told.details, r.expected.details);
+        // Names are shown with the system's separators; the table writes them with slashes.
+        const auto shown = [](QString text) {
+            return text.replace(QStringLiteral("/games/states/"),
+                                QDir::toNativeSeparators(QStringLiteral("/games/states/")))
+                .replace(QStringLiteral("/home/p/.config/retroarch/retroarch.cfg"),
+                         QDir::toNativeSeparators(
+                             QStringLiteral("/home/p/.config/retroarch/retroarch.cfg")));
+        };
+        QCOMPARE(r.told.text, shown(r.expected.text));
+        QCOMPARE(r.told.details, shown(r.expected.details));
     }
 
     // Every kind, told alone through the one Tell, has a title and a sentence of its own: none

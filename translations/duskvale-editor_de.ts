@@ -779,10 +779,6 @@ Neu laden und Ihre Änderungen verwerfen, Ihre Änderungen an %2 trotzdem hinein
         <translation>In RetroArch läuft ein Spiel eines anderen Systems (%1), kein Super-Nintendo-Spiel. Laden Sie Duskvale mit einem Super-Nintendo-Core.</translation>
     </message>
     <message>
-        <source>The core that RetroArch runs %1 with shows none of the game&apos;s memory, so its values cannot be read or changed while it plays. Save a state in RetroArch and load that file here instead, or run the game with another core, such as bsnes-mercury, Snes9x or Mesen-S.</source>
-        <translation>Der Core, mit dem RetroArch %1 ausführt, zeigt nichts vom Speicher des Spiels, daher können seine Werte während des Spiels weder gelesen noch geändert werden. Speichern Sie in RetroArch einen Spielstand und laden Sie stattdessen diese Datei hier, oder spielen Sie mit einem anderen Core, etwa bsnes-mercury, Snes9x oder Mesen-S.</translation>
-    </message>
-    <message>
         <source>RetroArch now runs %1, not %2. Nothing was written; open the running game again to see its values.</source>
         <translation>In RetroArch läuft jetzt %1, nicht %2. Nichts wurde geschrieben; öffnen Sie das laufende Spiel erneut, um seine Werte zu sehen.</translation>
     </message>
@@ -1028,6 +1024,22 @@ Es wurde nichts geschrieben.</translation>
         <source>%1 has no entry chosen: choose one (%2 to %3).</source>
         <translation>Im Feld %1 ist nichts gewählt: Wählen Sie einen Eintrag (%2 bis %3).</translation>
     </message>
+    <message>
+        <source>RetroArch no longer answers at port %1: it may have quit, or closed the game. Start it again with the game, then open the running game again.</source>
+        <translation>RetroArch antwortet nicht mehr an Port %1: Es wurde vielleicht beendet oder hat das Spiel geschlossen. Starten Sie es wieder mit dem Spiel, dann öffnen Sie das laufende Spiel erneut.</translation>
+    </message>
+    <message>
+        <source>RetroArch runs %1 with a core that shows none of the game&apos;s memory, so its values cannot be read or changed while it plays. Save a state in RetroArch and load that file here instead, or run the game with another core, such as bsnes-mercury, Snes9x or Mesen-S.</source>
+        <translation>RetroArch führt %1 mit einem Core aus, der nichts vom Speicher des Spiels zeigt, daher können seine Werte während des Spiels weder gelesen noch geändert werden. Speichern Sie in RetroArch einen Spielstand und laden Sie stattdessen diese Datei hier, oder spielen Sie mit einem anderen Core, etwa bsnes-mercury, Snes9x oder Mesen-S.</translation>
+    </message>
+    <message>
+        <source>You have changed values of %1 that are not saved. The running game&apos;s values take their place in the window.
+
+Open the running game and drop your changes? To keep them, cancel and save first.</source>
+        <translation>Sie haben Werte von %1 geändert, die nicht gespeichert sind. Die Werte des laufenden Spiels treten im Fenster an ihre Stelle.
+
+Das laufende Spiel öffnen und Ihre Änderungen verwerfen? Um sie zu behalten, brechen Sie ab und speichern Sie zuerst.</translation>
+    </message>
 </context>
 <context>
     <name>frmEditor</name>
@@ -1149,6 +1161,10 @@ Es wurde nichts geschrieben.</translation>
     <message>
         <source>Through &amp;Emulator Network Access</source>
         <translation>Über &amp;Emulator Network Access</translation>
+    </message>
+    <message>
+        <source>&amp;Open Running Game</source>
+        <translation>Laufendes Spiel ö&amp;ffnen</translation>
     </message>
 </context>
 </TS>

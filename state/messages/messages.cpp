@@ -31,7 +31,9 @@ public:
     static QString warning(const Problem& problem);
     static QString putBackText(const Problem& problem, const QString& fileName);
     static QString lost(Kind kind);
-    static QString gameText(const Problem& problem, const QString& game);
+    // answered: the game was open and answered before, so that silence now means RetroArch
+    // quit or closed it rather than that its commands are off.
+    static QString gameText(const Problem& problem, const QString& game, bool answered = false);
     // Why the system refused a save's write and what to do about it, from its part; otherwise
     // where none was found.
     static QString refusedWrite(const Problem& problem, const QString& otherwise = {});
@@ -443,7 +445,7 @@ QString Messages::refusedWrite(const Problem& problem, const QString& otherwise)
 }
 
 // The running game's sentences; game is its name as RetroArch gives it.
-QString Messages::gameText(const Problem& problem, const QString& game) {
+QString Messages::gameText(const Problem& problem, const QString& game, bool answered) {
     const QString port = QString::number(problem.number);
     if (problem.kind == Kind::WritesOutOfReach)
         return tr("QUsb2Snes reaches only the FXPak Pro's copy of the game's memory, not the "
@@ -456,6 +458,12 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
     }
     switch (problem.kind) {
         case Kind::GameNotAnswering: {
+            if (answered && problem.subject.isEmpty()) {
+                return tr("RetroArch no longer answers at port %1: it may have quit, or closed "
+                          "the game. Start it again with the game, then open the running game "
+                          "again.")
+                    .arg(port);
+            }
             QString text = tr("RetroArch does not answer on this computer at port %1. Start "
                               "RetroArch with the game, and turn on its network commands: "
                               "Settings > Network > Network Commands, or network_cmd_enable = "
@@ -483,7 +491,7 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
                       "Load Duskvale with a Super Nintendo core.")
                 .arg(problem.subject);
         case Kind::NoMemoryShown:
-            return tr("The core that RetroArch runs %1 with shows none of the game's memory, so "
+            return tr("RetroArch runs %1 with a core that shows none of the game's memory, so "
                       "its values cannot be read or changed while it plays. Save a state in "
                       "RetroArch and load that file here instead, or run the game with another "
                       "core, such as bsnes-mercury, Snes9x or Mesen-S.")
@@ -499,7 +507,7 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
             return (problem.kind == Kind::NothingWritten
                         ? tr("Nothing was written: %1")
                         : tr("Your changes may not all have reached the game: %1"))
-                .arg(gameText(why, game));
+                .arg(gameText(why, game, true));
         }
         case Kind::SwitchedWhileWriting:
             return problem.subject.isEmpty()
@@ -639,7 +647,7 @@ Message TellChanged(const Problem& problem, const QString& fileName) {
         message.text = Messages::tr(
                            "The running game can no longer be read. %1\n\nThe window keeps the "
                            "values it showed.")
-                           .arg(message.text);
+                           .arg(Messages::gameText(problem, fileName, true));
         return message;
     }
     message.text = Messages::tr(
@@ -730,6 +738,16 @@ Message TellManyDropped(qsizetype count) {
             Messages::tr("Drop one save state at a time: the editor shows the values of one "
                          "file. Of the %1 files dropped, none was loaded.")
                 .arg(count),
+            {}};
+}
+
+Message AskDropEdits(const QString& fileName) {
+    return {Kind::DropsEdits,
+            Messages::tr("Open Running Game"),
+            Messages::tr("You have changed values of %1 that are not saved. The running game's "
+                         "values take their place in the window.\n\nOpen the running game and "
+                         "drop your changes? To keep them, cancel and save first.")
+                .arg(Quoted(QFileInfo(fileName).fileName())),
             {}};
 }
 

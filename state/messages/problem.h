@@ -102,6 +102,8 @@ enum class Kind {
     ManyDropped,
     // Save before any state was loaded.
     NothingLoaded,
+    // Opening the running game while the window holds changes to a file that are not saved.
+    DropsEdits,
 
     // The running game, which the messages name as its server does; number: the port. Its read
     // refused:
