@@ -77,6 +77,7 @@ Group GroupOf(Kind kind) {
         case Kind::ValuesNote:
         case Kind::ManyDropped:
         case Kind::NothingLoaded:
+        case Kind::DropsEdits:
             return Group::Note;
         case Kind::GameNotAnswering:
         case Kind::GameNotReached:

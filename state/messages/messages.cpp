@@ -630,6 +630,7 @@ Message Tell(const Problem& problem, const QString& fileName) {
         case Group::Note:
             if (kind == Kind::ManyDropped) return TellManyDropped(problem.number);
             if (kind == Kind::NothingLoaded) return TellNothingLoaded();
+            if (kind == Kind::DropsEdits) return AskDropEdits(fileName);
             return TellValues(fileName, {});
         case Group::GameRefusal:
             return {kind, Messages::tr("Open Running Game"), Messages::gameText(problem, fileName),

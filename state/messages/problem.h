@@ -144,7 +144,8 @@ enum class Group {
     Question,      // what a save asks before it writes
     QuestionPart,  // a part of a question: what a save that replaces the file loses or is
     SavedBut,      // written, but the user should still know
-    Note,          // what the window tells of itself: values of a load, many files, nothing loaded
+    Note,          // what the window tells or asks of itself: values of a load, many files,
+                   // nothing loaded, edits the running game would drop
     GameRefusal,   // the running game's read refused
     GameWrite,     // a write into the running game refused, asked about, or not held
 };
