@@ -415,8 +415,10 @@ void frmEditor::showGame() {
         Label1[index]->setPalette(palette);
     }
     if (!game_) return;
-    setWindowTitle(
-        duskvale::WindowTitle(duskvale::OneLine(game_->name()), duskvale::LiveWay(game_->via()), tr(kTitle)));
+    // The game's name and the device a server names, each on one line.
+    setWindowTitle(duskvale::WindowTitle(duskvale::OneLine(game_->name()),
+                                         duskvale::LiveWay(duskvale::OneLine(game_->via())),
+                                         tr(kTitle)));
     showAbout(tr("%1, running in %2").arg(game_->name(), process_.LoadedFormat()));
     setWindowModified(process_.HasEdits());
 }
