@@ -49,6 +49,10 @@ Group GroupOf(Kind kind) {
         case Kind::DiskFull:
         case Kind::FileVanished:
             return Group::WriteCause;
+        case Kind::NoBackupStore:
+        case Kind::BackupStoreUnusable:
+        case Kind::BackupNotWritten:
+            return Group::BackupCause;
         case Kind::BackupUnreadable:
         case Kind::BackupNotAState:
         case Kind::NotReadForPutBack:
