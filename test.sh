@@ -27,7 +27,7 @@ if [ -n "${CI:-}" ]; then packages+=(dpkg-dev debhelper lintian devscripts autop
 "$root/tools/setup.sh" "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
 
 # CI also treats warnings as errors, tries the Debian package on its machine and the README's
-# commands on a fresh Debian 13.
+# commands on a fresh Debian 13, and builds and tests the Windows build under Wine.
 ci=OFF
 [ -n "${CI:-}" ] && ci=ON
 jobs=${CTEST_PARALLEL_LEVEL:-$(nproc)}
@@ -48,7 +48,7 @@ suite() {  # NAME COMMAND...
 }
 normal() {
     "$root/tools/build.sh" "$root/build" -DDUSKVALE_WERROR="$ci" -DDUSKVALE_PACKAGE_TEST="$ci" \
-        -DDUSKVALE_DISTROS_TEST="$ci" &&
+        -DDUSKVALE_DISTROS_TEST="$ci" -DDUSKVALE_WINDOWS_TEST="$ci" &&
         (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 }
 sanitized() {

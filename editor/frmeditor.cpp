@@ -389,7 +389,12 @@ bool frmEditor::openGame(duskvale::RunningWay way, std::optional<quint16> port) 
 }
 
 bool frmEditor::openGame(std::unique_ptr<duskvale::ValueSource> game) {
-    if (commandRuns() || !process_.Open(*game)) return false;
+    if (commandRuns()) return false;
+    // A Load replaces unsaved changes as it always has; the running game asks first.
+    if (!currentFile_.isEmpty() && process_.HasEdits() &&
+        !confirmReplace(duskvale::AskDropEdits(currentFile_)))
+        return false;
+    if (!process_.Open(*game)) return false;
     game_ = std::move(game);
     currentFile_.clear();
     follower_.follow(QString());
@@ -410,8 +415,10 @@ void frmEditor::showGame() {
         Label1[index]->setPalette(palette);
     }
     if (!game_) return;
-    setWindowTitle(
-        duskvale::WindowTitle(duskvale::OneLine(game_->name()), duskvale::LiveWay(game_->via()), tr(kTitle)));
+    // The game's name and the device a server names, each on one line.
+    setWindowTitle(duskvale::WindowTitle(duskvale::OneLine(game_->name()),
+                                         duskvale::LiveWay(duskvale::OneLine(game_->via())),
+                                         tr(kTitle)));
     showAbout(tr("%1, running in %2").arg(game_->name(), process_.LoadedFormat()));
     setWindowModified(process_.HasEdits());
 }
@@ -609,12 +616,16 @@ duskvale::ChangedFileChoice frmEditor::askFileChanged(const duskvale::Message& q
 
 bool frmEditor::confirmReplace(const duskvale::Message& question) {
     MessageBox box(QMessageBox::Question, question.title, question.text, this);
-    // The button says what it does: a backup is put back, anything else saved.
-    QPushButton* save =
-        box.addButton(question.kind == duskvale::Kind::ConfirmPutBack ? tr("&Put Back") : tr("&Save"),
-                      QMessageBox::AcceptRole);
+    // The button says what it does: a backup is put back, the running game opened, anything
+    // else saved.
+    QString yes = tr("&Save");
+    if (question.kind == duskvale::Kind::ConfirmPutBack) yes = tr("&Put Back");
+    if (question.kind == duskvale::Kind::DropsEdits) yes = tr("&Open Running Game");
+    QPushButton* save = box.addButton(yes, QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     box.exec();
     return box.clickedButton() == save;
 }
+
+void frmEditor::focusField(Field field) { control(field)->setFocus(Qt::OtherFocusReason); }

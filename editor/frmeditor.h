@@ -124,6 +124,7 @@ private:
     void showProblem(const duskvale::Message& message) override;
     duskvale::ChangedFileChoice askFileChanged(const duskvale::Message& question) override;
     bool confirmReplace(const duskvale::Message& question) override;
+    void focusField(duskvale::Field field) override;
 
     std::array<QLabel*, 8> Label1{};
     QLineEdit* txtLives = nullptr;

@@ -3,6 +3,7 @@
 // details a kind's facts become. Every kind has a row; the other suites check kinds.
 #include "state/messages/messages.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <set>
@@ -69,6 +70,18 @@ const QString kNotAnswering = QStringLiteral(
     "RetroArch does not answer on this computer at port 55355. Start RetroArch with the game, and "
     "turn on its network commands: Settings > Network > Network Commands, or network_cmd_enable "
     "= \"true\" in retroarch.cfg.");
+// Once the game was open: RetroArch quit or closed it.
+const QString kNoLongerAnswering = QStringLiteral(
+    "RetroArch no longer answers at port 55355: it may have quit, or closed the game. Start it "
+    "again with the game, then open the running game again.");
+
+const QString kPortHeld = QStringLiteral(
+    "Another account on this computer holds RetroArch's port 55355, so it could read what the "
+    "editor sends there and answer in RetroArch's place. The editor sent nothing. Close the "
+    "program of that account that holds the port, or give RetroArch another port "
+    "(network_cmd_port in retroarch.cfg), then open the running game again.");
+const QString kHeldAccount =
+    QStringLiteral("UDP port 55355 is also bound on this computer at 127.0.0.1 by uid 1001");
 
 Message Game(Kind kind, const QString& text, const QString& details) {
     return {kind, QStringLiteral("Open Running Game"), text, details};
@@ -192,6 +205,23 @@ const std::vector<Row>& Rows() {
                              "keeps the values it showed."),
               QStringLiteral("It is empty."))},
 
+        {"every field without a byte",
+         Tell(
+             [] {
+                 Problem first = OfField(Kind::FieldEmpty, Field::Lives);
+                 first.others = {OfField(Kind::FieldNotNumber, Field::Hearts, QStringLiteral("x")),
+                                 OfField(Kind::NoEntry, Field::Weapon),
+                                 OfField(Kind::FieldOutOfRange, Field::Stage,
+                                         QStringLiteral("1e9"))};
+                 return first;
+             }(),
+             kFile),
+         Save(Kind::FieldEmpty,
+              QStringLiteral("These values cannot be saved:\n\nLives is empty: type a number "
+                             "from 1 to 50.\nHearts holds \u201Cx\u201D, which is not a number: "
+                             "type a number from 0 to 255.\nWeapon has no entry chosen: choose "
+                             "one (0-Nothing to 5-Clock).\nCurrent Stage holds \u201C1e9\u201D: "
+                             "it takes numbers from 0 to 67.\n\nNothing was written."))},
         {"field empty", Tell(OfField(Kind::FieldEmpty, Field::Lives), kFile),
          Save(Kind::FieldEmpty,
               QStringLiteral("Lives is empty. Type a number from 1 to 50.\n\nNothing was "
@@ -258,7 +288,7 @@ const std::vector<Row>& Rows() {
                              "window.\n\nCheck that you may write it and that no other program "
                              "holds it open, then save again."),
               QStringLiteral("Read-only"))},
-        // Why the system refused it, as StateFile found it, with the command to run.
+    // Why the system refused it, as StateFile found it, with the command to run.
 #ifndef Q_OS_WIN  // where the command is chmod
         {"not opened for writing: read-only",
          Tell(With(Kind::NotOpenedForWrite, QStringLiteral("EACCES"),
@@ -360,6 +390,14 @@ const std::vector<Row>& Rows() {
                    {Kind::FolderNotWritable}),
               kFile),
          Save(Kind::NoNewFile,
+#ifdef Q_OS_WIN
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: no new file "
+                             "could be made in its folder. Nothing was written, and your values "
+                             "are still in the window.\n\nThis state is saved as a new file put "
+                             "in the old one's place, and you may not make files in its folder "
+                             "\u201C\\games\u201D. Allow yourself to write the folder, or copy the "
+                             "state into a folder of yours and load the copy, then save again."),
+#else
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: no new file "
                              "could be made in its folder. Nothing was written, and your values "
                              "are still in the window.\n\nThis state is saved as a new file put "
@@ -367,6 +405,7 @@ const std::vector<Row>& Rows() {
                              "Make the folder writable, for example with this command in a "
                              "terminal, or copy the state into a folder of yours and load the "
                              "copy, then save again:\n\nchmod u+w '/games'"),
+#endif
               QStringLiteral("EACCES"))},
         {"left as it was: the disk full",
          Tell(With(Kind::LeftAsItWas, QStringLiteral("ENOSPC"), QStringLiteral("/games/slot.zst"),
@@ -549,6 +588,14 @@ const std::vector<Row>& Rows() {
                          "File > Load (Ctrl+O) to open one, or drop it onto this window."),
           {}}},
 
+        {"drops edits", duskvale::AskDropEdits(QStringLiteral("/games/states/slot.zst")),
+         {Kind::DropsEdits, QStringLiteral("Open Running Game"),
+          QStringLiteral("You have changed values of \u201Cslot.zst\u201D that are not saved. The "
+                         "running game's values take their place in the window.\n\nOpen the "
+                         "running game and drop your changes? To keep them, cancel and save "
+                         "first."),
+          {}}},
+
         {"game not answering", Tell(With(Kind::GameNotAnswering, kPortAccount, {}, 55355), {}),
          Game(Kind::GameNotAnswering, kNotAnswering, kPortAccount)},
         {"game not answering, commands off",
@@ -563,6 +610,13 @@ const std::vector<Row>& Rows() {
          Game(Kind::GameNotReached,
               QStringLiteral("The editor could not talk to RetroArch at port 55355."),
               kPortAccount)},
+        {"port held by another account",
+         Tell(With(Kind::PortHeldByOther, kHeldAccount, {}, 55355), {}),
+         Game(Kind::PortHeldByOther, kPortHeld, kHeldAccount)},
+        {"port held by another account at a save",
+         Tell(With(Kind::NothingWritten, kHeldAccount, {}, 55355, {Kind::PortHeldByOther}), kGame),
+         {Kind::NothingWritten, QStringLiteral("Save"),
+          QStringLiteral("Nothing was written: ") + kPortHeld, kHeldAccount}},
         {"no game running",
          Tell(With(Kind::NoGameRunning, QStringLiteral("GET_STATUS: CONTENTLESS")), {}),
          Game(Kind::NoGameRunning,
@@ -585,7 +639,7 @@ const std::vector<Row>& Rows() {
          Tell(With(Kind::NoMemoryShown, QStringLiteral("refused"), QStringLiteral("Duskvale")),
               {}),
          Game(Kind::NoMemoryShown,
-              QStringLiteral("The core that RetroArch runs \u201CDuskvale\u201D with shows none "
+              QStringLiteral("RetroArch runs \u201CDuskvale\u201D with a core that shows none "
                              "of the game's memory, so its values cannot be read or changed while "
                              "it plays. Save a state in RetroArch and load that file here "
                              "instead, or run the game with another core, such as bsnes-mercury, "
@@ -594,7 +648,7 @@ const std::vector<Row>& Rows() {
         {"game no longer read",
          duskvale::TellChanged(With(Kind::GameNotAnswering, kPortAccount, {}, 55355), kGame),
          Game(Kind::GameNotAnswering,
-              QStringLiteral("The running game can no longer be read. ") + kNotAnswering +
+              QStringLiteral("The running game can no longer be read. ") + kNoLongerAnswering +
                   QStringLiteral("\n\nThe window keeps the values it showed."),
               kPortAccount)},
         {"no game module", Tell(With(Kind::NoGameModule, QStringLiteral("not found")), {}),
@@ -621,7 +675,7 @@ const std::vector<Row>& Rows() {
         {"partly written",
          Tell(With(Kind::PartlyWritten, kPortAccount, {}, 55355, {Kind::GameNotAnswering}), kGame),
          Save(Kind::PartlyWritten,
-              QStringLiteral("Your changes may not all have reached the game: ") + kNotAnswering,
+              QStringLiteral("Your changes may not all have reached the game: ") + kNoLongerAnswering,
               kPortAccount)},
         {"switched while writing",
          Tell(With(Kind::SwitchedWhileWriting, QStringLiteral("GET_STATUS: PLAYING super_nes,Other"),
@@ -652,6 +706,15 @@ const std::vector<Row>& Rows() {
               QStringLiteral("The usb2snes server does not answer on this computer at port "
                              "23074. Start QUsb2Snes or SNI."),
               kPortAccount)},
+        {"server's port held by another account",
+         Tell(Served(Kind::PortHeldByOther, kHeldAccount), {}),
+         Game(Kind::PortHeldByOther,
+              QStringLiteral("The usb2snes server is looked for at port 23074, which another "
+                             "account on this computer holds too, so it could read what the "
+                             "editor sends there and answer in the server's place. The editor "
+                             "sent nothing. Close the program of that account that holds the "
+                             "port, then open the running game again."),
+              kHeldAccount)},
         {"server runs no game", Tell(Served(Kind::NoGameRunning, QStringLiteral("Info")), {}),
          Game(Kind::NoGameRunning,
               QStringLiteral("The usb2snes server runs no game. Start Duskvale, then open the "
@@ -728,19 +791,27 @@ private Q_SLOTS:
         const Row& r = Rows()[std::size_t(row)];
         QCOMPARE(int(r.told.kind), int(r.expected.kind));
         QCOMPARE(r.told.title, r.expected.title);
-        QCOMPARE(r.told.text, r.expected.text);
-        QCOMPARE(r.told.details, r.expected.details);
+        // Names are shown with the system's separators; the table writes them with slashes.
+        const auto shown = [](QString text) {
+            return text.replace(QStringLiteral("/games/states/"),
+                                QDir::toNativeSeparators(QStringLiteral("/games/states/")))
+                .replace(QStringLiteral("/home/p/.config/retroarch/retroarch.cfg"),
+                         QDir::toNativeSeparators(
+                             QStringLiteral("/home/p/.config/retroarch/retroarch.cfg")));
+        };
+        QCOMPARE(r.told.text, shown(r.expected.text));
+        QCOMPARE(r.told.details, shown(r.expected.details));
     }
 
     // Every kind has its row, or is a part of one.
     void tableHasEveryKind() {
         std::set<int> told;
         for (const Row& r : Rows()) told.insert(int(r.told.kind));
-        for (const Kind part : {Kind::LosesOwner, Kind::LosesAccessList, Kind::LosesPermissions,
-                                Kind::LosesAttributes, Kind::ReplacesCompressed,
-                                Kind::ReplacesPacked, Kind::ReplacesFromBackup,
-                                Kind::FileReadOnly, Kind::OwnedByOther, Kind::FolderNotWritable,
-                                Kind::DiskFull, Kind::FileVanished})
+        for (const Kind part :
+             {Kind::LosesOwner, Kind::LosesAccessList, Kind::LosesPermissions,
+              Kind::LosesAttributes, Kind::ReplacesCompressed, Kind::ReplacesPacked,
+              Kind::ReplacesFromBackup, Kind::FileReadOnly, Kind::OwnedByOther,
+              Kind::FolderNotWritable, Kind::DiskFull, Kind::FileVanished})
             told.insert(int(part));
         for (int kind = 0; kind <= int(Kind::NoGameModule); ++kind)
             QVERIFY2(told.count(kind), qPrintable(QString::number(kind)));

@@ -61,7 +61,7 @@ eine Kopie davon, wie er war, die neuesten %1 jedes Spielstands, in einem Ordner
 der nach der Datei des Spielstands benannt ist, in
   %2
 Jede Kopie ist nach der Zeit (UTC) benannt, zu der sie behalten wurde. Um eine
-zurückzulegen, wählen Sie sie im Menü Sicherungen des Fensters, oder schließen Sie
+wiederherzustellen, wählen Sie sie im Menü Sicherungen des Fensters, oder schließen Sie
 den Emulator und kopieren Sie sie über den Spielstand.</translation>
     </message>
     <message>
@@ -763,16 +763,16 @@ Neu laden und Ihre Änderungen verwerfen, Ihre Änderungen an %2 trotzdem hinein
         <translation>Der Editor konnte RetroArch am Port %1 nicht erreichen.</translation>
     </message>
     <message>
+        <source>Another account on this computer holds RetroArch&apos;s port %1, so it could read what the editor sends there and answer in RetroArch&apos;s place. The editor sent nothing. Close the program of that account that holds the port, or give RetroArch another port (network_cmd_port in retroarch.cfg), then open the running game again.</source>
+        <translation>Ein anderes Konto auf diesem Rechner belegt den Port %1 von RetroArch und könnte lesen, was der Editor dorthin sendet, und an Stelle von RetroArch antworten. Der Editor hat nichts gesendet. Beenden Sie das Programm dieses Kontos, das den Port belegt, oder geben Sie RetroArch einen anderen Port (network_cmd_port in retroarch.cfg) und öffnen Sie dann das laufende Spiel erneut.</translation>
+    </message>
+    <message>
         <source>RetroArch runs no game. Load Duskvale in RetroArch, then open the running game again.</source>
         <translation>In RetroArch läuft kein Spiel. Laden Sie Duskvale in RetroArch und öffnen Sie dann das laufende Spiel erneut.</translation>
     </message>
     <message>
         <source>RetroArch runs a game of another system (%1), not a Super Nintendo game. Load Duskvale with a Super Nintendo core.</source>
         <translation>In RetroArch läuft ein Spiel eines anderen Systems (%1), kein Super-Nintendo-Spiel. Laden Sie Duskvale mit einem Super-Nintendo-Core.</translation>
-    </message>
-    <message>
-        <source>The core that RetroArch runs %1 with shows none of the game&apos;s memory, so its values cannot be read or changed while it plays. Save a state in RetroArch and load that file here instead, or run the game with another core, such as bsnes-mercury, Snes9x or Mesen-S.</source>
-        <translation>Der Core, mit dem RetroArch %1 ausführt, zeigt nichts vom Speicher des Spiels, daher können seine Werte während des Spiels weder gelesen noch geändert werden. Speichern Sie in RetroArch einen Spielstand und laden Sie stattdessen diese Datei hier, oder spielen Sie mit einem anderen Core, etwa bsnes-mercury, Snes9x oder Mesen-S.</translation>
     </message>
     <message>
         <source>RetroArch now runs %1, not %2. Nothing was written; open the running game again to see its values.</source>
@@ -883,6 +883,10 @@ Das Fenster zeigt, was es jetzt enthält.</translation>
         <translation>%1 am Port %2 war nicht zu erreichen.</translation>
     </message>
     <message>
+        <source>%1 is looked for at port %2, which another account on this computer holds too, so it could read what the editor sends there and answer in the server&apos;s place. The editor sent nothing. Close the program of that account that holds the port, then open the running game again.</source>
+        <translation>%1 wird am Port %2 gesucht, den auch ein anderes Konto auf diesem Rechner belegt; es könnte lesen, was der Editor dorthin sendet, und an Stelle des Servers antworten. Der Editor hat nichts gesendet. Beenden Sie das Programm dieses Kontos, das den Port belegt, und öffnen Sie dann das laufende Spiel erneut.</translation>
+    </message>
+    <message>
         <source>%1 offers several devices:
 %2
 Leave only the one that runs Duskvale, then open the running game again.</source>
@@ -981,6 +985,56 @@ chmod u+w %1</translation>
     <message>
         <source>The file is no longer there: it may have been moved, renamed or deleted. Save the state in the emulator again, then save here again: the editor then asks before it writes your changes into the new file.</source>
         <translation>Die Datei ist nicht mehr da: Sie wurde vielleicht verschoben, umbenannt oder gelöscht. Speichern Sie den Spielstand im Emulator erneut, dann speichern Sie hier noch einmal: Der Editor fragt dann, bevor er Ihre Änderungen in die neue Datei schreibt.</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <extracomment>A name as the messages quote it, in the quotation marks of the language.</extracomment>
+        <translation>„%1“</translation>
+    </message>
+    <message>
+        <source>These values cannot be saved:
+
+%1
+
+Nothing was written.</source>
+        <translation>Diese Werte können nicht gespeichert werden:
+
+%1
+
+Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 is empty: type a number from %2 to %3.</source>
+        <extracomment>A line of the list of values that cannot be saved.</extracomment>
+        <translation>Das Feld %1 ist leer: Geben Sie eine Zahl von %2 bis %3 ein.</translation>
+    </message>
+    <message>
+        <source>%1 holds %2, which is not a number: type a number from %3 to %4.</source>
+        <translation>Das Feld %1 enthält %2, und das ist keine Zahl: Geben Sie eine Zahl von %3 bis %4 ein.</translation>
+    </message>
+    <message>
+        <source>%1 holds %2: it takes numbers from %3 to %4.</source>
+        <translation>Das Feld %1 enthält %2: Es nimmt Zahlen von %3 bis %4.</translation>
+    </message>
+    <message>
+        <source>%1 has no entry chosen: choose one (%2 to %3).</source>
+        <translation>Im Feld %1 ist nichts gewählt: Wählen Sie einen Eintrag (%2 bis %3).</translation>
+    </message>
+    <message>
+        <source>RetroArch no longer answers at port %1: it may have quit, or closed the game. Start it again with the game, then open the running game again.</source>
+        <translation>RetroArch antwortet nicht mehr an Port %1: Es wurde vielleicht beendet oder hat das Spiel geschlossen. Starten Sie es wieder mit dem Spiel, dann öffnen Sie das laufende Spiel erneut.</translation>
+    </message>
+    <message>
+        <source>RetroArch runs %1 with a core that shows none of the game&apos;s memory, so its values cannot be read or changed while it plays. Save a state in RetroArch and load that file here instead, or run the game with another core, such as bsnes-mercury, Snes9x or Mesen-S.</source>
+        <translation>RetroArch führt %1 mit einem Core aus, der nichts vom Speicher des Spiels zeigt, daher können seine Werte während des Spiels weder gelesen noch geändert werden. Speichern Sie in RetroArch einen Spielstand und laden Sie stattdessen diese Datei hier, oder spielen Sie mit einem anderen Core, etwa bsnes-mercury, Snes9x oder Mesen-S.</translation>
+    </message>
+    <message>
+        <source>You have changed values of %1 that are not saved. The running game&apos;s values take their place in the window.
+
+Open the running game and drop your changes? To keep them, cancel and save first.</source>
+        <translation>Sie haben Werte von %1 geändert, die nicht gespeichert sind. Die Werte des laufenden Spiels treten im Fenster an ihre Stelle.
+
+Das laufende Spiel öffnen und Ihre Änderungen verwerfen? Um sie zu behalten, brechen Sie ab und speichern Sie zuerst.</translation>
     </message>
 </context>
 <context>
@@ -1103,6 +1157,10 @@ chmod u+w %1</translation>
     <message>
         <source>Through &amp;Emulator Network Access</source>
         <translation>Über &amp;Emulator Network Access</translation>
+    </message>
+    <message>
+        <source>&amp;Open Running Game</source>
+        <translation>Laufendes Spiel ö&amp;ffnen</translation>
     </message>
 </context>
 </TS>

@@ -3,7 +3,8 @@
 // as the identity the next write checks. A write looks at what runs alone first and writes only
 // when it is the same game, the same name with the same mark, and the server may write into it;
 // then the edited bytes go out once with the eight read behind them, and the read after the write
-// takes those values without asking again.
+// takes those values without asking again. Before the first exchange and before each write, no
+// socket of another account may hold the server's port.
 #include "livegame.h"
 
 #include <algorithm>
@@ -38,6 +39,14 @@ Problem LiveGame::told(Problem problem) const {
     return problem;
 }
 
+std::optional<Problem> LiveGame::portHeld() const {
+    const PortHolders holders = ForeignHolders(protocol_->transport(), protocol_->port());
+    if (holders.foreign.empty()) return std::nullopt;
+    return told(
+        Problem(Kind::PortHeldByOther,
+                DescribeHolders(protocol_->transport(), protocol_->port(), holders.foreign)));
+}
+
 ValueSource::Values LiveGame::valuesOf(const Look& look) const {
     Values values;
     for (std::size_t i = 0; i < kFields.size(); ++i)
@@ -51,6 +60,10 @@ Result<ValueSource::Values> LiveGame::read() {
         Values values = std::move(*readBack_);
         readBack_.reset();
         return values;
+    }
+    // Until the server first answered, and before every write, its port is looked at.
+    if (running_.identity.isEmpty()) {
+        if (std::optional<Problem> held = portHeld()) return *held;
     }
     const std::vector<WramRange> ranges = FieldRanges();
     const Result<Look> look = protocol_->look(ranges);
@@ -78,6 +91,7 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
         found.kind = Kind::NothingWritten;
         return failed(found);
     };
+    if (std::optional<Problem> held = portHeld()) return nothingWritten(*held);
     const Result<Look> now = protocol_->look({});
     if (!now) return nothingWritten(now.problem());
     // The name a message gives the game now: with its mark when only that tells it apart.
@@ -107,8 +121,7 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
         if (!took) return failed(took.problem());
         if (took->running.identity != running_.identity) {
             return failed(Problem(Kind::SwitchedWhileWriting, took->running.status,
-                                  took->running.game.isEmpty() ? QString()
-                                                               : named(took->running)));
+                                  took->running.game.isEmpty() ? QString() : named(took->running)));
         }
         if (took->refused) return failed(Problem(Kind::WriteRefused, took->refusal));
         if (HoldsTheFields(*took)) readBack_ = valuesOf(*took);

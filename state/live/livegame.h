@@ -37,6 +37,9 @@ public:
 private:
     // The problem with the port and the server's words the messages need.
     Problem told(Problem problem) const;
+    // The problem when a socket of another account is bound at the server's port, where it
+    // could take what the editor sends and answer in the server's place.
+    std::optional<Problem> portHeld() const;
     Values valuesOf(const Look& look) const;
 
     std::unique_ptr<LiveProtocol> protocol_;

@@ -7,6 +7,7 @@
 // went wrong comes back as a Problem of the running game's kinds.
 #pragma once
 
+#include "portholders.h"
 #include "state/messages/problem.h"
 
 #include <QByteArray>
@@ -69,6 +70,9 @@ public:
 
     virtual LiveWay way() const = 0;
     virtual quint16 port() const = 0;
+    // How the server takes the editor's commands at its port on 127.0.0.1: who else holds the
+    // port there is looked at before the first exchange and before each write.
+    virtual Transport transport() const { return Transport::Tcp; }
     // What holds the values, for the window's tooltip, e.g. "RetroArch 1.14.0 at port 55355, by
     // the core's memory map".
     virtual QString describe() const = 0;

@@ -28,9 +28,14 @@ QByteArray Range(std::uint32_t offset, qint64 count) {
 
 }  // namespace
 
-QByteArray NwaRead(const WramRange& range) {
-    if (!InWram(range.offset, range.count)) return {};
-    return "CORE_READ " + Range(range.offset, range.count) + '\n';
+QByteArray NwaRead(std::span<const WramRange> ranges) {
+    if (ranges.empty()) return {};
+    QByteArray request = "CORE_READ WRAM";
+    for (const WramRange& range : ranges) {
+        if (!InWram(range.offset, range.count)) return {};
+        request += Range(range.offset, range.count).mid(4);
+    }
+    return request + '\n';
 }
 
 QByteArray NwaWrite(const WramPatch& patch) {
@@ -216,24 +221,30 @@ Result<Running> NwaProtocol::running() {
 
 Result<std::vector<QByteArray>> NwaProtocol::reads(std::span<const WramRange> ranges) {
     std::vector<QByteArray> bytes;
+    if (ranges.empty()) return bytes;
+    const QByteArray request = NwaRead(ranges);
+    if (request.isEmpty()) return problem(Kind::UnknownStatus);
+    qsizetype total = 0;
+    for (const WramRange& range : ranges) total += range.count;
+    const std::optional<Reply> reply = ask(request);
+    if (!reply) return unreachable();
+    const QString asked = QString::fromLatin1(request.trimmed().left(200));
+    if (!reply->binary)
+        return problem(Kind::UnknownStatus, QStringLiteral("%1: %2 (%3)")
+                                                .arg(asked, reply->value(QStringLiteral("error")),
+                                                     reply->value(QStringLiteral("reason"))));
+    if (reply->bytes.size() != total)
+        return problem(Kind::UnknownStatus, QStringLiteral("%1: %2 bytes instead of %3")
+                                                .arg(asked)
+                                                .arg(reply->bytes.size())
+                                                .arg(total));
+    // What an emulator may give for memory it could not read.
+    if (std::all_of(reply->bytes.begin(), reply->bytes.end(), [](char byte) { return byte == 0; }))
+        return problem(Kind::UnknownStatus, QStringLiteral("%1: only zeros").arg(asked));
+    qsizetype at = 0;
     for (const WramRange& range : ranges) {
-        const QByteArray request = NwaRead(range);
-        if (request.isEmpty()) return problem(Kind::UnknownStatus);
-        const std::optional<Reply> reply = ask(request);
-        if (!reply) return unreachable();
-        if (!reply->binary)
-            return problem(Kind::UnknownStatus,
-                           QStringLiteral("%1: %2 (%3)")
-                               .arg(QString::fromLatin1(request.trimmed()),
-                                    reply->value(QStringLiteral("error")),
-                                    reply->value(QStringLiteral("reason"))));
-        if (reply->bytes.size() != range.count)
-            return problem(Kind::UnknownStatus,
-                           QStringLiteral("%1: %2 bytes instead of %3")
-                               .arg(QString::fromLatin1(request.trimmed()))
-                               .arg(reply->bytes.size())
-                               .arg(range.count));
-        bytes.push_back(reply->bytes);
+        bytes.push_back(reply->bytes.mid(at, range.count));
+        at += range.count;
     }
     return bytes;
 }

@@ -2,8 +2,8 @@
 // NwaProtocol is the running game reached through emulator network access (NWA): one TCP
 // connection to 127.0.0.1, each request a line, each reply text (key:value lines) or binary
 // (a zero byte, a 4-byte big-endian size, the bytes). A look asks EMULATION_STATUS and GAME_INFO,
-// then reads each range of WRAM; a write sends each patch once with bCORE_WRITE, then asks what
-// runs and reads the ranges back.
+// then reads the ranges of WRAM in one CORE_READ; a write sends each patch once with
+// bCORE_WRITE, then asks what runs and reads the ranges back.
 #pragma once
 
 #include "liveprotocol.h"
@@ -17,10 +17,10 @@
 
 namespace duskvale {
 
-// One request as it is sent: "EMULATION_STATUS\n", "CORE_READ WRAM;$7c;1\n",
+// The requests of memory as they are sent: "CORE_READ WRAM;$7c;1;$13f2;1\n" for the ranges,
 // "bCORE_WRITE WRAM;$7c;1\n" followed by the bytes' frame. Empty for a range outside work RAM
 // or without a byte: such a request is never sent.
-QByteArray NwaRead(const WramRange& range);
+QByteArray NwaRead(std::span<const WramRange> ranges);
 QByteArray NwaWrite(const WramPatch& patch);
 
 // How long the exchanges wait.

@@ -7,6 +7,8 @@
 // when it is exactly a reply of the form its command gets: anything else is dropped unread.
 #include "retroarchclient.h"
 
+#include "livelog.h"
+
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QList>
@@ -25,7 +27,7 @@ constexpr std::uint32_t kWramLast = 0x7FFFFF;
 // one would end in a cut line, such as a write that ends in a blank.
 constexpr qsizetype kLongestDatagram = 2047;
 constexpr int kLongestLine = 1024;
-constexpr int kLongestRead = 64;
+constexpr int kLongestRead = RetroArchClient::kLongestRead;
 // How long a wait lasts before it looks whether the exchange was called off.
 constexpr int kSliceMs = 20;
 
@@ -210,7 +212,10 @@ bool RetroArchClient::ready() {
 }
 
 void RetroArchClient::drain() {
-    while (socket_.hasPendingDatagrams()) socket_.receiveDatagram();
+    while (socket_.hasPendingDatagrams()) {
+        const QNetworkDatagram old = socket_.receiveDatagram();
+        qCDebug(lcLive) << "Set aside, from before the exchange:" << old.data();
+    }
 }
 
 RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchCommand> commands,
@@ -286,14 +291,20 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
                 received.senderPort() != port_)
                 continue;
             for (QByteArray line : received.data().split('\n')) {
-                for (std::size_t i = 0; i < commands.size(); ++i) {
+                bool matched = false;
+                for (std::size_t i = 0; i < commands.size() && !matched; ++i) {
                     if (replies[i].answered || !Answers(commands[i].verb)) continue;
+                    if (commands[i].verb == Verb::Status && i > 0 && IsRead(commands[i - 1].verb) &&
+                        !replies[i - 1].answered)
+                        continue;
                     RetroArchReply reply;
                     if (!Match(commands[i], line, reply)) continue;
                     reply.answered = true;
                     replies[i] = reply;
-                    break;
+                    matched = true;
                 }
+                if (!matched && !line.isEmpty())
+                    qCDebug(lcLive) << "Set aside, the reply of no command sent:" << line;
             }
         }
         if (!waiting()) return Outcome::Answered;

@@ -4,7 +4,10 @@
 // exchange in one datagram, each line built by CommandLine, and takes back only replies from
 // that address and port whose command and address match one it is waiting for. Replies left
 // over from earlier exchanges are dropped before each new one; unanswered commands are sent
-// again a bounded number of times, except writes, which go once.
+// again a bounded number of times, except writes, which go once. A GET_STATUS right behind a
+// read takes the first status that comes after that read's reply, never one before it: with a
+// read of a count unique to the exchange in front, no late status of an earlier exchange can
+// stand for its own.
 #pragma once
 
 #include <QByteArray>
@@ -60,6 +63,8 @@ class RetroArchClient {
 public:
     using Timing = RetroArchTiming;
     static constexpr quint16 kDefaultPort = 55355;
+    // The most bytes one read asks for.
+    static constexpr int kLongestRead = 64;
 
     explicit RetroArchClient(quint16 port = kDefaultPort, Timing timing = {});
 

@@ -5,7 +5,13 @@
 // reads behind them: RetroArch handles a datagram's lines in one turn of its loop and in their
 // order, so that answer names the game the writes went into, and the reads give what the writes
 // left. Writes by the system RAM get no reply, so the reads are what tell whether they stuck.
+// Each GET_STATUS rides behind a read of work RAM's first bytes whose count no recent exchange
+// asked: the client takes only the first status after that read's reply, so a late copy of an
+// earlier exchange's status never stands for this one's.
 #include "retroarchprotocol.h"
+
+#include "livelog.h"
+#include "state/files/statefolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,13 +69,23 @@ quint16 PortNumber(const QByteArray& value) {
 bool ReadSmallFile(FileAccess& files, const QString& path, QByteArray& bytes) {
     FileStatus status;
     QString error;
-    if (!files.statusOf(path, status, error) || !status.regular || status.size > kLongestConfig)
+    if (!files.statusOf(path, status, error)) {
+        qCDebug(lcLive) << "Not read:" << path << error;
         return false;
+    }
+    if (!status.regular || status.size > kLongestConfig) {
+        qCDebug(lcLive) << "Not read, being no file or larger than a setting's:" << path;
+        return false;
+    }
     const std::unique_ptr<OpenFile> file = files.open(path, FileAccess::Mode::Read, error);
-    if (!file) return false;
+    if (!file) {
+        qCDebug(lcLive) << "Not opened:" << path << error;
+        return false;
+    }
     bytes.resize(status.size);
     const qint64 got = file->readAt(0, bytes.data(), bytes.size());
-    file->close();
+    if (got < 0) qCDebug(lcLive) << "Not read:" << path << file->errorString();
+    if (!file->close()) qCDebug(lcLive) << "Not closed:" << path << file->errorString();
     if (got < 0) return false;
     bytes.truncate(got);
     return true;
@@ -78,6 +94,17 @@ bool ReadSmallFile(FileAccess& files, const QString& path, QByteArray& bytes) {
 }  // namespace
 
 QStringList RetroArchConfigs() {
+#ifdef Q_OS_WIN
+    // Beside retroarch.exe first, as RetroArch looks, then the roaming application data (and
+    // its top, where versions before 1.9 kept it).
+    QStringList configs;
+    for (const QString& folder : WindowsRetroArchFolders())
+        configs << folder + QStringLiteral("/retroarch.cfg");
+    const QString appData = qEnvironmentVariable("APPDATA");
+    if (!appData.isEmpty())
+        configs << QDir::fromNativeSeparators(appData) + QStringLiteral("/retroarch.cfg");
+    return configs;
+#else
     const QString home = QDir::homePath();
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty()) config = home + QStringLiteral("/.config");
@@ -86,6 +113,7 @@ QStringList RetroArchConfigs() {
         home + QStringLiteral("/.config/retroarch/retroarch.cfg"),
         home + QStringLiteral("/.retroarch.cfg"),
         home + QStringLiteral("/.var/app/org.libretro.RetroArch/config/retroarch/retroarch.cfg")};
+#endif
 }
 
 CommandPort FindCommandPort(FileAccess& files, const QStringList& configs) {
@@ -194,6 +222,19 @@ Result<Running> RetroArchProtocol::status(const RetroArchReply& reply) const {
     return running;
 }
 
+std::size_t RetroArchProtocol::askStatus(std::vector<RetroArchCommand>& commands, Access access) {
+    // The mark's counts run from 3, past the fields' one and two bytes, to the longest read.
+    constexpr int kFirstMark = 3;
+    constexpr int kMarks = RetroArchClient::kLongestRead - kFirstMark + 1;
+    commands.push_back({access == Access::SystemRam ? RetroArchCommand::Verb::ReadRam
+                                                    : RetroArchCommand::Verb::ReadMemory,
+                        kWramBus,
+                        kFirstMark + int(marks_++ % kMarks),
+                        {}});
+    commands.push_back(RetroArchCommand::Status());
+    return commands.size() - 1;
+}
+
 void RetroArchProtocol::addReads(std::vector<RetroArchCommand>& commands, Access access,
                                  std::span<const WramRange> ranges, bool longer) const {
     for (const WramRange& range : ranges) {
@@ -218,21 +259,21 @@ std::vector<QByteArray> RetroArchProtocol::bytesOf(const std::vector<RetroArchRe
 Result<Look> RetroArchProtocol::look(std::span<const WramRange> ranges) {
     for (const WramRange& range : ranges)
         if (!InWram(range.offset, range.count)) return problem(Kind::UnknownStatus);
-    std::vector<RetroArchCommand> commands;
-    if (version_.isEmpty()) commands.push_back(RetroArchCommand::Version());
-    commands.push_back(RetroArchCommand::Status());
-    const std::size_t first = commands.size();
+    const bool asksVersion = version_.isEmpty();
     const bool longer = !ranges.empty() && reads_++ % 2 == 1;
     QStringList refusals;
     for (Access access : {Access::MemoryMap, Access::SystemRam}) {
         if (access_ == Access::SystemRam && access == Access::MemoryMap) continue;
-        commands.resize(first);
+        std::vector<RetroArchCommand> commands;
+        if (asksVersion) commands.push_back(RetroArchCommand::Version());
+        const std::size_t asked = askStatus(commands, access);
+        const std::size_t first = commands.size();
         addReads(commands, access, ranges, longer);
         std::vector<RetroArchReply> replies;
         const RetroArchClient::Outcome outcome = client_.exchange(commands, replies);
         if (outcome != RetroArchClient::Outcome::Answered) return unreachable(outcome);
-        if (first == 2) version_ = replies[0].text;
-        Result<Running> running = status(replies[first - 1]);
+        if (asksVersion) version_ = replies[0].text;
+        Result<Running> running = status(replies[asked]);
         if (!running) return running.problem();
         Look look;
         look.running = *running;
@@ -253,8 +294,7 @@ Result<Look> RetroArchProtocol::look(std::span<const WramRange> ranges) {
                             .trimmed();
             if (access == Access::MemoryMap) continue;
             access_ = Access::None;
-            return problem(Kind::NoMemoryShown, refusals.join(QStringLiteral("; ")),
-                           running->game);
+            return problem(Kind::NoMemoryShown, refusals.join(QStringLiteral("; ")), running->game);
         }
         access_ = access;
         look.bytes = bytesOf(replies, first, ranges);
@@ -268,7 +308,9 @@ Result<Look> RetroArchProtocol::write(std::span<const WramPatch> patches,
     if (access_ != Access::MemoryMap && access_ != Access::SystemRam)
         return problem(Kind::UnknownStatus);
     // The writes' own GET_STATUS first, answered in the same turn as they are.
-    std::vector<RetroArchCommand> writes = {RetroArchCommand::Status()};
+    std::vector<RetroArchCommand> writes;
+    const std::size_t took = askStatus(writes, access_);
+    const std::size_t firstWrite = writes.size();
     for (const WramPatch& patch : patches) {
         if (!InWram(patch.offset, patch.bytes.size())) return problem(Kind::UnknownStatus);
         writes.push_back({access_ == Access::MemoryMap ? RetroArchCommand::Verb::WriteMemory
@@ -286,10 +328,10 @@ Result<Look> RetroArchProtocol::write(std::span<const WramPatch> patches,
         return why;
     }
     Look look;
-    const Result<Running> took = status(replies[0]);
-    if (took) look.running = *took;
-    look.running.status = took ? took->status : took.problem().account;
-    for (std::size_t i = 1; i < first; ++i) {
+    const Result<Running> went = status(replies[took]);
+    if (went) look.running = *went;
+    look.running.status = went ? went->status : went.problem().account;
+    for (std::size_t i = firstWrite; i < first; ++i) {
         if (replies[i].refused) {
             look.refused = true;
             look.refusal = replies[i].reason;

@@ -27,8 +27,8 @@ struct CommandPort {
 };
 
 // The usual places of retroarch.cfg, the first that can be read counting, as for RetroArch:
-// $XDG_CONFIG_HOME (or
-// ~/.config), ~/.retroarch.cfg, and Flatpak's.
+// $XDG_CONFIG_HOME (or ~/.config), ~/.retroarch.cfg, and Flatpak's; on Windows beside
+// retroarch.exe in its usual folders, then %APPDATA%\RetroArch.
 QStringList RetroArchConfigs();
 CommandPort FindCommandPort(FileAccess& files, const QStringList& configs = RetroArchConfigs());
 
@@ -44,6 +44,7 @@ public:
 
     LiveWay way() const override;
     quint16 port() const override { return port_.port; }
+    Transport transport() const override { return Transport::Udp; }
     QString describe() const override;
     // The running game's usual way, which the title tells as "live" alone.
     QString via() const override { return {}; }
@@ -62,6 +63,10 @@ private:
     Result<Running> status(const RetroArchReply& reply) const;
     Problem unreachable(RetroArchClient::Outcome outcome) const;
     Problem problem(Kind kind, const QString& account = {}, const QString& subject = {}) const;
+    // GET_STATUS behind a read of a count that no exchange of late has had, by the way given,
+    // so that the status is taken only after that read's reply (RetroArch answers a datagram's
+    // commands in order). Gives the place of GET_STATUS.
+    std::size_t askStatus(std::vector<RetroArchCommand>& commands, Access access);
     // The reads of the ranges by the way given; each reads one byte more every other exchange
     // where work RAM goes on, so that a late copy of the last exchange's reply never passes for
     // this one's.
@@ -76,6 +81,7 @@ private:
     Access access_ = Access::Unknown;
     QString version_;
     unsigned reads_ = 0;
+    unsigned marks_ = 0;  // the marks' reads so far
 };
 
 }  // namespace duskvale

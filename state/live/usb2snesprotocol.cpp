@@ -32,6 +32,11 @@ bool IsMenu(const QString& path) {
            (name == u"menu.bin" || name == u"m3nu.bin");
 }
 
+// Info's kind of device: QUsb2Snes names an FXPak "SD2SNES", SNI "FXPak Pro".
+bool IsFxPak(const QString& kind) {
+    return kind == u"SD2SNES" || kind.startsWith(u"FXPak", Qt::CaseInsensitive);
+}
+
 // A ROM's path shown as its name, "Duskvale (USA)".
 QString GameName(const QString& path) {
     QString name = path.section(u'/', -1).section(u'\\', -1);
@@ -74,11 +79,16 @@ QString Usb2SnesProtocol::describe() const {
 }
 
 QString Usb2SnesProtocol::via() const {
-    const QString kind = kind_ == u"SD2SNES" ? QStringLiteral("FXPak Pro") : kind_;
-    if (kind.isEmpty()) return tr("a usb2snes server");
+    if (kind_.isEmpty()) return tr("a usb2snes server");
     // SNI reaches an FXPak's console itself: the cartridge is the way.
-    if (kind_ == u"SD2SNES" && server_ == u"SNI") return kind;
-    return tr("%1 through %2").arg(kind, server_.isEmpty() ? tr("a usb2snes server") : server_);
+    if (IsFxPak(kind_) && server_ == u"SNI") return QStringLiteral("FXPak Pro");
+    QString kind = kind_;
+    if (IsFxPak(kind_)) kind = QStringLiteral("FXPak Pro");
+    if (kind_.compare(u"retroarch", Qt::CaseInsensitive) == 0) kind = QStringLiteral("RetroArch");
+    // QUsb2Snes's word for an emulator it reaches by NWA; the device's name starts with the
+    // emulator's, "Snes9x - Happy Duck".
+    if (kind_ == u"NWAccess") kind = device_.section(QStringLiteral(" - "), 0, 0).left(40);
+    return tr("%1 through %2").arg(kind, server_);
 }
 
 Problem Usb2SnesProtocol::problem(Kind kind, const QString& account,
@@ -210,16 +220,13 @@ Result<Running> Usb2SnesProtocol::running() {
     running.status = QStringLiteral("%1 (%2), Info: [%3]").arg(device_, server_, said.join(u", "));
     kind_ = said.value(1);
     const QString game = said.value(2);
-    if (kind_ == u"SD2SNES" && (game.isEmpty() || IsMenu(game)))
+    if (IsFxPak(kind_) && (game.isEmpty() || IsMenu(game)))
         return problem(Kind::NoGameRunning, running.status);
     running.identity = device_ + u'\n' + said.mid(1, 2).join(u'\n');
-    running.game = kind_ == u"SD2SNES" ? GameName(game) : QString();
-    // An emulator names no ROM: its device's name may, "Snes9x - Happy Duck".
-    if (running.game.isEmpty() && device_.contains(QStringLiteral(" - ")))
-        running.game = device_.section(QStringLiteral(" - "), 1).left(kLongestName);
+    running.game = GameName(game);
     if (running.game.isEmpty()) running.game = tr("the running game");
     running.mark = game.left(kLongestName);
-    if (kind_ == u"SD2SNES" && server_ != u"SNI")
+    if (IsFxPak(kind_) && server_ != u"SNI")
         running.noWrites = QStringLiteral("%1: %2 writes only the cartridge's copy of work RAM")
                                .arg(running.status, server_);
     return running;

@@ -31,10 +31,14 @@ public:
     static QString warning(const Problem& problem);
     static QString putBackText(const Problem& problem, const QString& fileName);
     static QString lost(Kind kind);
-    static QString gameText(const Problem& problem, const QString& game);
-    // Why the system refused a save's write and what to do about it, from its part; empty
+    // answered: the game was open and answered before, so that silence now means RetroArch
+    // quit or closed it rather than that its commands are off.
+    static QString gameText(const Problem& problem, const QString& game, bool answered = false);
+    // Why the system refused a save's write and what to do about it, from its part; otherwise
     // where none was found.
-    static QString refusedWrite(const Problem& problem);
+    static QString refusedWrite(const Problem& problem, const QString& otherwise = {});
+    // One line of a message that names several fields whose values have no byte.
+    static QString fieldLine(const Problem& problem);
     // The same for a game that another server than RetroArch serves, named in the problem.
     static QString servedText(const Problem& problem, const QString& game);
 };
@@ -220,6 +224,12 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
         return std::pair{QString::number(SmallestStored(field)),
                          QString::number(LargestStored(field))};
     };
+    if (!problem.others.empty()) {
+        QStringList lines{fieldLine(problem)};
+        for (const Problem& other : problem.others) lines << fieldLine(other);
+        return tr("These values cannot be saved:\n\n%1\n\nNothing was written.")
+            .arg(lines.join(u'\n'));
+    }
     switch (problem.kind) {
         case Kind::FieldEmpty: {
             const auto [low, high] = range(*problem.field);
@@ -270,14 +280,12 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
             return tr("%1 could not be saved. The packed state did not read back as edited. "
                       "Nothing was written.")
                 .arg(name);
-        case Kind::NotOpenedForWrite: {
-            const QString why = refusedWrite(problem);
+        case Kind::NotOpenedForWrite:
             return tr("%1 could not be opened for writing. Nothing was written, and your values "
                       "are still in the window.\n\n%2")
-                .arg(name, why.isEmpty() ? tr("Check that you may write it and that no other "
-                                              "program holds it open, then save again.")
-                                         : why);
-        }
+                .arg(name, refusedWrite(problem, tr("Check that you may write it and that no "
+                                                    "other program holds it open, then save "
+                                                    "again.")));
         case Kind::LeftAsItWas: {
             const QString why = refusedWrite(problem);
             const QString text = tr("%1 could not be saved. The file was left as it was, and "
@@ -309,14 +317,11 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                       "back: it is now %2, a hidden file in the same folder. Give it its name "
                       "again to keep it. Your values are still in the window.")
                 .arg(name, Quoted(problem.subject));
-        case Kind::NoNewFile: {
-            const QString why = refusedWrite(problem);
+        case Kind::NoNewFile:
             return tr("%1 could not be saved: no new file could be made in its folder. Nothing "
                       "was written, and your values are still in the window.\n\n%2")
-                .arg(name, why.isEmpty() ? tr("Check that you may write its folder and that the "
-                                              "disk has room, then save again.")
-                                         : why);
-        }
+                .arg(name, refusedWrite(problem, tr("Check that you may write its folder and that "
+                                                    "the disk has room, then save again.")));
         case Kind::ChangedNothingToSave:
             return tr("%1 has changed on disk since it was loaded, perhaps because the emulator "
                       "saved into it. You had changed none of its values, so nothing was written; "
@@ -365,12 +370,36 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
     }
 }
 
+QString Messages::fieldLine(const Problem& problem) {
+    const Field field = *problem.field;
+    const QString low = QString::number(SmallestStored(field));
+    const QString high = QString::number(LargestStored(field));
+    const QString typed = tr("\u201C%1\u201D").arg(problem.subject.left(40));
+    switch (problem.kind) {
+        case Kind::FieldEmpty:
+            //: A line of the list of values that cannot be saved.
+            return tr("%1 is empty: type a number from %2 to %3.").arg(Name(field), low, high);
+        case Kind::FieldNotNumber:
+            return tr("%1 holds %2, which is not a number: type a number from %3 to %4.")
+                .arg(Name(field), typed, low, high);
+        case Kind::FieldOutOfRange:
+            return tr("%1 holds %2: it takes numbers from %3 to %4.")
+                .arg(Name(field), typed, low, high);
+        case Kind::NoEntry:
+        default: {
+            const FieldSpec& spec = Spec(field);
+            return tr("%1 has no entry chosen: choose one (%2 to %3).")
+                .arg(Name(field), Entry(spec.entries.front()), Entry(spec.entries.back()));
+        }
+    }
+}
+
 // A name as a shell command takes it, whatever it holds.
 QString ShellQuoted(QString name) {
     return u'\'' + name.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
 }
 
-QString Messages::refusedWrite(const Problem& problem) {
+QString Messages::refusedWrite(const Problem& problem, const QString& otherwise) {
     const QString quoted = ShellQuoted(problem.subject);
     switch (problem.parts.value(0, problem.kind)) {
         case Kind::FileReadOnly:
@@ -409,12 +438,12 @@ QString Messages::refusedWrite(const Problem& problem) {
                       "Save the state in the emulator again, then save here again: the editor "
                       "then asks before it writes your changes into the new file.");
         default:
-            return {};
+            return otherwise;
     }
 }
 
 // The running game's sentences; game is its name as RetroArch gives it.
-QString Messages::gameText(const Problem& problem, const QString& game) {
+QString Messages::gameText(const Problem& problem, const QString& game, bool answered) {
     const QString port = QString::number(problem.number);
     if (problem.kind == Kind::WritesOutOfReach)
         return tr("QUsb2Snes reaches only the FXPak Pro's copy of the game's memory, not the "
@@ -427,6 +456,12 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
     }
     switch (problem.kind) {
         case Kind::GameNotAnswering: {
+            if (answered && problem.subject.isEmpty()) {
+                return tr("RetroArch no longer answers at port %1: it may have quit, or closed "
+                          "the game. Start it again with the game, then open the running game "
+                          "again.")
+                    .arg(port);
+            }
             QString text = tr("RetroArch does not answer on this computer at port %1. Start "
                               "RetroArch with the game, and turn on its network commands: "
                               "Settings > Network > Network Commands, or network_cmd_enable = "
@@ -438,6 +473,13 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
         }
         case Kind::GameNotReached:
             return tr("The editor could not talk to RetroArch at port %1.").arg(port);
+        case Kind::PortHeldByOther:
+            return tr("Another account on this computer holds RetroArch's port %1, so it could "
+                      "read what the editor sends there and answer in RetroArch's place. The "
+                      "editor sent nothing. Close the program of that account that holds the "
+                      "port, or give RetroArch another port (network_cmd_port in retroarch.cfg), "
+                      "then open the running game again.")
+                .arg(port);
         case Kind::NoGameRunning:
             return tr(
                 "RetroArch runs no game. Load Duskvale in RetroArch, then open the running "
@@ -447,7 +489,7 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
                       "Load Duskvale with a Super Nintendo core.")
                 .arg(problem.subject);
         case Kind::NoMemoryShown:
-            return tr("The core that RetroArch runs %1 with shows none of the game's memory, so "
+            return tr("RetroArch runs %1 with a core that shows none of the game's memory, so "
                       "its values cannot be read or changed while it plays. Save a state in "
                       "RetroArch and load that file here instead, or run the game with another "
                       "core, such as bsnes-mercury, Snes9x or Mesen-S.")
@@ -463,7 +505,7 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
             return (problem.kind == Kind::NothingWritten
                         ? tr("Nothing was written: %1")
                         : tr("Your changes may not all have reached the game: %1"))
-                .arg(gameText(why, game));
+                .arg(gameText(why, game, true));
         }
         case Kind::SwitchedWhileWriting:
             return problem.subject.isEmpty()
@@ -499,6 +541,12 @@ QString Messages::servedText(const Problem& problem, const QString& game) {
                 .arg(server, port, problem.turnOn);
         case Kind::GameNotReached:
             return tr("%1 at port %2 could not be reached.").arg(server, port);
+        case Kind::PortHeldByOther:
+            return tr("%1 is looked for at port %2, which another account on this computer "
+                      "holds too, so it could read what the editor sends there and answer in the "
+                      "server's place. The editor sent nothing. Close the program of that "
+                      "account that holds the port, then open the running game again.")
+                .arg(server, port);
         case Kind::ManyDevices:
             return tr("%1 offers several devices:\n%2\nLeave only the one that runs Duskvale, "
                       "then open the running game again.")
@@ -539,7 +587,8 @@ bool IsGameRefusal(Kind kind) {
 }  // namespace
 
 QString Quoted(const QString& fileName) {
-    return QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(fileName));
+    //: A name as the messages quote it, in the quotation marks of the language.
+    return Messages::tr("\u201C%1\u201D").arg(QDir::toNativeSeparators(fileName));
 }
 
 Message Tell(const Problem& problem, const QString& fileName) {
@@ -566,7 +615,7 @@ Message TellChanged(const Problem& problem, const QString& fileName) {
         message.text = Messages::tr(
                            "The running game can no longer be read. %1\n\nThe window keeps the "
                            "values it showed.")
-                           .arg(message.text);
+                           .arg(Messages::gameText(problem, fileName, true));
         return message;
     }
     message.text = Messages::tr(
@@ -657,6 +706,16 @@ Message TellManyDropped(qsizetype count) {
             Messages::tr("Drop one save state at a time: the editor shows the values of one "
                          "file. Of the %1 files dropped, none was loaded.")
                 .arg(count),
+            {}};
+}
+
+Message AskDropEdits(const QString& fileName) {
+    return {Kind::DropsEdits,
+            Messages::tr("Open Running Game"),
+            Messages::tr("You have changed values of %1 that are not saved. The running game's "
+                         "values take their place in the window.\n\nOpen the running game and "
+                         "drop your changes? To keep them, cancel and save first.")
+                .arg(Quoted(QFileInfo(fileName).fileName())),
             {}};
 }
 

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace duskvale {
 
@@ -101,12 +102,15 @@ enum class Kind {
     ManyDropped,
     // Save before any state was loaded.
     NothingLoaded,
+    // Opening the running game while the window holds changes to a file that are not saved.
+    DropsEdits,
 
     // The running game, which the messages name as its server does; number: the port. Its read
     // refused:
     GameNotAnswering,  // nothing answers at the port; subject: the retroarch.cfg that turns the
                        // network commands off, where one does
     GameNotReached,    // the editor's socket failed
+    PortHeldByOther,   // another account's socket is bound at the port; nothing was sent
     NoGameRunning,     // RetroArch runs no game
     ManyDevices,       // subject: the devices a usb2snes server offers, a line each
     OtherSystem,       // subject: the system RetroArch names
@@ -144,6 +148,9 @@ struct Problem {
     // for RetroArch's.
     QString server;
     QString turnOn;
+    // For a field's kind, the other fields whose values have no byte either, each with its
+    // own kind, in the field map's order.
+    std::vector<Problem> others;
 };
 
 // A value, or the problem that kept the step from giving one.
