@@ -622,6 +622,7 @@ bool frmEditor::confirmReplace(const duskvale::Message& question) {
     if (question.kind == duskvale::Kind::ConfirmPutBack) yes = tr("&Put Back");
     if (question.kind == duskvale::Kind::DropsEdits) yes = tr("&Open Running Game");
     QPushButton* save = box.addButton(yes, QMessageBox::AcceptRole);
+    if (!question.details.isEmpty()) box.setDetailedText(question.details);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     box.exec();

@@ -37,6 +37,8 @@ public:
     // Why the system refused a save's write and what to do about it, from its part; otherwise
     // where none was found.
     static QString refusedWrite(const Problem& problem, const QString& otherwise = {});
+    // Why a backup could not be kept, as the end of a sentence.
+    static QString backupNotKept(Kind why);
     // One line of a message that names several fields whose values have no byte.
     static QString fieldLine(const Problem& problem);
     // The same for a game that another server than RetroArch serves, named in the problem.
@@ -337,9 +339,9 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                 .arg(name, listed(names));
         }
         case Kind::NoBackup:
-            return tr("A copy of %1 as it is now could not be kept before saving (%2).\n\nSave it "
+            return tr("A copy of %1 as it is now could not be kept before saving: %2\n\nSave it "
                       "without that copy?")
-                .arg(name, problem.account);
+                .arg(name, backupNotKept(problem.parts.value(0, Kind::BackupNotWritten)));
         case Kind::HardLinks:
             return tr("%1 %2, so Save writes it as a new file and puts it in the old one's "
                       "place.\n\n%3\n\nSave it all the same?")
@@ -367,6 +369,23 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
             return tr("%1 was saved, but: %2").arg(name, warning(problem));
         default:
             return loadRefusal(problem, fileName);
+    }
+}
+
+QString Messages::backupNotKept(Kind why) {
+    switch (why) {
+        case Kind::NoBackupStore:
+            return tr("there is no folder for backups, as your home folder is not set or does not "
+                      "exist.");
+        case Kind::BackupStoreUnusable:
+            return tr("the folder of the backups cannot be used: it must be a folder of yours "
+                      "that no one else may write (Show Details says what is wrong with it).");
+        case Kind::DiskFull:
+            return tr("the disk that holds the backups is full.");
+        case Kind::BackupNotWritten:
+        default:
+            return tr("the copy could not be written into the folder of the backups (Show "
+                      "Details says why).");
     }
 }
 
@@ -603,8 +622,9 @@ Message Tell(const Problem& problem, const QString& fileName) {
                 Messages::tr("File: %1\n\n%2")
                     .arg(QDir::toNativeSeparators(fileName), Messages::account(problem))};
     }
-    // The questions and warnings give their account in their text.
-    const bool accountInText = problem.kind >= Kind::ChangedOnDisk;
+    // The questions and warnings give their account in their text; the store's reason for a
+    // backup not kept is the system's, in the details.
+    const bool accountInText = problem.kind >= Kind::ChangedOnDisk && problem.kind != Kind::NoBackup;
     return {problem.kind, Messages::tr("Save"), Messages::saveText(problem, fileName),
             accountInText ? QString() : Messages::account(problem)};
 }

@@ -66,6 +66,11 @@ enum class Kind {
     FolderNotWritable,  // the folder a new file would be made in
     DiskFull,           // no room left on the disk, or the user's quota used up
     FileVanished,       // no file of that name any more
+    // Why a backup could not be kept, the part of NoBackup (or DiskFull):
+    NoBackupStore,        // there is no folder for backups: no home folder, or none that exists
+    BackupStoreUnusable,  // a folder of the store is a link, no folder, another's, open to others,
+                          // or cannot be made
+    BackupNotWritten,     // the copy could not be written into its folder
 
     // A backup that is not put back; subject: when it was kept.
     BackupUnreadable,              // account: why
