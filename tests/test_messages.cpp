@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTest>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -828,6 +829,28 @@ private Q_SLOTS:
         };
         QCOMPARE(r.told.text, shown(r.expected.text));
         QCOMPARE(r.told.details, shown(r.expected.details));
+    }
+
+    // Every kind, told alone through the one Tell, has a title and a sentence of its own: none
+    // comes back empty or with another kind's sentence.
+    void tellIsTotal() {
+        std::map<QString, int> texts;
+        for (int k = 0; k <= int(Kind::NoGameModule); ++k) {
+            Problem problem(Kind(k), QStringLiteral("The account."), QStringLiteral("subject"));
+            problem.field = Kind(k) == Kind::NoEntry ? Field::Weapon : Field::Hearts;  // a list's
+            problem.fields = {Field::Hearts};
+            problem.number = 2;
+            const Message told = duskvale::Tell(problem, kFile);
+            const QByteArray kind = QByteArray::number(k);
+            QVERIFY2(told.kind == Kind(k), kind.constData());
+            QVERIFY2(!told.title.isEmpty(), kind.constData());
+            QVERIFY2(!told.text.isEmpty(), kind.constData());
+            const auto [at, added] = texts.emplace(told.text, k);
+            QVERIFY2(added, qPrintable(QStringLiteral("%1 is told as %2: %3")
+                                           .arg(k)
+                                           .arg(at->second)
+                                           .arg(told.text)));
+        }
     }
 
     // Every kind has its row, or is a part of one.

@@ -627,6 +627,10 @@ Save it all the same?</source>
 Trotzdem speichern?</translation>
     </message>
     <message>
+        <source>%1 %2, so Save writes it as a new file and puts it in the old one&apos;s place.</source>
+        <translation>%1 %2, daher legt Speichern eine neue Datei an und setzt sie an die Stelle der alten.</translation>
+    </message>
+    <message>
         <source>The file has %1 names (hard links). Only this name will lead to the saved state; the other names keep the state as it was.</source>
         <translation>Die Datei hat %1 Namen (harte Links). Nur dieser Name führt dann zum gespeicherten Spielstand; die anderen Namen behalten den Spielstand, wie er war.</translation>
     </message>

@@ -138,6 +138,25 @@ enum class Kind {
     NoGameModule,
 };
 
+// What a kind is to the messages: which sentences tell it, under which title, and whether its
+// account is its details. Every kind has one, given by GroupOf's switch, which names each kind.
+enum class Group {
+    Load,          // a file that is not loaded
+    Field,         // a field whose value has no byte
+    SaveRefusal,   // a save that is not made, or not made whole
+    WriteCause,    // why the system refused a save's write, as a part of one
+    BackupCause,   // why a backup could not be kept, as a part of the question
+    PutBack,       // a backup that is not put back, and the question before it is
+    Question,      // what a save asks before it writes
+    QuestionPart,  // a part of a question: what a save that replaces the file loses or is
+    SavedBut,      // written, but the user should still know
+    Note,          // what the window tells or asks of itself: values of a load, many files,
+                   // nothing loaded, edits the running game would drop
+    GameRefusal,   // the running game's read refused
+    GameWrite,     // a write into the running game refused, asked about, or not held
+};
+Group GroupOf(Kind kind);
+
 struct Problem {
     explicit Problem(Kind kind, QString account = {}, QString subject = {})
         : kind(kind), account(std::move(account)), subject(std::move(subject)) {}
