@@ -26,6 +26,9 @@ XVFB_PID= wm= editor_pid=
 trap 'kill $editor_pid $wm $XVFB_PID 2>/dev/null || true; rm -rf "$scratch"' EXIT
 start_xvfb "$scratch" || fail "Xvfb did not start"
 unset QT_QPA_PLATFORM WINEQT_QPA_PLATFORM
+# A prefix of its own: a prefix's desktop process takes the X display of the first program that
+# has one, and programs of a shared prefix would hang once this server is gone.
+unset WINEPREFIX
 openbox --sm-disable --startup "touch $scratch/wm-ready" >"$scratch/openbox.log" 2>&1 &
 wm=$!
 until_true() { wait_for 120 eval "$1"; }
