@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
 
     frmEditor window;
     window.show();
-    if (!window.openGame(port)) {
+    if (!window.openGame(duskvale::RunningWay::RetroArch, port)) {
         std::printf("the running game could not be opened\n");
         return 1;
     }
@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
     BareClient bare(port);
 
     Compare(
-        "open the game and show its values", [&] { window.openGame(port); },
+        "open the game and show its values",
+        [&] { window.openGame(duskvale::RunningWay::RetroArch, port); },
         [&] { bare.exchange("VERSION\nGET_STATUS\n" + Reads(), 10); });
     int value = 40;
     Compare(

@@ -294,12 +294,20 @@ void frmEditor::buildMenu() {
     mnuBackups->setFont(font());
     connect(mnuBackups, &QMenu::aboutToShow, this, &frmEditor::mnuBackups_Show);
 
-    mnuGame = bar->addMenu(tr("&RetroArch"));
+    // The running game's menu: one entry for each way to it.
+    mnuGame = bar->addMenu(tr("&Running Game"));
     mnuGame->setObjectName(QStringLiteral("mnuGame"));
     mnuGame->menuAction()->setObjectName(QStringLiteral("mnuGame"));
     mnuGame->setFont(font());
-    mnuGameOpen = mnuGame->addAction(tr("&Open Running Game"), this, &frmEditor::mnuGameOpen_Click);
+    mnuGameOpen = mnuGame->addAction(tr("In &RetroArch"), this, &frmEditor::mnuGameOpen_Click);
     mnuGameOpen->setObjectName(QStringLiteral("mnuGameOpen"));
+    mnuGameUsb2Snes = mnuGame->addAction(tr("Through a &usb2snes Server (FXPak Pro, QUsb2Snes, "
+                                            "SNI)"),
+                                         this, &frmEditor::mnuGameUsb2Snes_Click);
+    mnuGameUsb2Snes->setObjectName(QStringLiteral("mnuGameUsb2Snes"));
+    mnuGameNwa = mnuGame->addAction(tr("Through &Emulator Network Access"), this,
+                                    &frmEditor::mnuGameNwa_Click);
+    mnuGameNwa->setObjectName(QStringLiteral("mnuGameNwa"));
 
     mnuFileAbout = bar->addAction(tr("&About"));
     mnuFileAbout->setObjectName(QStringLiteral("mnuFileAbout"));
@@ -320,6 +328,10 @@ void frmEditor::dragEnterEvent(QDragEnterEvent* event) { TakeDrop(*event); }
 void frmEditor::dragMoveEvent(QDragMoveEvent* event) { TakeDrop(*event); }
 
 void frmEditor::dropEvent(QDropEvent* event) {
+    if (commandRuns()) {
+        event->ignore();
+        return;
+    }
     if (!TakeDrop(*event)) return;
     const QStringList files = DroppedFiles(event->mimeData());
     if (files.size() == 1) {
@@ -364,9 +376,11 @@ void frmEditor::showFile() {
     showEdits();
 }
 
-bool frmEditor::openGame(std::optional<quint16> port) {
+bool frmEditor::openGame(duskvale::RunningWay way, std::optional<quint16> port) {
+    if (commandRuns()) return false;
     QString problem;
-    std::unique_ptr<duskvale::ValueSource> game = duskvale::RunningGame(files_, port, problem);
+    std::unique_ptr<duskvale::ValueSource> game =
+        duskvale::RunningGame(files_, way, port, problem);
     if (!game) {
         showProblem(duskvale::Tell(duskvale::Problem(duskvale::Kind::NoGameModule, problem), {}));
         return false;
@@ -375,6 +389,11 @@ bool frmEditor::openGame(std::optional<quint16> port) {
 }
 
 bool frmEditor::openGame(std::unique_ptr<duskvale::ValueSource> game) {
+    if (commandRuns()) return false;
+    // A Load replaces unsaved changes as it always has; the running game asks first.
+    if (!currentFile_.isEmpty() && process_.HasEdits() &&
+        !confirmReplace(duskvale::AskDropEdits(currentFile_)))
+        return false;
     if (!process_.Open(*game)) return false;
     game_ = std::move(game);
     currentFile_.clear();
@@ -396,8 +415,10 @@ void frmEditor::showGame() {
         Label1[index]->setPalette(palette);
     }
     if (!game_) return;
-    setWindowTitle(
-        duskvale::WindowTitle(duskvale::OneLine(game_->name()), duskvale::LiveWay(), tr(kTitle)));
+    // The game's name and the device a server names, each on one line.
+    setWindowTitle(duskvale::WindowTitle(duskvale::OneLine(game_->name()),
+                                         duskvale::LiveWay(duskvale::OneLine(game_->via())),
+                                         tr(kTitle)));
     showAbout(tr("%1, running in %2").arg(game_->name(), process_.LoadedFormat()));
     setWindowModified(process_.HasEdits());
 }
@@ -414,11 +435,13 @@ void frmEditor::showEdits() {
 }
 
 void frmEditor::mnuFileLoad_Click() {
+    if (commandRuns()) return;
     if (const std::optional<QString> picked = loadDialog_.pick()) openFile(*picked);
     loadDialog_.store();
 }
 
 void frmEditor::mnuFileSave_Click() {
+    if (commandRuns()) return;
     if (game_) {
         if (process_.Save(*game_)) gameTimer_.start();
         showGame();
@@ -434,14 +457,27 @@ void frmEditor::mnuFileSave_Click() {
     showFile();
 }
 
-void frmEditor::mnuGameOpen_Click() { openGame(); }
+void frmEditor::mnuGameOpen_Click() { openGame(duskvale::RunningWay::RetroArch); }
+
+void frmEditor::mnuGameUsb2Snes_Click() { openGame(duskvale::RunningWay::Usb2Snes); }
+
+void frmEditor::mnuGameNwa_Click() { openGame(duskvale::RunningWay::Nwa); }
 
 void frmEditor::followGame() {
     // Edits are held against the game's own changes until they are saved.
     // Nor is the game read while a message box or dialog of a command waits for the user, nor
     // while the window is minimized or hidden and shows nothing.
-    if (!game_ || QApplication::activeModalWidget() || process_.HasEdits() || isMinimized() ||
-        !isVisible())
+    if (!game_ || commandRuns() || QApplication::activeModalWidget() || process_.HasEdits() ||
+        isMinimized() || !isVisible())
+        return;
+    // A game that reads in the background comes back once it has read; one already under way
+    // is not asked again.
+    if (!game_->refresh([this] { followed(); })) followed();
+}
+
+void frmEditor::followed() {
+    if (!game_ || commandRuns() || QApplication::activeModalWidget() || process_.HasEdits() ||
+        isMinimized() || !isVisible())
         return;
     if (process_.Open(*game_, duskvale::Notice::Quiet)) {
         showGame();
@@ -482,6 +518,7 @@ void frmEditor::mnuBackups_Show() {
     }
     duskvale::FillBackupsMenu(*mnuBackups, backups, window,
                               [this](const duskvale::Backups::Copy& copy) {
+                                  if (commandRuns()) return;
                                   const QString file = backupsFile_;
                                   if (process_.RestoreBackup(file, copy) && file != currentFile_)
                                       return shown(file);
@@ -501,7 +538,7 @@ void frmEditor::fileChangedOnDisk() {
     // A dialog or message box of Load or Save turns the event loop while the command waits for
     // it: the file is looked at once no such box is open, so that no reload replaces the
     // window's values in the middle of a command.
-    if (QApplication::activeModalWidget()) {
+    if (QApplication::activeModalWidget() || commandRuns()) {
         follower_.lookSoon();
         return;
     }
@@ -579,12 +616,17 @@ duskvale::ChangedFileChoice frmEditor::askFileChanged(const duskvale::Message& q
 
 bool frmEditor::confirmReplace(const duskvale::Message& question) {
     MessageBox box(QMessageBox::Question, question.title, question.text, this);
-    // The button says what it does: a backup is put back, anything else saved.
-    QPushButton* save =
-        box.addButton(question.kind == duskvale::Kind::ConfirmPutBack ? tr("&Put Back") : tr("&Save"),
-                      QMessageBox::AcceptRole);
+    // The button says what it does: a backup is put back, the running game opened, anything
+    // else saved.
+    QString yes = tr("&Save");
+    if (question.kind == duskvale::Kind::ConfirmPutBack) yes = tr("&Put Back");
+    if (question.kind == duskvale::Kind::DropsEdits) yes = tr("&Open Running Game");
+    QPushButton* save = box.addButton(yes, QMessageBox::AcceptRole);
+    if (!question.details.isEmpty()) box.setDetailedText(question.details);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     box.exec();
     return box.clickedButton() == save;
 }
+
+void frmEditor::focusField(Field field) { control(field)->setFocus(Qt::OtherFocusReason); }

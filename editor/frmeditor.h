@@ -2,12 +2,14 @@
 // frmEditor is the editor's one window. Its menu commands and the text fields' change events
 // hand the work to Process, which reads and sets the fields back through the EditorView side
 // of the window. The window keeps the current place of the values: a file, whose follower says
-// when it changed on disk, or the game running in RetroArch, which a timer reads a few times a
-// second. Either is shown again by itself while the user has no edits and no command runs.
+// when it changed on disk, or a running game, which a timer has read in the background a few
+// times a second. Either is shown again by itself while the user has no edits and no command
+// runs; while a command waits on the running game, the window goes on taking keys.
 #pragma once
 
 #include "filefollower.h"
 #include "loaddialog.h"
+#include "runninggame.h"
 #include "state/editorview.h"
 #include "state/process.h"
 
@@ -50,9 +52,11 @@ public:
     bool openFile(const QString& fileName);
     QString currentFile() const { return currentFile_; }
 
-    // Opens the game running in RetroArch, at the port given or the one in the player's
-    // retroarch.cfg; the window then shows and writes the game's values instead of a file's.
-    bool openGame(std::optional<quint16> port = std::nullopt);
+    // Opens the running game the way given, at the port given or the usual one (RetroArch's in
+    // the player's retroarch.cfg); the window then shows and writes the game's values instead of
+    // a file's.
+    bool openGame(duskvale::RunningWay way = duskvale::RunningWay::RetroArch,
+                  std::optional<quint16> port = std::nullopt);
     // Shows this running game, from the module or the tests' own.
     bool openGame(std::unique_ptr<duskvale::ValueSource> game);
 
@@ -78,6 +82,8 @@ private Q_SLOTS:
     void mnuFileExit_Click();
     void mnuFileAbout_Click();
     void mnuGameOpen_Click();
+    void mnuGameUsb2Snes_Click();
+    void mnuGameNwa_Click();
     // Lists the backups of the state last opened, also one that did not load; choosing one puts
     // it back.
     void mnuBackups_Show();
@@ -85,6 +91,11 @@ private Q_SLOTS:
     void followGame();
 
 private:
+    // The running game's read in the background has come: shown unless the player began an
+    // edit or a command meanwhile.
+    void followed();
+    // Whether a command of the window runs, perhaps waiting on the running game.
+    bool commandRuns() const { return !busyShown_.empty(); }
     void buildControls();
     void buildMenu();
     // The title names the current file, with the modified mark while the window holds edits;
@@ -113,6 +124,7 @@ private:
     void showProblem(const duskvale::Message& message) override;
     duskvale::ChangedFileChoice askFileChanged(const duskvale::Message& question) override;
     bool confirmReplace(const duskvale::Message& question) override;
+    void focusField(duskvale::Field field) override;
 
     std::array<QLabel*, 8> Label1{};
     QLineEdit* txtLives = nullptr;
@@ -133,6 +145,8 @@ private:
     QAction* mnuFileAbout = nullptr;
     QMenu* mnuGame = nullptr;
     QAction* mnuGameOpen = nullptr;
+    QAction* mnuGameUsb2Snes = nullptr;
+    QAction* mnuGameNwa = nullptr;
     std::array<QWidget*, 8> controls_{};  // the eight fields' controls, in the field map's order
     QWidget* client_ = nullptr;
 

@@ -13,12 +13,12 @@ namespace duskvale {
 
 namespace {
 
-using Maker = ValueSource* (*)(FileAccess*, int);
+using Maker = ValueSource* (*)(FileAccess*, int, int);
 
 }  // namespace
 
-std::unique_ptr<ValueSource> RunningGame(FileAccess& files, std::optional<quint16> port,
-                                         QString& problem) {
+std::unique_ptr<ValueSource> RunningGame(FileAccess& files, RunningWay way,
+                                         std::optional<quint16> port, QString& problem) {
     static Maker maker = nullptr;
     if (!maker) {
         const QString folder = QCoreApplication::applicationDirPath();
@@ -28,7 +28,7 @@ std::unique_ptr<ValueSource> RunningGame(FileAccess& files, std::optional<quint1
               folder + QStringLiteral("/" DUSKVALE_MODULE_FROM_PROGRAM "/duskvale-livegame")}) {
             QLibrary library(base);
             if (library.load()) {
-                maker = reinterpret_cast<Maker>(library.resolve("DuskvaleRunningGame"));
+                maker = reinterpret_cast<Maker>(library.resolve("DuskvaleLiveGame"));
                 if (maker) break;
             }
             reasons << library.errorString();
@@ -38,7 +38,7 @@ std::unique_ptr<ValueSource> RunningGame(FileAccess& files, std::optional<quint1
             return nullptr;
         }
     }
-    return std::unique_ptr<ValueSource>(maker(&files, port ? int(*port) : 0));
+    return std::unique_ptr<ValueSource>(maker(&files, int(way), port ? int(*port) : 0));
 }
 
 }  // namespace duskvale

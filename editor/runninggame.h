@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The game running in RetroArch as a place of the values, made by the running game's module,
-// which is loaded at the first call and then kept for the rest of the run.
+// The running game as a place of the values, made by the running game's module, which is loaded
+// at the first call and then kept for the rest of the run.
 #pragma once
 
 #include "state/files/fileaccess.h"
@@ -13,9 +13,12 @@
 
 namespace duskvale {
 
-// The running game at the port given, or at the one in the player's retroarch.cfg; nullptr with
-// the reason when the module cannot be loaded.
-std::unique_ptr<ValueSource> RunningGame(FileAccess& files, std::optional<quint16> port,
-                                         QString& problem);
+// The ways to a running game, in the module's numbering.
+enum class RunningWay { RetroArch = 0, Usb2Snes = 1, Nwa = 2 };
+
+// The running game reached the way given, at the port given or the usual one (RetroArch's in
+// the player's retroarch.cfg); nullptr with the reason when the module cannot be loaded.
+std::unique_ptr<ValueSource> RunningGame(FileAccess& files, RunningWay way,
+                                         std::optional<quint16> port, QString& problem);
 
 }  // namespace duskvale

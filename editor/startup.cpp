@@ -17,14 +17,14 @@
 #include <QFileInfo>
 #include <QStyle>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
 namespace duskvale {
 
 void DescribeCommandLine(QCommandLineParser& parser) {
-    QString why;
-    const QString backups = Backups::DefaultRoot(&why);
+    const QString backups = Backups::DefaultRoot();
     parser.setApplicationDescription(
         QCoreApplication::translate("CommandLine",
                                     "Edits the values in Duskvale save states of ZSNES, Snes9x, "
@@ -39,9 +39,10 @@ void DescribeCommandLine(QCommandLineParser& parser) {
             "the window's Backups menu, or close the emulator and copy it over the state.")
             .arg(Backups::kKept)
             .arg(backups.isEmpty()
-                     //: In place of the backups' folder when there is none; %1 says why.
-                     ? QCoreApplication::translate("CommandLine", "(none now: %1)")
-                           .arg(why.section(QStringLiteral(": "), -1))
+                     //: In place of the backups' folder when there is none.
+                     ? QCoreApplication::translate(
+                           "CommandLine", "(none now: the home folder is not set to an absolute "
+                                          "folder, nor XDG_DATA_HOME)")
                      // The folder is named by the environment: shown on one line, its
                      // control characters as their pictures, never passed to the terminal.
                      : OneLine(QDir::toNativeSeparators(backups))));
@@ -55,20 +56,46 @@ void DescribeCommandLine(QCommandLineParser& parser) {
                                     "A save state to load at start (.zst, .zs1 to .zs9, .000 to "
                                     ".009, .s9x, .state, .mc0 to .mc9, .mca, .bst, .mss, ...)."),
         u'[' + file + u']');
+    //: The name of the running game's options' value, as in their descriptions.
+    const QString port = QCoreApplication::translate("CommandLine", "PORT");
     parser.addOption({QStringLiteral("retroarch"),
                       QCoreApplication::translate(
                           "CommandLine",
                           "Opens the game running in RetroArch instead of a FILE, through "
                           "RetroArch's network commands on this computer at PORT (without "
                           "one, the port in retroarch.cfg, or 55355)."),
-                      //: The name of --retroarch's value, as in the option's description.
-                      QCoreApplication::translate("CommandLine", "PORT")});
+                      port});
+    parser.addOption({QStringLiteral("usb2snes"),
+                      QCoreApplication::translate(
+                          "CommandLine",
+                          "Opens the running game through the usb2snes server (QUsb2Snes or "
+                          "SNI: an FXPak Pro, an emulator) on this computer at PORT (without "
+                          "one, 23074)."),
+                      port});
+    parser.addOption({QStringLiteral("nwa"),
+                      QCoreApplication::translate(
+                          "CommandLine",
+                          "Opens the game running in an emulator through its emulator network "
+                          "access on this computer at PORT (without one, 48879)."),
+                      port});
 }
+
+namespace {
+
+// The options that open a running game, each with its way.
+constexpr std::array<std::pair<const char*, RunningWay>, 3> kGameOptions = {
+    {{"retroarch", RunningWay::RetroArch},
+     {"usb2snes", RunningWay::Usb2Snes},
+     {"nwa", RunningWay::Nwa}}};
+
+}  // namespace
 
 QStringList WithOptionalPort(QStringList arguments) {
     for (QString& argument : arguments) {
         if (argument == u"--") break;
-        if (argument == u"--retroarch") argument = QStringLiteral("--retroarch=");
+        for (const auto& [name, way] : kGameOptions) {
+            if (argument == QStringLiteral("--") + QLatin1String(name)) argument += u'=';
+        }
     }
     return arguments;
 }
@@ -76,28 +103,35 @@ QStringList WithOptionalPort(QStringList arguments) {
 QString CommandLineProblem(const QCommandLineParser& parser) {
     const qsizetype files = parser.positionalArguments().size();
     if (files > 1) return QCoreApplication::translate("CommandLine", "Give at most one FILE.");
-    if (!parser.isSet(QStringLiteral("retroarch"))) return {};
+    QStringList given;
+    for (const auto& [name, way] : kGameOptions)
+        if (parser.isSet(QLatin1String(name))) given << QLatin1String(name);
+    if (given.isEmpty()) return {};
+    if (given.size() > 1)
+        return QCoreApplication::translate("CommandLine",
+                                           "Give only one of --retroarch, --usb2snes and --nwa.");
+    const QString option = QStringLiteral("--") + given.first();
     if (files > 0) {
         // A port written after a blank, as other programs take a value, is taken for a FILE.
-        const QString given = parser.positionalArguments().first();
         bool number = false;
-        const uint port = given.toUInt(&number);
-        if (number && port >= 1 && port <= 65535 && parser.value(QStringLiteral("retroarch")).isEmpty())
+        const uint port = parser.positionalArguments().first().toUInt(&number);
+        if (number && port >= 1 && port <= 65535 && parser.value(given.first()).isEmpty())
             return QCoreApplication::translate("CommandLine",
-                                               "Write the port with an equals sign: "
-                                               "--retroarch=%1")
+                                               "Write the port with an equals sign: %1=%2")
+                .arg(option)
                 .arg(port);
-        return QCoreApplication::translate("CommandLine", "Give a FILE or --retroarch, not both.");
+        return QCoreApplication::translate("CommandLine", "Give a FILE or %1, not both.")
+            .arg(option);
     }
-    const QString port = parser.value(QStringLiteral("retroarch"));
+    const QString port = parser.value(given.first());
     bool ok = port.isEmpty();
     if (!ok) {
         const uint number = port.toUInt(&ok);
         ok = ok && number >= 1 && number <= 65535;
     }
     return ok ? QString()
-              : QCoreApplication::translate("CommandLine",
-                                            "--retroarch takes a port from 1 to 65535.");
+              : QCoreApplication::translate("CommandLine", "%1 takes a port from 1 to 65535.")
+                    .arg(option);
 }
 
 QString HelpText(const QCommandLineParser& parser) {
@@ -105,8 +139,10 @@ QString HelpText(const QCommandLineParser& parser) {
     // same width, so the descriptions stay in their column.
     const QString value = QCoreApplication::translate("CommandLine", "PORT");
     QString text = parser.helpText();
-    text.replace(QStringLiteral("--retroarch <%1>").arg(value),
-                 QStringLiteral("--retroarch[=%1]").arg(value));
+    for (const auto& [name, way] : kGameOptions) {
+        text.replace(QStringLiteral("--%1 <%2>").arg(QLatin1String(name), value),
+                     QStringLiteral("--%1[=%2]").arg(QLatin1String(name), value));
+    }
     return text;
 }
 
@@ -114,10 +150,11 @@ void StartEditor(frmEditor& window, const QCommandLineParser& parser) {
     window.show();
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty()) window.openFile(QFileInfo(files.first()).absoluteFilePath());
-    if (parser.isSet(QStringLiteral("retroarch"))) {
-        const QString port = parser.value(QStringLiteral("retroarch"));
-        window.openGame(port.isEmpty() ? std::nullopt
-                                       : std::optional<quint16>(quint16(port.toUInt())));
+    for (const auto& [name, way] : kGameOptions) {
+        if (!parser.isSet(QLatin1String(name))) continue;
+        const QString port = parser.value(QLatin1String(name));
+        window.openGame(way, port.isEmpty() ? std::nullopt
+                                            : std::optional<quint16>(quint16(port.toUInt())));
     }
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command line, duskvale-editor [FILE] or --retroarch[=PORT], with --help and --version,
+// The command line, duskvale-editor [FILE], --retroarch[=PORT], --usb2snes[=PORT] or
+// --nwa[=PORT], with --help and --version,
 // and the start of the window with the file or the running game it names.
 #pragma once
 
@@ -13,7 +14,8 @@ class frmEditor;
 namespace duskvale {
 
 void DescribeCommandLine(QCommandLineParser& parser);
-// The arguments with a bare --retroarch given its empty PORT, which the parser cannot leave out.
+// The arguments with a bare --retroarch, --usb2snes or --nwa given its empty PORT, which the
+// parser cannot leave out.
 QStringList WithOptionalPort(QStringList arguments);
 // Why the parsed command line cannot be followed, or nothing.
 QString CommandLineProblem(const QCommandLineParser& parser);

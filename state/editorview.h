@@ -32,6 +32,8 @@ public:
     virtual ChangedFileChoice askFileChanged(const Message& question) = 0;
     // Saving would replace the file in a way the user may not want, or without a backup: go on?
     virtual bool confirmReplace(const Message& question) = 0;
+    // Gives the field the keyboard focus, as after a message about its value.
+    virtual void focusField(Field field) { (void)field; }
 };
 
 }  // namespace duskvale

@@ -23,6 +23,7 @@
 #include "process.h"
 
 #include "number.h"
+#include "state/files/filelog.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -280,6 +281,7 @@ std::vector<OddValue> Process::oddValues(const Loaded& loaded) {
 Result<Process::Bytes> Process::fieldBytes(const ValueSource& source) const {
     const bool keepsUnknown = loaded_ && loaded_->path == source.name();
     Bytes bytes;
+    std::vector<Problem> problems;
     for (const FieldSpec& spec : kFields) {
         auto& byte = bytes[Index(spec.field)];
         Problem problem(Kind::NoEntry);
@@ -289,12 +291,13 @@ Result<Process::Bytes> Process::fieldBytes(const ValueSource& source) const {
             problem.subject = text;
             if (!IsNumber(text)) {
                 problem.kind = text.trimmed().isEmpty() ? Kind::FieldEmpty : Kind::FieldNotNumber;
-                return problem;
+                problems.push_back(std::move(problem));
+                continue;
             }
             byte = TextToByte(spec.field, text);
             if (!byte) {
                 problem.kind = Kind::FieldOutOfRange;
-                return problem;
+                problems.push_back(std::move(problem));
             }
             continue;
         }
@@ -302,10 +305,15 @@ Result<Process::Bytes> Process::fieldBytes(const ValueSource& source) const {
         if (index >= 0 && std::size_t(index) < spec.entries.size()) {
             byte = std::uint8_t(index);
         } else if (!(index == -1 && keepsUnknown && loaded_->unknown[Index(spec.field)])) {
-            return problem;
+            problems.push_back(std::move(problem));
         }
     }
-    return bytes;
+    if (problems.empty()) return bytes;
+    // One message names them all, the first field's problem leading.
+    Problem first = std::move(problems.front());
+    first.others.assign(std::make_move_iterator(problems.begin() + 1),
+                        std::make_move_iterator(problems.end()));
+    return first;
 }
 
 ValueSource::Fields Process::editedFields(const ValueSource& source) const {
@@ -351,7 +359,11 @@ bool Process::SaveState(const QString& fileName) {
 bool Process::Save(ValueSource& source) {
     const QString name = source.name();
     const Result<Bytes> bytes = fieldBytes(source);
-    if (!bytes) return report(Tell(bytes.problem(), name));
+    if (!bytes) {
+        report(Tell(bytes.problem(), name));
+        view_.focusField(*bytes.problem().field);
+        return false;
+    }
     const ValueSource::Fields edited = editedFields(source);
     // A running game whose values lie outside the fields' ranges may be another game, or this
     // one before it has started: nothing is written into it unless the user says so.
@@ -594,10 +606,11 @@ bool Process::RestoreBackup(const QString& fileName, const Backups::Copy& copy) 
     for (int attempt = 1;;) {
         StateFile::Contents now;
         FileStatus status;
-        QString ignored;
+        QString why;
         // An emptied state is put back all the same; one that cannot be read is not.
-        const bool empty = stateFile_.files().statusOf(*target, status, ignored) &&
-                           status.regular && status.size == 0;
+        const bool found = stateFile_.files().statusOf(*target, status, why);
+        if (!found) qCDebug(lcFiles) << "Read to be put back all the same:" << *target << why;
+        const bool empty = found && status.regular && status.size == 0;
         if (!empty) {
             Result<StateFile::Contents> read = stateFile_.read(*target);
             if (!read) return report(Problem(Kind::NotReadForPutBack, Account(read.problem())));

@@ -128,8 +128,9 @@ private:
     // the content where the format unpacked it, then encoded; the problem when any step fails or
     // does not read back.
     Result<Known> encodeState(const Read& state, const QByteArray& memory) const;
-    // The byte of every field, or the problem of the first field that has none. A list whose
-    // stored byte is no entry's keeps it, without a selection, in the place it was loaded from.
+    // The byte of every field, or the problem of the first field that has none, with those of
+    // the other fields that have none among its others. A list whose stored byte is no entry's
+    // keeps it, without a selection, in the place it was loaded from.
     Result<Bytes> fieldBytes(const ValueSource& source) const;
     // The fields whose shown value the user changed since the place was loaded; all of them for
     // a place other than the one loaded.

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace duskvale {
@@ -58,6 +59,16 @@ public:
     virtual QString name() const = 0;
     // Whether the values change by themselves while they are shown: a game that plays.
     virtual bool live() const = 0;
+    // How a running game is reached, for the title, e.g. "RetroArch", "FXPak Pro"; empty for
+    // a file.
+    virtual QString via() const { return {}; }
+    // A place that reads in the background starts a read, unless one is under way, and calls
+    // ready on the caller's thread once it is done, when read() gives its values without
+    // waiting; false for a place that reads at once.
+    virtual bool refresh(std::function<void()> ready) {
+        (void)ready;
+        return false;
+    }
     // The eight stored bytes, or why there are none.
     virtual Result<Values> read() = 0;
     // Writes the bytes that are given; `edited` names the fields the user changed since the last

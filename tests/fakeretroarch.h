@@ -6,8 +6,10 @@
 // end without any datagram from elsewhere than 127.0.0.1 or with a line of a form the editor
 // must never send. It can be told to mishandle the next datagrams: drop their replies, answer
 // late, twice, first from another port or address, first with malformed lines, or hold the
-// replies back until the next datagram without a fault comes; to refuse the memory map or the
-// system RAM; and to answer GET_STATUS otherwise after a number of answers.
+// replies back until the next datagram without a fault comes, or send a late copy of the last
+// GET_STATUS answer first and then start the next game; to refuse the memory map or the system
+// RAM; and to answer GET_STATUS otherwise after a number of answers. Its socket is bound as
+// RetroArch binds its own, with SO_REUSEADDR.
 #pragma once
 
 #include <arpa/inet.h>
@@ -34,7 +36,9 @@ namespace testing {
 
 class FakeRetroArch {
 public:
-    enum class Fault { None, Drop, Late, Twice, OtherPort, OtherAddress, Malformed, Held };
+    // Stale: a copy of the last GET_STATUS answer comes first, late, and the status is then
+    // nextStatus, as if another game started just as the datagram came.
+    enum class Fault { None, Drop, Late, Twice, OtherPort, OtherAddress, Malformed, Held, Stale };
     // RetroArch 1.14 reads this much of a datagram and drops the rest.
     static constexpr std::size_t kRead = 2047;
 
@@ -134,6 +138,8 @@ public:
 private:
     static int Bound(std::uint32_t address, quint16 port) {
         const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        const int one = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
         sockaddr_in at{};
         at.sin_family = AF_INET;
         at.sin_addr.s_addr = address;
@@ -162,6 +168,10 @@ private:
                 if (!faults_.empty()) {
                     fault = faults_.front();
                     faults_.pop_front();
+                }
+                if (fault == Fault::Stale) {
+                    if (!lastStatus_.isEmpty()) replies.push_back(lastStatus_ + '\n');
+                    status = nextStatus;
                 }
                 // Handled before the fault, as RetroArch handles every line it gets.
                 for (const QByteArray& line : datagram.left(kRead).split('\n')) {
@@ -298,6 +308,7 @@ private:
         if (line == "GET_STATUS") {
             const QByteArray reply = "GET_STATUS " + QByteArray::fromStdString(status);
             if (statusTurns > 0 && --statusTurns == 0) status = nextStatus;
+            lastStatus_ = reply;
             return reply;
         }
         if (line == "VERSION") return "1.14.0";
@@ -342,6 +353,7 @@ private:
     std::mutex mutex_;
     std::deque<Fault> faults_;
     std::vector<QByteArray> held_;
+    QByteArray lastStatus_;
     QList<QByteArray> received_;
     std::vector<std::uint8_t> memory_;
 };

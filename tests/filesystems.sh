@@ -63,7 +63,7 @@ fi
 mkdir "$scratch/small"
 if mount -t tmpfs -o size=1m tmpfs "$scratch/small"; then
     mounted+=("$scratch/small")
-    run "full tmpfs" "$scratch/small" DUSKVALE_TEST_SMALL_FS=1 -- fullFileSystem backupsFull
+    run "full tmpfs" "$scratch/small" DUSKVALE_TEST_SMALL_FS=1 -- fullFileSystem backupsFull refusalSaysWhatToDo
 else
     echo "a small tmpfs cannot be mounted here"
 fi

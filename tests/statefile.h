@@ -21,10 +21,18 @@
 #include <QString>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <utility>
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 namespace testing {
 
@@ -189,7 +197,25 @@ inline QByteArray PutBe32(const QByteArray& bytes, qsizetype at, quint32 value) 
 }
 
 // The system's words for an error, in the user's language, as a refusal's reason gives them.
-inline QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// Windows tells a missing or a closed file in words of its own.
+inline QString Reason(int error) {
+#ifdef Q_OS_WIN
+    const DWORD code = error == ENOENT   ? ERROR_FILE_NOT_FOUND
+                       : error == EACCES ? ERROR_ACCESS_DENIED
+                                         : 0;
+    if (code != 0) {
+        wchar_t* text = nullptr;
+        const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                                FORMAT_MESSAGE_IGNORE_INSERTS,
+                                            nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0,
+                                            nullptr);
+        const QString reason = QString::fromWCharArray(text, int(length)).trimmed();
+        LocalFree(text);
+        if (!reason.isEmpty()) return reason;
+    }
+#endif
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 inline QByteArray Hash(const QString& path) {
     return QCryptographicHash::hash(ReadFile(path), QCryptographicHash::Sha256).toHex();

@@ -2,6 +2,7 @@
 // The editor window on the offscreen platform: its layout, names, menu, shortcuts and Tab ring,
 // typing into the fields, and the Load, Save and About commands with their dialogs and message
 // boxes, which a watcher answers as a user would. Files are ones the tests write.
+#include "addressspace.h"
 #include "editor/about.h"
 #include "editor/backupsmenu.h"
 #include "editor/frmeditor.h"
@@ -9,7 +10,6 @@
 #include "editor/plaintext.h"
 #include "editor/startup.h"
 #include "editor/translations.h"
-#include "addressspace.h"
 #include "forwardingfiles.h"
 #include "state/files/backups.h"
 #include "state/messages/messages.h"
@@ -42,6 +42,8 @@
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimeZone>
@@ -51,8 +53,9 @@
 
 #ifdef Q_OS_LINUX
 #include "fakeretroarch.h"
-#include "state/live/livegame.h"
+#include "state/live/livebackground.h"
 #endif
+#include "state/live/retroarchprotocol.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -68,6 +71,17 @@ using duskvale::Problem;
 using namespace testing;
 
 namespace {
+
+#ifdef Q_OS_LINUX
+// The game running in the stand-in RetroArch at the port, read in the background as the window
+// reads one.
+std::unique_ptr<duskvale::ValueSource> InBackground(const duskvale::CommandPort& port) {
+    return std::make_unique<duskvale::BackgroundGame>([port] {
+        return std::make_unique<duskvale::LiveGame>(
+            std::make_unique<duskvale::RetroArchProtocol>(port));
+    });
+}
+#endif
 
 // Answers every modal dialog that opens: message boxes by the button whose text contains
 // `button` (or their escape button), file dialogs by picking `pick` (or cancelling).
@@ -222,9 +236,12 @@ constexpr Spoken kCaptionTexts[] = {
 // The menu bar's three titles, then the File menu's items but its separator.
 constexpr Spoken kMenuTexts[] = {
     {"&File", "&Datei"},          {"&Backups", "&Sicherungen"},
-    {"&RetroArch", "&RetroArch"}, {"&About", "Ü&ber"},
+    {"&Running Game", "&Laufendes Spiel"}, {"&About", "Ü&ber"},
     {"&Load", "&Laden"},          {"&Save", "&Speichern"},
-    {"&Exit", "&Beenden"},        {"&Open Running Game", "Laufendes Spiel ö&ffnen"}};
+    {"&Exit", "&Beenden"},        {"In &RetroArch", "In &RetroArch"},
+    {"Through a &usb2snes Server (FXPak Pro, QUsb2Snes, SNI)",
+     "Über einen &usb2snes-Server (FXPak Pro, QUsb2Snes, SNI)"},
+    {"Through &Emulator Network Access", "Über &Emulator Network Access"}};
 constexpr Spoken kWeaponTexts[] = {{"0-Nothing", "0-Nichts"}, {"1-Knife", "1-Messer"},
                                    {"2-Axe", "2-Axt"},        {"3-Holy Water", "3-Weihw."},
                                    {"4-Cross", "4-Kreuz"},    {"5-Clock", "5-Stoppuhr"}};
@@ -329,6 +346,19 @@ private Q_SLOTS:
         // The user's settings of this run, kept apart from the account's own.
         QVERIFY(config_.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+#ifdef Q_OS_WIN
+        // Windows keeps them in the registry, one for the account: each run has a name of its
+        // own there, removed at its end.
+        QCoreApplication::setApplicationName(
+            QStringLiteral("test_editor-%1").arg(QCoreApplication::applicationPid()));
+#endif
+    }
+    void cleanupTestCase() {
+#ifdef Q_OS_WIN
+        QSettings(QCoreApplication::applicationName(), QCoreApplication::applicationName()).clear();
+        QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat)
+            .remove(QCoreApplication::applicationName());
+#endif
     }
     void init() {
         QSettings(QCoreApplication::applicationName(), QCoreApplication::applicationName()).clear();
@@ -367,11 +397,13 @@ private Q_SLOTS:
     void backupsMenuInGermanAndLocalTime();
     void junkIsRefusedAtSave_data();
     void junkIsRefusedAtSave();
+    void everyBadFieldIsNamedOnce();
     void heldValueCanBeUndone_data();
     void heldValueCanBeUndone();
     void wheelTurnsOnlyAFocusedList();
     void titleNamesFileAndEdits();
     void dialogStartsWhereTheLastStateWas();
+    void dialogStartsInTheEmulatorsFolder();
     void dialogFolderAndFilterKeptBetweenRuns();
     void darkPaletteKeepsFieldFrames();
     void longFileNameFitsMessageBox();
@@ -390,6 +422,8 @@ private Q_SLOTS:
 #ifdef Q_OS_LINUX
     void runningGame();
     void runningGameLeftForAFile();
+    void runningGameAsksBeforeDroppingEdits();
+    void typingWhileTheGameIsSilent();
 #endif
     void dropLoadsOneLocalFile();
     void dropIsNeverAMove_data();
@@ -606,9 +640,12 @@ void TestEditor::menu() {
     QCOMPARE(top[1]->text(), QStringLiteral("&Backups"));
     QCOMPARE(top[1]->menu(), Child<QMenu>(window_.get(), "mnuBackups"));
     // Then the running game's menu; About last, with no menu of its own.
-    QCOMPARE(top[2]->text(), QStringLiteral("&RetroArch"));
-    QCOMPARE(top[2]->menu()->actions().size(), 1);
-    QCOMPARE(top[2]->menu()->actions()[0]->objectName(), QStringLiteral("mnuGameOpen"));
+    QCOMPARE(top[2]->text(), QStringLiteral("&Running Game"));
+    // One entry for each way to the game.
+    QStringList ways;
+    for (const QAction* way : top[2]->menu()->actions()) ways << way->objectName();
+    QCOMPARE(ways, (QStringList{QStringLiteral("mnuGameOpen"), QStringLiteral("mnuGameUsb2Snes"),
+                                QStringLiteral("mnuGameNwa")}));
     QCOMPARE(top[3]->text(), QStringLiteral("&About"));
     QCOMPARE(top[3]->objectName(), QStringLiteral("mnuFileAbout"));
     QVERIFY(!top[3]->menu());
@@ -1005,6 +1042,9 @@ void TestEditor::restoreFromWindow() {
 // Under German and the time of Berlin: the entries in German, in local time with the zone,
 // short enough for a small screen however many values differ, the older ones in a submenu.
 void TestEditor::backupsMenuInGermanAndLocalTime() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows takes its time zone from its own settings, not from TZ");
+#endif
     const QByteArray zone = qgetenv("TZ");
     qputenv("TZ", "Europe/Berlin");
     tzset();
@@ -1090,6 +1130,26 @@ void TestEditor::junkIsRefusedAtSave_data() {
                 << int(field) << c.paste << c.text << c.number;
         }
     }
+}
+
+// Save with several values that have no byte names them all in one message, then gives the
+// focus to the first of them.
+void TestEditor::everyBadFieldIsNamedOnce() {
+    const QByteArray original = MakeState();
+    const QString file = writeState(QStringLiteral("several.zst"), original);
+    QVERIFY(window_->openFile(file));
+    edit("txtLives")->clear();
+    edit("txtHealth")->setText(QStringLiteral("x"));
+    edit("txtStage")->setFocus();
+    edit("txtStage")->setText(QStringLiteral("y"));
+    ModalAnswerer answerer;
+    QTest::keyClick(edit("txtStage"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(answerer.seen.size(), 1);
+    const QString& told = answerer.seen[0].text;
+    for (const char* name : {"Lives is empty", "Health holds", "Current Stage holds"})
+        QVERIFY2(told.contains(QLatin1String(name)), qPrintable(told));
+    QCOMPARE(ReadFile(file), original);
+    QCOMPARE(window_->focusWidget(), edit("txtLives"));
 }
 
 void TestEditor::junkIsRefusedAtSave() {
@@ -1276,10 +1336,12 @@ void TestEditor::titleNamesFileAndEdits() {
     QCOMPARE(shown(), QStringLiteral("*slot.zs1 \u2013 ") + name);
     QCOMPARE(window_->currentFile(), file);
 
-    // Another file, whose name holds the mark's own characters.
+    // Another file, whose name holds the mark's own characters (which Windows forbids).
+#ifndef Q_OS_WIN
     const QString odd = writeState(QStringLiteral("odd[*].zst"), MakeState());
     QVERIFY(window_->openFile(odd));
     QCOMPARE(shown(), QStringLiteral("odd[*\u200B].zst \u2013 ") + name);
+#endif
     QCOMPARE(window_->size(), size);
 }
 
@@ -1331,6 +1393,44 @@ void TestEditor::dialogStartsWhereTheLastStateWas() {
         QVERIFY(!window_->openFile(refused));
     }
     QCOMPARE(dialogFolder(), folderOf(picked));
+}
+
+// On Windows, until a state was loaded, the dialog opens where RetroArch keeps its states:
+// beside retroarch.exe, or in the roaming application data; then Mednafen's.
+void TestEditor::dialogStartsInTheEmulatorsFolder() {
+#ifdef Q_OS_WIN
+    const QByteArray appData = qgetenv("APPDATA");
+    const QByteArray mednafen = qgetenv("MEDNAFEN_HOME");
+    const auto back = qScopeGuard([&] {
+        qputenv("APPDATA", appData);
+        qputenv("MEDNAFEN_HOME", mednafen);
+    });
+    QDir root(dir_->path());
+    QVERIFY(root.mkpath(QStringLiteral("roaming/RetroArch/states")));
+    QVERIFY(root.mkpath(QStringLiteral("mednafen/mcs")));
+    qputenv("MEDNAFEN_HOME", QFile::encodeName(root.filePath(QStringLiteral("mednafen"))));
+    const auto dialogFolder = [&] {
+        // A window of its own each time: the dialog takes its first folder when it is made.
+        window_ = std::make_unique<frmEditor>(files_, nullptr, kFollow);
+        window_->show();
+        ModalAnswerer answerer;
+        action("mnuFileLoad")->trigger();
+        return answerer.seen.value(0).folder;
+    };
+    qputenv("APPDATA", QFile::encodeName(root.filePath(QStringLiteral("roaming"))));
+    QCOMPARE(dialogFolder(), root.filePath(QStringLiteral("roaming/RetroArch/states")));
+    // The running game's port is read from the retroarch.cfg there.
+    QVERIFY(WriteFile(root.filePath(QStringLiteral("roaming/RetroArch/retroarch.cfg")),
+                      "network_cmd_enable = \"true\"\nnetwork_cmd_port = \"55400\"\n"));
+    const duskvale::CommandPort port = duskvale::FindCommandPort(duskvale::NativeFiles());
+    QCOMPARE(port.config, root.filePath(QStringLiteral("roaming/RetroArch/retroarch.cfg")));
+    QCOMPARE(port.port, quint16(55400));
+    QVERIFY(!port.disabled);
+    qputenv("APPDATA", QFile::encodeName(root.filePath(QStringLiteral("nowhere"))));
+    QCOMPARE(dialogFolder(), root.filePath(QStringLiteral("mednafen/mcs")));
+#else
+    QSKIP("Windows' folders; on Linux the emulators keep theirs in hidden folders of the home");
+#endif
 }
 
 void TestEditor::dialogFolderAndFilterKeptBetweenRuns() {
@@ -1465,6 +1565,15 @@ void TestEditor::namesShowAsText_data() {
 void TestEditor::namesShowAsText() {
     QFETCH(QString, name);
     QFETCH(QString, surface);
+#ifdef Q_OS_WIN
+    if (!surface.startsWith(u"game") &&
+        std::any_of(name.begin(), name.end(),
+                    [](QChar c) { return c.unicode() < 32 || QStringView(u"<>:\"/\\|?*").contains(c); }))
+        QSKIP("Windows allows no file of this name");
+    if (surface == u"backup entry")
+        QSKIP("the backups are in the profile's local data on Windows, which XDG_DATA_HOME does "
+              "not move into the way");
+#endif
     // Should a name be read as markup that loads /dev/zero, the process fails here at once
     // rather than filling the machine's memory.
     const AddressSpaceCap cap(qint64(2) << 30);
@@ -1510,7 +1619,7 @@ void TestEditor::namesShowAsText() {
         if (surface == u"game message") fake.set(0x7E0086, 100);
         duskvale::CommandPort port;
         port.port = fake.port();
-        QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
+        QVERIFY(window_->openGame(InBackground(port)));
         if (surface == u"game title") shown << window_->windowHandle()->title();
         if (surface == u"game tooltip") tooltip();
         QCOMPARE(answerer.seen.size(), surface == u"game message" ? 1 : 0);
@@ -1814,7 +1923,7 @@ void TestEditor::runningGame() {
     for (const auto& [address, value] : game) fake.set(address, value);
     duskvale::CommandPort port;
     port.port = fake.port();
-    QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
+    QVERIFY(window_->openGame(InBackground(port)));
     QCOMPARE(window_->windowTitle(),
              QStringLiteral("[*]Dus\u2026USA) \u2013 live \u2013 Duskvale Save State Editor v1.0"));
     QVERIFY(!window_->isWindowModified());
@@ -1872,13 +1981,95 @@ void TestEditor::runningGame() {
     QCOMPARE(edit("txtHearts")->text(), QStringLiteral("42"));
 }
 
+void TestEditor::typingWhileTheGameIsSilent() {
+    // The window takes keys while an exchange with the game waits on a peer that has gone
+    // silent: a key sent while the window follows the game, and one sent while Save waits for
+    // its answer, are shown before the exchange gives up.
+    FakeRetroArch fake;
+    for (const duskvale::FieldSpec& spec : duskvale::kFields) fake.set(spec.address, 1);
+    duskvale::CommandPort port;
+    port.port = fake.port();
+    std::unique_ptr<duskvale::ValueSource> game = InBackground(port);
+    auto* background = static_cast<duskvale::BackgroundGame*>(game.get());
+    QVERIFY(window_->openGame(std::move(game)));
+    using Fault = FakeRetroArch::Fault;
+    fake.faults({Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop,
+                 Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop});
+    const auto typed = [&](QLineEdit* field, char key) {
+        // As the window system would send it: through the event loop, not at once.
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + (key - '0'),
+                                                         Qt::NoModifier, QString(QLatin1Char(key))));
+        QElapsedTimer waited;
+        waited.start();
+        while (!field->text().endsWith(QLatin1Char(key)) && background->busy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        return std::pair{field->text().endsWith(QLatin1Char(key)) && background->busy(),
+                         waited.elapsed()};
+    };
+    const qsizetype before = fake.received().size();
+    QTRY_VERIFY(fake.received().size() > before && background->busy());
+    edit("txtStage")->setFocus();
+    edit("txtStage")->end(false);
+    const auto [whileFollowing, followMs] = typed(edit("txtStage"), '7');
+    QVERIFY2(whileFollowing, qPrintable(QStringLiteral("%1 ms").arg(followMs)));
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("17"));
+
+    // Save waits on the silent game: the window still takes keys meanwhile, but no command.
+    QTRY_VERIFY(!background->busy());
+    ModalAnswerer answerer;
+    bool keyed = false;
+    qint64 saveMs = 0;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(background->busy());
+        edit("txtHearts")->setFocus();
+        edit("txtHearts")->end(false);
+        std::tie(keyed, saveMs) = typed(edit("txtHearts"), '5');
+        // A second Save while the first waits does nothing.
+        QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    });
+    QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QVERIFY2(keyed, qPrintable(QStringLiteral("%1 ms").arg(saveMs)));
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Save"));
+    QCOMPARE(fake.at(0x7E0086), 1);
+    QCOMPARE(fake.at(0x7E13F2), 1);
+}
+
+// A file's unsaved changes are dropped for the running game only once the user says so.
+void TestEditor::runningGameAsksBeforeDroppingEdits() {
+    const QString file = writeState(QStringLiteral("kept.zst"), MakeState());
+    QVERIFY(window_->openFile(file));
+    edit("txtStage")->setText(QStringLiteral("33"));
+    FakeRetroArch fake;
+    duskvale::CommandPort port;
+    port.port = fake.port();
+    {
+        ModalAnswerer answerer;
+        answerer.button = QStringLiteral("Cancel");
+        QVERIFY(!window_->openGame(InBackground(port)));
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen[0].title, QStringLiteral("Open Running Game"));
+        QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("\u201Ckept.zst\u201D")),
+                 qPrintable(answerer.seen[0].text));
+        QCOMPARE(window_->currentFile(), file);
+        QCOMPARE(edit("txtStage")->text(), QStringLiteral("33"));
+        QVERIFY(fake.received().isEmpty());
+    }
+    ModalAnswerer answerer;
+    answerer.button = QStringLiteral("Open Running Game");
+    QVERIFY(window_->openGame(InBackground(port)));
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY(window_->currentFile().isEmpty());
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("0"));
+}
+
 void TestEditor::runningGameLeftForAFile() {
     // A game with a name longer than a title holds, and the modified mark in it.
     FakeRetroArch fake;
     fake.status = "PLAYING super_nes," + std::string(5000, 'D') + "[*],crc32=2d0b95af";
     duskvale::CommandPort port;
     port.port = fake.port();
-    QVERIFY(window_->openGame(std::make_unique<duskvale::LiveGame>(port)));
+    QVERIFY(window_->openGame(InBackground(port)));
     QVERIFY(window_->windowTitle().size() < 300);
     QVERIFY(window_->windowTitle().contains(u" \u2013 live \u2013 "));
     QVERIFY(!window_->isWindowModified());
@@ -2041,7 +2232,8 @@ void TestEditor::speaks(bool german) {
     QCOMPARE(items[0]->text(), kMenuTexts[4].in(german));
     QCOMPARE(items[1]->text(), kMenuTexts[5].in(german));
     QCOMPARE(items[3]->text(), kMenuTexts[6].in(german));
-    QCOMPARE(top[2]->menu()->actions().value(0)->text(), kMenuTexts[7].in(german));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(top[2]->menu()->actions().value(i)->text(), kMenuTexts[7 + i].in(german));
     // The Backups menu before any load.
     QMenu* backups = top[1]->menu();
     QVERIFY(backups);
@@ -2142,7 +2334,7 @@ void TestEditor::speaksTheLocalesLanguage() {
     window_->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
     QCOMPARE(answerer.seen.size(), 3);
     QVERIFY2(answerer.seen[1].text.startsWith(
-                 german ? QStringLiteral("\u201Cnone.zst\u201D wurde nicht gefunden")
+                 german ? QStringLiteral("\u201Enone.zst\u201C wurde nicht gefunden")
                         : QStringLiteral("\u201Cnone.zst\u201D could not be found")),
              qPrintable(answerer.seen[1].text));
     QVERIFY2(answerer.seen[1].details.startsWith(german ? QStringLiteral("Datei: ")
@@ -2184,8 +2376,8 @@ void TestEditor::styleReadsExtensionIconsWhenUsed() {
         // Its first use reads it, once, and each use gives what the style's own icon gives at
         // that use (Qt 6.8's Fusion draws a second pixmap of one size unlike its first).
         const std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
-        const QIcon own = plain->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr,
-                                              extension);
+        const QIcon own =
+            plain->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, extension);
         const QImage first = extension->icon().pixmap(16).toImage();
         QVERIFY(!first.isNull());
         QCOMPARE(reads(), 1);
@@ -2352,6 +2544,10 @@ void TestEditor::followsFileBackAfterLongAbsence() {
 }
 
 void TestEditor::followsReplaceWhileOldFileIsHeld() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows renames nothing over a file that another program holds open without sharing "
+          "its deletion, as Qt holds it");
+#endif
     const QString file = writeState(QStringLiteral("held.zst"), MakeState());
     QVERIFY(window_->openFile(file));
     ModalAnswerer answerer;

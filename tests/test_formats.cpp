@@ -146,6 +146,28 @@ class TestFormats : public QObject {
     QByteArray state(const char* file) const { return content_.value(QLatin1String(file)); }
 
 private Q_SLOTS:
+    // The documents that list the emulators name every format the editor opens: the manual
+    // page, the package's description and the README.
+    void documentsNameEveryFormat_data() {
+        QTest::addColumn<QString>("document");
+        QTest::newRow("manual page") << QStringLiteral("docs/duskvale-editor.6.in");
+        QTest::newRow("package") << QStringLiteral("debian/control");
+        QTest::newRow("README") << QStringLiteral("README.md");
+    }
+    void documentsNameEveryFormat() {
+        QFETCH(QString, document);
+        QFile file(QStringLiteral(DUSKVALE_SOURCE_DIR "/") + document);
+        // The release tarball leaves the packaging out.
+        if (document.startsWith(u"debian/") && !file.exists()) QSKIP("no debian/ here");
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        // Lines joined, as a name may be broken over two of them.
+        const QString text = QString::fromUtf8(file.readAll()).simplified();
+        for (const QString& name : duskvale::KnownFormats())
+            QVERIFY2(text.contains(name), qPrintable(name + QStringLiteral(" is not named")));
+        for (const char* core : {"Snes9x 2010", "Snes9x 2005", "bsnes 115"})
+            QVERIFY2(text.contains(QLatin1String(core)), core);
+    }
+
     void initTestCase() {
         manifest_ = Manifest();
         const QList<ManifestState> states = ManifestStates();

@@ -10,8 +10,11 @@
 #include "fakeretroarch.h"
 #include "fakeview.h"
 #include "state/live/livegame.h"
-#include "state/process.h"
+#include "state/live/nwaprotocol.h"
+#include "state/live/portholders.h"
 #include "state/live/retroarchclient.h"
+#include "state/live/retroarchprotocol.h"
+#include "state/process.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +23,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <poll.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 using duskvale::CommandPort;
 using duskvale::Kind;
@@ -64,6 +73,138 @@ QByteArray Reads(const char* verb, int count) {
     return datagram;
 }
 
+// The running game in RetroArch at the port, and its protocol.
+std::unique_ptr<duskvale::LiveProtocol> RetroArch(const CommandPort& port) {
+    return std::make_unique<duskvale::RetroArchProtocol>(port, kTiming);
+}
+
+duskvale::RetroArchProtocol& Protocol(LiveGame& game) {
+    return static_cast<duskvale::RetroArchProtocol&>(game.protocol());
+}
+
+// GET_STATUS as the editor asks it: behind a read of the count that marks the exchange.
+QByteArray Asked(const char* verb, int mark) {
+    const bool ram = QByteArray(verb).endsWith("RAM");
+    return QByteArray(verb) + (ram ? " 0 " : " 7e0000 ") + QByteArray::number(mark) +
+           "\nGET_STATUS\n";
+}
+
+// A socket of a second account at the port, as another user's program binds it beside
+// RetroArch's: a child process that takes an account of no one's on this machine, binds
+// 127.0.0.1 at the port with SO_REUSEADDR and counts the datagrams it receives until stopped;
+// or, for TCP, listens there (port 0: at a free one) and counts the connections it takes.
+// Root only.
+class SecondAccount {
+public:
+    explicit SecondAccount(quint16 port, bool tcp = false) : port_(port) {
+        uid_ = 60000;
+        while (getpwuid(uid_)) ++uid_;
+        int ready[2], stop[2], result[2];
+        if (pipe(ready) != 0 || pipe(stop) != 0 || pipe(result) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            // Only system calls in the child of a process with threads.
+            close(ready[0]);
+            close(stop[1]);
+            close(result[0]);
+            char bound = 0;
+            int fd = -1;
+            // The socket is made as the second account: the system names its maker as owner.
+            if (syscall(SYS_setgroups, 0, nullptr) == 0 &&
+                syscall(SYS_setresgid, uid_, uid_, uid_) == 0 &&
+                syscall(SYS_setresuid, uid_, uid_, uid_) == 0) {
+                fd = socket(AF_INET, tcp ? SOCK_STREAM : SOCK_DGRAM, 0);
+                const int one = 1;
+                setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+                sockaddr_in at{};
+                at.sin_family = AF_INET;
+                at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                at.sin_port = htons(port);
+                bound = bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+                        (!tcp || listen(fd, 4) == 0);
+                socklen_t length = sizeof at;
+                getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length);
+                port = ntohs(at.sin_port);
+            }
+            (void)!write(ready[1], &bound, 1);
+            (void)!write(ready[1], &port, sizeof port);
+            int count = 0;
+            for (;;) {
+                pollfd waiting[2] = {{fd, POLLIN, 0}, {stop[0], POLLIN, 0}};
+                if (poll(waiting, 2, -1) < 0) continue;
+                if (waiting[1].revents) break;
+                char buffer[4096];
+                if (tcp) {
+                    const int taken = accept(fd, nullptr, nullptr);
+                    if (taken >= 0) {
+                        ++count;
+                        close(taken);
+                    }
+                } else if (recv(fd, buffer, sizeof buffer, 0) >= 0) {
+                    ++count;
+                }
+            }
+            (void)!write(result[1], &count, sizeof count);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(stop[0]);
+        close(result[1]);
+        stop_ = stop[1];
+        result_ = result[0];
+        char bound = 0;
+        bound_ = read(ready[0], &bound, 1) == 1 && bound &&
+                 read(ready[0], &port_, sizeof port_) == sizeof port_;
+        close(ready[0]);
+    }
+    ~SecondAccount() { stop(); }
+    bool bound() const { return bound_; }
+    quint32 uid() const { return quint32(uid_); }
+    quint16 port() const { return port_; }
+    // Ends the child; how many datagrams or connections it took.
+    int stop() {
+        if (pid_ <= 0) return -1;
+        close(stop_);
+        int count = -1;
+        if (read(result_, &count, sizeof count) != sizeof count) count = -1;
+        close(result_);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return count;
+    }
+
+private:
+    uid_t uid_ = 0;
+    quint16 port_ = 0;
+    pid_t pid_ = -1;
+    int stop_ = -1, result_ = -1;
+    bool bound_ = false;
+};
+
+// A line of a table of sockets as the system gives it: the address's bytes in hexadecimal, each
+// 32-bit word in this machine's byte order.
+QByteArray TableLine(const QHostAddress& address, quint16 port, int state, quint32 uid) {
+    QByteArray bytes;
+    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+        const quint32 v4 = address.toIPv4Address();
+        bytes = QByteArray(1, char(v4 >> 24)) + char(v4 >> 16) + char(v4 >> 8) + char(v4);
+    } else {
+        const Q_IPV6ADDR v6 = address.toIPv6Address();
+        bytes = QByteArray(reinterpret_cast<const char*>(v6.c), 16);
+    }
+    QByteArray hex;
+    for (qsizetype i = 0; i < bytes.size(); i += 4) {
+        quint32 word = 0;
+        std::memcpy(&word, bytes.constData() + i, 4);
+        hex += QByteArray::number(word, 16).rightJustified(8, '0').toUpper();
+    }
+    return "   0: " + hex + ':' + QByteArray::number(port, 16).rightJustified(4, '0').toUpper() +
+           ' ' + QByteArray(hex.size(), '0') + ":0000 " +
+           QByteArray::number(state, 16).rightJustified(2, '0').toUpper() +
+           " 00000000:00000000 00:00000000 00000000  " + QByteArray::number(uid) +
+           "        0 4242 2 0000000000000000 0\n";
+}
+
 CommandPort Port(const FakeRetroArch& fake) {
     CommandPort port;
     port.port = fake.port();
@@ -88,6 +229,7 @@ private Q_SLOTS:
     void refusesWhatIsNotTheGame_data();
     void refusesWhatIsNotTheGame();
     void nothingListening();
+    void anotherProgramAtThePort();
     void faultyReplies_data();
     void faultyReplies();
     void aCopyOfAnOldReplyIsNotTheNewOne();
@@ -100,6 +242,9 @@ private Q_SLOTS:
     void anotherGameIsNotWritten_data();
     void anotherGameIsNotWritten();
     void writesAreSentOnce();
+    void portTables_data();
+    void portTables();
+    void secondAccountAtThePort();
     void anotherCoreMidway_data();
     void anotherCoreMidway();
     void refusedWriteIsTold();
@@ -284,19 +429,20 @@ void TestLiveGame::readsEachCoreFamily_data() {
     QTest::addColumn<bool>("systemRam");
     QTest::addColumn<QList<QByteArray>>("datagrams");
     QTest::addColumn<QString>("access");
-    const QByteArray first = "VERSION\nGET_STATUS\n";
+    const QByteArray byMap = "VERSION\n" + Asked("READ_CORE_MEMORY", 3);
+    const QByteArray byRam = "VERSION\n" + Asked("READ_CORE_RAM", 4);
     QTest::newRow("memory map (bsnes-mercury, Snes9x 2010)")
-        << true << true << QList<QByteArray>{first + Reads("READ_CORE_MEMORY", 1)}
+        << true << true << QList<QByteArray>{byMap + Reads("READ_CORE_MEMORY", 1)}
         << QStringLiteral("memory map");
     QTest::newRow("system RAM only (Snes9x, Snes9x 2005, Mesen-S)")
         << false << true
-        << QList<QByteArray>{first + Reads("READ_CORE_MEMORY", 1),
-                             first + Reads("READ_CORE_RAM", 1)}
+        << QList<QByteArray>{byMap + Reads("READ_CORE_MEMORY", 1),
+                             byRam + Reads("READ_CORE_RAM", 1)}
         << QStringLiteral("system RAM");
     QTest::newRow("no memory (bsnes 115)")
         << false << false
-        << QList<QByteArray>{first + Reads("READ_CORE_MEMORY", 1),
-                             first + Reads("READ_CORE_RAM", 1)}
+        << QList<QByteArray>{byMap + Reads("READ_CORE_MEMORY", 1),
+                             byRam + Reads("READ_CORE_RAM", 1)}
         << QString();
 }
 
@@ -309,11 +455,11 @@ void TestLiveGame::readsEachCoreFamily() {
     fake.memoryMap = memoryMap;
     fake.systemRam = systemRam;
     Fill(fake);
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     duskvale::Result<ValueSource::Values> values = game.read();
     QCOMPARE(fake.received(), datagrams);
     QCOMPARE(values.ok(), !access.isEmpty());
-    QCOMPARE(game.access(), access);
+    QCOMPARE(Protocol(game).access(), access);
     if (!values) {
         // Told with the game's name and RetroArch's reasons.
         QCOMPARE(values.problem().kind, Kind::NoMemoryShown);
@@ -328,9 +474,8 @@ void TestLiveGame::readsEachCoreFamily() {
     fake.clearReceived();
     values = game.read();
     QVERIFY(values);
-    QCOMPARE(fake.received(),
-             QList<QByteArray>{"GET_STATUS\n" +
-                               Reads(memoryMap ? "READ_CORE_MEMORY" : "READ_CORE_RAM", 2)});
+    const char* verb = memoryMap ? "READ_CORE_MEMORY" : "READ_CORE_RAM";
+    QCOMPARE(fake.received(), QList<QByteArray>{Asked(verb, memoryMap ? 4 : 5) + Reads(verb, 2)});
     QCOMPARE(values->stored, kGame);
 }
 
@@ -350,7 +495,7 @@ void TestLiveGame::refusesWhatIsNotTheGame() {
     QFETCH(QString, subject);
     FakeRetroArch fake;
     fake.status = status.toStdString();
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     const duskvale::Result<ValueSource::Values> values = game.read();
     QVERIFY(!values);
     QCOMPARE(values.problem().kind, kind);
@@ -366,14 +511,52 @@ void TestLiveGame::nothingListening() {
     }
     CommandPort where;
     where.port = port;
-    LiveGame game(where, kTiming);
+    LiveGame game(RetroArch(where));
     const duskvale::Result<ValueSource::Values> values = game.read();
     QVERIFY(!values);
     // The system says at once that nothing listens: one datagram, no tries waited out.
-    QCOMPARE(game.client().sent(), 1);
+    QCOMPARE(Protocol(game).client().sent(), 1);
     QCOMPARE(values.problem().kind, Kind::GameNotAnswering);
     QCOMPARE(values.problem().number, port);
     QVERIFY(values.problem().subject.isEmpty());
+}
+
+// Another program holds the port and answers every datagram in a form of its own: told as such,
+// not as RetroArch with its commands off.
+void TestLiveGame::anotherProgramAtThePort() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    socklen_t length = sizeof at;
+    QCOMPARE(getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length), 0);
+    std::atomic<bool> stop{false};
+    std::thread other([&] {
+        while (!stop) {
+            pollfd waiting{fd, POLLIN, 0};
+            if (poll(&waiting, 1, 20) <= 0) continue;
+            char buffer[4096];
+            sockaddr_in from{};
+            socklen_t fromLength = sizeof from;
+            if (recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from),
+                         &fromLength) < 0)
+                continue;
+            static constexpr char kReply[] = "HELLO from another program\n";
+            sendto(fd, kReply, sizeof kReply - 1, 0, reinterpret_cast<sockaddr*>(&from),
+                   fromLength);
+        }
+    });
+    CommandPort where;
+    where.port = ntohs(at.sin_port);
+    LiveGame game(RetroArch(where));
+    const duskvale::Result<ValueSource::Values> values = game.read();
+    stop = true;
+    other.join();
+    close(fd);
+    QVERIFY(!values);
+    QCOMPARE(values.problem().kind, Kind::GameAnswersOddly);
+    QCOMPARE(values.problem().number, where.port);
 }
 
 void TestLiveGame::faultyReplies_data() {
@@ -398,7 +581,7 @@ void TestLiveGame::faultyReplies() {
     fake.lateMs = kTiming.replyMs * 3 / 2;
     Fill(fake);
     for (Fault fault : faults) fake.faults({fault});
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     const duskvale::Result<ValueSource::Values> values = game.read();
     QCOMPARE(values.ok(), answered);
     if (answered) {
@@ -414,13 +597,14 @@ void TestLiveGame::faultyReplies() {
              qPrintable(QString::number(received.size())));
     // Every datagram the same exact commands: those not yet answered, here all of them.
     for (const QByteArray& datagram : received)
-        QCOMPARE(datagram, "VERSION\nGET_STATUS\n" + Reads("READ_CORE_MEMORY", 1));
+        QCOMPARE(datagram,
+                 "VERSION\n" + Asked("READ_CORE_MEMORY", 3) + Reads("READ_CORE_MEMORY", 1));
 }
 
 void TestLiveGame::aCopyOfAnOldReplyIsNotTheNewOne() {
     FakeRetroArch fake;
     Fill(fake);
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     // Each reply of the first read comes twice; the copies must not pass for the next read's.
     fake.faults({Fault::Twice});
     QVERIFY(game.read());
@@ -433,7 +617,7 @@ void TestLiveGame::aCopyOfAnOldReplyIsNotTheNewOne() {
 void TestLiveGame::aReplyAfterTheTimeoutIsNotTheNextOnes() {
     FakeRetroArch fake;
     Fill(fake);
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(game.read());
     // The replies to the next read come only after it has given up, amid those of the read
     // after it, and tell what the game held before it changed.
@@ -465,7 +649,7 @@ void TestLiveGame::saveWritesOnlyEditedFields() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     QCOMPARE(view.texts[Index(Field::Lives)], QStringLiteral("3"));
     QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("99"));
@@ -482,9 +666,11 @@ void TestLiveGame::saveWritesOnlyEditedFields() {
     const QList<QByteArray> received = fake.received();
     // The game asked for first; then the edited two alone, and the read-back behind them.
     QCOMPARE(received.size(), 2);
-    QCOMPARE(received[0], QByteArray("GET_STATUS\n"));
-    QCOMPARE(received[1], "GET_STATUS\n" + writes +
-                              Reads(memoryMap ? "READ_CORE_MEMORY" : "READ_CORE_RAM", 2));
+    // Opening by the system RAM took two marks, one for each way tried.
+    const char* verb = memoryMap ? "READ_CORE_MEMORY" : "READ_CORE_RAM";
+    const int mark = memoryMap ? 4 : 5;
+    QCOMPARE(received[0], Asked(verb, mark));
+    QCOMPARE(received[1], Asked(verb, mark + 1) + writes + Reads(verb, 2));
     std::array<std::uint8_t, 8> expected = played;
     expected[1] = 42;
     expected[6] = 12;
@@ -506,7 +692,7 @@ void TestLiveGame::valueThatDidNotStickIsTold() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Stage, QStringLiteral("12"));
     view.setText(Field::Health, QStringLiteral("16"));
@@ -525,7 +711,7 @@ void TestLiveGame::retroArchQuitsMidway() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(*fake), kTiming);
+    LiveGame game(RetroArch(Port(*fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.reset();
@@ -548,7 +734,7 @@ void TestLiveGame::oddValuesAskFirst() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     QCOMPARE(view.problemKinds, std::vector<Kind>{Kind::ValuesNote});
     QVERIFY(view.problems[0].contains(u"Save writes only the values you change"));
@@ -570,33 +756,41 @@ void TestLiveGame::oddValuesAskFirst() {
 void TestLiveGame::anotherGameIsNotWritten_data() {
     QTest::addColumn<QString>("status");
     QTest::addColumn<int>("turns");  // GET_STATUS answers before RetroArch plays it
+    // The writes' datagram starts the game, and a late copy of the status asked before them
+    // comes ahead of its replies.
+    QTest::addColumn<bool>("late");
     QTest::addColumn<Kind>("kind");  // Kind::ValuesNote: written
     QTest::addColumn<QString>("told");
     const QString other = QStringLiteral("PLAYING super_nes,Other Game,crc32=12345678");
-    QTest::newRow("paused: the same game")
-        << "PAUSED super_nes,Duskvale (USA),crc32=2d0b95af" << 0 << Kind::ValuesNote << QString();
+    QTest::newRow("paused: the same game") << "PAUSED super_nes,Duskvale (USA),crc32=2d0b95af" << 0
+                                           << false << Kind::ValuesNote << QString();
     QTest::newRow("another game")
-        << other << 0 << Kind::GameSwitched
+        << other << 0 << false << Kind::GameSwitched
         << "now runs \u201COther Game\u201D, not \u201CDuskvale (USA)\u201D";
     QTest::newRow("the same name, another checksum")
-        << "PLAYING super_nes,Duskvale (USA),crc32=2d0b95b0" << 0 << Kind::GameSwitched
+        << "PLAYING super_nes,Duskvale (USA),crc32=2d0b95b0" << 0 << false << Kind::GameSwitched
         << "now runs \u201CDuskvale (USA), crc32=2d0b95b0\u201D, not \u201CDuskvale (USA)\u201D";
-    QTest::newRow("no game") << "CONTENTLESS" << 0 << Kind::NothingWritten << "runs no game";
-    QTest::newRow("another system") << "PLAYING genesis,Duskvale (USA),crc32=2d0b95af" << 0
+    QTest::newRow("no game") << "CONTENTLESS" << 0 << false << Kind::NothingWritten
+                             << "runs no game";
+    QTest::newRow("another system") << "PLAYING genesis,Duskvale (USA),crc32=2d0b95af" << 0 << false
                                     << Kind::NothingWritten << "another system (genesis)";
     // Started between the look at what plays and the writes: the writes' own GET_STATUS, in the
     // same turn of RetroArch's loop, tells.
     QTest::newRow("another game as the writes go")
-        << other << 1 << Kind::SwitchedWhileWriting
+        << other << 1 << false << Kind::SwitchedWhileWriting
         << "stopped running \u201CDuskvale (USA)\u201D just as your changes were sent: they may "
            "have gone into \u201COther Game\u201D";
     QTest::newRow("no game as the writes go")
-        << "CONTENTLESS" << 1 << Kind::SwitchedWhileWriting << "may not have reached it";
+        << "CONTENTLESS" << 1 << false << Kind::SwitchedWhileWriting << "may not have reached it";
+    QTest::newRow("another game as the writes go, behind a late status")
+        << other << -1 << true << Kind::SwitchedWhileWriting
+        << "they may have gone into \u201COther Game\u201D";
 }
 
 void TestLiveGame::anotherGameIsNotWritten() {
     QFETCH(QString, status);
     QFETCH(int, turns);
+    QFETCH(bool, late);
     QFETCH(Kind, kind);
     QFETCH(QString, told);
     FakeRetroArch fake;
@@ -604,13 +798,14 @@ void TestLiveGame::anotherGameIsNotWritten() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.clearReceived();
     if (turns == 0) fake.status = status.toStdString();
     fake.statusTurns = turns;
     fake.nextStatus = status.toStdString();
+    if (late) fake.faults({Fault::None, Fault::Stale});
     QCOMPARE(process.Save(game), kind == Kind::ValuesNote);
     if (kind == Kind::ValuesNote) {
         QCOMPARE(fake.at(0x7E13F2), 42);
@@ -622,7 +817,7 @@ void TestLiveGame::anotherGameIsNotWritten() {
     QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("42"));
     QVERIFY(process.HasEdits());
     if (turns == 0) {
-        QCOMPARE(fake.received(), QList<QByteArray>{"GET_STATUS\n"});
+        QCOMPARE(fake.received(), QList<QByteArray>{Asked("READ_CORE_MEMORY", 4)});
         QCOMPARE(fake.at(0x7E13F2), 0x63);
     }
 }
@@ -635,15 +830,16 @@ void TestLiveGame::writesAreSentOnce() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.clearReceived();
     fake.faults({Fault::None, Fault::Drop});
     QVERIFY(!process.Save(game));
     QCOMPARE(fake.received(),
-             (QList<QByteArray>{"GET_STATUS\n", "GET_STATUS\nWRITE_CORE_MEMORY 7e13f2 2A\n" +
-                                                    Reads("READ_CORE_MEMORY", 2)}));
+             (QList<QByteArray>{Asked("READ_CORE_MEMORY", 4), Asked("READ_CORE_MEMORY", 5) +
+                                                                  "WRITE_CORE_MEMORY 7e13f2 2A\n" +
+                                                                  Reads("READ_CORE_MEMORY", 2)}));
     QCOMPARE(view.problemKinds.back(), Kind::PartlyWritten);
     // A reply late by more than a try, but within all of them, is taken.
     fake.clearReceived();
@@ -653,6 +849,103 @@ void TestLiveGame::writesAreSentOnce() {
     // The read-back came behind the writes: no third datagram.
     QCOMPARE(fake.received().size(), 2);
     QCOMPARE(fake.at(0x7E13F2), 42);
+}
+
+void TestLiveGame::portTables_data() {
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<bool>("ipv6");
+    QTest::addColumn<int>("transport");
+    QTest::addColumn<QList<QByteArray>>("found");
+    constexpr quint16 port = 55355;
+    constexpr quint32 self = 1000, other = 1001;
+    constexpr int unconnected = 0x07, listening = 0x0A, established = 0x01;
+    const QByteArray heading =
+        "  sl  local_address rem_address   st tx_queue rx_queue tr "
+        "tm->when retrnsmt   uid  timeout inode ref pointer drops\n";
+    const auto line = [&](const char* address, quint16 at, int state, quint32 uid) {
+        return TableLine(QHostAddress(QString::fromLatin1(address)), at, state, uid);
+    };
+    const int udp = int(duskvale::Transport::Udp), tcp = int(duskvale::Transport::Tcp);
+    QTest::newRow("another account's, at 127.0.0.1 and at every address")
+        << heading + line("127.0.0.1", port, unconnected, other) +
+               line("0.0.0.0", port, unconnected, other + 1)
+        << false << udp << QList<QByteArray>{"127.0.0.1 1001", "0.0.0.0 1002"};
+    QTest::newRow("the own account's, another port, another address")
+        << heading + line("0.0.0.0", port, unconnected, self) +
+               line("127.0.0.1", port + 1, unconnected, other) +
+               line("127.0.0.2", port, unconnected, other) +
+               line("192.168.1.5", port, unconnected, other)
+        << false << udp << QList<QByteArray>{};
+    QTest::newRow("IPv6: every address, loopback, mapped; not link-local")
+        << heading + line("::", port, unconnected, other) + line("::1", port, unconnected, other) +
+               line("::ffff:127.0.0.1", port, unconnected, other) +
+               line("fe80::1", port, unconnected, other) + line("::", port, unconnected, self)
+        << true << udp << QList<QByteArray>{":: 1001", "::1 1001", "::ffff:127.0.0.1 1001"};
+    QTest::newRow("TCP: listeners only") << heading + line("127.0.0.1", port, listening, other) +
+                                                line("127.0.0.1", port, established, other + 1)
+                                         << false << tcp << QList<QByteArray>{"127.0.0.1 1001"};
+    QTest::newRow("lines of no table")
+        << QByteArray("\n\nnot a table\n   0: ZZ:D83B\n") << false << udp << QList<QByteArray>{};
+}
+
+void TestLiveGame::portTables() {
+    QFETCH(QByteArray, table);
+    QFETCH(bool, ipv6);
+    QFETCH(int, transport);
+    QFETCH(QList<QByteArray>, found);
+    QList<QByteArray> got;
+    for (const duskvale::ForeignSocket& socket :
+         duskvale::ForeignInTable(table, ipv6, duskvale::Transport(transport), 55355, 1000))
+        got << socket.address.toUtf8() + ' ' + QByteArray::number(socket.uid);
+    QCOMPARE(got, found);
+}
+
+void TestLiveGame::secondAccountAtThePort() {
+    if (geteuid() != 0) QSKIP("only root can bind the port as a second account");
+    FakeRetroArch fake;
+    Fill(fake);
+    FakeView view;
+    Process process(view);
+    view.process = &process;
+    LiveGame game(RetroArch(Port(fake)));
+    {
+        SecondAccount other(fake.port());
+        QVERIFY(other.bound());
+        QVERIFY(!process.Open(game));
+        QCOMPARE(view.problemKinds.back(), Kind::PortHeldByOther);
+        QVERIFY2(
+            view.told(0).contains(u"Another account on this computer holds RetroArch's port") &&
+                view.told(0).contains(QStringLiteral("127.0.0.1 by uid %1").arg(other.uid())),
+            qPrintable(view.told(0)));
+        QCOMPARE(other.stop(), 0);
+        QVERIFY(fake.received().isEmpty());
+    }
+    // RetroArch alone at its port: the game opens; another account there by the Save: nothing
+    // is written, nothing sent.
+    QVERIFY(process.Open(game));
+    view.setText(Field::Hearts, QStringLiteral("42"));
+    fake.clearReceived();
+    SecondAccount other(fake.port());
+    QVERIFY(other.bound());
+    QVERIFY(!process.Save(game));
+    QCOMPARE(view.problemKinds.back(), Kind::NothingWritten);
+    QVERIFY2(view.problems.last().contains(u"Another account"), qPrintable(view.problems.last()));
+    QCOMPARE(other.stop(), 0);
+    QVERIFY(fake.received().isEmpty());
+    QCOMPARE(fake.at(0x7E13F2), 0x63);
+    QVERIFY(process.HasEdits());
+
+    // A TCP listener of another account where emulator network access is looked for: nothing
+    // connects to it.
+    SecondAccount listener(0, true);
+    QVERIFY(listener.bound());
+    LiveGame nwa(std::make_unique<duskvale::NwaProtocol>(listener.port()));
+    const duskvale::Result<ValueSource::Values> values = nwa.read();
+    QVERIFY(!values);
+    QCOMPARE(values.problem().kind, Kind::PortHeldByOther);
+    QVERIFY2(values.account().startsWith(QStringLiteral("TCP port %1").arg(listener.port())),
+             qPrintable(values.account()));
+    QCOMPARE(listener.stop(), 0);
 }
 
 void TestLiveGame::anotherCoreMidway_data() {
@@ -676,7 +969,7 @@ void TestLiveGame::anotherCoreMidway() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.memoryMap = false;
@@ -693,7 +986,7 @@ void TestLiveGame::refusedWriteIsTold() {
     FakeView view;
     Process process(view);
     view.process = &process;
-    LiveGame game(Port(fake), kTiming);
+    LiveGame game(RetroArch(Port(fake)));
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
     // The core no longer shows its memory map: each write is answered with -1.
@@ -785,7 +1078,7 @@ void TestLiveGame::portFromConfig() {
         FakeRetroArch fake;
         closed.port = fake.port();
     }
-    LiveGame game(closed, kTiming);
+    LiveGame game(RetroArch(closed));
     const duskvale::Result<ValueSource::Values> values = game.read();
     QVERIFY(!values);
     QCOMPARE(values.problem().kind, Kind::GameNotAnswering);

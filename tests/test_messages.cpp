@@ -3,8 +3,10 @@
 // details a kind's facts become. Every kind has a row; the other suites check kinds.
 #include "state/messages/messages.h"
 
+#include <QDir>
 #include <QTest>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -28,6 +30,15 @@ Problem With(Kind kind, const QString& account = {}, const QString& subject = {}
     Problem problem(kind, account, subject);
     problem.number = number;
     problem.parts = std::move(parts);
+    return problem;
+}
+
+// A problem of a running game that another server than RetroArch serves.
+Problem Served(Kind kind, const QString& account = {}, const QString& subject = {},
+               QList<Kind> parts = {}) {
+    Problem problem = With(kind, account, subject, 23074, std::move(parts));
+    problem.server = QStringLiteral("The usb2snes server");
+    problem.turnOn = QStringLiteral("Start QUsb2Snes or SNI.");
     return problem;
 }
 
@@ -60,6 +71,18 @@ const QString kNotAnswering = QStringLiteral(
     "RetroArch does not answer on this computer at port 55355. Start RetroArch with the game, and "
     "turn on its network commands: Settings > Network > Network Commands, or network_cmd_enable "
     "= \"true\" in retroarch.cfg.");
+// Once the game was open: RetroArch quit or closed it.
+const QString kNoLongerAnswering = QStringLiteral(
+    "RetroArch no longer answers at port 55355: it may have quit, or closed the game. Start it "
+    "again with the game, then open the running game again.");
+
+const QString kPortHeld = QStringLiteral(
+    "Another account on this computer holds RetroArch's port 55355, so it could read what the "
+    "editor sends there and answer in RetroArch's place. The editor sent nothing. Close the "
+    "program of that account that holds the port, or give RetroArch another port "
+    "(network_cmd_port in retroarch.cfg), then open the running game again.");
+const QString kHeldAccount =
+    QStringLiteral("UDP port 55355 is also bound on this computer at 127.0.0.1 by uid 1001");
 
 Message Game(Kind kind, const QString& text, const QString& details) {
     return {kind, QStringLiteral("Open Running Game"), text, details};
@@ -183,6 +206,23 @@ const std::vector<Row>& Rows() {
                              "keeps the values it showed."),
               QStringLiteral("It is empty."))},
 
+        {"every field without a byte",
+         Tell(
+             [] {
+                 Problem first = OfField(Kind::FieldEmpty, Field::Lives);
+                 first.others = {OfField(Kind::FieldNotNumber, Field::Hearts, QStringLiteral("x")),
+                                 OfField(Kind::NoEntry, Field::Weapon),
+                                 OfField(Kind::FieldOutOfRange, Field::Stage,
+                                         QStringLiteral("1e9"))};
+                 return first;
+             }(),
+             kFile),
+         Save(Kind::FieldEmpty,
+              QStringLiteral("These values cannot be saved:\n\nLives is empty: type a number "
+                             "from 1 to 50.\nHearts holds \u201Cx\u201D, which is not a number: "
+                             "type a number from 0 to 255.\nWeapon has no entry chosen: choose "
+                             "one (0-Nothing to 5-Clock).\nCurrent Stage holds \u201C1e9\u201D: "
+                             "it takes numbers from 0 to 67.\n\nNothing was written."))},
         {"field empty", Tell(OfField(Kind::FieldEmpty, Field::Lives), kFile),
          Save(Kind::FieldEmpty,
               QStringLiteral("Lives is empty. Type a number from 1 to 50.\n\nNothing was "
@@ -210,7 +250,9 @@ const std::vector<Row>& Rows() {
         {"target not found", Tell(With(Kind::TargetNotFound, QStringLiteral("gone")), kFile),
          Save(Kind::TargetNotFound,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be found, so there is "
-                             "nothing to save into. Nothing was written."),
+                             "nothing to save into. Nothing was written, and your values are "
+                             "still in the window: save the state in the emulator again, then "
+                             "save here again."),
               QStringLiteral("gone"))},
         {"not read for the save",
          Tell(With(Kind::NotReadForSave, {}, QString(), 0, {Kind::Unknown}), kFile),
@@ -243,8 +285,48 @@ const std::vector<Row>& Rows() {
          Tell(With(Kind::NotOpenedForWrite, QStringLiteral("Read-only")), kFile),
          Save(Kind::NotOpenedForWrite,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be opened for "
-                             "writing. Nothing was written."),
+                             "writing. Nothing was written, and your values are still in the "
+                             "window.\n\nCheck that you may write it and that no other program "
+                             "holds it open, then save again."),
               QStringLiteral("Read-only"))},
+    // Why the system refused it, as StateFile found it, with the command to run.
+#ifndef Q_OS_WIN  // where the command is chmod
+        {"not opened for writing: read-only",
+         Tell(With(Kind::NotOpenedForWrite, QStringLiteral("EACCES"),
+                   QStringLiteral("/games/it's.zst"), 0, {Kind::FileReadOnly}),
+              kFile),
+         Save(Kind::NotOpenedForWrite,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be opened for "
+                             "writing. Nothing was written, and your values are still in the "
+                             "window.\n\nThe file is read-only. Make it writable, for example "
+                             "with this command in a terminal, then save again:\n\nchmod u+w "
+                             "'/games/it'\\''s.zst'"),
+              QStringLiteral("EACCES"))},
+#endif
+        {"not opened for writing: another owner",
+         Tell(With(Kind::NotOpenedForWrite, QStringLiteral("EACCES"),
+                   QStringLiteral("/games/slot.zst"), 0, {Kind::OwnedByOther}),
+              kFile),
+         Save(Kind::NotOpenedForWrite,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be opened for "
+                             "writing. Nothing was written, and your values are still in the "
+                             "window.\n\nThe file belongs to another user, who alone may write "
+                             "it. Copy it into a folder of yours and load the copy, or have it "
+                             "made yours, for example with this command in a terminal, then save "
+                             "again:\n\nsudo chown \"$USER\" '/games/slot.zst'"),
+              QStringLiteral("EACCES"))},
+        {"not opened for writing: vanished",
+         Tell(With(Kind::NotOpenedForWrite, QStringLiteral("ENOENT"),
+                   QStringLiteral("/games/slot.zst"), 0, {Kind::FileVanished}),
+              kFile),
+         Save(Kind::NotOpenedForWrite,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be opened for "
+                             "writing. Nothing was written, and your values are still in the "
+                             "window.\n\nThe file is no longer there: it may have been moved, "
+                             "renamed or deleted. Save the state in the emulator again, then save "
+                             "here again: the editor then asks before it writes your changes "
+                             "into the new file."),
+              QStringLiteral("ENOENT"))},
         {"left as it was", Tell(With(Kind::LeftAsItWas, QStringLiteral("Writing: EIO")), kFile),
          Save(Kind::LeftAsItWas,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved. The file was "
@@ -300,8 +382,42 @@ const std::vector<Row>& Rows() {
         {"no new file", Tell(With(Kind::NoNewFile, QStringLiteral("EROFS")), kFile),
          Save(Kind::NoNewFile,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: no new file "
-                             "could be made in its folder. Nothing was written."),
+                             "could be made in its folder. Nothing was written, and your values "
+                             "are still in the window.\n\nCheck that you may write its folder "
+                             "and that the disk has room, then save again."),
               QStringLiteral("EROFS"))},
+        {"no new file: the folder",
+         Tell(With(Kind::NoNewFile, QStringLiteral("EACCES"), QStringLiteral("/games"), 0,
+                   {Kind::FolderNotWritable}),
+              kFile),
+         Save(Kind::NoNewFile,
+#ifdef Q_OS_WIN
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: no new file "
+                             "could be made in its folder. Nothing was written, and your values "
+                             "are still in the window.\n\nThis state is saved as a new file put "
+                             "in the old one's place, and you may not make files in its folder "
+                             "\u201C\\games\u201D. Allow yourself to write the folder, or copy the "
+                             "state into a folder of yours and load the copy, then save again."),
+#else
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: no new file "
+                             "could be made in its folder. Nothing was written, and your values "
+                             "are still in the window.\n\nThis state is saved as a new file put "
+                             "in the old one's place, and you may not make files in its folder. "
+                             "Make the folder writable, for example with this command in a "
+                             "terminal, or copy the state into a folder of yours and load the "
+                             "copy, then save again:\n\nchmod u+w '/games'"),
+#endif
+              QStringLiteral("EACCES"))},
+        {"left as it was: the disk full",
+         Tell(With(Kind::LeftAsItWas, QStringLiteral("ENOSPC"), QStringLiteral("/games/slot.zst"),
+                   0, {Kind::DiskFull}),
+              kFile),
+         Save(Kind::LeftAsItWas,
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved. The file was "
+                             "left as it was, and your values are still in the window.\n\nThe "
+                             "disk is full. Make room on it, for example by deleting files you no "
+                             "longer need, then save again."),
+              QStringLiteral("ENOSPC"))},
 
         {"changed on disk, nothing changed in the window",
          Tell(With(Kind::ChangedNothingToSave), kFile),
@@ -327,11 +443,38 @@ const std::vector<Row>& Rows() {
                              "and drop your changes, save your changes to Lives, Weapon and "
                              "Current Stage into it anyway (its other values stay as the file now "
                              "holds them), or cancel?"))},
-        {"no backup", Tell(With(Kind::NoBackup, QStringLiteral("No space left")), kFile),
+        {"no backup", Tell(With(Kind::NoBackup, QStringLiteral("EIO")), kFile),
          Save(Kind::NoBackup,
               QStringLiteral("A copy of \u201C/games/states/slot.zst\u201D as it is now could not "
-                             "be kept before saving (No space left).\n\nSave it without that "
-                             "copy?"))},
+                             "be kept before saving: the copy could not be written into the "
+                             "folder of the backups (Show Details says why).\n\nSave it without "
+                             "that copy?"),
+              QStringLiteral("EIO"))},
+        // The store's reason as a sentence of the user's language, the system's in the details.
+        {"no backup: no store",
+         Tell(With(Kind::NoBackup, QStringLiteral("no home"), {}, 0, {Kind::NoBackupStore}), kFile),
+         Save(Kind::NoBackup,
+              QStringLiteral("A copy of \u201C/games/states/slot.zst\u201D as it is now could not "
+                             "be kept before saving: there is no folder for backups, as your home "
+                             "folder is not set or does not exist.\n\nSave it without that "
+                             "copy?"),
+              QStringLiteral("no home"))},
+        {"no backup: the store unusable",
+         Tell(With(Kind::NoBackup, QStringLiteral("a link"), {}, 0, {Kind::BackupStoreUnusable}),
+              kFile),
+         Save(Kind::NoBackup,
+              QStringLiteral("A copy of \u201C/games/states/slot.zst\u201D as it is now could not "
+                             "be kept before saving: the folder of the backups cannot be used: it "
+                             "must be a folder of yours that no one else may write (Show Details "
+                             "says what is wrong with it).\n\nSave it without that copy?"),
+              QStringLiteral("a link"))},
+        {"no backup: the disk full",
+         Tell(With(Kind::NoBackup, QStringLiteral("ENOSPC"), {}, 0, {Kind::DiskFull}), kFile),
+         Save(Kind::NoBackup,
+              QStringLiteral("A copy of \u201C/games/states/slot.zst\u201D as it is now could not "
+                             "be kept before saving: the disk that holds the backups is "
+                             "full.\n\nSave it without that copy?"),
+              QStringLiteral("ENOSPC"))},
         {"hard links", Tell(With(Kind::HardLinks, {}, QStringLiteral("gzip"), 2), kFile),
          Save(Kind::HardLinks,
               QStringLiteral("\u201C/games/states/slot.zst\u201D is gzip-compressed, so Save "
@@ -473,6 +616,22 @@ const std::vector<Row>& Rows() {
                          "File > Load (Ctrl+O) to open one, or drop it onto this window."),
           {}}},
 
+        {"another program at the port",
+         Tell(With(Kind::GameAnswersOddly, kPortAccount, {}, 55355), {}),
+         Game(Kind::GameAnswersOddly,
+              QStringLiteral("Something answers at port 55355 on this computer, but not as "
+                             "RetroArch does: another program may be using the port. Close that "
+                             "program, or give RetroArch another port (network_cmd_port in "
+                             "retroarch.cfg), then open the running game again."),
+              kPortAccount)},
+        {"drops edits", duskvale::AskDropEdits(QStringLiteral("/games/states/slot.zst")),
+         {Kind::DropsEdits, QStringLiteral("Open Running Game"),
+          QStringLiteral("You have changed values of \u201Cslot.zst\u201D that are not saved. The "
+                         "running game's values take their place in the window.\n\nOpen the "
+                         "running game and drop your changes? To keep them, cancel and save "
+                         "first."),
+          {}}},
+
         {"game not answering", Tell(With(Kind::GameNotAnswering, kPortAccount, {}, 55355), {}),
          Game(Kind::GameNotAnswering, kNotAnswering, kPortAccount)},
         {"game not answering, commands off",
@@ -487,6 +646,13 @@ const std::vector<Row>& Rows() {
          Game(Kind::GameNotReached,
               QStringLiteral("The editor could not talk to RetroArch at port 55355."),
               kPortAccount)},
+        {"port held by another account",
+         Tell(With(Kind::PortHeldByOther, kHeldAccount, {}, 55355), {}),
+         Game(Kind::PortHeldByOther, kPortHeld, kHeldAccount)},
+        {"port held by another account at a save",
+         Tell(With(Kind::NothingWritten, kHeldAccount, {}, 55355, {Kind::PortHeldByOther}), kGame),
+         {Kind::NothingWritten, QStringLiteral("Save"),
+          QStringLiteral("Nothing was written: ") + kPortHeld, kHeldAccount}},
         {"no game running",
          Tell(With(Kind::NoGameRunning, QStringLiteral("GET_STATUS: CONTENTLESS")), {}),
          Game(Kind::NoGameRunning,
@@ -509,7 +675,7 @@ const std::vector<Row>& Rows() {
          Tell(With(Kind::NoMemoryShown, QStringLiteral("refused"), QStringLiteral("Duskvale")),
               {}),
          Game(Kind::NoMemoryShown,
-              QStringLiteral("The core that RetroArch runs \u201CDuskvale\u201D with shows none "
+              QStringLiteral("RetroArch runs \u201CDuskvale\u201D with a core that shows none "
                              "of the game's memory, so its values cannot be read or changed while "
                              "it plays. Save a state in RetroArch and load that file here "
                              "instead, or run the game with another core, such as bsnes-mercury, "
@@ -518,7 +684,7 @@ const std::vector<Row>& Rows() {
         {"game no longer read",
          duskvale::TellChanged(With(Kind::GameNotAnswering, kPortAccount, {}, 55355), kGame),
          Game(Kind::GameNotAnswering,
-              QStringLiteral("The running game can no longer be read. ") + kNotAnswering +
+              QStringLiteral("The running game can no longer be read. ") + kNoLongerAnswering +
                   QStringLiteral("\n\nThe window keeps the values it showed."),
               kPortAccount)},
         {"no game module", Tell(With(Kind::NoGameModule, QStringLiteral("not found")), {}),
@@ -545,7 +711,7 @@ const std::vector<Row>& Rows() {
         {"partly written",
          Tell(With(Kind::PartlyWritten, kPortAccount, {}, 55355, {Kind::GameNotAnswering}), kGame),
          Save(Kind::PartlyWritten,
-              QStringLiteral("Your changes may not all have reached the game: ") + kNotAnswering,
+              QStringLiteral("Your changes may not all have reached the game: ") + kNoLongerAnswering,
               kPortAccount)},
         {"switched while writing",
          Tell(With(Kind::SwitchedWhileWriting, QStringLiteral("GET_STATUS: PLAYING super_nes,Other"),
@@ -570,6 +736,51 @@ const std::vector<Row>& Rows() {
               QStringLiteral("RetroArch did not write your changes into \u201CDuskvale "
                              "(USA)\u201D."),
               QStringLiteral("no memory map defined"))},
+        // Another server than RetroArch, named as its protocol names it.
+        {"server not answering", Tell(Served(Kind::GameNotAnswering, kPortAccount), {}),
+         Game(Kind::GameNotAnswering,
+              QStringLiteral("The usb2snes server does not answer on this computer at port "
+                             "23074. Start QUsb2Snes or SNI."),
+              kPortAccount)},
+        {"server's port held by another account",
+         Tell(Served(Kind::PortHeldByOther, kHeldAccount), {}),
+         Game(Kind::PortHeldByOther,
+              QStringLiteral("The usb2snes server is looked for at port 23074, which another "
+                             "account on this computer holds too, so it could read what the "
+                             "editor sends there and answer in the server's place. The editor "
+                             "sent nothing. Close the program of that account that holds the "
+                             "port, then open the running game again."),
+              kHeldAccount)},
+        {"server runs no game", Tell(Served(Kind::NoGameRunning, QStringLiteral("Info")), {}),
+         Game(Kind::NoGameRunning,
+              QStringLiteral("The usb2snes server runs no game. Start Duskvale, then open the "
+                             "running game again."),
+              QStringLiteral("Info"))},
+        {"many devices",
+         Tell(Served(Kind::ManyDevices, QStringLiteral("DeviceList"),
+                     QStringLiteral("SD2SNES COM3\nRetroArch Localhost")),
+              {}),
+         Game(Kind::ManyDevices,
+              QStringLiteral("The usb2snes server offers several devices:\nSD2SNES COM3\n"
+                             "RetroArch Localhost\nLeave only the one that runs Duskvale, then "
+                             "open the running game again."),
+              QStringLiteral("DeviceList"))},
+        {"server switched games",
+         Tell(Served(Kind::GameSwitched, QStringLiteral("Info"), QStringLiteral("Other")), kGame),
+         Save(Kind::GameSwitched,
+              QStringLiteral("The usb2snes server now runs \u201COther\u201D, not \u201CDuskvale "
+                             "(USA)\u201D. Nothing was written; open the running game again to "
+                             "see its values."),
+              QStringLiteral("Info"))},
+        {"writes out of reach",
+         Tell(Served(Kind::WritesOutOfReach, QStringLiteral("Info")), kGame),
+         Save(Kind::WritesOutOfReach,
+              QStringLiteral("QUsb2Snes reaches only the FXPak Pro's copy of the game's memory, "
+                             "not the console's, so your changes would not reach the game, and "
+                             "nothing was written. The window shows and follows the values; to "
+                             "change them, use SNI instead, which writes into the console's own "
+                             "memory."),
+              QStringLiteral("Info"))},
         {"odd game values", Tell(With(Kind::OddGameValues), kGame),
          Save(Kind::OddGameValues,
               QStringLiteral("\u201CDuskvale (USA)\u201D holds values that Duskvale never has in "
@@ -616,17 +827,50 @@ private Q_SLOTS:
         const Row& r = Rows()[std::size_t(row)];
         QCOMPARE(int(r.told.kind), int(r.expected.kind));
         QCOMPARE(r.told.title, r.expected.title);
-        QCOMPARE(r.told.text, r.expected.text);
-        QCOMPARE(r.told.details, r.expected.details);
+        // Names are shown with the system's separators; the table writes them with slashes.
+        const auto shown = [](QString text) {
+            return text.replace(QStringLiteral("/games/states/"),
+                                QDir::toNativeSeparators(QStringLiteral("/games/states/")))
+                .replace(QStringLiteral("/home/p/.config/retroarch/retroarch.cfg"),
+                         QDir::toNativeSeparators(
+                             QStringLiteral("/home/p/.config/retroarch/retroarch.cfg")));
+        };
+        QCOMPARE(r.told.text, shown(r.expected.text));
+        QCOMPARE(r.told.details, shown(r.expected.details));
+    }
+
+    // Every kind, told alone through the one Tell, has a title and a sentence of its own: none
+    // comes back empty or with another kind's sentence.
+    void tellIsTotal() {
+        std::map<QString, int> texts;
+        for (int k = 0; k <= int(Kind::NoGameModule); ++k) {
+            Problem problem(Kind(k), QStringLiteral("The account."), QStringLiteral("subject"));
+            problem.field = Kind(k) == Kind::NoEntry ? Field::Weapon : Field::Hearts;  // a list's
+            problem.fields = {Field::Hearts};
+            problem.number = 2;
+            const Message told = duskvale::Tell(problem, kFile);
+            const QByteArray kind = QByteArray::number(k);
+            QVERIFY2(told.kind == Kind(k), kind.constData());
+            QVERIFY2(!told.title.isEmpty(), kind.constData());
+            QVERIFY2(!told.text.isEmpty(), kind.constData());
+            const auto [at, added] = texts.emplace(told.text, k);
+            QVERIFY2(added, qPrintable(QStringLiteral("%1 is told as %2: %3")
+                                           .arg(k)
+                                           .arg(at->second)
+                                           .arg(told.text)));
+        }
     }
 
     // Every kind has its row, or is a part of one.
     void tableHasEveryKind() {
         std::set<int> told;
         for (const Row& r : Rows()) told.insert(int(r.told.kind));
-        for (const Kind part : {Kind::LosesOwner, Kind::LosesAccessList, Kind::LosesPermissions,
-                                Kind::LosesAttributes, Kind::ReplacesCompressed,
-                                Kind::ReplacesPacked, Kind::ReplacesFromBackup})
+        for (const Kind part :
+             {Kind::LosesOwner, Kind::LosesAccessList, Kind::LosesPermissions,
+              Kind::LosesAttributes, Kind::ReplacesCompressed, Kind::ReplacesPacked,
+              Kind::ReplacesFromBackup, Kind::FileReadOnly, Kind::OwnedByOther,
+              Kind::FolderNotWritable, Kind::DiskFull, Kind::FileVanished, Kind::NoBackupStore,
+              Kind::BackupStoreUnusable, Kind::BackupNotWritten})
             told.insert(int(part));
         for (int kind = 0; kind <= int(Kind::NoGameModule); ++kind)
             QVERIFY2(told.count(kind), qPrintable(QString::number(kind)));

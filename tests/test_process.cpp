@@ -18,6 +18,11 @@
 
 #include <cerrno>
 
+// A quota that a share's close reports; Windows' C runtime has no such error.
+#ifndef EDQUOT
+#define EDQUOT ENOSPC
+#endif
+
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -868,6 +873,9 @@ void TestProcess::saveRefusesUnwritableFile() {
 #endif
     const QString file = loadDefault();
     QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    // Wine keeps the read-only attribute as the file's mode, which root writes through.
+    if (QFile probe(file); probe.open(QIODevice::ReadWrite))
+        QSKIP("this user writes a read-only file (Wine run by root)");
     view_.setText(Field::Stage, QStringLiteral("30"));
     const QByteArray before = Hash(file);
     QVERIFY(!process_->SaveState(file));
@@ -1246,9 +1254,12 @@ void TestProcess::saveReplacesCompressedState() {
     expected[OffsetOf(Field::Stage, wramOffset)] = char(60);
     expected[OffsetOf(Field::Weapon, wramOffset)] = char(5);
     QCOMPARE(Decoded(saved), expected);
+    // Windows keeps no modes but read-only; its access list is the save set-ups' part.
+#ifdef Q_OS_UNIX
     QCOMPARE(QFileInfo(file).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                 QFileDevice::ReadUser | QFileDevice::WriteUser |
                                                 QFileDevice::ReadGroup);
+#endif
     QCOMPARE(filesInDir(), QStringList{name});
     QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
     QVERIFY(!process_->HasEdits());

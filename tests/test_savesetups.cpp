@@ -11,6 +11,7 @@
 #include "fakeview.h"
 #include "forwardingfiles.h"
 #include "state/files/backups.h"
+#include "state/files/filelog.h"
 #include "state/formats/format.h"
 #include "state/process.h"
 #include "statefile.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -57,6 +59,7 @@ public:
     bool failPermissions = false;  // as a file system without access lists
     bool failAttributes = false;   // as one without user attributes
     bool openedOther = false;      // a FIFO or a folder was opened for writing
+    bool removesFail = false;      // as a folder the user may not write
     // A rename over an existing file refused, as FAT through Debian 13's fusefat refuses it, on
     // whatever file system the test runs (DUSKVALE_TEST_NO_RENAME_OVER).
     bool noRenameOver = qEnvironmentVariableIsSet("DUSKVALE_TEST_NO_RENAME_OVER");
@@ -82,6 +85,11 @@ public:
             openedOther = true;
         if (file && mode == Mode::ReadWrite && afterOpenForWriting) Once(afterOpenForWriting);
         return file;
+    }
+    bool remove(const QString& path, QString& error) override {
+        if (!removesFail) return ForwardingFiles::remove(path, error);
+        error = Reason(EACCES);
+        return false;
     }
 
 protected:
@@ -304,6 +312,8 @@ private:
             if (::lstat(QFile::encodeName(name).constData(), &st) == 0)
                 modes[name.mid(path.size() + 1)] = st.st_mode & 07777;
         }
+#else
+        Q_UNUSED(path);
 #endif
         return modes;
     }
@@ -373,9 +383,11 @@ private Q_SLOTS:
         noProblems();
         QCOMPARE(Decoded(ReadFile(file)), edited(wram));
         QCOMPARE(namesIn(), QStringList{state});
+#ifdef Q_OS_UNIX
         QCOMPARE(QFileInfo(file).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                     QFileDevice::ReadUser | QFileDevice::WriteUser |
                                                     QFileDevice::ReadGroup);
+#endif
     }
 
     void linkedSlot_data() {
@@ -394,6 +406,10 @@ private Q_SLOTS:
     }
     // The slot in the emulator's folder is a link into another folder; the link stays a link.
     void linkedSlot() {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut on Windows; symbolic links there need the "
+              "developer mode or an administrator");
+#endif
         QFETCH(QString, state);
         QFETCH(qint64, wram);
         QFETCH(bool, absolute);
@@ -426,6 +442,10 @@ private Q_SLOTS:
     }
     // The link's target went away after the load, or the link now leads round in a circle.
     void brokenLink() {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut on Windows; symbolic links there need the "
+              "developer mode or an administrator");
+#endif
         QFETCH(QString, state);
         QFETCH(bool, loop);
         const QString target = copyState(state, QStringLiteral("store/") + state);
@@ -586,6 +606,7 @@ private Q_SLOTS:
         QCOMPARE(Decoded(ReadFile(file)), edited(wram));
         QCOMPARE(namesIn(), QStringList{state});
 #else
+        Q_UNUSED(wram);
         QSKIP("owners are a POSIX facility here");
 #endif
     }
@@ -594,6 +615,10 @@ private Q_SLOTS:
     // Run as a user without root's rights (tests/unprivileged.sh): a compressed state cannot
     // be replaced in a folder the user may not write, an uncompressed one is written in place.
     void readOnlyFolder() {
+#ifdef Q_OS_WIN
+        QSKIP("a folder's read-only attribute on Windows only marks it for Explorer; its files "
+              "are made and renamed all the same");
+#endif
         QFETCH(QString, state);
         QFETCH(qint64, wram);
 #ifdef Q_OS_UNIX
@@ -654,6 +679,97 @@ private Q_SLOTS:
         QCOMPARE(Decoded(ReadFile(file)), edited(wram));
     }
 
+    // Each refusal of a Save that the system makes says why and what to do, and leaves the
+    // file and the window's values as they were. As root the save runs as nobody (seteuid),
+    // which root's files then refuse; the full disk needs tests/filesystems.sh's small tmpfs.
+    void refusalSaysWhatToDo_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("step");  // %file and %folder stand for their names
+        const QString zst = QStringLiteral("zsnes-2.0.12.zst");
+        const QString gzip = QStringLiteral("snes9x.000");
+        QTest::newRow("0444 file") << QStringLiteral("read-only") << zst
+                                   << int(Kind::NotOpenedForWrite)
+                                   << QStringLiteral("chmod u+w '%file'");
+        QTest::newRow("0444 compressed file") << QStringLiteral("read-only") << gzip
+                                              << int(Kind::NotOpenedForWrite)
+                                              << QStringLiteral("chmod u+w '%file'");
+        QTest::newRow("read-only folder, compressed state")
+            << QStringLiteral("read-only folder") << gzip << int(Kind::NoNewFile)
+            << QStringLiteral("chmod u+w '%folder'");
+        QTest::newRow("another owner") << QStringLiteral("another owner") << zst
+                                       << int(Kind::NotOpenedForWrite)
+                                       << QStringLiteral("sudo chown \"$USER\" '%file'");
+        QTest::newRow("full disk, compressed state")
+            << QStringLiteral("full disk") << gzip << int(Kind::LeftAsItWas)
+            << QStringLiteral("The disk is full. Make room on it");
+        QTest::newRow("vanished") << QStringLiteral("vanished") << zst
+                                  << int(Kind::TargetNotFound)
+                                  << QStringLiteral("save the state in the emulator again");
+    }
+    void refusalSaysWhatToDo() {
+        QFETCH(QString, setup);
+        QFETCH(QString, state);
+        QFETCH(int, kind);
+        QFETCH(QString, step);
+#ifdef Q_OS_UNIX
+        const bool root = ::geteuid() == 0;
+        if (smallFileSystem() != (setup == u"full disk"))
+            QSKIP("the full disk alone runs on the small file system, and only there");
+        if (setup == u"another owner" && !root) QSKIP("only root can plant another's file");
+        const QString folder = path(QStringLiteral("slots"));
+        const QString file = copyState(state, QStringLiteral("slots/") + state);
+        const auto give = [&](const QString& name, mode_t mode, bool toNobody) {
+            const QByteArray encoded = QFile::encodeName(name);
+            if (root && toNobody) QCOMPARE(::chown(encoded.constData(), 65534, 65534), 0);
+            QCOMPARE(::chmod(encoded.constData(), mode), 0);
+        };
+        // nobody reaches the state's folder, and the backups are nobody's own.
+        if (root) {
+            give(dir_->path(), 0755, false);
+            give(backups_->path(), 0700, true);
+        }
+        const bool others = setup == u"another owner";
+        give(folder, 0755, !others);
+        give(file, 0644, !others);
+        loadAndEdit(file);
+        if (setup == u"read-only") give(file, 0444, true);
+        if (setup == u"read-only folder") give(folder, 0555, true);
+        if (setup == u"vanished") QVERIFY(QFile::rename(file, file + QStringLiteral(".moved")));
+        if (setup == u"full disk") {
+            QFile filler(path(QStringLiteral("filler")));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        view_.confirm = true;  // a backup the store cannot keep is not what is tried here
+        const bool asNobody = root && setup != u"full disk";
+        if (asNobody) {
+            QCOMPARE(::setegid(65534), 0);
+            QCOMPARE(::seteuid(65534), 0);
+        }
+        const bool saved = process_->SaveState(file);
+        if (asNobody) {
+            QCOMPARE(::seteuid(0), 0);
+            QCOMPARE(::setegid(0), 0);
+        }
+        QFile::remove(path(QStringLiteral("filler")));
+        give(folder, 0755, false);
+        QVERIFY(!saved);
+        toldOnce(Kind(kind));
+        step.replace(QStringLiteral("%file"), file).replace(QStringLiteral("%folder"), folder);
+        QVERIFY2(view_.problems[0].contains(step), qPrintable(view_.told(0)));
+        QVERIFY2(view_.problems[0].contains(QStringLiteral("your values are still in the window")),
+                 qPrintable(view_.told(0)));
+        QCOMPARE(view_.text(Field::Stage), QStringLiteral("60"));
+        if (setup != u"vanished") QCOMPARE(ReadFile(file), original_);
+#else
+        QSKIP("owners and modes are a POSIX facility here");
+#endif
+    }
+
     void fixedModes_data() { States(); }
     // FAT through FUSE and other file systems without owners or modes: the new file already
     // has what the old one showed, so nothing is asked and nothing fails.
@@ -683,9 +799,14 @@ private Q_SLOTS:
         QFETCH(QString, state);
         QFETCH(qint64, wram);
         const QString suffix = u'.' + state.section(u'.', -1);
+#ifdef Q_OS_WIN
+        // Windows counts a name's UTF-16 units; Wine's file system beneath counts bytes.
+        const QString name = QString(250 - suffix.size(), u'x') + suffix;
+#else
         QString name = QString((249 - suffix.size()) / 2, QChar(0xE4)) + suffix;
         while (QFile::encodeName(name).size() < 250) name.prepend(u'x');
         QCOMPARE(QFile::encodeName(name).size(), 250);
+#endif
         const QString file = path(name);
         {
             QFile probe(file);
@@ -693,7 +814,7 @@ private Q_SLOTS:
         }
         copyState(state, name);
         loadAndEdit(file);
-        QVERIFY(process_->SaveState(file));
+        QVERIFY2(process_->SaveState(file), qPrintable(view_.problems.join(u'\n')));
         noProblems();
         QCOMPARE(Decoded(ReadFile(file)), edited(wram));
         QCOMPARE(namesIn(), QStringList{name});
@@ -729,6 +850,10 @@ private Q_SLOTS:
     }
     // The emulator puts a new file in the slot by rename while an in-place save runs.
     void slotReplaced() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows renames nothing over a file that is open, even one shared for deletion: "
+              "the emulator cannot replace the slot while a save holds it");
+#endif
         QFETCH(bool, duringWrite);
         QFETCH(bool, sameBytes);
         const QString file =
@@ -842,6 +967,8 @@ private Q_SLOTS:
             QCOMPARE(::link(QFile::encodeName(file).constData(),
                             QFile::encodeName(path(QStringLiteral("other"))).constData()),
                      0);
+#else
+            QSKIP("hard links are a POSIX facility here");
 #endif
             view_.confirm = true;
         }
@@ -921,6 +1048,62 @@ private Q_SLOTS:
         QCOMPARE(namesIn(),
                  QStringList({QFileInfo(foreign).fileName(), QFileInfo(recent).fileName(),
                               QStringLiteral("snes9x.000")}));
+    }
+
+    // What the player is not shown goes to the file steps' log, with its reason, once the rules
+    // turn it on: a leftover that cannot be removed, and a backup store that cannot be read.
+    void reasonsLogged_data() {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("leftover stays") << QStringLiteral("leftover") << Reason(EACCES);
+        QTest::newRow("store unreadable") << QStringLiteral("store") << QStringLiteral("store");
+    }
+    void reasonsLogged() {
+        QFETCH(QString, setUp);
+        QFETCH(QString, logged);
+        QVERIFY(!duskvale::lcFiles().isDebugEnabled());
+        // Written in place, the state with two names is looked for among its own copies.
+        const QString file = copyState(QStringLiteral("zsnes-2.0.12.zst"), QStringLiteral("s.zst"));
+        QString named = file;
+        if (setUp == u"leftover") {
+            const QString old = path(QStringLiteral(".s.zst.duskvale-0123abcd.part"));
+            QVERIFY(WriteFile(old, "half a state"));
+            QFile touched(old);
+            QVERIFY(touched.open(QIODevice::ReadWrite));
+            QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addDays(-2),
+                                        QFileDevice::FileModificationTime));
+            files_.removesFail = true;
+            named = old;
+        } else {
+            const QString other = path(QStringLiteral("other-name"));
+#ifdef Q_OS_UNIX
+            if (::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()))
+                QSKIP("this file system has no hard links");
+#else
+            QSKIP("hard links are a POSIX facility here");
+#endif
+            const QString blocked = path(QStringLiteral("data"));
+            QVERIFY(WriteFile(blocked, "not a folder"));
+            newRun(blocked + QStringLiteral("/backups"));
+            view_.confirm = true;  // to save without a backup
+        }
+        static QStringList lines;
+        lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("duskvale.files.debug=true"));
+        const QtMessageHandler before = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext& context, const QString& text) {
+                lines << QStringLiteral("%1: %2").arg(QLatin1StringView(context.category), text);
+            });
+        loadAndEdit(file);
+        const bool saved = process_->SaveState(file);
+        qInstallMessageHandler(before);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(saved);
+        QVERIFY(view_.problems.isEmpty());
+        const QStringList found = lines.filter(QStringLiteral("duskvale.files: "))
+                                      .filter(QFileInfo(named).fileName())
+                                      .filter(logged);
+        QVERIFY2(!found.isEmpty(), qPrintable(lines.join(u'\n')));
     }
 
     void backupBeforeFirstWrite_data() { States(); }
@@ -1018,6 +1201,10 @@ private Q_SLOTS:
     // copies is written or removed, a store that is not private is asked about, as any backup
     // that fails, and Cancel leaves the state as it was.
     void backupStore() {
+#ifdef Q_OS_WIN
+        QSKIP("what other users plant in a shared store (links, modes) is a POSIX set-up; on "
+              "Windows the store is in the user's profile, closed to others by its access list");
+#endif
         QFETCH(QString, plant);
         QFETCH(bool, refused);
         const QString file = copyState(QStringLiteral("zsnes-2.0.12.zst"), QStringLiteral("s.zst"));
@@ -1391,7 +1578,23 @@ private Q_SLOTS:
         leftWhole(file);
         if (home.startsWith('/')) QVERIFY(!QFileInfo::exists(QFile::decodeName(home)));
 #else
-        QSKIP("the XDG folders are those of Linux and the BSDs");
+        QSKIP("the XDG folders are those of Linux and the BSDs; backupsInLocalAppData tries "
+              "Windows'");
+#endif
+    }
+
+    // On Windows the backups are kept in the user's local application data, which the
+    // profile's access list closes to others, whatever XDG_DATA_HOME says.
+    void backupsInLocalAppData() {
+#ifdef Q_OS_WIN
+        const QString local = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
+        QVERIFY(!local.isEmpty());
+        QString why;
+        QCOMPARE(duskvale::Backups::DefaultRoot(&why).toLower(),
+                 (local + QStringLiteral("/duskvale-editor/backups")).toLower());
+        QVERIFY(why.isEmpty());
+#else
+        QSKIP("a Windows folder");
 #endif
     }
 
@@ -1399,6 +1602,9 @@ private Q_SLOTS:
     // A name of 252 bytes of three-byte characters gets its backup: the folder's and the copy's
     // names are cut at a character's start within the system's limit.
     void cjkName() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows counts a name's UTF-16 units, not its bytes; longName tries its limit");
+#endif
         QFETCH(QString, state);
         QString name;
         for (int i = 0; i < 84; ++i) name += QChar(0x4E00 + i);
@@ -1433,6 +1639,10 @@ private Q_SLOTS:
     // of an earlier run and the new one leave the newest twenty.
     void oddNames() {
         QFETCH(QString, name);
+#ifdef Q_OS_WIN
+        if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 32; }))
+            QSKIP("Windows allows no control characters in a name");
+#endif
         const QString file = copyState(QStringLiteral("zsnes-2.0.12.zst"), name);
         const duskvale::Backups backups(backups_->path());
         const QString folder = backups.folderFor(file);

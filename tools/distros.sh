@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Tries the README's commands and the package on fresh Debian systems. For each release named
+# Tries the README's commands and the package on fresh Debian systems. It makes the source
+# package of this checkout's HEAD here (tools/deb.sh --source); then for each release named
 # (bookworm, trixie and sid unless named) it makes a minimal system from this machine's Debian
-# mirror (debootstrap --variant=minbase), gives it a user with sudo and a clone of this
-# checkout's HEAD, and there, as that user: ./test.sh, ./run.sh --version (no display), the
-# install line `deb=$(tools/deb.sh) && sudo apt install -y "$deb"`, lintian at its most
-# talkative on that release's lintian (tests/lintian.sh), the installed editor's --version, the
-# autopkgtest (null runner) and a purge that leaves none of the package's files. Each step's
-# output goes to a log beside the system; the last lines of a failing one are shown.
+# mirror (debootstrap --variant=minbase), gives it a user with sudo and a clone of HEAD, and
+# there first builds the package as a buildd would, in a clean room: build-essential, then
+# `apt-get build-dep` of the .dsc, then `dpkg-buildpackage -b` from the unpacked source as the
+# user. Then, as that user: ./test.sh, ./run.sh --version (no display), the install line
+# `deb=$(tools/deb.sh) && sudo apt install -y "$deb"`, lintian at its most talkative on that
+# release's lintian (tests/lintian.sh), the installed editor's --version, the autopkgtest (null
+# runner) and a purge that leaves none of the package's files; last, ./test.sh as root in a
+# clone of its own, so that the file systems it mounts are tried too. Each step's output goes
+# to a log beside the system; the last lines of a failing one are shown, and the time of each.
 # Needs root (skips otherwise, exit 77). FUZZ_SECONDS there is DISTROS_FUZZ_SECONDS (10 unless
-# set); the systems are made in DISTROS_DIR (a new folder under /var/tmp unless set) and removed
-# after their check unless DISTROS_KEEP is set.
+# set); CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL, where set, go to the builds and
+# tests there (the package build's parallel=N too). The systems are made in DISTROS_DIR (a new
+# folder under /var/tmp unless set) and removed after their check unless DISTROS_KEEP is set;
+# several runs side by side each take a DISTROS_DIR of their own.
 # Usage: distros.sh [RELEASE...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -27,7 +33,16 @@ dir=${DISTROS_DIR:-}
 [ -n "$dir" ] || dir=$(mktemp -d /var/tmp/duskvale-distros.XXXXXX)
 mkdir -p "$dir"
 fuzz=${DISTROS_FUZZ_SECONDS:-10}
-id=$(sed -n 's/^set(DUSKVALE_DEVELOPER_ID \(.*\))$/\1/p' "$root/CMakeLists.txt").editor
+# What the builds and tests there may use of this machine.
+limits=()
+[ -z "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ] || limits+=("CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL")
+[ -z "${CTEST_PARALLEL_LEVEL:-}" ] || limits+=("CTEST_PARALLEL_LEVEL=$CTEST_PARALLEL_LEVEL")
+parallel=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+# The source package a buildd is given, made once for every release.
+echo "source package"
+source_dsc=$("$root/tools/deb.sh" --source "$dir/source" 2>"$dir/source.log") ||
+    { tail -n 40 "$dir/source.log" >&2; echo "FAIL: the source package (log in $dir/source.log)" >&2; exit 1; }
+id=$(sed -n 's/^set(DUSKVALE_DEVELOPER_ID "\(.*\)")$/\1/p' "$root/cmake/home.cmake").editor
 version=$(sed -n 's/^project([^ ]* VERSION \([^ ]*\) .*/\1/p' "$root/CMakeLists.txt")
 
 system=
@@ -37,6 +52,7 @@ unmount() {
     for mount in tmp dev/shm dev/pts dev proc sys; do
         mountpoint -q "$system/$mount" && umount -l "$system/$mount"
     done
+    mountpoint -q "$system" && umount -l "$system"
     return 0
 }
 trap unmount EXIT
@@ -46,7 +62,7 @@ summary=()
 for release in "$@"; do
     system="$dir/$release"
     logs="$dir/$release-logs"
-    grep -qF " $system/" /proc/mounts && { echo "FAIL: mounts are left in $system" >&2; exit 1; }
+    grep -qE " $system(/| )" /proc/mounts && { echo "FAIL: mounts are left in $system" >&2; exit 1; }
     rm -rf --one-file-system "$system" "$logs"
     mkdir -p "$logs"
     started=$(date +%s)
@@ -69,10 +85,38 @@ for release in "$@"; do
     as_user() {
         chroot "$system" /usr/bin/sudo -u player -H /usr/bin/env -i HOME=/home/player USER=player \
             LOGNAME=player PATH=/usr/local/bin:/usr/bin:/bin:/usr/games LANG=C.UTF-8 \
-            FUZZ_SECONDS="$fuzz" DEBIAN_FRONTEND=noninteractive \
+            FUZZ_SECONDS="$fuzz" DEBIAN_FRONTEND=noninteractive "${limits[@]}" \
             /bin/bash -c "cd ~/duskvale-editor && $1"
     }
+    # As root, in a clone of root's own, with the environment of a root login.
+    as_root() {
+        chroot "$system" /usr/bin/env -i HOME=/root USER=root LOGNAME=root \
+            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:/usr/games \
+            LANG=C.UTF-8 FUZZ_SECONDS="$fuzz" DEBIAN_FRONTEND=noninteractive "${limits[@]}" \
+            /bin/bash -c "cd /root/duskvale-editor && $1"
+    }
+    # The build a buildd makes: only build-essential and the build dependencies installed, the
+    # source package unpacked and built by a plain user, its tests run.
+    clean_room() {
+        local room=$system/home/player/clean-room
+        mkdir -p "$room"
+        cp "$(dirname "$source_dsc")"/*.dsc "$(dirname "$source_dsc")"/*.orig.tar.* \
+            "$(dirname "$source_dsc")"/*.debian.tar.* "$room/"
+        chroot "$system" chown -R player:player /home/player/clean-room
+        chroot "$system" /usr/bin/env DEBIAN_FRONTEND=noninteractive sh -c \
+            "apt-get install -y -q --no-install-recommends build-essential fakeroot &&
+             cd /home/player/clean-room && apt-get build-dep -y -q ./$(basename "$source_dsc")" &&
+            chroot "$system" /usr/bin/sudo -u player -H /usr/bin/env -i HOME=/home/player \
+                USER=player LOGNAME=player PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
+                DEB_BUILD_OPTIONS="parallel=$parallel" /bin/bash -c \
+                "cd ~/clean-room && dpkg-source -x $(basename "$source_dsc") source &&
+                 cd source && dpkg-buildpackage -us -uc -b"
+    }
     prepare() {
+        # The system's root a mount of its own, private, as a booted system's is: the tests
+        # that make a private mount namespace need one, and nothing mounted there propagates.
+        mount --bind "$system" "$system"
+        mount --make-private "$system"
         mount -t proc proc "$system/proc"
         mount -t sysfs sys "$system/sys"
         mount --bind /dev "$system/dev"
@@ -93,6 +137,7 @@ for release in "$@"; do
             chroot "$system" useradd -m -s /bin/bash player &&
             echo 'player ALL=(ALL) NOPASSWD:ALL' >"$system/etc/sudoers.d/player" &&
             git clone -q --no-hardlinks "$root" "$system/home/player/duskvale-editor" &&
+            git clone -q --no-hardlinks "$root" "$system/root/duskvale-editor" &&
             chroot "$system" chown -R player:player /home/player
     }
     purged() {
@@ -109,6 +154,7 @@ for release in "$@"; do
     result=passed
     if step debootstrap debootstrap --variant=minbase "$release" "$system" "$mirror" &&
         step prepare prepare; then
+        step clean-room clean_room || result=FAILED
         step test.sh as_user ./test.sh || result=FAILED
         step run.sh as_user '[ "$(./run.sh --version)" = "duskvale-editor '"$version"'" ]' || result=FAILED
         if step install as_user 'deb=$(tools/deb.sh) && sudo apt install -y "$deb"'; then
@@ -122,6 +168,7 @@ for release in "$@"; do
         else
             result=FAILED
         fi
+        step test.sh-as-root as_root ./test.sh || result=FAILED
     else
         result=FAILED
     fi
@@ -131,7 +178,7 @@ for release in "$@"; do
     summary+=("$release: $result in $((elapsed / 60)) min $((elapsed % 60)) s (${times//;/; })")
     unmount
     # Never removed while anything is still mounted in it (the machine's /tmp is).
-    if grep -qF " $system/" /proc/mounts; then
+    if grep -qE " $system(/| )" /proc/mounts; then
         echo "$release: mounts are left in $system: not removed"
     elif [ -z "${DISTROS_KEEP:-}" ]; then
         rm -rf --one-file-system "$system"

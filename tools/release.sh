@@ -4,10 +4,18 @@
 # of the tag vVERSION when the checkout has it, else of HEAD (said on stderr), with the folder
 # NAME-VERSION/ at its top. Files carry the commit's time and gzip stores no name or time, so one
 # commit always gives the same bytes. What .gitattributes marks export-ignore (the Debian
-# packaging) stays out. Prints the tarball's path.
-# Usage: release.sh [OUT_DIR]   (build/release unless given)
+# packaging) stays out. With --sign KEY (a key gpg knows, by id or address), gpg signs it with
+# that key: the signature NAME-VERSION.tar.gz.asc beside it, armoured and detached, as uscan
+# checks it against debian/upstream/signing-key.asc. Prints the tarball's path.
+# Usage: release.sh [--sign KEY] [OUT_DIR]   (build/release unless given)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+key=
+if [ "${1:-}" = --sign ]; then
+    key=${2:?release.sh: --sign needs a key}
+    shift 2
+    command -v gpg >/dev/null || { echo "release.sh: no gpg to sign with" >&2; exit 1; }
+fi
 out=${1:-$root/build/release}
 git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
     { echo "release.sh: $root is not a git checkout; a release is made from one" >&2; exit 1; }
@@ -29,4 +37,9 @@ mkdir -p "$out"
 tarball="$(cd "$out" && pwd)/$name-$version.tar.gz"
 git -C "$root" archive --format=tar --prefix="$name-$version/" "$commit" | gzip -n -9 >"$tarball.part"
 mv "$tarball.part" "$tarball"
+if [ -n "$key" ]; then
+    rm -f "$tarball.asc"
+    gpg --batch --yes --armor --detach-sign --local-user "$key" --output "$tarball.asc" "$tarball" >&2
+    echo "signed with $key: $tarball.asc" >&2
+fi
 echo "$tarball"

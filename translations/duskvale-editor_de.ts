@@ -61,12 +61,8 @@ eine Kopie davon, wie er war, die neuesten %1 jedes Spielstands, in einem Ordner
 der nach der Datei des Spielstands benannt ist, in
   %2
 Jede Kopie ist nach der Zeit (UTC) benannt, zu der sie behalten wurde. Um eine
-zurückzulegen, wählen Sie sie im Menü Sicherungen des Fensters, oder schließen Sie
+wiederherzustellen, wählen Sie sie im Menü Sicherungen des Fensters, oder schließen Sie
 den Emulator und kopieren Sie sie über den Spielstand.</translation>
-    </message>
-    <message>
-        <source>(none now: %1)</source>
-        <translation>(zurzeit keiner: %1)</translation>
     </message>
     <message>
         <source>Opens the game running in RetroArch instead of a FILE, through RetroArch&apos;s network commands on this computer at PORT (without one, the port in retroarch.cfg, or 55355).</source>
@@ -74,20 +70,36 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     </message>
     <message>
         <source>PORT</source>
-        <extracomment>The name of --retroarch&apos;s value, as in the option&apos;s description.</extracomment>
+        <extracomment>The name of the running game&apos;s options&apos; value, as in their descriptions.</extracomment>
         <translation>PORT</translation>
     </message>
     <message>
-        <source>Give a FILE or --retroarch, not both.</source>
-        <translation>Geben Sie eine DATEI oder --retroarch an, nicht beides.</translation>
+        <source>Opens the running game through the usb2snes server (QUsb2Snes or SNI: an FXPak Pro, an emulator) on this computer at PORT (without one, 23074).</source>
+        <translation>Öffnet das laufende Spiel über den usb2snes-Server (QUsb2Snes oder SNI: ein FXPak Pro, ein Emulator) auf diesem Rechner am PORT (ohne ihn 23074).</translation>
     </message>
     <message>
-        <source>--retroarch takes a port from 1 to 65535.</source>
-        <translation>--retroarch nimmt einen Port von 1 bis 65535.</translation>
+        <source>Opens the game running in an emulator through its emulator network access on this computer at PORT (without one, 48879).</source>
+        <translation>Öffnet das Spiel, das in einem Emulator läuft, über dessen Emulator Network Access auf diesem Rechner am PORT (ohne ihn 48879).</translation>
     </message>
     <message>
-        <source>Write the port with an equals sign: --retroarch=%1</source>
-        <translation>Schreiben Sie den Port mit Gleichheitszeichen: --retroarch=%1</translation>
+        <source>Give only one of --retroarch, --usb2snes and --nwa.</source>
+        <translation>Geben Sie nur eine von --retroarch, --usb2snes und --nwa an.</translation>
+    </message>
+    <message>
+        <source>Write the port with an equals sign: %1=%2</source>
+        <translation>Schreiben Sie den Port mit Gleichheitszeichen: %1=%2</translation>
+    </message>
+    <message>
+        <source>Give a FILE or %1, not both.</source>
+        <translation>Geben Sie eine DATEI oder %1 an, nicht beides.</translation>
+    </message>
+    <message>
+        <source>%1 takes a port from 1 to 65535.</source>
+        <translation>%1 nimmt einen Port von 1 bis 65535.</translation>
+    </message>
+    <message>
+        <source>(none now: the home folder is not set to an absolute folder, nor XDG_DATA_HOME)</source>
+        <translation>(zurzeit keiner: Der persönliche Ordner ist nicht als absoluter Ordner gesetzt, und XDG_DATA_HOME auch nicht)</translation>
     </message>
 </context>
 <context>
@@ -226,17 +238,6 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     </message>
 </context>
 <context>
-    <name>LiveGame</name>
-    <message>
-        <source>the running game</source>
-        <translation>das laufende Spiel</translation>
-    </message>
-    <message>
-        <source>RetroArch %1 at port %2, by the core&apos;s %3</source>
-        <translation>RetroArch %1 am Port %2, über %3 des Cores</translation>
-    </message>
-</context>
-<context>
     <name>LoadDialog</name>
     <message>
         <source>Zsnes Savestates(*.zs*)</source>
@@ -279,6 +280,67 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     <message>
         <source>Load</source>
         <translation>Laden</translation>
+    </message>
+</context>
+<context>
+    <name>NwaProtocol</name>
+    <message>
+        <source>The emulator</source>
+        <translation>Der Emulator</translation>
+    </message>
+    <message>
+        <source>Start an emulator that offers emulator network access, such as Snes9x or bsnes-plus with NWA, with the game, and turn its network access on.</source>
+        <translation>Starten Sie einen Emulator mit Emulator Network Access, etwa Snes9x oder bsnes-plus mit NWA, mit dem Spiel, und schalten Sie seinen Netzwerkzugriff ein.</translation>
+    </message>
+    <message>
+        <source>%1 at port %2, by emulator network access</source>
+        <translation>%1 am Port %2, über Emulator Network Access</translation>
+    </message>
+    <message>
+        <source>emulator network access</source>
+        <translation>Emulator Network Access</translation>
+    </message>
+    <message>
+        <source>the running game</source>
+        <translation>das laufende Spiel</translation>
+    </message>
+</context>
+<context>
+    <name>RetroArchProtocol</name>
+    <message>
+        <source>RetroArch %1 at port %2, by the core&apos;s %3</source>
+        <translation>RetroArch %1 am Port %2, über %3 des Cores</translation>
+    </message>
+    <message>
+        <source>the running game</source>
+        <translation>das laufende Spiel</translation>
+    </message>
+</context>
+<context>
+    <name>Usb2SnesProtocol</name>
+    <message>
+        <source>The usb2snes server</source>
+        <translation>Der usb2snes-Server</translation>
+    </message>
+    <message>
+        <source>Start QUsb2Snes or SNI, with the FXPak Pro connected or the emulator running the game.</source>
+        <translation>Starten Sie QUsb2Snes oder SNI, mit angeschlossenem FXPak Pro oder dem Emulator, in dem das Spiel läuft.</translation>
+    </message>
+    <message>
+        <source>%1 through %2 at port %3</source>
+        <translation>%1 über %2 am Port %3</translation>
+    </message>
+    <message>
+        <source>a usb2snes server</source>
+        <translation>einen usb2snes-Server</translation>
+    </message>
+    <message>
+        <source>%1 through %2</source>
+        <translation>%1 über %2</translation>
+    </message>
+    <message>
+        <source>the running game</source>
+        <translation>das laufende Spiel</translation>
     </message>
 </context>
 <context>
@@ -513,10 +575,6 @@ Es wurde nichts geschrieben.</translation>
         <translation>%1 ist eine Verknüpfung, die zu keiner Datei führt oder im Kreis läuft; es gibt also nichts, worin gespeichert werden kann. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <source>%1 could not be found, so there is nothing to save into. Nothing was written.</source>
-        <translation>%1 wurde nicht gefunden; es gibt also nichts, worin gespeichert werden kann. Es wurde nichts geschrieben.</translation>
-    </message>
-    <message>
         <source>%1 could not be saved. Nothing was written.</source>
         <translation>%1 konnte nicht gespeichert werden. Es wurde nichts geschrieben.</translation>
     </message>
@@ -535,10 +593,6 @@ Es wurde nichts geschrieben.</translation>
     <message>
         <source>%1 could not be saved. The packed state did not read back as edited. Nothing was written.</source>
         <translation>%1 konnte nicht gespeichert werden. Der gepackte Spielstand las sich nicht so zurück, wie er bearbeitet wurde. Es wurde nichts geschrieben.</translation>
-    </message>
-    <message>
-        <source>%1 could not be opened for writing. Nothing was written.</source>
-        <translation>%1 ließ sich nicht zum Schreiben öffnen. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <source>%1 could not be saved. The file was left as it was, and your values are still in the window.</source>
@@ -561,18 +615,6 @@ Es wurde nichts geschrieben.</translation>
         <translation>%1 las sich nicht so zurück, wie die Datei gespeichert wurde, und das Zurücksetzen schlug fehl: Sie ist vielleicht beschädigt. Ihre Werte stehen noch im Fenster, und eine Kopie des Spielstands, wie er war, liegt bei den Sicherungen des Editors.</translation>
     </message>
     <message>
-        <source>%1 could not be saved: no new file could be made in its folder. Nothing was written.</source>
-        <translation>%1 konnte nicht gespeichert werden: In ihrem Ordner ließ sich keine neue Datei anlegen. Es wurde nichts geschrieben.</translation>
-    </message>
-    <message>
-        <source>A copy of %1 as it is now could not be kept before saving (%2).
-
-Save it without that copy?</source>
-        <translation>Vor dem Speichern ließ sich keine Kopie von %1 im jetzigen Zustand aufbewahren (%2).
-
-Ohne diese Kopie speichern?</translation>
-    </message>
-    <message>
         <source>%1 %2, so Save writes it as a new file and puts it in the old one&apos;s place.
 
 %3
@@ -583,6 +625,10 @@ Save it all the same?</source>
 %3
 
 Trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>%1 %2, so Save writes it as a new file and puts it in the old one&apos;s place.</source>
+        <translation>%1 %2, daher legt Speichern eine neue Datei an und setzt sie an die Stelle der alten.</translation>
     </message>
     <message>
         <source>The file has %1 names (hard links). Only this name will lead to the saved state; the other names keep the state as it was.</source>
@@ -713,16 +759,16 @@ Neu laden und Ihre Änderungen verwerfen, Ihre Änderungen an %2 trotzdem hinein
         <translation>Der Editor konnte RetroArch am Port %1 nicht erreichen.</translation>
     </message>
     <message>
+        <source>Another account on this computer holds RetroArch&apos;s port %1, so it could read what the editor sends there and answer in RetroArch&apos;s place. The editor sent nothing. Close the program of that account that holds the port, or give RetroArch another port (network_cmd_port in retroarch.cfg), then open the running game again.</source>
+        <translation>Ein anderes Konto auf diesem Rechner belegt den Port %1 von RetroArch und könnte lesen, was der Editor dorthin sendet, und an Stelle von RetroArch antworten. Der Editor hat nichts gesendet. Beenden Sie das Programm dieses Kontos, das den Port belegt, oder geben Sie RetroArch einen anderen Port (network_cmd_port in retroarch.cfg) und öffnen Sie dann das laufende Spiel erneut.</translation>
+    </message>
+    <message>
         <source>RetroArch runs no game. Load Duskvale in RetroArch, then open the running game again.</source>
         <translation>In RetroArch läuft kein Spiel. Laden Sie Duskvale in RetroArch und öffnen Sie dann das laufende Spiel erneut.</translation>
     </message>
     <message>
         <source>RetroArch runs a game of another system (%1), not a Super Nintendo game. Load Duskvale with a Super Nintendo core.</source>
         <translation>In RetroArch läuft ein Spiel eines anderen Systems (%1), kein Super-Nintendo-Spiel. Laden Sie Duskvale mit einem Super-Nintendo-Core.</translation>
-    </message>
-    <message>
-        <source>The core that RetroArch runs %1 with shows none of the game&apos;s memory, so its values cannot be read or changed while it plays. Save a state in RetroArch and load that file here instead, or run the game with another core, such as bsnes-mercury, Snes9x or Mesen-S.</source>
-        <translation>Der Core, mit dem RetroArch %1 ausführt, zeigt nichts vom Speicher des Spiels, daher können seine Werte während des Spiels weder gelesen noch geändert werden. Speichern Sie in RetroArch einen Spielstand und laden Sie stattdessen diese Datei hier, oder spielen Sie mit einem anderen Core, etwa bsnes-mercury, Snes9x oder Mesen-S.</translation>
     </message>
     <message>
         <source>RetroArch now runs %1, not %2. Nothing was written; open the running game again to see its values.</source>
@@ -820,6 +866,200 @@ Das Fenster zeigt, was es jetzt enthält.</translation>
         <source>%1 could not be saved, and the state as it was could not be given its name back: it is now %2, a hidden file in the same folder. Give it its name again to keep it. Your values are still in the window.</source>
         <translation>%1 konnte nicht gespeichert werden, und der Spielstand, wie er war, bekam seinen Namen nicht zurück: Er heißt jetzt %2, eine versteckte Datei im selben Ordner. Geben Sie ihm seinen Namen wieder, um ihn zu behalten. Ihre Werte stehen noch im Fenster.</translation>
     </message>
+    <message>
+        <source>QUsb2Snes reaches only the FXPak Pro&apos;s copy of the game&apos;s memory, not the console&apos;s, so your changes would not reach the game, and nothing was written. The window shows and follows the values; to change them, use SNI instead, which writes into the console&apos;s own memory.</source>
+        <translation>QUsb2Snes erreicht nur die Kopie des Spielspeichers im FXPak Pro, nicht den der Konsole, daher würden Ihre Änderungen das Spiel nicht erreichen, und nichts wurde geschrieben. Das Fenster zeigt die Werte und folgt ihnen; um sie zu ändern, nehmen Sie stattdessen SNI, das in den Speicher der Konsole selbst schreibt.</translation>
+    </message>
+    <message>
+        <source>%1 does not answer on this computer at port %2. %3</source>
+        <translation>%1 antwortet auf diesem Rechner nicht am Port %2. %3</translation>
+    </message>
+    <message>
+        <source>%1 at port %2 could not be reached.</source>
+        <translation>%1 am Port %2 war nicht zu erreichen.</translation>
+    </message>
+    <message>
+        <source>%1 is looked for at port %2, which another account on this computer holds too, so it could read what the editor sends there and answer in the server&apos;s place. The editor sent nothing. Close the program of that account that holds the port, then open the running game again.</source>
+        <translation>%1 wird am Port %2 gesucht, den auch ein anderes Konto auf diesem Rechner belegt; es könnte lesen, was der Editor dorthin sendet, und an Stelle des Servers antworten. Der Editor hat nichts gesendet. Beenden Sie das Programm dieses Kontos, das den Port belegt, und öffnen Sie dann das laufende Spiel erneut.</translation>
+    </message>
+    <message>
+        <source>%1 offers several devices:
+%2
+Leave only the one that runs Duskvale, then open the running game again.</source>
+        <translation>%1 bietet mehrere Geräte an:
+%2
+Lassen Sie nur das, auf dem Duskvale läuft, und öffnen Sie dann das laufende Spiel erneut.</translation>
+    </message>
+    <message>
+        <source>%1 runs no game. Start Duskvale, then open the running game again.</source>
+        <translation>%1: Es läuft kein Spiel. Starten Sie Duskvale und öffnen Sie dann das laufende Spiel erneut.</translation>
+    </message>
+    <message>
+        <source>%1 now runs %2, not %3. Nothing was written; open the running game again to see its values.</source>
+        <translation>%1: Jetzt läuft %2, nicht %3. Nichts wurde geschrieben; öffnen Sie das laufende Spiel erneut, um seine Werte zu sehen.</translation>
+    </message>
+    <message>
+        <source>%1 stopped running %2 just as your changes were sent, so they may not have reached it. Open the running game again to see its values.</source>
+        <translation>%1 hat %2 genau beim Senden Ihrer Änderungen beendet, sie haben es daher womöglich nicht erreicht. Öffnen Sie das laufende Spiel erneut, um seine Werte zu sehen.</translation>
+    </message>
+    <message>
+        <source>%1 stopped running %2 just as your changes were sent: they may have gone into %3 instead. Open the running game again to see its values.</source>
+        <translation>%1 hat %2 genau beim Senden Ihrer Änderungen beendet: Sie sind womöglich stattdessen in %3 gelangt. Öffnen Sie das laufende Spiel erneut, um seine Werte zu sehen.</translation>
+    </message>
+    <message>
+        <source>%1 did not write your changes into %2.</source>
+        <translation>%1 hat Ihre Änderungen nicht in %2 geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 gave an answer the editor does not know.</source>
+        <translation>%1 gab eine Antwort, die der Editor nicht kennt.</translation>
+    </message>
+    <message>
+        <source>%1 could not be found, so there is nothing to save into. Nothing was written, and your values are still in the window: save the state in the emulator again, then save here again.</source>
+        <translation>%1 wurde nicht gefunden; es gibt also nichts, worin gespeichert werden kann. Es wurde nichts geschrieben, und Ihre Werte stehen noch im Fenster: Speichern Sie den Spielstand im Emulator erneut, dann speichern Sie hier noch einmal.</translation>
+    </message>
+    <message>
+        <source>%1 could not be opened for writing. Nothing was written, and your values are still in the window.
+
+%2</source>
+        <translation>%1 ließ sich nicht zum Schreiben öffnen. Es wurde nichts geschrieben, und Ihre Werte stehen noch im Fenster.
+
+%2</translation>
+    </message>
+    <message>
+        <source>Check that you may write it and that no other program holds it open, then save again.</source>
+        <translation>Prüfen Sie, ob Sie die Datei schreiben dürfen und ob kein anderes Programm sie offen hält, dann speichern Sie erneut.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved: no new file could be made in its folder. Nothing was written, and your values are still in the window.
+
+%2</source>
+        <translation>%1 konnte nicht gespeichert werden: In ihrem Ordner ließ sich keine neue Datei anlegen. Es wurde nichts geschrieben, und Ihre Werte stehen noch im Fenster.
+
+%2</translation>
+    </message>
+    <message>
+        <source>Check that you may write its folder and that the disk has room, then save again.</source>
+        <translation>Prüfen Sie, ob Sie in ihren Ordner schreiben dürfen und ob auf dem Datenträger Platz ist, dann speichern Sie erneut.</translation>
+    </message>
+    <message>
+        <source>The file is read-only. Clear Read-only in its Properties, then save again.</source>
+        <translation>Die Datei ist schreibgeschützt. Entfernen Sie in ihren Eigenschaften den Haken bei „Schreibgeschützt“, dann speichern Sie erneut.</translation>
+    </message>
+    <message>
+        <source>The file is read-only. Make it writable, for example with this command in a terminal, then save again:
+
+chmod u+w %1</source>
+        <translation>Die Datei ist schreibgeschützt. Machen Sie sie beschreibbar, zum Beispiel mit diesem Befehl in einem Terminal, dann speichern Sie erneut:
+
+chmod u+w %1</translation>
+    </message>
+    <message>
+        <source>The file belongs to another user, who alone may write it. Copy it into a folder of yours and load the copy, or have it made yours, for example with this command in a terminal, then save again:
+
+sudo chown &quot;$USER&quot; %1</source>
+        <translation>Die Datei gehört einem anderen Benutzer, der allein sie schreiben darf. Kopieren Sie sie in einen Ihrer Ordner und laden Sie die Kopie, oder lassen Sie sie sich übertragen, zum Beispiel mit diesem Befehl in einem Terminal, dann speichern Sie erneut:
+
+sudo chown &quot;$USER&quot; %1</translation>
+    </message>
+    <message>
+        <source>This state is saved as a new file put in the old one&apos;s place, and you may not make files in its folder %1. Allow yourself to write the folder, or copy the state into a folder of yours and load the copy, then save again.</source>
+        <translation>Dieser Spielstand wird als neue Datei an die Stelle der alten gesetzt, und in seinem Ordner %1 dürfen Sie keine Dateien anlegen. Geben Sie sich Schreibrechte für den Ordner, oder kopieren Sie den Spielstand in einen Ihrer Ordner und laden Sie die Kopie, dann speichern Sie erneut.</translation>
+    </message>
+    <message>
+        <source>This state is saved as a new file put in the old one&apos;s place, and you may not make files in its folder. Make the folder writable, for example with this command in a terminal, or copy the state into a folder of yours and load the copy, then save again:
+
+chmod u+w %1</source>
+        <translation>Dieser Spielstand wird als neue Datei an die Stelle der alten gesetzt, und in seinem Ordner dürfen Sie keine Dateien anlegen. Machen Sie den Ordner beschreibbar, zum Beispiel mit diesem Befehl in einem Terminal, oder kopieren Sie den Spielstand in einen Ihrer Ordner und laden Sie die Kopie, dann speichern Sie erneut:
+
+chmod u+w %1</translation>
+    </message>
+    <message>
+        <source>The disk is full. Make room on it, for example by deleting files you no longer need, then save again.</source>
+        <translation>Der Datenträger ist voll. Schaffen Sie Platz, zum Beispiel indem Sie Dateien löschen, die Sie nicht mehr brauchen, dann speichern Sie erneut.</translation>
+    </message>
+    <message>
+        <source>The file is no longer there: it may have been moved, renamed or deleted. Save the state in the emulator again, then save here again: the editor then asks before it writes your changes into the new file.</source>
+        <translation>Die Datei ist nicht mehr da: Sie wurde vielleicht verschoben, umbenannt oder gelöscht. Speichern Sie den Spielstand im Emulator erneut, dann speichern Sie hier noch einmal: Der Editor fragt dann, bevor er Ihre Änderungen in die neue Datei schreibt.</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <extracomment>A name as the messages quote it, in the quotation marks of the language.</extracomment>
+        <translation>„%1“</translation>
+    </message>
+    <message>
+        <source>These values cannot be saved:
+
+%1
+
+Nothing was written.</source>
+        <translation>Diese Werte können nicht gespeichert werden:
+
+%1
+
+Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 is empty: type a number from %2 to %3.</source>
+        <extracomment>A line of the list of values that cannot be saved.</extracomment>
+        <translation>Das Feld %1 ist leer: Geben Sie eine Zahl von %2 bis %3 ein.</translation>
+    </message>
+    <message>
+        <source>%1 holds %2, which is not a number: type a number from %3 to %4.</source>
+        <translation>Das Feld %1 enthält %2, und das ist keine Zahl: Geben Sie eine Zahl von %3 bis %4 ein.</translation>
+    </message>
+    <message>
+        <source>%1 holds %2: it takes numbers from %3 to %4.</source>
+        <translation>Das Feld %1 enthält %2: Es nimmt Zahlen von %3 bis %4.</translation>
+    </message>
+    <message>
+        <source>%1 has no entry chosen: choose one (%2 to %3).</source>
+        <translation>Im Feld %1 ist nichts gewählt: Wählen Sie einen Eintrag (%2 bis %3).</translation>
+    </message>
+    <message>
+        <source>RetroArch no longer answers at port %1: it may have quit, or closed the game. Start it again with the game, then open the running game again.</source>
+        <translation>RetroArch antwortet nicht mehr an Port %1: Es wurde vielleicht beendet oder hat das Spiel geschlossen. Starten Sie es wieder mit dem Spiel, dann öffnen Sie das laufende Spiel erneut.</translation>
+    </message>
+    <message>
+        <source>RetroArch runs %1 with a core that shows none of the game&apos;s memory, so its values cannot be read or changed while it plays. Save a state in RetroArch and load that file here instead, or run the game with another core, such as bsnes-mercury, Snes9x or Mesen-S.</source>
+        <translation>RetroArch führt %1 mit einem Core aus, der nichts vom Speicher des Spiels zeigt, daher können seine Werte während des Spiels weder gelesen noch geändert werden. Speichern Sie in RetroArch einen Spielstand und laden Sie stattdessen diese Datei hier, oder spielen Sie mit einem anderen Core, etwa bsnes-mercury, Snes9x oder Mesen-S.</translation>
+    </message>
+    <message>
+        <source>You have changed values of %1 that are not saved. The running game&apos;s values take their place in the window.
+
+Open the running game and drop your changes? To keep them, cancel and save first.</source>
+        <translation>Sie haben Werte von %1 geändert, die nicht gespeichert sind. Die Werte des laufenden Spiels treten im Fenster an ihre Stelle.
+
+Das laufende Spiel öffnen und Ihre Änderungen verwerfen? Um sie zu behalten, brechen Sie ab und speichern Sie zuerst.</translation>
+    </message>
+    <message>
+        <source>A copy of %1 as it is now could not be kept before saving: %2
+
+Save it without that copy?</source>
+        <translation>Eine Kopie von %1, wie die Datei jetzt ist, konnte vor dem Speichern nicht behalten werden: %2
+
+Ohne diese Kopie speichern?</translation>
+    </message>
+    <message>
+        <source>there is no folder for backups, as your home folder is not set or does not exist.</source>
+        <translation>Es gibt keinen Ordner für Sicherungen, da Ihr persönlicher Ordner nicht gesetzt ist oder nicht existiert.</translation>
+    </message>
+    <message>
+        <source>the folder of the backups cannot be used: it must be a folder of yours that no one else may write (Show Details says what is wrong with it).</source>
+        <translation>Der Ordner der Sicherungen kann nicht benutzt werden: Er muss ein Ordner von Ihnen sein, in den niemand sonst schreiben darf („Details einblenden …“ sagt, was mit ihm nicht stimmt).</translation>
+    </message>
+    <message>
+        <source>the disk that holds the backups is full.</source>
+        <translation>Der Datenträger mit den Sicherungen ist voll.</translation>
+    </message>
+    <message>
+        <source>the copy could not be written into the folder of the backups (Show Details says why).</source>
+        <translation>Die Kopie ließ sich nicht in den Ordner der Sicherungen schreiben („Details einblenden …“ sagt, warum).</translation>
+    </message>
+    <message>
+        <source>Something answers at port %1 on this computer, but not as RetroArch does: another program may be using the port. Close that program, or give RetroArch another port (network_cmd_port in retroarch.cfg), then open the running game again.</source>
+        <translation>An Port %1 dieses Computers antwortet etwas, aber nicht so wie RetroArch: Vielleicht benutzt ein anderes Programm den Port. Schließen Sie dieses Programm, oder geben Sie RetroArch einen anderen Port (network_cmd_port in retroarch.cfg), dann öffnen Sie das laufende Spiel erneut.</translation>
+    </message>
 </context>
 <context>
     <name>frmEditor</name>
@@ -887,14 +1127,6 @@ Das Fenster zeigt, was es jetzt enthält.</translation>
         <translation>%1 bis %2</translation>
     </message>
     <message>
-        <source>&amp;RetroArch</source>
-        <translation>&amp;RetroArch</translation>
-    </message>
-    <message>
-        <source>&amp;Open Running Game</source>
-        <translation>Laufendes Spiel ö&amp;ffnen</translation>
-    </message>
-    <message>
         <source>%1, running in %2</source>
         <translation>%1, läuft in %2</translation>
     </message>
@@ -933,6 +1165,26 @@ Das Fenster zeigt, was es jetzt enthält.</translation>
     <message>
         <source>The backups cannot be read</source>
         <translation>Die Sicherungen können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>&amp;Running Game</source>
+        <translation>&amp;Laufendes Spiel</translation>
+    </message>
+    <message>
+        <source>In &amp;RetroArch</source>
+        <translation>In &amp;RetroArch</translation>
+    </message>
+    <message>
+        <source>Through a &amp;usb2snes Server (FXPak Pro, QUsb2Snes, SNI)</source>
+        <translation>Über einen &amp;usb2snes-Server (FXPak Pro, QUsb2Snes, SNI)</translation>
+    </message>
+    <message>
+        <source>Through &amp;Emulator Network Access</source>
+        <translation>Über &amp;Emulator Network Access</translation>
+    </message>
+    <message>
+        <source>&amp;Open Running Game</source>
+        <translation>Laufendes Spiel ö&amp;ffnen</translation>
     </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 // removed. Names are built by their bytes and cut at a character's start within the system's
 // limit on a name.
 #include "backups.h"
+#include "filelog.h"
 
 #include "state/formats/format.h"
 
@@ -19,6 +20,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace duskvale {
@@ -99,8 +102,12 @@ bool ToCloseToOthers(const FileStatus& status) {
 bool WriteWhole(PrivateFolder& folder, const QString& name, const QByteArray& bytes,
                 QString& error) {
     const QString temp = u'.' + name + QStringLiteral(".new");
-    QString ignored;
-    folder.remove(temp, ignored);  // what a run that stopped here left
+    const auto remove = [&](const QString& what) {
+        QString why;
+        if (!folder.remove(what, why))
+            qCDebug(lcFiles) << "A file of the backup store stays:" << folder.path() << what << why;
+    };
+    if (folder.names().contains(temp)) remove(temp);  // what a run that stopped here left
     const std::unique_ptr<OpenFile> file = folder.create(temp, error);
     if (!file) return false;
     bool done = file->writeAt(0, bytes.constData(), bytes.size()) && file->sync();
@@ -124,10 +131,10 @@ bool WriteWhole(PrivateFolder& folder, const QString& name, const QByteArray& by
     }
     if (done && folder.rename(temp, name, error)) {
         if (folder.sync(error)) return true;
-        folder.remove(name, ignored);
+        remove(name);
         return false;
     }
-    folder.remove(temp, ignored);
+    remove(temp);
     return false;
 }
 
@@ -193,39 +200,58 @@ QString Backups::folderFor(const QString& path) const {
 }
 
 std::unique_ptr<PrivateFolder> Backups::open(FileAccess& files, const QString& path,
-                                             QString& error) const {
+                                             QString& error, Kind* why) const {
+    const auto refused = [&](Kind kind) {
+        if (why) *why = kind;
+        return nullptr;
+    };
     if (!unavailable_.isEmpty()) {
         error = unavailable_;
-        return nullptr;
+        return refused(Kind::NoBackupStore);
     }
     // The folders below a home are made where missing, never the home itself.
     FileStatus home;
     if (!home_.isEmpty() && !(files.statusOf(home_, home, error) && home.directory)) {
         error = QStringLiteral("there is no folder for backups: the home folder %1 does not exist")
                     .arg(home_);
-        return nullptr;
+        return refused(Kind::NoBackupStore);
     }
     std::unique_ptr<PrivateFolder> root = files.privateFolder(base_, parts_, error);
-    return root ? root->folder(QFileInfo(folderFor(path)).fileName(), error) : nullptr;
+    std::unique_ptr<PrivateFolder> folder =
+        root ? root->folder(QFileInfo(folderFor(path)).fileName(), error) : nullptr;
+    if (!folder) return refused(Kind::BackupStoreUnusable);
+    return folder;
 }
 
 bool Backups::keep(FileAccess& files, const QString& path, const QByteArray& bytes, QString& where,
-                   QString& error) const {
+                   QString& error, Kind* kind) const {
     if (parts_.isEmpty() && unavailable_.isEmpty()) return true;
-    const std::unique_ptr<PrivateFolder> folder = open(files, path, error);
+    const std::unique_ptr<PrivateFolder> folder = open(files, path, error, kind);
     if (!folder) return false;
+    // A write that failed: for want of room, as the system words it, or otherwise.
+    const auto unwritten = [&] {
+        if (kind) {
+            *kind = error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))
+                       ? Kind::DiskFull
+                       : Kind::BackupNotWritten;
+        }
+        return false;
+    };
 
     const QByteArray source = QFile::encodeName(QFileInfo(path).absoluteFilePath()) + '\n';
     {
-        QString ignored;
-        const std::unique_ptr<OpenFile> note = folder->open(kSource, ignored);
+        QString unread;
+        const std::unique_ptr<OpenFile> note = folder->open(kSource, unread);
+        if (!note) qCDebug(lcFiles) << "The backup store's note is written anew:" << unread;
         QByteArray now(source.size() + 1, Qt::Uninitialized);
         const qint64 got = note ? note->readAt(0, now.data(), now.size()) : -1;
         now.truncate(std::max<qint64>(got, 0));
         FileStatus status;
-        if (now == source && note->status(status) && ToCloseToOthers(status))
-            note->setPermissions(status.permissions & 0700);
-        if (now != source && !WriteWhole(*folder, kSource, source, error)) return false;
+        if (now == source && note->status(status) && ToCloseToOthers(status) &&
+            !note->setPermissions(status.permissions & 0700))
+            qCDebug(lcFiles) << "The backup store's note stays open to others:"
+                             << note->errorString();
+        if (now != source && !WriteWhole(*folder, kSource, source, error)) return unwritten();
     }
 
     const QStringList names = folder->names();
@@ -234,23 +260,30 @@ bool Backups::keep(FileAccess& files, const QString& path, const QByteArray& byt
     for (int n = 2; names.contains(name) || names.contains(u'.' + name + QStringLiteral(".new"));
          ++n)
         name = CopyName(path, kept, n);
-    if (!WriteWhole(*folder, name, bytes, error)) return false;
+    if (!WriteWhole(*folder, name, bytes, error)) return unwritten();
     where = folder->path() + u'/' + name;
 
     std::vector<Copy> copies = Ordered(folder->names(), path);
     std::erase_if(copies, [&](const Copy& copy) { return copy.name == name; });
-    QString ignored;
+    QString why;
     const std::size_t drop = copies.size() + 1 > std::size_t(kKept) ? copies.size() + 1 - kKept : 0;
     for (std::size_t i = 0; i < copies.size(); ++i) {
+        const QString& old = copies[i].name;
         if (i < drop) {
-            folder->remove(copies[i].name, ignored);
+            if (!folder->remove(old, why))
+                qCDebug(lcFiles) << "An old backup stays:" << folder->path() << old << why;
             continue;
         }
         // Those that earlier versions left readable by others are closed to them.
         FileStatus status;
-        const std::unique_ptr<OpenFile> copy = folder->open(copies[i].name, ignored);
-        if (copy && copy->status(status) && ToCloseToOthers(status))
-            copy->setPermissions(status.permissions & 0700);
+        const std::unique_ptr<OpenFile> copy = folder->open(old, why);
+        if (!copy) {
+            qCDebug(lcFiles) << "A backup cannot be opened:" << folder->path() << old << why;
+        } else if (copy->status(status) && ToCloseToOthers(status) &&
+                   !copy->setPermissions(status.permissions & 0700)) {
+            qCDebug(lcFiles) << "A backup stays open to others:" << folder->path() << old
+                             << copy->errorString();
+        }
     }
     return true;
 }
@@ -267,12 +300,16 @@ std::vector<Backups::Copy> Backups::copiesOf(FileAccess& files, const QString& p
 
 bool Backups::isCopy(FileAccess& files, const QString& path, const FileStatus& status) const {
     if (parts_.isEmpty() && unavailable_.isEmpty()) return false;
-    QString ignored;
-    const std::unique_ptr<PrivateFolder> folder = open(files, path, ignored);
-    if (!folder) return false;
+    QString why;
+    const std::unique_ptr<PrivateFolder> folder = open(files, path, why);
+    if (!folder) {
+        qCDebug(lcFiles) << "The backup store of" << path << "cannot be read:" << why;
+        return false;
+    }
     for (const QString& name : folder->names()) {
         FileStatus copy;
-        const std::unique_ptr<OpenFile> file = folder->open(name, ignored);
+        const std::unique_ptr<OpenFile> file = folder->open(name, why);
+        if (!file) qCDebug(lcFiles) << "A backup cannot be opened:" << folder->path() << name << why;
         if (file && file->status(copy) && copy.device == status.device &&
             copy.inode == status.inode)
             return true;

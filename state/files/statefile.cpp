@@ -7,6 +7,7 @@
 // look at the bytes last of all before the write or the rename.
 #include "statefile.h"
 
+#include "filelog.h"
 #include "state/formats/bytes.h"
 #include "state/formats/format.h"
 
@@ -17,11 +18,20 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
 namespace duskvale {
 namespace {
+
+// Removes the new file a save made and does not keep; where it stays, the log says why.
+void RemoveNewFile(FileAccess& files, const QString& path) {
+    QString why;
+    if (!files.remove(path, why))
+        qCDebug(lcFiles) << "The new file stays as a leftover:" << path << why;
+}
 
 // Reads from offset 0 until the file ends, at most limit bytes and one more; -1 on failure.
 qint64 ReadAll(OpenFile& file, QByteArray& raw, qint64 expected, qint64 limit) {
@@ -116,8 +126,9 @@ Result<QString> StateFile::target(const QString& path) {
     QString reason;
     if (files_.resolve(path, target, reason)) return target;
     FileStatus link;
-    QString ignored;
-    const bool isLink = files_.linkStatusOf(path, link, ignored) && link.link;
+    QString why;
+    const bool isLink = files_.linkStatusOf(path, link, why) && link.link;
+    if (!isLink && !why.isEmpty()) qCDebug(lcFiles) << "Not told as a link:" << path << why;
     return Problem(isLink ? Kind::DanglingLink : Kind::TargetNotFound,
                    QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
@@ -128,8 +139,13 @@ std::optional<Problem> StateFile::keepBackup(const QString& target, const QByteA
     if (covered != covered_.constEnd() && *covered == bytes) return std::nullopt;
     QString where;
     QString error;
-    if (!backups_.keep(files_, target, bytes, where, error) && !answers.contains(Kind::NoBackup))
-        return Problem(Kind::NoBackup, error);
+    Kind why = Kind::BackupNotWritten;
+    if (!backups_.keep(files_, target, bytes, where, error, &why) &&
+        !answers.contains(Kind::NoBackup)) {
+        Problem question(Kind::NoBackup, error);
+        question.parts = {why};
+        return question;
+    }
     covered_.insert(target, bytes);
     return std::nullopt;
 }
@@ -137,9 +153,10 @@ std::optional<Problem> StateFile::keepBackup(const QString& target, const QByteA
 bool StateFile::stillHolds(const QString& target, OpenFile& file, const FileStatus& opened,
                            const QByteArray& expected) {
     FileStatus named;
-    QString ignored;
-    if (!files_.statusOf(target, named, ignored) || named.device != opened.device ||
-        named.inode != opened.inode) {
+    QString why;
+    const bool found = files_.statusOf(target, named, why);
+    if (!found) qCDebug(lcFiles) << "Looked at again by its name:" << target << why;
+    if (!found || named.device != opened.device || named.inode != opened.inode) {
         // The name leads elsewhere now: what counts is what it leads to.
         return holds(target, expected);
     }
@@ -158,18 +175,25 @@ void StateFile::removeLeftovers(const QString& target, const FileStatus& opened)
     // The files the save or the window has open are never leftovers, whatever their names.
     std::vector<std::pair<quint64, quint64>> open{{opened.device, opened.inode}};
     FileStatus status;
-    QString ignored;
-    if (!openFile_.isEmpty() && files_.statusOf(openFile_, status, ignored))
+    QString why;
+    if (!openFile_.isEmpty() && files_.statusOf(openFile_, status, why))
         open.emplace_back(status.device, status.inode);
+    else if (!openFile_.isEmpty())
+        qCDebug(lcFiles) << "The open file is not found to spare it:" << openFile_ << why;
     for (const QString& name : files_.namesIn(folder, ".", ".part")) {
         if (!pattern.match(name).hasMatch()) continue;
         const QString path = QDir(folder).filePath(name);
         if (path == target || path == openFile_) continue;
-        if (files_.linkStatusOf(path, status, ignored) && status.regular && !status.link &&
-            status.links == 1 && status.owner == user && status.modifiedNs < before &&
+        if (!files_.linkStatusOf(path, status, why)) {
+            qCDebug(lcFiles) << "A leftover is not looked at:" << path << why;
+            continue;
+        }
+        if (status.regular && !status.link && status.links == 1 && status.owner == user &&
+            status.modifiedNs < before &&
             std::find(open.begin(), open.end(), std::pair(status.device, status.inode)) ==
-                open.end()) {
-            files_.remove(path, ignored);
+                open.end() &&
+            !files_.remove(path, why)) {
+            qCDebug(lcFiles) << "A leftover cannot be removed:" << path << why;
         }
     }
 }
@@ -192,6 +216,54 @@ const StateFile::Outcome kChanged{StateFile::Outcome::Is::Changed, std::nullopt}
 
 }  // namespace
 
+StateFile::Outcome StateFile::refused(Kind kind, const QString& account, const QString& target,
+                                      bool newFile) {
+    Outcome outcome = Failed(kind, account);
+    Problem& problem = *outcome.problem;
+    problem.subject = QDir::toNativeSeparators(target);
+    // The system's words for a full disk, as the file access gives its reasons.
+    const auto says = [&](int error) {
+        return account.contains(QString::fromLocal8Bit(std::strerror(error)));
+    };
+    FileStatus status;
+    QString why;
+    const quint64 user = files_.userId();
+    // Whether the permission bits show that the user may not write a file or folder of this
+    // status: only where they tell it for sure (a group's member may write what its group may),
+    // and never for root, whom they do not stop.
+    const auto shut = [&](const FileStatus& of) {
+#ifdef Q_OS_WIN
+        Q_UNUSED(of);
+        return false;
+#else
+        if (user == 0) return false;
+        return of.owner == user ? (of.permissions & 0200) == 0 : (of.permissions & 0022) == 0;
+#endif
+    };
+    if (says(ENOSPC)
+#ifdef EDQUOT
+        || says(EDQUOT)
+#endif
+    ) {
+        problem.parts = {Kind::DiskFull};
+    } else if (!files_.statusOf(target, status, why)) {
+        qCDebug(lcFiles) << "Told as gone:" << target << why;
+        problem.parts = {Kind::FileVanished};
+    } else if (kind == Kind::NotOpenedForWrite && shut(status)) {
+        problem.parts = {status.owner == user ? Kind::FileReadOnly : Kind::OwnedByOther};
+    } else if (newFile) {
+        const QString folder = QFileInfo(target).absolutePath();
+        FileStatus of;
+        if (!files_.statusOf(folder, of, why)) {
+            qCDebug(lcFiles) << "The folder's mode is not known:" << folder << why;
+        } else if (shut(of)) {
+            problem.parts = {Kind::FolderNotWritable};
+            problem.subject = QDir::toNativeSeparators(folder);
+        }
+    }
+    return outcome;
+}
+
 StateFile::Outcome StateFile::writeInPlace(const QString& target, const QByteArray& expected,
                                            const Edits& unsorted, const Answers& answers) {
     // From the start of the file to its end: some file systems (FAT through FUSE) put a write
@@ -204,7 +276,8 @@ StateFile::Outcome StateFile::writeInPlace(const QString& target, const QByteArr
     for (int attempt = 1;; ++attempt) {
         file = files_.open(target, FileAccess::Mode::ReadWrite, reason);
         if (!file || !file->status(opened))
-            return Failed(Kind::NotOpenedForWrite, file ? file->errorString() : reason);
+            return refused(Kind::NotOpenedForWrite, file ? file->errorString() : reason, target,
+                           false);
         if (attempt == 1) {
             removeLeftovers(target, opened);
             // A state with more names may be one of its own copies (tools that merge equal
@@ -321,7 +394,7 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
     const std::unique_ptr<OpenFile> old = files_.open(target, FileAccess::Mode::ReadWrite, reason);
     FileStatus status;
     if (!old || !old->status(status))
-        return Failed(Kind::NotOpenedForWrite, old ? old->errorString() : reason);
+        return refused(Kind::NotOpenedForWrite, old ? old->errorString() : reason, target, true);
     removeLeftovers(target, status);
 
     if (status.links > 1 && !answers.contains(Kind::HardLinks)) {
@@ -334,17 +407,19 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
     QString tempPath;
     std::unique_ptr<OpenFile> temp = files_.createBeside(target, tempPath, reason);
     if (!temp) {
-        return Failed(Kind::NoNewFile, QStringLiteral("Making a new file beside %1: %2")
-                                           .arg(QDir::toNativeSeparators(target), reason));
+        return refused(Kind::NoNewFile,
+                       QStringLiteral("Making a new file beside %1: %2")
+                           .arg(QDir::toNativeSeparators(target), reason),
+                       target, true);
     }
     const auto discard = [&] {
-        temp->close();
-        QString ignored;
-        files_.remove(tempPath, ignored);
+        if (!temp->close())
+            qCDebug(lcFiles) << "The new file does not close:" << tempPath << temp->errorString();
+        RemoveNewFile(files_, tempPath);
     };
     const auto fail = [&](const QString& what, const QString& why) {
         discard();
-        return Failed(Kind::LeftAsItWas, QStringLiteral("%1: %2").arg(what, why));
+        return refused(Kind::LeftAsItWas, QStringLiteral("%1: %2").arg(what, why), target, true);
     };
 
     // Everything the old file carried, then what the new one came to have.
@@ -425,9 +500,8 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
 StateFile::Outcome StateFile::replaceAside(const QString& tempPath, const QString& target,
                                            const QByteArray& raw, const QString& refusal) {
     QString reason;
-    QString ignored;
     const auto leftAsItWas = [&](const QString& why) {
-        files_.remove(tempPath, ignored);
+        RemoveNewFile(files_, tempPath);
         return Failed(Kind::LeftAsItWas, QStringLiteral("%1; %2").arg(refusal, why));
     };
     // The new file's own name with another ending: as fresh, as short, and no leftover's.
@@ -446,7 +520,7 @@ StateFile::Outcome StateFile::replaceAside(const QString& tempPath, const QStrin
             QStringLiteral("renaming %1 to %2 with the old file aside: %3")
                 .arg(QDir::toNativeSeparators(tempPath), QDir::toNativeSeparators(target), reason);
         if (files_.replace(aside, target, reason, refused)) return leftAsItWas(why);
-        files_.remove(tempPath, ignored);
+        RemoveNewFile(files_, tempPath);
         Problem problem(Kind::LeftAside,
                         QStringLiteral("%1; %2; giving %3 its name back: %4")
                             .arg(refusal, why, shownAside, reason),

@@ -1,194 +1,57 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A read sends GET_STATUS and the eight reads in one datagram; once a core has refused its
-// memory map, the reads go by the system RAM from then on, and a core that refuses both shows no
-// memory at all. A write asks GET_STATUS alone first and writes only when the same Super
-// Nintendo game plays, the same name with the same checksum, then sends the edited bytes in one
-// datagram behind another GET_STATUS and with the read of all eight behind them: RetroArch
-// handles a datagram's lines in one turn of its loop and in their order, so that answer names
-// the game the writes went into, and the reads give what the writes left. The read after the
-// write takes those values without asking again; writes by the system RAM get no reply, so
-// that read is what tells whether they stuck.
+// A read has the protocol look at what runs and read the eight fields' bytes, and keeps what ran
+// as the identity the next write checks. A write looks at what runs alone first and writes only
+// when it is the same game, the same name with the same mark, and the server may write into it;
+// then the edited bytes go out once with the eight read behind them, and the read after the write
+// takes those values without asking again. Before the first exchange and before each write, no
+// socket of another account may hold the server's port.
 #include "livegame.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QStandardPaths>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <optional>
-#include <vector>
 
 namespace duskvale {
 
 namespace {
 
-constexpr qint64 kLongestConfig = 1 << 20;
-// The longest name of a game the window's title shows.
-constexpr qsizetype kLongestName = 120;
-
-// The value of the key's first line, read as RetroArch 1.14 reads its configuration: the first
-// line of a key counts; a quoted value runs to the next quote, a bare one to the first blank,
-// and a # outside quotes starts a comment. Null when no line sets the key.
-std::optional<QByteArray> ConfigValue(const QByteArray& config, QByteArrayView key) {
-    for (const QByteArray& text : config.split('\n')) {
-        QByteArrayView line = QByteArrayView(text).trimmed();
-        if (!line.startsWith(key)) continue;
-        line = line.sliced(key.size()).trimmed();
-        if (!line.startsWith('=')) continue;
-        line = line.sliced(1).trimmed();
-        if (line.startsWith('"')) {
-            line = line.sliced(1);
-            const qsizetype quote = line.indexOf('"');
-            return line.first(quote < 0 ? line.size() : quote).toByteArray();
-        }
-        qsizetype end = 0;
-        while (end < line.size() && line[end] != '#' && line[end] != ' ' && line[end] != '\t')
-            ++end;
-        return line.first(end).toByteArray();
-    }
-    return std::nullopt;
+// The eight fields, one byte each, by their offsets into work RAM.
+std::vector<WramRange> FieldRanges() {
+    std::vector<WramRange> ranges;
+    for (const FieldSpec& spec : kFields) ranges.push_back({spec.address - kWramBus, 1});
+    return ranges;
 }
 
-// A port as RetroArch reads the number: C's strtoul in any base it names (0x… hexadecimal, a
-// leading 0 octal), after blanks and up to the first character that is no digit. Zero when the
-// value gives no port RetroArch could listen at.
-quint16 PortNumber(const QByteArray& value) {
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long number = std::strtoul(value.constData(), &end, 0);
-    if (errno != 0 || end == value.constData() || value.trimmed().startsWith('-') || number > 65535)
-        return 0;
-    return quint16(number);
-}
-
-bool ReadSmallFile(FileAccess& files, const QString& path, QByteArray& bytes) {
-    FileStatus status;
-    QString error;
-    if (!files.statusOf(path, status, error) || !status.regular || status.size > kLongestConfig)
-        return false;
-    const std::unique_ptr<OpenFile> file = files.open(path, FileAccess::Mode::Read, error);
-    if (!file) return false;
-    bytes.resize(status.size);
-    const qint64 got = file->readAt(0, bytes.data(), bytes.size());
-    file->close();
-    if (got < 0) return false;
-    bytes.truncate(got);
-    return true;
+// Whether the look holds exactly one byte for each field.
+bool HoldsTheFields(const Look& look) {
+    return look.bytes.size() == kFields.size() &&
+           std::all_of(look.bytes.begin(), look.bytes.end(),
+                       [](const QByteArray& bytes) { return bytes.size() == 1; });
 }
 
 }  // namespace
 
-QStringList RetroArchConfigs() {
-    const QString home = QDir::homePath();
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty()) config = home + QStringLiteral("/.config");
-    return {
-        config + QStringLiteral("/retroarch/retroarch.cfg"),
-        home + QStringLiteral("/.config/retroarch/retroarch.cfg"),
-        home + QStringLiteral("/.retroarch.cfg"),
-        home + QStringLiteral("/.var/app/org.libretro.RetroArch/config/retroarch/retroarch.cfg")};
+LiveGame::LiveGame(std::unique_ptr<LiveProtocol> protocol) : protocol_(std::move(protocol)) {}
+
+Problem LiveGame::told(Problem problem) const {
+    problem.number = protocol_->port();
+    const LiveWay way = protocol_->way();
+    problem.server = way.server;
+    problem.turnOn = way.turnOn;
+    return problem;
 }
 
-CommandPort FindCommandPort(FileAccess& files, const QStringList& configs) {
-    CommandPort found;
-    for (const QString& path : configs) {
-        QByteArray bytes;
-        if (!ReadSmallFile(files, path, bytes)) continue;
-        found.config = path;
-        if (const std::optional<QByteArray> value = ConfigValue(bytes, "network_cmd_port")) {
-            if (const quint16 port = PortNumber(*value)) {
-                found.port = port;
-            } else {
-                found.unusable = QString::fromUtf8(value->left(40));
-                if (found.unusable.isEmpty()) found.unusable = QStringLiteral("\"\"");
-            }
-        }
-        const std::optional<QByteArray> enabled = ConfigValue(bytes, "network_cmd_enable");
-        found.disabled = !enabled || (*enabled != "true" && *enabled != "1");
-        break;
-    }
-    return found;
+std::optional<Problem> LiveGame::portHeld() const {
+    const PortHolders holders = ForeignHolders(protocol_->transport(), protocol_->port());
+    if (holders.foreign.empty()) return std::nullopt;
+    return told(
+        Problem(Kind::PortHeldByOther,
+                DescribeHolders(protocol_->transport(), protocol_->port(), holders.foreign)));
 }
 
-LiveGame::LiveGame(const CommandPort& port, RetroArchClient::Timing timing)
-    : port_(port), client_(port.port, timing) {}
-
-QString LiveGame::access() const {
-    switch (access_) {
-        case Access::MemoryMap:
-            return QStringLiteral("memory map");
-        case Access::SystemRam:
-            return QStringLiteral("system RAM");
-        default:
-            return {};
-    }
-}
-
-Problem LiveGame::problem(Kind kind, const QString& account, const QString& subject) const {
-    Problem found(kind, account, subject);
-    found.number = port_.port;
-    return found;
-}
-
-Problem LiveGame::unreachable(RetroArchClient::Outcome outcome) const {
-    const bool silent = outcome == RetroArchClient::Outcome::NotListening ||
-                        outcome == RetroArchClient::Outcome::NoAnswer;
-    const QString account =
-        QStringLiteral("Port %1 on 127.0.0.1 (%2): %3")
-            .arg(QString::number(port_.port),
-                 port_.config.isEmpty()
-                     ? QStringLiteral("RetroArch's usual port; no retroarch.cfg was found")
-                 : port_.unusable.isEmpty()
-                     ? QStringLiteral("from %1").arg(QDir::toNativeSeparators(port_.config))
-                     : QStringLiteral("RetroArch's usual port: %1 gives network_cmd_port as "
-                                      "\u201C%2\u201D, which is no port")
-                           .arg(QDir::toNativeSeparators(port_.config), port_.unusable),
-                 client_.errorString());
-    return problem(silent ? Kind::GameNotAnswering : Kind::GameNotReached, account,
-                   silent && port_.disabled ? port_.config : QString());
-}
-
-Result<LiveGame::Playing> LiveGame::status(const RetroArchReply& reply) const {
-    // "PLAYING super_nes,NAME,crc32=HEX", "PAUSED …", or "CONTENTLESS".
-    const QString text = reply.text;
-    const QString account = QStringLiteral("GET_STATUS: %1").arg(text.left(2 * kLongestName));
-    if (text.startsWith(u"CONTENTLESS")) return problem(Kind::NoGameRunning, account);
-    const qsizetype blank = text.indexOf(u' ');
-    const QString state = text.left(blank);
-    QString rest = blank < 0 ? QString() : text.mid(blank + 1);
-    const QString system = rest.section(u',', 0, 0);
-    if ((state != u"PLAYING" && state != u"PAUSED") || system.isEmpty())
-        return problem(Kind::UnknownStatus, account);
-    if (system != u"super_nes") return problem(Kind::OtherSystem, account, system.left(40));
-    Playing playing{{}, rest};
-    rest = rest.mid(system.size() + 1);
-    const qsizetype crc = rest.lastIndexOf(QStringLiteral(",crc32="));
-    playing.game = crc < 0 ? rest : rest.left(crc);
-    if (playing.game.size() > kLongestName)
-        playing.game = playing.game.left(kLongestName - 1) + u'\u2026';
-    if (playing.game.isEmpty()) playing.game = tr("the running game");
-    return playing;
-}
-
-void LiveGame::addReads(std::vector<RetroArchCommand>& commands, Access access, int count) {
-    for (const FieldSpec& spec : kFields) {
-        commands.push_back({access == Access::MemoryMap ? RetroArchCommand::Verb::ReadMemory
-                                                        : RetroArchCommand::Verb::ReadRam,
-                            spec.address,
-                            count,
-                            {}});
-    }
-}
-
-ValueSource::Values LiveGame::valuesOf(const std::vector<RetroArchReply>& replies,
-                                       std::size_t first) const {
+ValueSource::Values LiveGame::valuesOf(const Look& look) const {
     Values values;
     for (std::size_t i = 0; i < kFields.size(); ++i)
-        values.stored[i] = std::uint8_t(replies[first + i].bytes.at(0));
-    values.format = tr("RetroArch %1 at port %2, by the core's %3")
-                        .arg(version_, QString::number(port_.port), access());
+        values.stored[i] = std::uint8_t(look.bytes[i].at(0));
+    values.format = protocol_->describe();
     return values;
 }
 
@@ -198,117 +61,70 @@ Result<ValueSource::Values> LiveGame::read() {
         readBack_.reset();
         return values;
     }
-    std::vector<RetroArchCommand> commands;
-    if (version_.isEmpty()) commands.push_back(RetroArchCommand::Version());
-    commands.push_back(RetroArchCommand::Status());
-    const std::size_t first = commands.size();
-    const int count = 1 + int(reads_++ % 2);
-    QStringList refusals;
-    for (Access access : {Access::MemoryMap, Access::SystemRam}) {
-        if (access_ == Access::SystemRam && access == Access::MemoryMap) continue;
-        commands.resize(first);
-        addReads(commands, access, count);
-        std::vector<RetroArchReply> replies;
-        const RetroArchClient::Outcome outcome = client_.exchange(commands, replies);
-        if (outcome != RetroArchClient::Outcome::Answered) return unreachable(outcome);
-        if (first == 2) version_ = replies[0].text;
-        const Result<Playing> playing = status(replies[first - 1]);
-        if (!playing) return playing.problem();
-        const QString& game = playing->game;
-        bool refused = false;
-        QString reason;
-        for (std::size_t i = first; i < replies.size(); ++i) {
-            if (replies[i].refused) {
-                refused = true;
-                reason = replies[i].reason;
-            }
-        }
-        if (refused) {
-            refusals << QStringLiteral("%1 answered -1 %2")
-                            .arg(access == Access::MemoryMap ? QStringLiteral("READ_CORE_MEMORY")
-                                                             : QStringLiteral("READ_CORE_RAM"),
-                                 reason)
-                            .trimmed();
-            if (access == Access::MemoryMap) continue;
-            access_ = Access::None;
-            return problem(Kind::NoMemoryShown, refusals.join(QStringLiteral("; ")), game);
-        }
-        access_ = access;
-        game_ = game;
-        identity_ = playing->identity;
-        return valuesOf(replies, first);
+    // Until the server first answered, and before every write, its port is looked at.
+    if (running_.identity.isEmpty()) {
+        if (std::optional<Problem> held = portHeld()) return *held;
     }
-    return problem(Kind::UnknownStatus);
+    const std::vector<WramRange> ranges = FieldRanges();
+    const Result<Look> look = protocol_->look(ranges);
+    if (!look) return told(look.problem());
+    if (!HoldsTheFields(*look))
+        return told(Problem(Kind::UnknownStatus,
+                            QStringLiteral("%1: a reply that does not hold the bytes asked for")
+                                .arg(look->running.status)));
+    game_ = look->running.game;
+    running_ = look->running;
+    return valuesOf(*look);
 }
 
 ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, const Answers&) {
     readBack_.reset();
     Outcome outcome;
     const auto failed = [&](Problem why) {
-        outcome.problem = std::move(why);
+        outcome.problem = told(std::move(why));
         return outcome;
     };
-    // Nothing is written unless the game read last still plays.
+    // Nothing is written unless the game read last still runs.
     const auto nothingWritten = [&](const Problem& why) {
         Problem found = why;
         found.parts = {why.kind};
         found.kind = Kind::NothingWritten;
         return failed(found);
     };
-    std::vector<RetroArchReply> replies;
-    const std::array<RetroArchCommand, 1> ask = {RetroArchCommand::Status()};
-    RetroArchClient::Outcome exchanged = client_.exchange(ask, replies);
-    if (exchanged != RetroArchClient::Outcome::Answered)
-        return nothingWritten(unreachable(exchanged));
-    const Result<Playing> playing = status(replies[0]);
-    if (!playing) return nothingWritten(playing.problem());
-    // The name a message gives the game now: with its checksum when only that tells it apart.
-    const auto now = [&](const Playing& now) {
-        return now.game != game_ ? now.game
-                                 : QStringLiteral("%1, %2").arg(
-                                       now.game, now.identity.section(u',', -1).left(40));
+    if (std::optional<Problem> held = portHeld()) return nothingWritten(*held);
+    const Result<Look> now = protocol_->look({});
+    if (!now) return nothingWritten(now.problem());
+    // The name a message gives the game now: with its mark when only that tells it apart.
+    const auto named = [&](const Running& running) {
+        return running.game != game_ || running.mark.isEmpty()
+                   ? running.game
+                   : QStringLiteral("%1, %2").arg(running.game, running.mark);
     };
-    const QString account =
-        QStringLiteral("GET_STATUS: %1\nThe values shown are those of: %2")
-            .arg(replies[0].text.left(2 * kLongestName), identity_.left(2 * kLongestName));
-    if (playing->identity != identity_ ||
-        (access_ != Access::MemoryMap && access_ != Access::SystemRam))
-        return failed(problem(Kind::GameSwitched, account, now(*playing)));
+    const QString account = QStringLiteral("%1\nThe values shown are those of: %2")
+                                .arg(now->running.status, running_.identity.left(240));
+    if (running_.identity.isEmpty() || now->running.identity != running_.identity)
+        return failed(Problem(Kind::GameSwitched, account, named(now->running)));
+    if (!now->running.noWrites.isEmpty())
+        return failed(Problem(Kind::WritesOutOfReach, now->running.noWrites));
 
-    // The writes' own GET_STATUS first, answered in the same turn as they are.
-    std::vector<RetroArchCommand> writes = {RetroArchCommand::Status()};
+    std::vector<WramPatch> patches;
     Bytes wrote{};
     for (const FieldSpec& spec : kFields) {
         const std::size_t i = Index(spec.field);
         if (!edited[i] || !bytes[i]) continue;
-        writes.push_back({access_ == Access::MemoryMap ? RetroArchCommand::Verb::WriteMemory
-                                                       : RetroArchCommand::Verb::WriteRam,
-                          spec.address, 0, QByteArray(1, char(*bytes[i]))});
+        patches.push_back({spec.address - kWramBus, QByteArray(1, char(*bytes[i]))});
         wrote[i] = bytes[i];
     }
-    if (writes.size() > 1) {
-        const std::size_t first = writes.size();
-        addReads(writes, access_, 1 + int(reads_++ % 2));
-        exchanged = client_.exchange(writes, replies);
-        if (exchanged != RetroArchClient::Outcome::Answered) {
-            Problem why = unreachable(exchanged);
-            why.parts = {why.kind};
-            why.kind = Kind::PartlyWritten;
-            return failed(why);
+    if (!patches.empty()) {
+        const std::vector<WramRange> ranges = FieldRanges();
+        const Result<Look> took = protocol_->write(patches, ranges);
+        if (!took) return failed(took.problem());
+        if (took->running.identity != running_.identity) {
+            return failed(Problem(Kind::SwitchedWhileWriting, took->running.status,
+                                  took->running.game.isEmpty() ? QString() : named(took->running)));
         }
-        const Result<Playing> took = status(replies[0]);
-        if (!took || took->identity != identity_) {
-            return failed(problem(
-                Kind::SwitchedWhileWriting,
-                took ? QStringLiteral("GET_STATUS: %1").arg(replies[0].text.left(2 * kLongestName))
-                     : took.problem().account,
-                took ? now(*took) : QString()));
-        }
-        for (std::size_t i = 1; i < first; ++i)
-            if (replies[i].refused) return failed(problem(Kind::WriteRefused, replies[i].reason));
-        if (std::none_of(replies.begin() + qsizetype(first), replies.end(),
-                         [](const RetroArchReply& reply) { return reply.refused; }))
-            readBack_ = valuesOf(replies, first);
+        if (took->refused) return failed(Problem(Kind::WriteRefused, took->refusal));
+        if (HoldsTheFields(*took)) readBack_ = valuesOf(*took);
     }
     outcome.is = Outcome::Is::Written;
     outcome.wrote = wrote;

@@ -7,11 +7,14 @@
 // when it is exactly a reply of the form its command gets: anything else is dropped unread.
 #include "retroarchclient.h"
 
+#include "livelog.h"
+
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -25,7 +28,9 @@ constexpr std::uint32_t kWramLast = 0x7FFFFF;
 // one would end in a cut line, such as a write that ends in a blank.
 constexpr qsizetype kLongestDatagram = 2047;
 constexpr int kLongestLine = 1024;
-constexpr int kLongestRead = 64;
+constexpr int kLongestRead = RetroArchClient::kLongestRead;
+// How long a wait lasts before it looks whether the exchange was called off.
+constexpr int kSliceMs = 20;
 
 using Verb = RetroArchCommand::Verb;
 
@@ -156,6 +161,14 @@ bool Match(const RetroArchCommand& command, const QByteArray& line, RetroArchRep
     return true;
 }
 
+// Whether a line is of a form RetroArch answers in, for whichever command: a reply that comes
+// late for another exchange is RetroArch's all the same.
+bool OfRetroArch(const QByteArray& line) {
+    static const QRegularExpression version(QStringLiteral("^[0-9]+\\.[0-9]+\\.[0-9]+$"));
+    return line.startsWith("GET_STATUS ") || line.startsWith("READ_CORE_") ||
+           line.startsWith("WRITE_CORE_") || version.match(QString::fromLatin1(line)).hasMatch();
+}
+
 }  // namespace
 
 QByteArray CommandLine(const RetroArchCommand& command) {
@@ -208,7 +221,10 @@ bool RetroArchClient::ready() {
 }
 
 void RetroArchClient::drain() {
-    while (socket_.hasPendingDatagrams()) socket_.receiveDatagram();
+    while (socket_.hasPendingDatagrams()) {
+        const QNetworkDatagram old = socket_.receiveDatagram();
+        qCDebug(lcLive) << "Set aside, from before the exchange:" << old.data();
+    }
 }
 
 RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchCommand> commands,
@@ -233,9 +249,14 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
             QStringLiteral("The commands were longer than RetroArch reads, and were not sent.");
         return Outcome::Unsafe;
     }
+    if (cancelled_) {
+        error_ = QStringLiteral("The exchange was called off.");
+        return Outcome::NoAnswer;
+    }
     if (!ready()) return Outcome::SocketError;
     drain();
 
+    bool odd = false;  // a line came that RetroArch never sends
     const auto waiting = [&] {
         for (std::size_t i = 0; i < commands.size(); ++i)
             if (Answers(commands[i].verb) && !replies[i].answered) return true;
@@ -261,7 +282,8 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
         while (waiting() && !deadline.hasExpired()) {
             // Asked before any look at the datagrams, which would clear the system's word that
             // nothing listens at the port: a connected socket that is readable with no datagram.
-            if (!socket_.waitForReadyRead(int(deadline.remainingTime()))) {
+            if (cancelled_) break;
+            if (!socket_.waitForReadyRead(std::min(kSliceMs, int(deadline.remainingTime())))) {
                 if (socket_.error() == QAbstractSocket::SocketTimeoutError || deadline.hasExpired())
                     continue;
                 error_ = socket_.errorString();
@@ -279,19 +301,32 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
                 received.senderPort() != port_)
                 continue;
             for (QByteArray line : received.data().split('\n')) {
-                for (std::size_t i = 0; i < commands.size(); ++i) {
+                bool matched = false;
+                for (std::size_t i = 0; i < commands.size() && !matched; ++i) {
                     if (replies[i].answered || !Answers(commands[i].verb)) continue;
+                    if (commands[i].verb == Verb::Status && i > 0 && IsRead(commands[i - 1].verb) &&
+                        !replies[i - 1].answered)
+                        continue;
                     RetroArchReply reply;
                     if (!Match(commands[i], line, reply)) continue;
                     reply.answered = true;
                     replies[i] = reply;
-                    break;
+                    matched = true;
+                }
+                if (!matched && !line.isEmpty()) {
+                    qCDebug(lcLive) << "Set aside, the reply of no command sent:" << line;
+                    odd = odd || !OfRetroArch(line);
                 }
             }
         }
         if (!waiting()) return Outcome::Answered;
+        if (cancelled_) break;
     }
     error_ = QStringLiteral("No reply came in %1 tries of %2 ms.").arg(tries).arg(replyMs);
+    if (odd) {
+        error_ += QStringLiteral(" What came was of no form RetroArch answers in.");
+        return Outcome::OddReplies;
+    }
     return Outcome::NoAnswer;
 }
 

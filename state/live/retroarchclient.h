@@ -4,13 +4,17 @@
 // exchange in one datagram, each line built by CommandLine, and takes back only replies from
 // that address and port whose command and address match one it is waiting for. Replies left
 // over from earlier exchanges are dropped before each new one; unanswered commands are sent
-// again a bounded number of times, except writes, which go once.
+// again a bounded number of times, except writes, which go once. A GET_STATUS right behind a
+// read takes the first status that comes after that read's reply, never one before it: with a
+// read of a count unique to the exchange in front, no late status of an earlier exchange can
+// stand for its own.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QUdpSocket>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -59,6 +63,8 @@ class RetroArchClient {
 public:
     using Timing = RetroArchTiming;
     static constexpr quint16 kDefaultPort = 55355;
+    // The most bytes one read asks for.
+    static constexpr int kLongestRead = 64;
 
     explicit RetroArchClient(quint16 port = kDefaultPort, Timing timing = {});
 
@@ -66,6 +72,8 @@ public:
         Answered,      // every command that has a reply got one
         NotListening,  // nothing takes commands at the port
         NoAnswer,      // the port took them, but not every reply came in time
+        OddReplies,    // ... and what came back is nothing RetroArch answers: another program
+                       // holds the port
         Unsafe,        // a command was not of a form the editor sends, or the commands were longer
                        // than RetroArch reads at once; nothing was sent
         SocketError,   // the socket could not be made
@@ -80,6 +88,9 @@ public:
     quint16 port() const { return port_; }
     // The datagrams sent so far.
     int sent() const { return sent_; }
+    // From another thread: the exchange under way, and every later one, ends unanswered within
+    // a few milliseconds.
+    void cancel() { cancelled_ = true; }
 
 private:
     bool ready();
@@ -90,6 +101,7 @@ private:
     QUdpSocket socket_;
     QString error_;
     int sent_ = 0;
+    std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace duskvale

@@ -31,7 +31,18 @@ public:
     static QString warning(const Problem& problem);
     static QString putBackText(const Problem& problem, const QString& fileName);
     static QString lost(Kind kind);
-    static QString gameText(const Problem& problem, const QString& game);
+    // answered: the game was open and answered before, so that silence now means RetroArch
+    // quit or closed it rather than that its commands are off.
+    static QString gameText(const Problem& problem, const QString& game, bool answered = false);
+    // Why the system refused a save's write and what to do about it, from its part; otherwise
+    // where none was found.
+    static QString refusedWrite(const Problem& problem, const QString& otherwise = {});
+    // Why a backup could not be kept, as the end of a sentence.
+    static QString backupNotKept(Kind why);
+    // One line of a message that names several fields whose values have no byte.
+    static QString fieldLine(const Problem& problem);
+    // The same for a game that another server than RetroArch serves, named in the problem.
+    static QString servedText(const Problem& problem, const QString& game);
 };
 
 // A field's name and a list's entry in the editor's language, as the window shows them.
@@ -102,11 +113,12 @@ QString Messages::loadRefusal(const Problem& problem, const QString& fileName) {
                 .arg(name, format, other);
         }
         case Kind::Unreadable:
-        default:
             return tr("%1 could not be read: you may not have the permission to read it, or the "
                       "disk may have a problem. Check its permissions, or save the state again in "
                       "the emulator.")
                 .arg(name);
+        default:
+            return {};  // not a load's refusal
     }
 }
 
@@ -204,8 +216,9 @@ QString Messages::lost(Kind kind) {
         case Kind::LosesPermissions:
             return tr("The saved file cannot keep the old one's permissions.");
         case Kind::LosesAttributes:
-        default:
             return tr("Some of the file's extended attributes cannot be carried over.");
+        default:
+            return {};  // not a loss
     }
 }
 
@@ -215,6 +228,12 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
         return std::pair{QString::number(SmallestStored(field)),
                          QString::number(LargestStored(field))};
     };
+    if (!problem.others.empty()) {
+        QStringList lines{fieldLine(problem)};
+        for (const Problem& other : problem.others) lines << fieldLine(other);
+        return tr("These values cannot be saved:\n\n%1\n\nNothing was written.")
+            .arg(lines.join(u'\n'));
+    }
     switch (problem.kind) {
         case Kind::FieldEmpty: {
             const auto [low, high] = range(*problem.field);
@@ -244,7 +263,8 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                 .arg(name);
         case Kind::TargetNotFound:
             return tr("%1 could not be found, so there is nothing to save into. Nothing was "
-                      "written.")
+                      "written, and your values are still in the window: save the state in the "
+                      "emulator again, then save here again.")
                 .arg(name);
         case Kind::NotReadForSave:
             return tr("%1 could not be saved. Nothing was written.").arg(name);
@@ -265,11 +285,18 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                       "Nothing was written.")
                 .arg(name);
         case Kind::NotOpenedForWrite:
-            return tr("%1 could not be opened for writing. Nothing was written.").arg(name);
-        case Kind::LeftAsItWas:
-            return tr("%1 could not be saved. The file was left as it was, and your values are "
-                      "still in the window.")
-                .arg(name);
+            return tr("%1 could not be opened for writing. Nothing was written, and your values "
+                      "are still in the window.\n\n%2")
+                .arg(name, refusedWrite(problem, tr("Check that you may write it and that no "
+                                                    "other program holds it open, then save "
+                                                    "again.")));
+        case Kind::LeftAsItWas: {
+            const QString why = refusedWrite(problem);
+            const QString text = tr("%1 could not be saved. The file was left as it was, and "
+                                    "your values are still in the window.")
+                                     .arg(name);
+            return why.isEmpty() ? text : text + QStringLiteral("\n\n") + why;
+        }
         case Kind::WriteFailedPartly:
             return tr("%1 could not be saved, and putting back the bytes already written failed "
                       "too: part of the eight values may have been written. Your values are "
@@ -296,8 +323,9 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                 .arg(name, Quoted(problem.subject));
         case Kind::NoNewFile:
             return tr("%1 could not be saved: no new file could be made in its folder. Nothing "
-                      "was written.")
-                .arg(name);
+                      "was written, and your values are still in the window.\n\n%2")
+                .arg(name, refusedWrite(problem, tr("Check that you may write its folder and that "
+                                                    "the disk has room, then save again.")));
         case Kind::ChangedNothingToSave:
             return tr("%1 has changed on disk since it was loaded, perhaps because the emulator "
                       "saved into it. You had changed none of its values, so nothing was written; "
@@ -313,9 +341,9 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                 .arg(name, listed(names));
         }
         case Kind::NoBackup:
-            return tr("A copy of %1 as it is now could not be kept before saving (%2).\n\nSave it "
+            return tr("A copy of %1 as it is now could not be kept before saving: %2\n\nSave it "
                       "without that copy?")
-                .arg(name, problem.account);
+                .arg(name, backupNotKept(problem.parts.value(0, Kind::BackupNotWritten)));
         case Kind::HardLinks:
             return tr("%1 %2, so Save writes it as a new file and puts it in the old one's "
                       "place.\n\n%3\n\nSave it all the same?")
@@ -342,15 +370,119 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
         case Kind::AsideKept:
             return tr("%1 was saved, but: %2").arg(name, warning(problem));
         default:
-            return loadRefusal(problem, fileName);
+            return {};  // not a save's
+    }
+}
+
+QString Messages::backupNotKept(Kind why) {
+    switch (why) {
+        case Kind::NoBackupStore:
+            return tr("there is no folder for backups, as your home folder is not set or does not "
+                      "exist.");
+        case Kind::BackupStoreUnusable:
+            return tr("the folder of the backups cannot be used: it must be a folder of yours "
+                      "that no one else may write (Show Details says what is wrong with it).");
+        case Kind::DiskFull:
+            return tr("the disk that holds the backups is full.");
+        case Kind::BackupNotWritten:
+        default:
+            return tr("the copy could not be written into the folder of the backups (Show "
+                      "Details says why).");
+    }
+}
+
+QString Messages::fieldLine(const Problem& problem) {
+    const Field field = *problem.field;
+    const QString low = QString::number(SmallestStored(field));
+    const QString high = QString::number(LargestStored(field));
+    const QString typed = tr("\u201C%1\u201D").arg(problem.subject.left(40));
+    switch (problem.kind) {
+        case Kind::FieldEmpty:
+            //: A line of the list of values that cannot be saved.
+            return tr("%1 is empty: type a number from %2 to %3.").arg(Name(field), low, high);
+        case Kind::FieldNotNumber:
+            return tr("%1 holds %2, which is not a number: type a number from %3 to %4.")
+                .arg(Name(field), typed, low, high);
+        case Kind::FieldOutOfRange:
+            return tr("%1 holds %2: it takes numbers from %3 to %4.")
+                .arg(Name(field), typed, low, high);
+        case Kind::NoEntry:
+        default: {
+            const FieldSpec& spec = Spec(field);
+            return tr("%1 has no entry chosen: choose one (%2 to %3).")
+                .arg(Name(field), Entry(spec.entries.front()), Entry(spec.entries.back()));
+        }
+    }
+}
+
+// A name as a shell command takes it, whatever it holds.
+QString ShellQuoted(QString name) {
+    return u'\'' + name.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
+
+QString Messages::refusedWrite(const Problem& problem, const QString& otherwise) {
+    const QString quoted = ShellQuoted(problem.subject);
+    switch (problem.parts.value(0, problem.kind)) {
+        case Kind::FileReadOnly:
+#ifdef Q_OS_WIN
+            return tr("The file is read-only. Clear Read-only in its Properties, then save "
+                      "again.");
+#else
+            return tr("The file is read-only. Make it writable, for example with this command "
+                      "in a terminal, then save again:\n\nchmod u+w %1")
+                .arg(quoted);
+#endif
+        case Kind::OwnedByOther:
+            return tr("The file belongs to another user, who alone may write it. Copy it into a "
+                      "folder of yours and load the copy, or have it made yours, for example "
+                      "with this command in a terminal, then save again:\n\nsudo chown "
+                      "\"$USER\" %1")
+                .arg(quoted);
+        case Kind::FolderNotWritable:
+#ifdef Q_OS_WIN
+            return tr("This state is saved as a new file put in the old one's place, and you may "
+                      "not make files in its folder %1. Allow yourself to write the folder, or "
+                      "copy the state into a folder of yours and load the copy, then save again.")
+                .arg(Quoted(problem.subject));
+#else
+            return tr("This state is saved as a new file put in the old one's place, and you may "
+                      "not make files in its folder. Make the folder writable, for example with "
+                      "this command in a terminal, or copy the state into a folder of yours and "
+                      "load the copy, then save again:\n\nchmod u+w %1")
+                .arg(quoted);
+#endif
+        case Kind::DiskFull:
+            return tr("The disk is full. Make room on it, for example by deleting files you no "
+                      "longer need, then save again.");
+        case Kind::FileVanished:
+            return tr("The file is no longer there: it may have been moved, renamed or deleted. "
+                      "Save the state in the emulator again, then save here again: the editor "
+                      "then asks before it writes your changes into the new file.");
+        default:
+            return otherwise;
     }
 }
 
 // The running game's sentences; game is its name as RetroArch gives it.
-QString Messages::gameText(const Problem& problem, const QString& game) {
+QString Messages::gameText(const Problem& problem, const QString& game, bool answered) {
     const QString port = QString::number(problem.number);
+    if (problem.kind == Kind::WritesOutOfReach)
+        return tr("QUsb2Snes reaches only the FXPak Pro's copy of the game's memory, not the "
+                  "console's, so your changes would not reach the game, and nothing was written. "
+                  "The window shows and follows the values; to change them, use SNI instead, "
+                  "which writes into the console's own memory.");
+    if (!problem.server.isEmpty()) {
+        const QString text = servedText(problem, game);
+        if (!text.isEmpty()) return text;
+    }
     switch (problem.kind) {
         case Kind::GameNotAnswering: {
+            if (answered && problem.subject.isEmpty()) {
+                return tr("RetroArch no longer answers at port %1: it may have quit, or closed "
+                          "the game. Start it again with the game, then open the running game "
+                          "again.")
+                    .arg(port);
+            }
             QString text = tr("RetroArch does not answer on this computer at port %1. Start "
                               "RetroArch with the game, and turn on its network commands: "
                               "Settings > Network > Network Commands, or network_cmd_enable = "
@@ -360,8 +492,21 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
                 text += u' ' + tr("%1 has them turned off.").arg(Quoted(problem.subject));
             return text;
         }
+        case Kind::GameAnswersOddly:
+            return tr("Something answers at port %1 on this computer, but not as RetroArch does: "
+                      "another program may be using the port. Close that program, or give "
+                      "RetroArch another port (network_cmd_port in retroarch.cfg), then open the "
+                      "running game again.")
+                .arg(port);
         case Kind::GameNotReached:
             return tr("The editor could not talk to RetroArch at port %1.").arg(port);
+        case Kind::PortHeldByOther:
+            return tr("Another account on this computer holds RetroArch's port %1, so it could "
+                      "read what the editor sends there and answer in RetroArch's place. The "
+                      "editor sent nothing. Close the program of that account that holds the "
+                      "port, or give RetroArch another port (network_cmd_port in retroarch.cfg), "
+                      "then open the running game again.")
+                .arg(port);
         case Kind::NoGameRunning:
             return tr(
                 "RetroArch runs no game. Load Duskvale in RetroArch, then open the running "
@@ -371,7 +516,7 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
                       "Load Duskvale with a Super Nintendo core.")
                 .arg(problem.subject);
         case Kind::NoMemoryShown:
-            return tr("The core that RetroArch runs %1 with shows none of the game's memory, so "
+            return tr("RetroArch runs %1 with a core that shows none of the game's memory, so "
                       "its values cannot be read or changed while it plays. Save a state in "
                       "RetroArch and load that file here instead, or run the game with another "
                       "core, such as bsnes-mercury, Snes9x or Mesen-S.")
@@ -387,7 +532,7 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
             return (problem.kind == Kind::NothingWritten
                         ? tr("Nothing was written: %1")
                         : tr("Your changes may not all have reached the game: %1"))
-                .arg(gameText(why, game));
+                .arg(gameText(why, game, true));
         }
         case Kind::SwitchedWhileWriting:
             return problem.subject.isEmpty()
@@ -409,41 +554,121 @@ QString Messages::gameText(const Problem& problem, const QString& game) {
         case Kind::NoGameModule:
             return tr("This editor was installed without its part for running games.");
         case Kind::UnknownStatus:
-        default:
             return tr("RetroArch gave an answer the editor does not know.");
+        default: {
+            // A kind that only other servers give, told of RetroArch all the same.
+            Problem named = problem;
+            named.server = QStringLiteral("RetroArch");
+            return servedText(named, game);
+        }
     }
 }
 
-bool IsLoadRefusal(Kind kind) { return kind <= Kind::Layout; }
-bool IsGameKind(Kind kind) { return kind >= Kind::GameNotAnswering; }
-// The running game's kinds that come of opening or reading it.
-bool IsGameRefusal(Kind kind) {
-    return (kind >= Kind::GameNotAnswering && kind <= Kind::NoMemoryShown) ||
-           kind == Kind::NoGameModule;
+QString Messages::servedText(const Problem& problem, const QString& game) {
+    const QString port = QString::number(problem.number);
+    const QString& server = problem.server;
+    switch (problem.kind) {
+        case Kind::GameNotAnswering:
+            return tr("%1 does not answer on this computer at port %2. %3")
+                .arg(server, port, problem.turnOn);
+        case Kind::GameNotReached:
+            return tr("%1 at port %2 could not be reached.").arg(server, port);
+        case Kind::PortHeldByOther:
+            return tr("%1 is looked for at port %2, which another account on this computer "
+                      "holds too, so it could read what the editor sends there and answer in the "
+                      "server's place. The editor sent nothing. Close the program of that "
+                      "account that holds the port, then open the running game again.")
+                .arg(server, port);
+        case Kind::ManyDevices:
+            return tr("%1 offers several devices:\n%2\nLeave only the one that runs Duskvale, "
+                      "then open the running game again.")
+                .arg(server, problem.subject);
+        case Kind::NoGameRunning:
+            return tr("%1 runs no game. Start Duskvale, then open the running game again.")
+                .arg(server);
+        case Kind::GameSwitched:
+            return tr("%1 now runs %2, not %3. Nothing was written; open the running game again "
+                      "to see its values.")
+                .arg(server, Quoted(problem.subject), Quoted(game));
+        case Kind::SwitchedWhileWriting:
+            return problem.subject.isEmpty()
+                       ? tr("%1 stopped running %2 just as your changes were sent, so they may "
+                            "not have reached it. Open the running game again to see its values.")
+                             .arg(server, Quoted(game))
+                       : tr("%1 stopped running %2 just as your changes were sent: they may have "
+                            "gone into %3 instead. Open the running game again to see its "
+                            "values.")
+                             .arg(server, Quoted(game), Quoted(problem.subject));
+        case Kind::WriteRefused:
+            return tr("%1 did not write your changes into %2.").arg(server, Quoted(game));
+        case Kind::UnknownStatus:
+            return tr("%1 gave an answer the editor does not know.").arg(server);
+        default:
+            return {};
+    }
+}
+
+bool IsGameKind(Kind kind) {
+    return GroupOf(kind) == Group::GameRefusal || GroupOf(kind) == Group::GameWrite;
+}
+
+// A part of a question alone: what the file loses, or why the save replaces it.
+QString PartText(const Problem& problem, const QString& fileName) {
+    const QString lost = Messages::lost(problem.kind);
+    if (!lost.isEmpty()) return lost;
+    Problem replacing = problem;
+    replacing.parts = {problem.kind};
+    return Messages::tr("%1 %2, so Save writes it as a new file and puts it in the old one's "
+                        "place.")
+        .arg(Quoted(fileName), Messages::replacing(replacing));
 }
 
 }  // namespace
 
 QString Quoted(const QString& fileName) {
-    return QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(fileName));
+    //: A name as the messages quote it, in the quotation marks of the language.
+    return Messages::tr("\u201C%1\u201D").arg(QDir::toNativeSeparators(fileName));
 }
 
 Message Tell(const Problem& problem, const QString& fileName) {
-    if (IsGameKind(problem.kind)) {
-        return {
-            problem.kind,
-            IsGameRefusal(problem.kind) ? Messages::tr("Open Running Game") : Messages::tr("Save"),
-            Messages::gameText(problem, fileName), problem.account};
+    const Kind kind = problem.kind;
+    const QString save = Messages::tr("Save");
+    switch (GroupOf(kind)) {
+        case Group::Load:
+            return {kind, Messages::tr("Load"), Messages::loadRefusal(problem, fileName),
+                    Messages::tr("File: %1\n\n%2")
+                        .arg(QDir::toNativeSeparators(fileName), Messages::account(problem))};
+        case Group::Field:
+        case Group::SaveRefusal:
+            return {kind, save, Messages::saveText(problem, fileName), Messages::account(problem)};
+        case Group::WriteCause:
+            return {kind, save, Messages::refusedWrite(problem), problem.account};
+        case Group::PutBack:
+            return {kind, Messages::tr("Put Back"), Messages::putBackText(problem, fileName),
+                    Messages::account(problem)};
+        // The questions and warnings give their account in their text, but for the store's
+        // reason for a backup not kept, which is the system's, in the details.
+        case Group::Question:
+        case Group::SavedBut:
+            return {kind, save, Messages::saveText(problem, fileName),
+                    kind == Kind::NoBackup ? Messages::account(problem) : QString()};
+        case Group::BackupCause:
+            return {kind, save, Messages::backupNotKept(kind), problem.account};
+        case Group::QuestionPart:
+            return {kind, save, PartText(problem, fileName), {}};
+        case Group::Note:
+            if (kind == Kind::ManyDropped) return TellManyDropped(problem.number);
+            if (kind == Kind::NothingLoaded) return TellNothingLoaded();
+            if (kind == Kind::DropsEdits) return AskDropEdits(fileName);
+            return TellValues(fileName, {});
+        case Group::GameRefusal:
+            return {kind, Messages::tr("Open Running Game"), Messages::gameText(problem, fileName),
+                    problem.account};
+        case Group::GameWrite:
+            if (kind == Kind::ValuesNotHeld) return TellNotHeld(fileName, {});
+            return {kind, save, Messages::gameText(problem, fileName), problem.account};
     }
-    if (IsLoadRefusal(problem.kind)) {
-        return {problem.kind, Messages::tr("Load"), Messages::loadRefusal(problem, fileName),
-                Messages::tr("File: %1\n\n%2")
-                    .arg(QDir::toNativeSeparators(fileName), Messages::account(problem))};
-    }
-    // The questions and warnings give their account in their text.
-    const bool accountInText = problem.kind >= Kind::ChangedOnDisk;
-    return {problem.kind, Messages::tr("Save"), Messages::saveText(problem, fileName),
-            accountInText ? QString() : Messages::account(problem)};
+    return {kind, save, {}, problem.account};  // no group comes here: the switch names each
 }
 
 Message TellChanged(const Problem& problem, const QString& fileName) {
@@ -452,7 +677,7 @@ Message TellChanged(const Problem& problem, const QString& fileName) {
         message.text = Messages::tr(
                            "The running game can no longer be read. %1\n\nThe window keeps the "
                            "values it showed.")
-                           .arg(message.text);
+                           .arg(Messages::gameText(problem, fileName, true));
         return message;
     }
     message.text = Messages::tr(
@@ -543,6 +768,16 @@ Message TellManyDropped(qsizetype count) {
             Messages::tr("Drop one save state at a time: the editor shows the values of one "
                          "file. Of the %1 files dropped, none was loaded.")
                 .arg(count),
+            {}};
+}
+
+Message AskDropEdits(const QString& fileName) {
+    return {Kind::DropsEdits,
+            Messages::tr("Open Running Game"),
+            Messages::tr("You have changed values of %1 that are not saved. The running game's "
+                         "values take their place in the window.\n\nOpen the running game and "
+                         "drop your changes? To keep them, cancel and save first.")
+                .arg(Quoted(QFileInfo(fileName).fileName())),
             {}};
 }
 

@@ -60,5 +60,8 @@ Message TellNotHeld(const QString& name, std::span<const HeldValue> values);
 Message TellManyDropped(qsizetype count);
 // Save before any state was loaded: how to load one.
 Message TellNothingLoaded();
+// The running game is to be opened while the window holds unsaved changes to the named file:
+// drop them?
+Message AskDropEdits(const QString& fileName);
 
 }  // namespace duskvale

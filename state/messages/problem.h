@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace duskvale {
 
@@ -57,6 +58,19 @@ enum class Kind {
                 // name back; subject: the name the old one now has
     NoNewFile,             // no new file could be made beside the target
     ChangedNothingToSave,  // the file changed on disk, and the window holds no change to save
+    // Why the system refused a save's write, as the file and its folder show it afterwards: the
+    // part of NotOpenedForWrite, NoNewFile or LeftAsItWas; subject: the file, or for
+    // FolderNotWritable its folder.
+    FileReadOnly,       // the user's own file without the write permission
+    OwnedByOther,       // another user's file, or folder, that the user may not write
+    FolderNotWritable,  // the folder a new file would be made in
+    DiskFull,           // no room left on the disk, or the user's quota used up
+    FileVanished,       // no file of that name any more
+    // Why a backup could not be kept, the part of NoBackup (or DiskFull):
+    NoBackupStore,        // there is no folder for backups: no home folder, or none that exists
+    BackupStoreUnusable,  // a folder of the store is a link, no folder, another's, open to others,
+                          // or cannot be made
+    BackupNotWritten,     // the copy could not be written into its folder
 
     // A backup that is not put back; subject: when it was kept.
     BackupUnreadable,              // account: why
@@ -93,13 +107,18 @@ enum class Kind {
     ManyDropped,
     // Save before any state was loaded.
     NothingLoaded,
+    // Opening the running game while the window holds changes to a file that are not saved.
+    DropsEdits,
 
-    // The game running in RetroArch, which the messages name as RetroArch does; number: the
-    // port. Its read refused:
+    // The running game, which the messages name as its server does; number: the port. Its read
+    // refused:
     GameNotAnswering,  // nothing answers at the port; subject: the retroarch.cfg that turns the
                        // network commands off, where one does
     GameNotReached,    // the editor's socket failed
+    GameAnswersOddly,  // what answers at the port answers nothing as RetroArch does
+    PortHeldByOther,   // another account's socket is bound at the port; nothing was sent
     NoGameRunning,     // RetroArch runs no game
+    ManyDevices,       // subject: the devices a usb2snes server offers, a line each
     OtherSystem,       // subject: the system RetroArch names
     UnknownStatus,     // RetroArch's answer is none the editor knows
     NoMemoryShown,     // subject: the game; its core shows none of the game's memory
@@ -110,6 +129,8 @@ enum class Kind {
     SwitchedWhileWriting,  // another game started as the writes went; subject: its name, empty
                            // when RetroArch then ran none the editor knows
     WriteRefused,          // RetroArch answered a write with an error
+    WritesOutOfReach,      // the server (QUsb2Snes) reaches only the FXPak's copy of the
+                           // console's memory
     // What a write into it asks: the game's values lie outside the fields' ranges.
     OddGameValues,
     // Written, but the game no longer holds every value written.
@@ -117,6 +138,25 @@ enum class Kind {
     // The editor's part for running games could not be loaded.
     NoGameModule,
 };
+
+// What a kind is to the messages: which sentences tell it, under which title, and whether its
+// account is its details. Every kind has one, given by GroupOf's switch, which names each kind.
+enum class Group {
+    Load,          // a file that is not loaded
+    Field,         // a field whose value has no byte
+    SaveRefusal,   // a save that is not made, or not made whole
+    WriteCause,    // why the system refused a save's write, as a part of one
+    BackupCause,   // why a backup could not be kept, as a part of the question
+    PutBack,       // a backup that is not put back, and the question before it is
+    Question,      // what a save asks before it writes
+    QuestionPart,  // a part of a question: what a save that replaces the file loses or is
+    SavedBut,      // written, but the user should still know
+    Note,          // what the window tells or asks of itself: values of a load, many files,
+                   // nothing loaded, edits the running game would drop
+    GameRefusal,   // the running game's read refused
+    GameWrite,     // a write into the running game refused, asked about, or not held
+};
+Group GroupOf(Kind kind);
 
 struct Problem {
     explicit Problem(Kind kind, QString account = {}, QString subject = {})
@@ -129,6 +169,13 @@ struct Problem {
     QList<Kind> parts;
     std::optional<Field> field = std::nullopt;
     QList<Field> fields;  // the fields a kind names, in the field map's order
+    // The running game's: who serves it and what turns it on, as its protocol words them; empty
+    // for RetroArch's.
+    QString server;
+    QString turnOn;
+    // For a field's kind, the other fields whose values have no byte either, each with its
+    // own kind, in the field map's order.
+    std::vector<Problem> others;
 };
 
 // A value, or the problem that kept the step from giving one.

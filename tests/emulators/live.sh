@@ -33,8 +33,10 @@ skip() { echo "SKIP ($case_name): $*"; exit 77; }
 cores=${DUSKVALE_LIBRETRO_CORES:-}
 case $case_name in
     bsnes-mercury | window | run)
-        core=$(ls /usr/lib/*/libretro/bsnes_mercury_balanced_libretro.so 2>/dev/null | head -n 1)
-        [ -n "$core" ] || skip "no bsnes-mercury core (libretro-bsnes-mercury-balanced)"
+        # Without one the pattern stays as it is, which is no file.
+        found=(/usr/lib/*/libretro/bsnes_mercury_balanced_libretro.so)
+        core=${found[0]}
+        [ -f "$core" ] || skip "no bsnes-mercury core (libretro-bsnes-mercury-balanced)"
         ;;
     snes9x | snes9x2010 | snes9x2005 | mesen-s | bsnes-115)
         [ -n "$cores" ] && [ -d "$cores" ] || skip "no libretro cores (DUSKVALE_LIBRETRO_CORES)"
@@ -132,7 +134,7 @@ run_window() {
         find_window() { window=$(xdotool search --all --onlyvisible --pid "$shown" --name "$1" | head -n 1) && [ -n "$window" ]; }
         wait_for 60 find_window 'Duskvale' || fail_editor "no editor window ($way)"
         if [ $way = menu ]; then
-            xdotool windowfocus --sync "$window" key --clearmodifiers alt+r o
+            xdotool windowfocus --sync "$window" key --clearmodifiers alt+r r
         fi
         # The title: the game's name, then the way (a dash between them).
         wait_for 60 find_window '^rom [^ ]+ live [^ ]' ||

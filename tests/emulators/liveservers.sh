@@ -48,8 +48,10 @@ usable() {
 core=
 case $case_name in
     qusb2snes-bsnes-mercury)
-        core=$(ls /usr/lib/*/libretro/bsnes_mercury_balanced_libretro.so 2>/dev/null | head -n 1)
-        [ -n "$core" ] || skip "no bsnes-mercury core (libretro-bsnes-mercury-balanced)"
+        # Without one the pattern stays as it is, which is no file.
+        found=(/usr/lib/*/libretro/bsnes_mercury_balanced_libretro.so)
+        core=${found[0]}
+        [ -f "$core" ] || skip "no bsnes-mercury core (libretro-bsnes-mercury-balanced)"
         ;;
     qusb2snes-snes9x) core=$cores/snes9x/snes9x_libretro.so ;;
     nwa | qusb2snes-nwa) ;;

@@ -148,17 +148,22 @@ edit_state() {
 # The emulators under X read the keyboard once a frame, and a busy machine gives them few
 # frames: a key is held for a good many of them, and one whose effect is seen (a state
 # written) until then. The window takes the keyboard's focus first (no window manager).
+# The keys go by their keycodes in the evdev map that Xvfb starts with: given a key's name,
+# xdotool presses whatever modifiers the keyboard data lists it under, and with newer data
+# (xkb-data 2.48) that is Alt for F5.
 window=''
+declare -A keycodes=([F2]=68 [F4]=70 [F5]=71 [F7]=73)
 key() {
-    xdotool windowfocus --sync "$window" keydown "$1" sleep 0.3 keyup "$1" ||
-        fail_log "xdotool could not press $1"
+    xdotool windowfocus --sync "$window" keydown "${keycodes[$1]}" sleep 0.3 \
+        keyup "${keycodes[$1]}" || fail_log "xdotool could not press $1"
 }
 hold() {  # KEY COMMAND [ARG...]
     local key=$1 seen=0
     shift
-    xdotool windowfocus --sync "$window" keydown "$key" || fail_log "xdotool could not press $key"
+    xdotool windowfocus --sync "$window" keydown "${keycodes[$key]}" ||
+        fail_log "xdotool could not press $key"
     wait_for $bound "$@" || seen=1
-    xdotool keyup "$key" || fail_log "xdotool could not release $key"
+    xdotool keyup "${keycodes[$key]}" || fail_log "xdotool could not release $key"
     return $seen
 }
 

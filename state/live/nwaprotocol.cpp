@@ -1,0 +1,292 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Requests go one at a time, each waiting for its whole reply before the next is sent, so that a
+// reply is always the last request's; a reply that does not come whole in time, or is neither
+// text nor binary, closes the connection, and the next look opens a new one. A read must give
+// exactly the bytes asked for; an error reply to it, or a status that is not a running game,
+// reads nothing. Every request is built by NwaRead or NwaWrite, which keep each offset inside
+// work RAM since the emulators check none.
+#include "nwaprotocol.h"
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QNetworkProxy>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace duskvale {
+
+namespace {
+
+constexpr int kSliceMs = 20;
+constexpr qint64 kLongestReply = 1 << 16;
+constexpr qsizetype kLongestName = 120;
+
+QByteArray Range(std::uint32_t offset, qint64 count) {
+    return "WRAM;$" + QByteArray::number(offset, 16) + ';' + QByteArray::number(count);
+}
+
+}  // namespace
+
+QByteArray NwaRead(std::span<const WramRange> ranges) {
+    if (ranges.empty()) return {};
+    QByteArray request = "CORE_READ WRAM";
+    for (const WramRange& range : ranges) {
+        if (!InWram(range.offset, range.count)) return {};
+        request += Range(range.offset, range.count).mid(4);
+    }
+    return request + '\n';
+}
+
+QByteArray NwaWrite(const WramPatch& patch) {
+    if (!InWram(patch.offset, patch.bytes.size())) return {};
+    QByteArray frame(5, '\0');
+    qToBigEndian(quint32(patch.bytes.size()), frame.data() + 1);
+    return "bCORE_WRITE " + Range(patch.offset, patch.bytes.size()) + '\n' + frame + patch.bytes;
+}
+
+QString NwaProtocol::Reply::value(const QString& key) const {
+    for (const auto& [name, value] : text)
+        if (name == key) return value;
+    return {};
+}
+
+NwaProtocol::NwaProtocol(quint16 port, Timing timing) : port_(port), timing_(timing) {}
+
+LiveWay NwaProtocol::way() const {
+    return {tr("The emulator"),
+            tr("Start an emulator that offers emulator network access, such as Snes9x or "
+               "bsnes-plus with NWA, with the game, and turn its network access on.")};
+}
+
+QString NwaProtocol::describe() const {
+    return tr("%1 at port %2, by emulator network access")
+        .arg(emulator_.isEmpty() ? tr("The emulator") : emulator_, QString::number(port_));
+}
+
+QString NwaProtocol::via() const {
+    return emulator_.isEmpty() ? tr("emulator network access") : emulator_;
+}
+
+Problem NwaProtocol::problem(Kind kind, const QString& account, const QString& subject) const {
+    Problem found(kind, account, subject);
+    found.number = port_;
+    return found;
+}
+
+Problem NwaProtocol::unreachable() const {
+    return problem(Kind::GameNotAnswering,
+                   QStringLiteral("Port %1 on 127.0.0.1: %2").arg(port_).arg(error_));
+}
+
+bool NwaProtocol::connected() {
+    if (cancelled_) return false;
+    if (socket_.state() == QAbstractSocket::ConnectedState) return true;
+    socket_.abort();
+    buffer_.clear();
+    socket_.setProxy(QNetworkProxy::NoProxy);
+    socket_.connectToHost(QHostAddress(QHostAddress::LocalHost), port_);
+    const QDeadlineTimer deadline(timing_.replyMs);
+    while (socket_.state() != QAbstractSocket::ConnectedState) {
+        if (cancelled_ || deadline.hasExpired() ||
+            socket_.state() == QAbstractSocket::UnconnectedState) {
+            error_ = socket_.state() == QAbstractSocket::UnconnectedState
+                         ? socket_.errorString()
+                         : QStringLiteral("No connection in %1 ms.").arg(timing_.replyMs);
+            socket_.abort();
+            return false;
+        }
+        socket_.waitForConnected(kSliceMs);
+    }
+    // The emulator's name, for the title, asked once for each connection.
+    if (const std::optional<Reply> info = ask("EMULATOR_INFO\n"); info && !info->binary) {
+        const QString name = info->value(QStringLiteral("name")).left(40);
+        const QString version = info->value(QStringLiteral("version")).left(20);
+        if (!name.isEmpty()) emulator_ = version.isEmpty() ? name : name + u' ' + version;
+    }
+    return socket_.state() == QAbstractSocket::ConnectedState;
+}
+
+bool NwaProtocol::waitFor(qint64 bytes) {
+    const QDeadlineTimer deadline(timing_.replyMs);
+    while (buffer_.size() < bytes) {
+        if (socket_.bytesAvailable() > 0) {
+            buffer_ += socket_.readAll();
+            continue;
+        }
+        if (cancelled_ || deadline.hasExpired() ||
+            socket_.state() != QAbstractSocket::ConnectedState) {
+            error_ = socket_.state() != QAbstractSocket::ConnectedState
+                         ? QStringLiteral("The emulator closed the connection.")
+                         : QStringLiteral("No whole reply came in %1 ms.").arg(timing_.replyMs);
+            return false;
+        }
+        socket_.waitForReadyRead(int(std::min<qint64>(kSliceMs, deadline.remainingTime())));
+    }
+    return true;
+}
+
+std::optional<NwaProtocol::Reply> NwaProtocol::ask(const QByteArray& request) {
+    const auto lost = [&]() -> std::optional<Reply> {
+        socket_.abort();
+        buffer_.clear();
+        return std::nullopt;
+    };
+    // Whatever came unasked is no reply to this request.
+    if (socket_.bytesAvailable() > 0 || !buffer_.isEmpty()) {
+        error_ = QStringLiteral("The emulator sent what was not asked for.");
+        return lost();
+    }
+    sent_ << request.left(request.indexOf('\n'));
+    if (socket_.write(request) != request.size() || !socket_.flush()) {
+        error_ = socket_.errorString();
+        return lost();
+    }
+    if (!waitFor(1)) return lost();
+    Reply reply;
+    if (buffer_[0] == '\0') {
+        if (!waitFor(5)) return lost();
+        const quint32 size = qFromBigEndian<quint32>(buffer_.constData() + 1);
+        if (size > kLongestReply) {
+            error_ = QStringLiteral("A binary reply of %1 bytes.").arg(size);
+            return lost();
+        }
+        if (!waitFor(5 + qint64(size))) return lost();
+        reply.binary = true;
+        reply.bytes = buffer_.mid(5, size);
+        buffer_.remove(0, 5 + qsizetype(size));
+    } else if (buffer_[0] == '\n') {
+        qsizetype end = -1;
+        while ((end = buffer_.indexOf("\n\n")) < 0) {
+            if (buffer_.size() > kLongestReply) {
+                error_ = QStringLiteral("A text reply longer than %1 bytes.").arg(kLongestReply);
+                return lost();
+            }
+            if (!waitFor(buffer_.size() + 1)) return lost();
+        }
+        const QByteArray text = buffer_.mid(1, end);
+        buffer_.remove(0, end + 2);
+        for (const QByteArray& line : text.split('\n')) {
+            if (line.isEmpty()) continue;
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0) {
+                error_ = QStringLiteral("A text reply line without a key: %1")
+                             .arg(QString::fromUtf8(line.left(80)));
+                return lost();
+            }
+            reply.text.push_back({QString::fromUtf8(line.left(colon)).trimmed(),
+                                  QString::fromUtf8(line.mid(colon + 1)).trimmed()});
+        }
+    } else {
+        error_ = QStringLiteral("A reply that is neither text nor binary.");
+        return lost();
+    }
+    if (!buffer_.isEmpty()) {
+        error_ = QStringLiteral("More came than one reply.");
+        return lost();
+    }
+    return reply;
+}
+
+Result<Running> NwaProtocol::running() {
+    if (!connected()) return unreachable();
+    const std::optional<Reply> status = ask("EMULATION_STATUS\n");
+    if (!status) return unreachable();
+    QStringList said;
+    for (const auto& [key, value] : status->text) said << key + u':' + value.left(kLongestName);
+    const QString account = QStringLiteral("EMULATION_STATUS: %1").arg(said.join(u' '));
+    if (status->binary || !status->value(QStringLiteral("error")).isEmpty())
+        return problem(Kind::UnknownStatus, account);
+    const QString state = status->value(QStringLiteral("state"));
+    if (state == u"no_game" || state == u"stopped") return problem(Kind::NoGameRunning, account);
+    if (state != u"running" && state != u"paused") return problem(Kind::UnknownStatus, account);
+    Running running;
+    running.game = status->value(QStringLiteral("game")).left(kLongestName);
+    running.status = account;
+    running.identity = running.game;
+    // The game's file, where the emulator tells it, sets apart games of the same title.
+    if (const std::optional<Reply> info = ask("GAME_INFO\n")) {
+        if (!info->binary && info->value(QStringLiteral("error")).isEmpty()) {
+            for (const auto& [key, value] : info->text) {
+                running.identity += u'\n' + key + u':' + value;
+                if (key == u"file") running.mark = value.section(u'/', -1).left(kLongestName);
+            }
+        }
+    } else {
+        return unreachable();
+    }
+    if (running.game.isEmpty()) running.game = tr("the running game");
+    return running;
+}
+
+Result<std::vector<QByteArray>> NwaProtocol::reads(std::span<const WramRange> ranges) {
+    std::vector<QByteArray> bytes;
+    if (ranges.empty()) return bytes;
+    const QByteArray request = NwaRead(ranges);
+    if (request.isEmpty()) return problem(Kind::UnknownStatus);
+    qsizetype total = 0;
+    for (const WramRange& range : ranges) total += range.count;
+    const std::optional<Reply> reply = ask(request);
+    if (!reply) return unreachable();
+    const QString asked = QString::fromLatin1(request.trimmed().left(200));
+    if (!reply->binary)
+        return problem(Kind::UnknownStatus, QStringLiteral("%1: %2 (%3)")
+                                                .arg(asked, reply->value(QStringLiteral("error")),
+                                                     reply->value(QStringLiteral("reason"))));
+    if (reply->bytes.size() != total)
+        return problem(Kind::UnknownStatus, QStringLiteral("%1: %2 bytes instead of %3")
+                                                .arg(asked)
+                                                .arg(reply->bytes.size())
+                                                .arg(total));
+    // What an emulator may give for memory it could not read.
+    if (std::all_of(reply->bytes.begin(), reply->bytes.end(), [](char byte) { return byte == 0; }))
+        return problem(Kind::UnknownStatus, QStringLiteral("%1: only zeros").arg(asked));
+    qsizetype at = 0;
+    for (const WramRange& range : ranges) {
+        bytes.push_back(reply->bytes.mid(at, range.count));
+        at += range.count;
+    }
+    return bytes;
+}
+
+Result<Look> NwaProtocol::look(std::span<const WramRange> ranges) {
+    Result<Running> now = running();
+    if (!now) return now.problem();
+    Result<std::vector<QByteArray>> bytes = reads(ranges);
+    if (!bytes) return bytes.problem();
+    Look look;
+    look.running = *now;
+    look.bytes = std::move(*bytes);
+    return look;
+}
+
+Result<Look> NwaProtocol::write(std::span<const WramPatch> patches,
+                                std::span<const WramRange> readBack) {
+    for (const WramPatch& patch : patches)
+        if (NwaWrite(patch).isEmpty()) return problem(Kind::UnknownStatus);
+    const auto partly = [&](Problem why) {
+        why.parts = {why.kind};
+        why.kind = Kind::PartlyWritten;
+        return why;
+    };
+    if (!connected()) return partly(unreachable());
+    Look look;
+    for (const WramPatch& patch : patches) {
+        const std::optional<Reply> reply = ask(NwaWrite(patch));
+        if (!reply) return partly(unreachable());
+        if (reply->binary || !reply->text.isEmpty()) {
+            look.refused = true;
+            look.refusal = QStringLiteral("%1 (%2)").arg(reply->value(QStringLiteral("error")),
+                                                         reply->value(QStringLiteral("reason")));
+            break;
+        }
+    }
+    Result<Running> now = running();
+    if (now) look.running = *now;
+    if (!now) look.running.status = now.problem().account;
+    if (!now || look.refused) return look;
+    if (Result<std::vector<QByteArray>> bytes = reads(readBack)) look.bytes = std::move(*bytes);
+    return look;
+}
+
+}  // namespace duskvale

@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The WebSocket's messages are gathered as they come, on the thread that made the protocol, by a
+// local event loop that runs while a request waits; a reply is awaited for a bounded time, and a
+// request without one (Attach, Name, PutAddress) goes on at once. An error closes the server's
+// end: the next look connects again. A read's binary messages must add up to exactly the bytes
+// asked for in time, and eight zeros, which SNI gives for a read that failed, read nothing.
+#include "usb2snesprotocol.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkProxy>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace duskvale {
+
+namespace {
+
+constexpr int kSliceMs = 20;
+constexpr qsizetype kLongestReply = 1 << 16;
+constexpr qsizetype kLongestName = 120;
+
+QString Hex(std::uint32_t value) { return QString::number(value, 16).toUpper(); }
+
+// An FXPak's game is the ROM's path on its card; its menu is a ROM of its own there.
+bool IsMenu(const QString& path) {
+    const QString name = path.section(u'/', -1).toLower();
+    return path.startsWith(u"/sd2snes/", Qt::CaseInsensitive) &&
+           (name == u"menu.bin" || name == u"m3nu.bin");
+}
+
+// Info's kind of device: QUsb2Snes names an FXPak "SD2SNES", SNI "FXPak Pro".
+bool IsFxPak(const QString& kind) {
+    return kind == u"SD2SNES" || kind.startsWith(u"FXPak", Qt::CaseInsensitive);
+}
+
+// A ROM's path shown as its name, "Duskvale (USA)".
+QString GameName(const QString& path) {
+    QString name = path.section(u'/', -1).section(u'\\', -1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0) name.truncate(dot);
+    return name.left(kLongestName);
+}
+
+}  // namespace
+
+QStringList Usb2SnesOperands(std::span<const WramRange> ranges) {
+    QStringList operands;
+    for (const WramRange& range : ranges) {
+        if (!InWram(range.offset, range.count)) return {};
+        operands << Hex(kUsb2SnesWram + range.offset) << Hex(std::uint32_t(range.count));
+    }
+    return operands;
+}
+
+Usb2SnesProtocol::Usb2SnesProtocol(quint16 port, Timing timing) : port_(port), timing_(timing) {
+    socket_.setProxy(QNetworkProxy::NoProxy);
+    QObject::connect(&socket_, &QWebSocket::textMessageReceived, &socket_,
+                     [this](const QString& text) {
+                         if (texts_.size() < 16) texts_ << text.left(kLongestReply);
+                     });
+    QObject::connect(&socket_, &QWebSocket::binaryMessageReceived, &socket_,
+                     [this](const QByteArray& bytes) {
+                         if (binary_.size() <= kLongestReply) binary_ += bytes;
+                     });
+}
+
+LiveWay Usb2SnesProtocol::way() const {
+    return {tr("The usb2snes server"),
+            tr("Start QUsb2Snes or SNI, with the FXPak Pro connected or the emulator running "
+               "the game.")};
+}
+
+QString Usb2SnesProtocol::describe() const {
+    return tr("%1 through %2 at port %3").arg(via(), server_, QString::number(port_));
+}
+
+QString Usb2SnesProtocol::via() const {
+    if (kind_.isEmpty()) return tr("a usb2snes server");
+    // SNI reaches an FXPak's console itself: the cartridge is the way.
+    if (IsFxPak(kind_) && server_ == u"SNI") return QStringLiteral("FXPak Pro");
+    QString kind = kind_;
+    if (IsFxPak(kind_)) kind = QStringLiteral("FXPak Pro");
+    if (kind_.compare(u"retroarch", Qt::CaseInsensitive) == 0) kind = QStringLiteral("RetroArch");
+    // QUsb2Snes's word for an emulator it reaches by NWA; the device's name starts with the
+    // emulator's, "Snes9x - Happy Duck".
+    if (kind_ == u"NWAccess") kind = device_.section(QStringLiteral(" - "), 0, 0).left(40);
+    return tr("%1 through %2").arg(kind, server_);
+}
+
+Problem Usb2SnesProtocol::problem(Kind kind, const QString& account,
+                                  const QString& subject) const {
+    Problem found(kind, account, subject);
+    found.number = port_;
+    return found;
+}
+
+Problem Usb2SnesProtocol::unreachable() const {
+    return problem(Kind::GameNotAnswering,
+                   QStringLiteral("ws://127.0.0.1:%1: %2").arg(port_).arg(error_));
+}
+
+bool Usb2SnesProtocol::waitFor(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(timing_.replyMs);
+    while (!done()) {
+        if (cancelled_ || deadline.hasExpired() ||
+            (socket_.state() != QAbstractSocket::ConnectedState &&
+             socket_.state() != QAbstractSocket::ConnectingState &&
+             socket_.state() != QAbstractSocket::HostLookupState)) {
+            if (error_.isEmpty() || socket_.state() == QAbstractSocket::ConnectedState)
+                error_ = socket_.state() == QAbstractSocket::UnconnectedState
+                             ? QStringLiteral("The server closed the connection: %1 %2")
+                                   .arg(int(socket_.closeCode()))
+                                   .arg(socket_.closeReason().left(200))
+                             : QStringLiteral("No reply came in %1 ms.").arg(timing_.replyMs);
+            return false;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(kSliceMs, &loop, &QEventLoop::quit);
+        QObject::connect(&socket_, &QWebSocket::textMessageReceived, &loop, &QEventLoop::quit);
+        QObject::connect(&socket_, &QWebSocket::binaryMessageReceived, &loop, &QEventLoop::quit);
+        QObject::connect(&socket_, &QWebSocket::connected, &loop, &QEventLoop::quit);
+        QObject::connect(&socket_, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+bool Usb2SnesProtocol::send(const QString& opcode, const QStringList& operands) {
+    QJsonObject request{{QStringLiteral("Opcode"), opcode},
+                        {QStringLiteral("Space"), QStringLiteral("SNES")}};
+    if (!operands.isEmpty())
+        request.insert(QStringLiteral("Operands"), QJsonArray::fromStringList(operands));
+    const QString text = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    // Nothing from before this request is its reply.
+    texts_.clear();
+    binary_.clear();
+    sent_ << text;
+    return socket_.sendTextMessage(text) == text.toUtf8().size();
+}
+
+std::optional<QJsonArray> Usb2SnesProtocol::results() {
+    if (!waitFor([&] { return !texts_.isEmpty(); })) return std::nullopt;
+    const QJsonDocument reply = QJsonDocument::fromJson(texts_.takeFirst().toUtf8());
+    if (!reply.isObject()) {
+        error_ = QStringLiteral("A reply that is no JSON object.");
+        return std::nullopt;
+    }
+    const QJsonValue found = reply.object().value(QStringLiteral("Results"));
+    return found.isArray() ? found.toArray() : QJsonArray();
+}
+
+std::optional<QByteArray> Usb2SnesProtocol::bytes(qint64 count) {
+    if (!waitFor([&] { return binary_.size() >= count; })) return std::nullopt;
+    if (binary_.size() != count) {
+        error_ = QStringLiteral("%1 bytes came for %2 asked.").arg(binary_.size()).arg(count);
+        return std::nullopt;
+    }
+    return std::exchange(binary_, {});
+}
+
+bool Usb2SnesProtocol::connected() {
+    if (cancelled_) return false;
+    if (socket_.state() == QAbstractSocket::ConnectedState && !device_.isEmpty()) return true;
+    socket_.abort();
+    error_.clear();
+    device_.clear();
+    socket_.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port_)));
+    if (!waitFor([&] { return socket_.state() == QAbstractSocket::ConnectedState; })) {
+        if (socket_.state() != QAbstractSocket::ConnectedState)
+            error_ = socket_.errorString();
+        socket_.abort();
+        return false;
+    }
+    return true;
+}
+
+Result<Running> Usb2SnesProtocol::running() {
+    if (!connected()) return unreachable();
+    if (device_.isEmpty()) {
+        // The list is often empty at first, while the server looks for its devices.
+        QStringList devices;
+        for (int ask = 0; ask < 2 && devices.isEmpty(); ++ask) {
+            if (ask > 0) {
+                QDeadlineTimer pause(timing_.deviceListMs);
+                waitFor([&] { return pause.hasExpired(); });
+            }
+            if (!send(QStringLiteral("DeviceList"))) return unreachable();
+            const std::optional<QJsonArray> list = results();
+            if (!list) return unreachable();
+            for (const QJsonValue& name : *list)
+                if (name.isString()) devices << name.toString().left(kLongestName);
+        }
+        if (devices.isEmpty())
+            return problem(Kind::NoGameRunning, QStringLiteral("DeviceList: []"));
+        if (devices.size() > 1)
+            return problem(Kind::ManyDevices, QStringLiteral("DeviceList: %1").arg(devices.join(u", ")),
+                           devices.join(u'\n'));
+        if (!send(QStringLiteral("Name"), {QStringLiteral("Duskvale Save State Editor")}) ||
+            !send(QStringLiteral("Attach"), {devices.first()}) ||
+            !send(QStringLiteral("AppVersion")))
+            return unreachable();
+        const std::optional<QJsonArray> version = results();
+        if (!version) return unreachable();
+        const QString app = version->at(0).toString().left(60);
+        server_ = app.contains(u"QUsb2Snes", Qt::CaseInsensitive) ? QStringLiteral("QUsb2Snes")
+                  : app.contains(u"SNI") ? QStringLiteral("SNI")
+                                         : app;
+        device_ = devices.first();
+    }
+    if (!send(QStringLiteral("Info"))) return unreachable();
+    const std::optional<QJsonArray> info = results();
+    if (!info) return unreachable();
+    QStringList said;
+    for (const QJsonValue& value : *info) said << value.toString().left(kLongestName);
+    Running running;
+    running.status = QStringLiteral("%1 (%2), Info: [%3]").arg(device_, server_, said.join(u", "));
+    kind_ = said.value(1);
+    const QString game = said.value(2);
+    if (IsFxPak(kind_) && (game.isEmpty() || IsMenu(game)))
+        return problem(Kind::NoGameRunning, running.status);
+    running.identity = device_ + u'\n' + said.mid(1, 2).join(u'\n');
+    running.game = GameName(game);
+    if (running.game.isEmpty()) running.game = tr("the running game");
+    running.mark = game.left(kLongestName);
+    if (IsFxPak(kind_) && server_ != u"SNI")
+        running.noWrites = QStringLiteral("%1: %2 writes only the cartridge's copy of work RAM")
+                               .arg(running.status, server_);
+    return running;
+}
+
+Result<std::vector<QByteArray>> Usb2SnesProtocol::reads(std::span<const WramRange> ranges) {
+    std::vector<QByteArray> found;
+    if (ranges.empty()) return found;
+    const QStringList operands = Usb2SnesOperands(ranges);
+    if (operands.isEmpty()) return problem(Kind::UnknownStatus);
+    qint64 total = 0;
+    for (const WramRange& range : ranges) total += range.count;
+    if (!send(QStringLiteral("GetAddress"), operands)) return unreachable();
+    const std::optional<QByteArray> got = bytes(total);
+    if (!got) {
+        socket_.abort();
+        device_.clear();
+        return unreachable();
+    }
+    if (std::all_of(got->begin(), got->end(), [](char byte) { return byte == 0; }))
+        return problem(Kind::UnknownStatus,
+                       QStringLiteral("GetAddress gave only zeros, as for a read that failed"));
+    qsizetype at = 0;
+    for (const WramRange& range : ranges) {
+        found.push_back(got->mid(at, range.count));
+        at += range.count;
+    }
+    return found;
+}
+
+Result<Look> Usb2SnesProtocol::look(std::span<const WramRange> ranges) {
+    Result<Running> now = running();
+    if (!now) return now.problem();
+    Result<std::vector<QByteArray>> bytes = reads(ranges);
+    if (!bytes) return bytes.problem();
+    Look look;
+    look.running = *now;
+    look.bytes = std::move(*bytes);
+    return look;
+}
+
+Result<Look> Usb2SnesProtocol::write(std::span<const WramPatch> patches,
+                                     std::span<const WramRange> readBack) {
+    for (const WramPatch& patch : patches)
+        if (!InWram(patch.offset, patch.bytes.size())) return problem(Kind::UnknownStatus);
+    const auto partly = [&](Problem why) {
+        why.parts = {why.kind};
+        why.kind = Kind::PartlyWritten;
+        return why;
+    };
+    if (!connected() || device_.isEmpty()) return partly(unreachable());
+    for (const WramPatch& patch : patches) {
+        if (!send(QStringLiteral("PutAddress"),
+                  {Hex(kUsb2SnesWram + patch.offset), Hex(std::uint32_t(patch.bytes.size()))}))
+            return partly(unreachable());
+        sent_ << QStringLiteral("binary %1").arg(patch.bytes.size());
+        if (socket_.sendBinaryMessage(patch.bytes) != patch.bytes.size())
+            return partly(unreachable());
+    }
+    Look look;
+    Result<Running> now = running();
+    if (!now) {
+        look.running.status = now.problem().account;
+        return look;
+    }
+    look.running = *now;
+    if (Result<std::vector<QByteArray>> bytes = reads(readBack)) look.bytes = std::move(*bytes);
+    return look;
+}
+
+}  // namespace duskvale

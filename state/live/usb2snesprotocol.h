@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Usb2SnesProtocol is the running game reached through a usb2snes server (QUsb2Snes, SNI): one
+// WebSocket to 127.0.0.1, JSON requests in text messages, memory in binary ones. The first look
+// names the editor, takes the server's one device (several are refused with their names) and
+// asks which server it is; each look asks Info (who runs what) and reads the ranges from the
+// server's copy of work RAM at $F50000; a write sends each patch once with PutAddress, then
+// asks Info again and reads the ranges back. An FXPak Pro behind QUsb2Snes is followed but not
+// written: there the server reaches only the cartridge's copy of the console's memory.
+#pragma once
+
+#include "liveprotocol.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QStringList>
+#include <QWebSocket>
+
+#include <atomic>
+#include <optional>
+
+namespace duskvale {
+
+// The server's address of an offset into work RAM; the operands of a GetAddress of the ranges,
+// "F5007C", "1", ...; empty when any range reaches outside work RAM or has no byte.
+constexpr std::uint32_t kUsb2SnesWram = 0xF50000;
+QStringList Usb2SnesOperands(std::span<const WramRange> ranges);
+
+// How long the exchanges wait.
+struct Usb2SnesTiming {
+    int replyMs = 1000;  // how long one reply may take
+    int deviceListMs = 1000;  // how long before an empty device list is asked again
+};
+
+class Usb2SnesProtocol final : public LiveProtocol {
+    Q_DECLARE_TR_FUNCTIONS(Usb2SnesProtocol)
+
+public:
+    static constexpr quint16 kDefaultPort = 23074;
+    using Timing = Usb2SnesTiming;
+    explicit Usb2SnesProtocol(quint16 port = kDefaultPort, Timing timing = {});
+
+    LiveWay way() const override;
+    quint16 port() const override { return port_; }
+    QString describe() const override;
+    QString via() const override;
+    Result<Look> look(std::span<const WramRange> ranges) override;
+    Result<Look> write(std::span<const WramPatch> patches,
+                       std::span<const WramRange> readBack) override;
+    void cancel() override { cancelled_ = true; }
+
+    // The requests sent so far, each as its JSON text (a binary message as "binary N").
+    const QStringList& sent() const { return sent_; }
+
+private:
+    bool connected();
+    bool send(const QString& opcode, const QStringList& operands = {});
+    // Waits for the text reply of the request just sent; nothing when none came in time or the
+    // server closed the connection.
+    std::optional<QJsonArray> results();
+    // Waits until the binary messages hold count bytes; nothing when they did not in time, or
+    // held more.
+    std::optional<QByteArray> bytes(qint64 count);
+    bool waitFor(const std::function<bool()>& done);
+    Problem problem(Kind kind, const QString& account = {}, const QString& subject = {}) const;
+    Problem unreachable() const;
+    Result<Running> running();
+    Result<std::vector<QByteArray>> reads(std::span<const WramRange> ranges);
+
+    quint16 port_;
+    Timing timing_;
+    QWebSocket socket_;
+    QList<QString> texts_;
+    QByteArray binary_;
+    QString error_;
+    QString device_;
+    QString server_;  // "QUsb2Snes", "SNI", or what AppVersion said
+    QString kind_;    // Info's kind: "SD2SNES", "RetroArch", ...
+    QStringList sent_;
+    std::atomic<bool> cancelled_{false};
+};
+
+}  // namespace duskvale

@@ -1,0 +1,329 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The running game through a usb2snes server and through emulator network access, against the
+// stand-in servers on 127.0.0.1: each way opened, two fields edited while the game changes the
+// other six, saved and read back; an FXPak Pro behind QUsb2Snes followed but never written, its
+// menu no game; short, missing, zero-filled, late and overlong replies and a closed connection
+// reading nothing; another game refused before anything is written. Every test ends with no
+// request outside work RAM and no write sent twice, as the stand-ins note them.
+#include "fakenwa.h"
+#include "fakeusb2snes.h"
+#include "fakeview.h"
+#include "state/live/livegame.h"
+#include "state/live/nwaprotocol.h"
+#include "state/live/usb2snesprotocol.h"
+#include "state/process.h"
+
+#include <QTest>
+
+#include <memory>
+
+using duskvale::Kind;
+using duskvale::LiveGame;
+using duskvale::Process;
+using duskvale::ValueSource;
+using namespace testing;
+using Server = FakeUsb2Snes::Server;
+using Device = FakeUsb2Snes::Device;
+
+Q_DECLARE_METATYPE(Kind)
+
+namespace {
+
+constexpr duskvale::NwaTiming kNwaTiming{1000};
+constexpr duskvale::Usb2SnesTiming kUsb2SnesTiming{1000, 50};
+constexpr int kLateMs = 2500;
+
+constexpr std::array<std::uint32_t, 8> kAddresses = {0x7E007C, 0x7E13F2, 0x7E008E, 0x7E13F4,
+                                                     0x7E0090, 0x7E0092, 0x7E0086, 0x7E0587};
+constexpr std::array<std::uint8_t, 8> kGame = {0x02, 0x63, 0x03, 0x0A, 0x01, 0x02, 0x05, 0x04};
+
+// The ways to the game a test row takes: emulator network access, or a usb2snes server in
+// front of a device.
+enum class Way { Nwa, Usb2Snes };
+
+// One stand-in server of either protocol, with the game's values in it.
+struct Stand {
+    Stand(Way way, Server server, Device device) {
+        if (way == Way::Nwa) {
+            nwa = std::make_unique<FakeNwa>();
+            nwa->setGame("DUSKVALE");
+            nwa->setFile("/games/Duskvale (USA).sfc");
+        } else {
+            usb2snes = std::make_unique<FakeUsb2Snes>(server, device);
+        }
+        fill(kGame);
+    }
+    void fill(const std::array<std::uint8_t, 8>& values) {
+        for (std::size_t i = 0; i < 8; ++i) set(kAddresses[i], values[i]);
+    }
+    void set(std::uint32_t bus, std::uint8_t value) {
+        nwa ? nwa->set(bus, value) : usb2snes->set(bus, value);
+    }
+    // The console's memory, where the game runs.
+    std::uint8_t at(std::uint32_t bus) { return nwa ? nwa->at(bus) : usb2snes->at(bus); }
+    std::size_t writes() { return nwa ? nwa->writes().size() : usb2snes->writes().size(); }
+    std::unique_ptr<LiveGame> game() {
+        if (nwa)
+            return std::make_unique<LiveGame>(
+                std::make_unique<duskvale::NwaProtocol>(nwa->port(), kNwaTiming));
+        return std::make_unique<LiveGame>(
+            std::make_unique<duskvale::Usb2SnesProtocol>(usb2snes->port(), kUsb2SnesTiming));
+    }
+
+    std::unique_ptr<FakeNwa> nwa;
+    std::unique_ptr<FakeUsb2Snes> usb2snes;
+};
+
+void AddWays() {
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<Server>("server");
+    QTest::addColumn<Device>("device");
+    QTest::newRow("NWA") << Way::Nwa << Server::Sni << Device::Nwa;
+    QTest::newRow("QUsb2Snes, RetroArch by its memory map")
+        << Way::Usb2Snes << Server::QUsb2Snes << Device::RetroArchMap;
+    QTest::newRow("QUsb2Snes, RetroArch by its system RAM")
+        << Way::Usb2Snes << Server::QUsb2Snes << Device::RetroArchRam;
+    QTest::newRow("QUsb2Snes, an emulator by NWA")
+        << Way::Usb2Snes << Server::QUsb2Snes << Device::Nwa;
+    QTest::newRow("SNI, RetroArch") << Way::Usb2Snes << Server::Sni << Device::RetroArchMap;
+    QTest::newRow("SNI, an emulator by NWA") << Way::Usb2Snes << Server::Sni << Device::Nwa;
+    QTest::newRow("SNI, an FXPak Pro") << Way::Usb2Snes << Server::Sni << Device::FxPak;
+    QTest::newRow("QUsb2Snes, an FXPak Pro") << Way::Usb2Snes << Server::QUsb2Snes << Device::FxPak;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Way)
+Q_DECLARE_METATYPE(Server)
+Q_DECLARE_METATYPE(Device)
+
+class TestLiveServers : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void requestsStayInWorkRam_data();
+    void requestsStayInWorkRam();
+    void savesEachWay_data() { AddWays(); }
+    void savesEachWay();
+    void doubtfulRepliesReadNothing_data();
+    void doubtfulRepliesReadNothing();
+    void anotherGameIsNotWritten_data() { AddWays(); }
+    void anotherGameIsNotWritten();
+    void fxPakMenuIsNoGame();
+    void severalDevicesAreNamed();
+    void serverGoneIsTold_data() { AddWays(); }
+    void serverGoneIsTold();
+};
+
+void TestLiveServers::cleanup() {
+    const QStringList misuses = FakeNwa::TakeMisuses() + FakeUsb2Snes::TakeMisuses();
+    QVERIFY2(misuses.isEmpty(), qPrintable(misuses.join(u'\n')));
+}
+
+void TestLiveServers::requestsStayInWorkRam_data() {
+    QTest::addColumn<std::uint32_t>("offset");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("nwa");
+    QTest::addColumn<QStringList>("usb2snes");
+    QTest::newRow("a field") << 0x7Cu << 1 << QByteArray("CORE_READ WRAM;$7c;1\n")
+                             << QStringList{QStringLiteral("F5007C"), QStringLiteral("1")};
+    QTest::newRow("the first byte") << 0u << 2 << QByteArray("CORE_READ WRAM;$0;2\n")
+                                    << QStringList{QStringLiteral("F50000"), QStringLiteral("2")};
+    QTest::newRow("the last byte") << 0x1FFFFu << 1 << QByteArray("CORE_READ WRAM;$1ffff;1\n")
+                                   << QStringList{QStringLiteral("F6FFFF"), QStringLiteral("1")};
+    // QUsb2Snes reads bank $80 at $F70000, SNI maps it back, snes9x-nwa reads on: never asked.
+    QTest::newRow("past the last byte") << 0x1FFFFu << 2 << QByteArray() << QStringList();
+    QTest::newRow("one past work RAM") << 0x20000u << 1 << QByteArray() << QStringList();
+    QTest::newRow("far past") << 0xFFFFFFFFu << 1 << QByteArray() << QStringList();
+    QTest::newRow("no byte") << 0x7Cu << 0 << QByteArray() << QStringList();
+    QTest::newRow("a negative count") << 0x7Cu << -1 << QByteArray() << QStringList();
+}
+
+void TestLiveServers::requestsStayInWorkRam() {
+    QFETCH(std::uint32_t, offset);
+    QFETCH(int, count);
+    QFETCH(QByteArray, nwa);
+    QFETCH(QStringList, usb2snes);
+    const duskvale::WramRange range{offset, count};
+    QCOMPARE(duskvale::NwaRead({&range, 1}), nwa);
+    QCOMPARE(duskvale::Usb2SnesOperands({&range, 1}), usb2snes);
+    // One range outside spoils the request: nothing of it is sent.
+    const duskvale::WramRange ranges[] = {{0x7C, 1}, range};
+    QCOMPARE(duskvale::NwaRead(ranges).isEmpty(), nwa.isEmpty());
+    QCOMPARE(duskvale::Usb2SnesOperands(ranges).isEmpty(), usb2snes.isEmpty());
+    const QByteArray write = duskvale::NwaWrite({offset, QByteArray(std::max(count, 0), '\x2A')});
+    QCOMPARE(write.isEmpty(), nwa.isEmpty());
+    if (!write.isEmpty()) {
+        QCOMPARE(write.left(write.indexOf('\n') + 1),
+                 "bCORE_WRITE " + nwa.mid(nwa.indexOf(' ') + 1));
+        QCOMPARE(write.mid(write.indexOf('\n') + 1),
+                 QByteArray("\0\0\0\0", 4) + char(count) + QByteArray(count, '\x2A'));
+    }
+}
+
+void TestLiveServers::savesEachWay() {
+    QFETCH(Way, way);
+    QFETCH(Server, server);
+    QFETCH(Device, device);
+    Stand stand(way, server, device);
+    FakeView view;
+    Process process(view);
+    view.process = &process;
+    const std::unique_ptr<LiveGame> game = stand.game();
+    QVERIFY2(process.Open(*game), qPrintable(view.problems.join(u'\n')));
+    QVERIFY2(view.problems.isEmpty(), qPrintable(view.problems.join(u'\n')));
+    QCOMPARE(view.texts[Index(Field::Lives)], QStringLiteral("3"));
+    QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("99"));
+    QCOMPARE(view.indices[Index(Field::Weapon)], 3);
+    QVERIFY(!game->name().isEmpty());
+    QVERIFY(!game->via().isEmpty());
+
+    view.setText(Field::Hearts, QStringLiteral("42"));
+    view.setText(Field::Stage, QStringLiteral("12"));
+    // Meanwhile the game changes the other six.
+    const std::array<std::uint8_t, 8> played = {0x09, 0x63, 0x01, 0x03, 0x00, 0x00, 0x05, 0x02};
+    stand.fill(played);
+    const bool outOfReach = server == Server::QUsb2Snes && device == Device::FxPak;
+    QCOMPARE(process.Save(*game), !outOfReach);
+    if (outOfReach) {
+        // Shown and followed, never written: QUsb2Snes would change only the cartridge's copy.
+        QCOMPARE(view.problemKinds, std::vector<Kind>{Kind::WritesOutOfReach});
+        QCOMPARE(stand.writes(), 0u);
+        QCOMPARE(stand.usb2snes->copy(0x7E13F2), 0x63);
+        QVERIFY(process.HasEdits());
+        QVERIFY(game->via().contains(u"QUsb2Snes"));
+        return;
+    }
+    std::array<std::uint8_t, 8> expected = played;
+    expected[1] = 42;
+    expected[6] = 12;
+    for (std::size_t i = 0; i < 8; ++i) QCOMPARE(stand.at(kAddresses[i]), expected[i]);
+    // The two edited bytes alone, each sent once.
+    QCOMPARE(stand.writes(), 2u);
+    QCOMPARE(view.texts[Index(Field::Lives)], QStringLiteral("10"));
+    QCOMPARE(view.texts[Index(Field::Stage)], QStringLiteral("12"));
+    QVERIFY(!process.HasEdits());
+    QVERIFY2(view.problems.isEmpty(), qPrintable(view.problems.join(u'\n')));
+}
+
+void TestLiveServers::doubtfulRepliesReadNothing_data() {
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<bool>("read");
+    const auto add = [](const char* name, Way way, int fault, bool read) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2")
+                                     .arg(way == Way::Nwa ? u"NWA" : u"usb2snes")
+                                     .arg(QLatin1String(name))))
+            << way << fault << read;
+    };
+    for (Way way : {Way::Nwa, Way::Usb2Snes}) {
+        // The faults share their names and order in the two stand-ins up to Late.
+        add("short", way, 1, false);
+        add("missing", way, 2, false);
+        add("zeros", way, 3, false);
+        add("in pieces", way, 4, true);
+        add("late", way, 5, false);
+        add("one byte more", way, way == Way::Nwa ? 8 : 7, false);
+        add("closed", way, way == Way::Nwa ? 7 : 6, false);
+    }
+    add("error", Way::Nwa, 6, false);
+}
+
+void TestLiveServers::doubtfulRepliesReadNothing() {
+    QFETCH(Way, way);
+    QFETCH(int, fault);
+    QFETCH(bool, read);
+    Stand stand(way, Server::QUsb2Snes, Device::RetroArchMap);
+    if (stand.nwa) {
+        stand.nwa->setLateMs(kLateMs);
+        stand.nwa->faults({FakeNwa::Fault(fault)});
+    } else {
+        stand.usb2snes->setLateMs(kLateMs);
+        stand.usb2snes->faults({FakeUsb2Snes::Fault(fault)});
+    }
+    const std::unique_ptr<LiveGame> game = stand.game();
+    const duskvale::Result<ValueSource::Values> values = game->read();
+    QVERIFY2(values.ok() == read, qPrintable(values.account()));
+    if (read) QCOMPARE(values->stored, kGame);
+    // A read after the fault finds the game again, once a late reply has been sent.
+    if (fault == 5) QTest::qWait(kLateMs);
+    const duskvale::Result<ValueSource::Values> again = game->read();
+    QVERIFY2(again, qPrintable(again.account()));
+    QCOMPARE(again->stored, kGame);
+    QCOMPARE(stand.writes(), 0u);
+}
+
+void TestLiveServers::anotherGameIsNotWritten() {
+    QFETCH(Way, way);
+    QFETCH(Server, server);
+    QFETCH(Device, device);
+    Stand stand(way, server, device);
+    FakeView view;
+    Process process(view);
+    view.process = &process;
+    const std::unique_ptr<LiveGame> game = stand.game();
+    QVERIFY(process.Open(*game));
+    view.setText(Field::Hearts, QStringLiteral("42"));
+    if (stand.nwa) {
+        stand.nwa->setFile("/games/Other.sfc");
+    } else {
+        stand.usb2snes->setGame(QStringLiteral("/games/Other.sfc"));
+    }
+    QVERIFY(!process.Save(*game));
+    QCOMPARE(view.problemKinds.back(), Kind::GameSwitched);
+    QCOMPARE(stand.writes(), 0u);
+    QCOMPARE(stand.at(0x7E13F2), 0x63);
+    QVERIFY(process.HasEdits());
+}
+
+void TestLiveServers::fxPakMenuIsNoGame() {
+    for (Server server : {Server::QUsb2Snes, Server::Sni}) {
+        Stand stand(Way::Usb2Snes, server, Device::FxPak);
+        stand.usb2snes->showMenu();
+        const std::unique_ptr<LiveGame> game = stand.game();
+        const duskvale::Result<ValueSource::Values> values = game->read();
+        QVERIFY(!values);
+        QCOMPARE(values.problem().kind, Kind::NoGameRunning);
+        QVERIFY(values.account().contains(u"menu.bin"));
+        // Newer firmware names its menu m3nu.bin.
+        stand.usb2snes->setGame(QStringLiteral("/sd2snes/m3nu.bin"));
+        QCOMPARE(game->read().problem().kind, Kind::NoGameRunning);
+    }
+}
+
+void TestLiveServers::severalDevicesAreNamed() {
+    Stand stand(Way::Usb2Snes, Server::QUsb2Snes, Device::RetroArchMap);
+    stand.usb2snes->setDevices({QStringLiteral("SD2SNES ttyACM0"),
+                                QStringLiteral("RetroArch Localhost")});
+    const std::unique_ptr<LiveGame> game = stand.game();
+    const duskvale::Result<ValueSource::Values> values = game->read();
+    QVERIFY(!values);
+    QCOMPARE(values.problem().kind, Kind::ManyDevices);
+    QCOMPARE(values.problem().subject, QStringLiteral("SD2SNES ttyACM0\nRetroArch Localhost"));
+    // Nothing was read from either.
+    for (const FakeUsb2Snes::Request& request : stand.usb2snes->requests())
+        QVERIFY(request.opcode != u"GetAddress" && request.opcode != u"Attach");
+}
+
+void TestLiveServers::serverGoneIsTold() {
+    QFETCH(Way, way);
+    QFETCH(Server, server);
+    QFETCH(Device, device);
+    Stand stand(way, server, device);
+    FakeView view;
+    Process process(view);
+    view.process = &process;
+    const std::unique_ptr<LiveGame> game = stand.game();
+    QVERIFY(process.Open(*game));
+    view.setText(Field::Hearts, QStringLiteral("42"));
+    stand.nwa ? stand.nwa->stop() : stand.usb2snes->stop();
+    QVERIFY(!process.Save(*game));
+    QCOMPARE(view.problemKinds.back(), Kind::NothingWritten);
+    QVERIFY2(view.problems.last().contains(u"does not answer on this computer at port"),
+             qPrintable(view.problems.last()));
+    QVERIFY(process.HasEdits());
+}
+
+QTEST_GUILESS_MAIN(TestLiveServers)
+#include "test_liveservers.moc"
