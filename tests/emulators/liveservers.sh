@@ -14,12 +14,13 @@
 # opens the running game (the eight values the ROM stores), the player's two fields (Hearts,
 # Current Stage) are edited, a second client writes the other six into the game meanwhile
 # (straight to the emulator, as the game itself might), and Save must keep those six: the
-# emulator, asked on its own port, holds the two edits and the other client's six. Where the
-# editor has no option for the way yet, the bare client of the protocol makes the same edit
-# (and the case says so). QUsb2Snes and snes9x-nwa come from the emulators' folder beside the
-# checkout (../shared/emulators, or DUSKVALE_EMULATORS). Skipped (77) without root, without a
-# private network namespace, or where a program or what it needs is absent. KEEP=1 keeps the
-# scratch folder.
+# emulator, asked on its own port, holds the two edits and the other client's six. Before the
+# editor, a bare client of the protocol reads the eight bytes through the same servers, so that
+# a failure tells the servers' set-up from the editor. The editor's code runs in live_edit
+# (--wait and the way); the window case runs the editor itself. QUsb2Snes and snes9x-nwa come
+# from the emulators' folder beside the checkout (../shared/emulators, or DUSKVALE_EMULATORS).
+# Skipped (77) without root, without a private network namespace, or where a program or what it
+# needs is absent. KEEP=1 keeps the scratch folder.
 # Usage: liveservers.sh CASE TOOLS_DIR EDITOR
 set -euo pipefail
 case_name=$1 tools=$2 editor=$3
@@ -227,7 +228,7 @@ usb2snes() {
     "$tools/usb2snes_command" $usb2snes_port "${steps[@]}"
 }
 
-# --- the bare clients: the eight bytes, and the player's two written
+# --- the bare clients: the eight bytes
 ranges() {
     local offset list=()
     for offset in "${offsets[@]}"; do list+=("$(printf 'F%X' $((0x50000 + 0x$offset)))" 1); done
@@ -245,13 +246,6 @@ bare_read() {
             return 1
     fi
     grep '^binary: ' <<<"$out" | cut -d' ' -f2 | tr -d '\n'
-}
-bare_edit() {
-    if [ "$case_name" = nwa ]; then
-        "$tools/nwa_command" $nwa_port "bCORE_WRITE WRAM;\$13f2;1;\$86;1=2a0c" | grep -qx ok
-    else
-        usb2snes DeviceList wait:300 "Attach:$device" PutAddress:F513F2:1:F50086:1 bin:2a0c wait:300 >/dev/null
-    fi
 }
 
 # The editor under the emulator's X server, started with WAY: Hearts typed and Ctrl+S.
@@ -301,33 +295,30 @@ if [ "$case_name" = window ]; then
     exit 0
 fi
 
-# The editor's way to the game and its port, where the editor has the option.
+# The servers first, by the bare client of the protocol: the ROM's eight bytes are there, so a
+# failure below is the editor's.
+opened=$(bare_read) || fail_log "the bare client could not read the eight bytes"
+[ "$opened" = "$rom_values" ] || fail "the bare client read $opened, not the ROM's $rom_values"
+echo "bare client: the eight bytes $opened"
+
+# live_edit opens the game with the editor's code, sets the two fields and waits for a line
+# before it saves: meanwhile the other client writes.
 way=--usb2snes=$usb2snes_port
 [ "$case_name" = nwa ] && way=--nwa=$nwa_port
-usage=$("$tools/live_edit" --help 2>&1 || true)
-if grep -qF -- "${way%%=*}=" <<<"$usage"; then
-    # live_edit opens the game and waits for a line before it edits and saves: meanwhile the
-    # other client writes.
-    coproc edit { exec timeout 120 "$tools/live_edit" --wait "$way" 2>&1; }
-    pids+=("$edit_PID")
-    read -r -t 60 line <&"${edit[0]}" || fail_log "live_edit did not open the game"
-    echo "$line"
-    [[ $line == opened:* ]] || fail_log "live_edit: $line $(cat <&"${edit[0]}")"
-    other_client
-    echo save >&"${edit[1]}"
-    out=$(timeout 130 cat <&"${edit[0]}" || true)
-    echo "$out"
-    wait "$edit_PID" || fail_log "live_edit failed (status $?; 124: it did not end in 120 s)"
-    saved="saved:  Lives=10 Hearts=42 Weapon=1 (1-Knife) Health=7 Throw=2 (2-Three) Whip=0 (0-Normal) Stage=12 Enemy=1 (1-4 bars left)"
-    grep -qxF "$saved" <<<"$out" || fail "the editor does not show the edit and the other client's values"
-else
-    opened=$(bare_read) || fail_log "the bare client could not read the eight bytes"
-    [ "$opened" = "$rom_values" ] || fail "the bare client read $opened, not the ROM's $rom_values"
-    echo "bare client: read the eight bytes $opened (the editor has no ${way%%=*} yet)"
-    other_client
-    bare_edit || fail_log "the bare client's edit was not taken"
-    echo "bare client: wrote Hearts and Current Stage"
-fi
+coproc edit { exec timeout 120 "$tools/live_edit" --wait "$way" 2>&1; }
+# Bash forgets the coprocess's PID once it has ended.
+edit_pid=$edit_PID
+pids+=("$edit_pid")
+read -r -t 60 line <&"${edit[0]}" || fail_log "live_edit did not open the game"
+echo "$line"
+[[ $line == opened:* ]] || fail_log "live_edit: $line $(timeout 5 cat <&"${edit[0]}")"
+other_client
+echo save >&"${edit[1]}"
+out=$(timeout 130 cat <&"${edit[0]}" || true)
+echo "$out"
+wait "$edit_pid" || fail_log "live_edit failed (status $?; 124: it did not end in 120 s)"
+saved="saved:  Lives=10 Hearts=42 Weapon=1 (1-Knife) Health=7 Throw=2 (2-Three) Whip=0 (0-Normal) Stage=12 Enemy=1 (1-4 bars left)"
+grep -qxF "$saved" <<<"$out" || fail "the editor does not show the edit and the other client's values"
 held=$(emulator_bytes) || fail_log "the emulator does not answer"
 [ "$held" = "$edited" ] || fail "the game holds $held, not the edit with the other client's six ($edited)"
 echo "the game holds the two edits and the other client's six: $held"
