@@ -10,7 +10,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/tools/setup.sh" libbenchmark-dev xvfb xauth pkg-config libxcb1-dev libxcb-damage0-dev \
     valgrind >&2
 targets=(duskvale-editor bench_filework bench_compressed bench_crowded bench_startup minimal_window
-    bench_livegame duskvale-livegame make_test_rom udp_command)
+    bench_livegame bench_liveservers duskvale-livegame make_test_rom udp_command)
 # A build folder configured earlier learns here that it is to build the benchmarks, and of the
 # benchmarks' libraries installed since.
 if [ -f "$root/build/CMakeCache.txt" ]; then cmake -DDUSKVALE_BENCH=ON "$root/build" >/dev/null; fi
@@ -35,3 +35,6 @@ else
     LIVE_SETTINGS=vrr_runloop_enable=true \
         bash "$root/tests/emulators/live.sh" run tests/emulators ./bench_livegame
 fi
+echo
+# Through a usb2snes server and through NWA, against the tests' stand-ins.
+./bench_liveservers

@@ -24,8 +24,7 @@
 namespace duskvale {
 
 void DescribeCommandLine(QCommandLineParser& parser) {
-    QString why;
-    const QString backups = Backups::DefaultRoot(&why);
+    const QString backups = Backups::DefaultRoot();
     parser.setApplicationDescription(
         QCoreApplication::translate("CommandLine",
                                     "Edits the values in Duskvale save states of ZSNES, Snes9x, "
@@ -40,9 +39,10 @@ void DescribeCommandLine(QCommandLineParser& parser) {
             "the window's Backups menu, or close the emulator and copy it over the state.")
             .arg(Backups::kKept)
             .arg(backups.isEmpty()
-                     //: In place of the backups' folder when there is none; %1 says why.
-                     ? QCoreApplication::translate("CommandLine", "(none now: %1)")
-                           .arg(why.section(QStringLiteral(": "), -1))
+                     //: In place of the backups' folder when there is none.
+                     ? QCoreApplication::translate(
+                           "CommandLine", "(none now: the home folder is not set to an absolute "
+                                          "folder, nor XDG_DATA_HOME)")
                      // The folder is named by the environment: shown on one line, its
                      // control characters as their pictures, never passed to the terminal.
                      : OneLine(QDir::toNativeSeparators(backups))));

@@ -20,6 +20,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace duskvale {
@@ -198,27 +200,43 @@ QString Backups::folderFor(const QString& path) const {
 }
 
 std::unique_ptr<PrivateFolder> Backups::open(FileAccess& files, const QString& path,
-                                             QString& error) const {
+                                             QString& error, Kind* why) const {
+    const auto refused = [&](Kind kind) {
+        if (why) *why = kind;
+        return nullptr;
+    };
     if (!unavailable_.isEmpty()) {
         error = unavailable_;
-        return nullptr;
+        return refused(Kind::NoBackupStore);
     }
     // The folders below a home are made where missing, never the home itself.
     FileStatus home;
     if (!home_.isEmpty() && !(files.statusOf(home_, home, error) && home.directory)) {
         error = QStringLiteral("there is no folder for backups: the home folder %1 does not exist")
                     .arg(home_);
-        return nullptr;
+        return refused(Kind::NoBackupStore);
     }
     std::unique_ptr<PrivateFolder> root = files.privateFolder(base_, parts_, error);
-    return root ? root->folder(QFileInfo(folderFor(path)).fileName(), error) : nullptr;
+    std::unique_ptr<PrivateFolder> folder =
+        root ? root->folder(QFileInfo(folderFor(path)).fileName(), error) : nullptr;
+    if (!folder) return refused(Kind::BackupStoreUnusable);
+    return folder;
 }
 
 bool Backups::keep(FileAccess& files, const QString& path, const QByteArray& bytes, QString& where,
-                   QString& error) const {
+                   QString& error, Kind* kind) const {
     if (parts_.isEmpty() && unavailable_.isEmpty()) return true;
-    const std::unique_ptr<PrivateFolder> folder = open(files, path, error);
+    const std::unique_ptr<PrivateFolder> folder = open(files, path, error, kind);
     if (!folder) return false;
+    // A write that failed: for want of room, as the system words it, or otherwise.
+    const auto unwritten = [&] {
+        if (kind) {
+            *kind = error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))
+                       ? Kind::DiskFull
+                       : Kind::BackupNotWritten;
+        }
+        return false;
+    };
 
     const QByteArray source = QFile::encodeName(QFileInfo(path).absoluteFilePath()) + '\n';
     {
@@ -233,7 +251,7 @@ bool Backups::keep(FileAccess& files, const QString& path, const QByteArray& byt
             !note->setPermissions(status.permissions & 0700))
             qCDebug(lcFiles) << "The backup store's note stays open to others:"
                              << note->errorString();
-        if (now != source && !WriteWhole(*folder, kSource, source, error)) return false;
+        if (now != source && !WriteWhole(*folder, kSource, source, error)) return unwritten();
     }
 
     const QStringList names = folder->names();
@@ -242,7 +260,7 @@ bool Backups::keep(FileAccess& files, const QString& path, const QByteArray& byt
     for (int n = 2; names.contains(name) || names.contains(u'.' + name + QStringLiteral(".new"));
          ++n)
         name = CopyName(path, kept, n);
-    if (!WriteWhole(*folder, name, bytes, error)) return false;
+    if (!WriteWhole(*folder, name, bytes, error)) return unwritten();
     where = folder->path() + u'/' + name;
 
     std::vector<Copy> copies = Ordered(folder->names(), path);

@@ -139,8 +139,13 @@ std::optional<Problem> StateFile::keepBackup(const QString& target, const QByteA
     if (covered != covered_.constEnd() && *covered == bytes) return std::nullopt;
     QString where;
     QString error;
-    if (!backups_.keep(files_, target, bytes, where, error) && !answers.contains(Kind::NoBackup))
-        return Problem(Kind::NoBackup, error);
+    Kind why = Kind::BackupNotWritten;
+    if (!backups_.keep(files_, target, bytes, where, error, &why) &&
+        !answers.contains(Kind::NoBackup)) {
+        Problem question(Kind::NoBackup, error);
+        question.parts = {why};
+        return question;
+    }
     covered_.insert(target, bytes);
     return std::nullopt;
 }

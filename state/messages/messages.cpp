@@ -37,6 +37,8 @@ public:
     // Why the system refused a save's write and what to do about it, from its part; otherwise
     // where none was found.
     static QString refusedWrite(const Problem& problem, const QString& otherwise = {});
+    // Why a backup could not be kept, as the end of a sentence.
+    static QString backupNotKept(Kind why);
     // One line of a message that names several fields whose values have no byte.
     static QString fieldLine(const Problem& problem);
     // The same for a game that another server than RetroArch serves, named in the problem.
@@ -111,11 +113,12 @@ QString Messages::loadRefusal(const Problem& problem, const QString& fileName) {
                 .arg(name, format, other);
         }
         case Kind::Unreadable:
-        default:
             return tr("%1 could not be read: you may not have the permission to read it, or the "
                       "disk may have a problem. Check its permissions, or save the state again in "
                       "the emulator.")
                 .arg(name);
+        default:
+            return {};  // not a load's refusal
     }
 }
 
@@ -213,8 +216,9 @@ QString Messages::lost(Kind kind) {
         case Kind::LosesPermissions:
             return tr("The saved file cannot keep the old one's permissions.");
         case Kind::LosesAttributes:
-        default:
             return tr("Some of the file's extended attributes cannot be carried over.");
+        default:
+            return {};  // not a loss
     }
 }
 
@@ -337,9 +341,9 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                 .arg(name, listed(names));
         }
         case Kind::NoBackup:
-            return tr("A copy of %1 as it is now could not be kept before saving (%2).\n\nSave it "
+            return tr("A copy of %1 as it is now could not be kept before saving: %2\n\nSave it "
                       "without that copy?")
-                .arg(name, problem.account);
+                .arg(name, backupNotKept(problem.parts.value(0, Kind::BackupNotWritten)));
         case Kind::HardLinks:
             return tr("%1 %2, so Save writes it as a new file and puts it in the old one's "
                       "place.\n\n%3\n\nSave it all the same?")
@@ -366,7 +370,24 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
         case Kind::AsideKept:
             return tr("%1 was saved, but: %2").arg(name, warning(problem));
         default:
-            return loadRefusal(problem, fileName);
+            return {};  // not a save's
+    }
+}
+
+QString Messages::backupNotKept(Kind why) {
+    switch (why) {
+        case Kind::NoBackupStore:
+            return tr("there is no folder for backups, as your home folder is not set or does not "
+                      "exist.");
+        case Kind::BackupStoreUnusable:
+            return tr("the folder of the backups cannot be used: it must be a folder of yours "
+                      "that no one else may write (Show Details says what is wrong with it).");
+        case Kind::DiskFull:
+            return tr("the disk that holds the backups is full.");
+        case Kind::BackupNotWritten:
+        default:
+            return tr("the copy could not be written into the folder of the backups (Show "
+                      "Details says why).");
     }
 }
 
@@ -527,8 +548,13 @@ QString Messages::gameText(const Problem& problem, const QString& game, bool ans
         case Kind::NoGameModule:
             return tr("This editor was installed without its part for running games.");
         case Kind::UnknownStatus:
-        default:
             return tr("RetroArch gave an answer the editor does not know.");
+        default: {
+            // A kind that only other servers give, told of RetroArch all the same.
+            Problem named = problem;
+            named.server = QStringLiteral("RetroArch");
+            return servedText(named, game);
+        }
     }
 }
 
@@ -576,12 +602,19 @@ QString Messages::servedText(const Problem& problem, const QString& game) {
     }
 }
 
-bool IsLoadRefusal(Kind kind) { return kind <= Kind::Layout; }
-bool IsGameKind(Kind kind) { return kind >= Kind::GameNotAnswering; }
-// The running game's kinds that come of opening or reading it.
-bool IsGameRefusal(Kind kind) {
-    return (kind >= Kind::GameNotAnswering && kind <= Kind::NoMemoryShown) ||
-           kind == Kind::NoGameModule;
+bool IsGameKind(Kind kind) {
+    return GroupOf(kind) == Group::GameRefusal || GroupOf(kind) == Group::GameWrite;
+}
+
+// A part of a question alone: what the file loses, or why the save replaces it.
+QString PartText(const Problem& problem, const QString& fileName) {
+    const QString lost = Messages::lost(problem.kind);
+    if (!lost.isEmpty()) return lost;
+    Problem replacing = problem;
+    replacing.parts = {problem.kind};
+    return Messages::tr("%1 %2, so Save writes it as a new file and puts it in the old one's "
+                        "place.")
+        .arg(Quoted(fileName), Messages::replacing(replacing));
 }
 
 }  // namespace
@@ -592,21 +625,44 @@ QString Quoted(const QString& fileName) {
 }
 
 Message Tell(const Problem& problem, const QString& fileName) {
-    if (IsGameKind(problem.kind)) {
-        return {
-            problem.kind,
-            IsGameRefusal(problem.kind) ? Messages::tr("Open Running Game") : Messages::tr("Save"),
-            Messages::gameText(problem, fileName), problem.account};
+    const Kind kind = problem.kind;
+    const QString save = Messages::tr("Save");
+    switch (GroupOf(kind)) {
+        case Group::Load:
+            return {kind, Messages::tr("Load"), Messages::loadRefusal(problem, fileName),
+                    Messages::tr("File: %1\n\n%2")
+                        .arg(QDir::toNativeSeparators(fileName), Messages::account(problem))};
+        case Group::Field:
+        case Group::SaveRefusal:
+            return {kind, save, Messages::saveText(problem, fileName), Messages::account(problem)};
+        case Group::WriteCause:
+            return {kind, save, Messages::refusedWrite(problem), problem.account};
+        case Group::PutBack:
+            return {kind, Messages::tr("Put Back"), Messages::putBackText(problem, fileName),
+                    Messages::account(problem)};
+        // The questions and warnings give their account in their text, but for the store's
+        // reason for a backup not kept, which is the system's, in the details.
+        case Group::Question:
+        case Group::SavedBut:
+            return {kind, save, Messages::saveText(problem, fileName),
+                    kind == Kind::NoBackup ? Messages::account(problem) : QString()};
+        case Group::BackupCause:
+            return {kind, save, Messages::backupNotKept(kind), problem.account};
+        case Group::QuestionPart:
+            return {kind, save, PartText(problem, fileName), {}};
+        case Group::Note:
+            if (kind == Kind::ManyDropped) return TellManyDropped(problem.number);
+            if (kind == Kind::NothingLoaded) return TellNothingLoaded();
+            if (kind == Kind::DropsEdits) return AskDropEdits(fileName);
+            return TellValues(fileName, {});
+        case Group::GameRefusal:
+            return {kind, Messages::tr("Open Running Game"), Messages::gameText(problem, fileName),
+                    problem.account};
+        case Group::GameWrite:
+            if (kind == Kind::ValuesNotHeld) return TellNotHeld(fileName, {});
+            return {kind, save, Messages::gameText(problem, fileName), problem.account};
     }
-    if (IsLoadRefusal(problem.kind)) {
-        return {problem.kind, Messages::tr("Load"), Messages::loadRefusal(problem, fileName),
-                Messages::tr("File: %1\n\n%2")
-                    .arg(QDir::toNativeSeparators(fileName), Messages::account(problem))};
-    }
-    // The questions and warnings give their account in their text.
-    const bool accountInText = problem.kind >= Kind::ChangedOnDisk;
-    return {problem.kind, Messages::tr("Save"), Messages::saveText(problem, fileName),
-            accountInText ? QString() : Messages::account(problem)};
+    return {kind, save, {}, problem.account};  // no group comes here: the switch names each
 }
 
 Message TellChanged(const Problem& problem, const QString& fileName) {
