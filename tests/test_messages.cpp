@@ -616,6 +616,14 @@ const std::vector<Row>& Rows() {
                          "File > Load (Ctrl+O) to open one, or drop it onto this window."),
           {}}},
 
+        {"another program at the port",
+         Tell(With(Kind::GameAnswersOddly, kPortAccount, {}, 55355), {}),
+         Game(Kind::GameAnswersOddly,
+              QStringLiteral("Something answers at port 55355 on this computer, but not as "
+                             "RetroArch does: another program may be using the port. Close that "
+                             "program, or give RetroArch another port (network_cmd_port in "
+                             "retroarch.cfg), then open the running game again."),
+              kPortAccount)},
         {"drops edits", duskvale::AskDropEdits(QStringLiteral("/games/states/slot.zst")),
          {Kind::DropsEdits, QStringLiteral("Open Running Game"),
           QStringLiteral("You have changed values of \u201Cslot.zst\u201D that are not saved. The "

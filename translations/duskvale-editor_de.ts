@@ -1056,6 +1056,10 @@ Ohne diese Kopie speichern?</translation>
         <source>the copy could not be written into the folder of the backups (Show Details says why).</source>
         <translation>Die Kopie ließ sich nicht in den Ordner der Sicherungen schreiben („Details einblenden …“ sagt, warum).</translation>
     </message>
+    <message>
+        <source>Something answers at port %1 on this computer, but not as RetroArch does: another program may be using the port. Close that program, or give RetroArch another port (network_cmd_port in retroarch.cfg), then open the running game again.</source>
+        <translation>An Port %1 dieses Computers antwortet etwas, aber nicht so wie RetroArch: Vielleicht benutzt ein anderes Programm den Port. Schließen Sie dieses Programm, oder geben Sie RetroArch einen anderen Port (network_cmd_port in retroarch.cfg), dann öffnen Sie das laufende Spiel erneut.</translation>
+    </message>
 </context>
 <context>
     <name>frmEditor</name>

@@ -3,7 +3,8 @@
 // save state through FileAccess, asks the open file what it is, reads or writes bytes at given
 // offsets, syncs and closes; a file that is replaced whole is written as a new file beside it,
 // given the old one's owner, permissions, access list and extended attributes, synced and
-// renamed over it. The backups live in a PrivateFolder: each folder of it is held open and
+// renamed over it (where the file system refuses that, renamed in once the old one is aside).
+// The backups live in a PrivateFolder: each folder of it is held open and
 // reached from the one above without following a link, so that what is done there stays there
 // whatever another user renames or links around it. Tests put their own FileAccess in its
 // place to make any step fail.

@@ -193,6 +193,8 @@ Problem RetroArchProtocol::unreachable(RetroArchClient::Outcome outcome) const {
                                       "\u201C%2\u201D, which is no port")
                            .arg(QDir::toNativeSeparators(port_.config), port_.unusable),
                  client_.errorString());
+    if (outcome == RetroArchClient::Outcome::OddReplies)
+        return problem(Kind::GameAnswersOddly, account);
     return problem(silent ? Kind::GameNotAnswering : Kind::GameNotReached, account,
                    silent && port_.disabled ? port_.config : QString());
 }

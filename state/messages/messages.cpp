@@ -492,6 +492,12 @@ QString Messages::gameText(const Problem& problem, const QString& game, bool ans
                 text += u' ' + tr("%1 has them turned off.").arg(Quoted(problem.subject));
             return text;
         }
+        case Kind::GameAnswersOddly:
+            return tr("Something answers at port %1 on this computer, but not as RetroArch does: "
+                      "another program may be using the port. Close that program, or give "
+                      "RetroArch another port (network_cmd_port in retroarch.cfg), then open the "
+                      "running game again.")
+                .arg(port);
         case Kind::GameNotReached:
             return tr("The editor could not talk to RetroArch at port %1.").arg(port);
         case Kind::PortHeldByOther:

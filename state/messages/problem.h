@@ -115,6 +115,7 @@ enum class Kind {
     GameNotAnswering,  // nothing answers at the port; subject: the retroarch.cfg that turns the
                        // network commands off, where one does
     GameNotReached,    // the editor's socket failed
+    GameAnswersOddly,  // what answers at the port answers nothing as RetroArch does
     PortHeldByOther,   // another account's socket is bound at the port; nothing was sent
     NoGameRunning,     // RetroArch runs no game
     ManyDevices,       // subject: the devices a usb2snes server offers, a line each
