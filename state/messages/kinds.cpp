@@ -85,6 +85,7 @@ Group GroupOf(Kind kind) {
             return Group::Note;
         case Kind::GameNotAnswering:
         case Kind::GameNotReached:
+        case Kind::GameAnswersOddly:
         case Kind::PortHeldByOther:
         case Kind::NoGameRunning:
         case Kind::ManyDevices:
