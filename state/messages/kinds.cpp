@@ -84,6 +84,7 @@ Group GroupOf(Kind kind) {
         case Kind::DropsEdits:
             return Group::Note;
         case Kind::GameNotAnswering:
+        case Kind::GameAnswersOddly:
         case Kind::GameNotReached:
         case Kind::PortHeldByOther:
         case Kind::NoGameRunning:
