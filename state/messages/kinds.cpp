@@ -86,6 +86,7 @@ Group GroupOf(Kind kind) {
         case Kind::GameNotAnswering:
         case Kind::GameAnswersOddly:
         case Kind::GameNotReached:
+        case Kind::GameAnswersOddly:
         case Kind::PortHeldByOther:
         case Kind::NoGameRunning:
         case Kind::ManyDevices:
