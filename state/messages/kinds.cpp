@@ -84,7 +84,6 @@ Group GroupOf(Kind kind) {
         case Kind::DropsEdits:
             return Group::Note;
         case Kind::GameNotAnswering:
-        case Kind::GameAnswersOddly:
         case Kind::GameNotReached:
         case Kind::GameAnswersOddly:
         case Kind::PortHeldByOther:
