@@ -128,6 +128,15 @@ const std::vector<Row>& Rows() {
               QStringLiteral("\u201Cslot.zst\u201D is far larger than any save state, so it is "
                              "not one. Pick a file from the emulator's states folder."),
               QStringLiteral("Huge."))},
+        {"too large once unpacked",
+         Tell(With(Kind::TooLarge, QStringLiteral("It inflates to more than 16 MiB."),
+                   QStringLiteral("gzip")),
+              kFile),
+         Load(Kind::TooLarge,
+              QStringLiteral("\u201Cslot.zst\u201D is gzip-compressed and unpacks to far more "
+                             "than any save state holds, so it is not one. Pick a file from the "
+                             "emulator's states folder."),
+              QStringLiteral("It inflates to more than 16 MiB."))},
         {"unreadable", Tell(With(Kind::Unreadable, QStringLiteral("Permission denied")), kFile),
          Load(Kind::Unreadable,
               QStringLiteral("\u201Cslot.zst\u201D could not be read: you may not have the "

@@ -1060,6 +1060,10 @@ Ohne diese Kopie speichern?</translation>
         <source>Something answers at port %1 on this computer, but not as RetroArch does: another program may be using the port. Close that program, or give RetroArch another port (network_cmd_port in retroarch.cfg), then open the running game again.</source>
         <translation>An Port %1 dieses Computers antwortet etwas, aber nicht so wie RetroArch: Vielleicht benutzt ein anderes Programm den Port. Schließen Sie dieses Programm, oder geben Sie RetroArch einen anderen Port (network_cmd_port in retroarch.cfg), dann öffnen Sie das laufende Spiel erneut.</translation>
     </message>
+    <message>
+        <source>%1 is %2-compressed and unpacks to far more than any save state holds, so it is not one. Pick a file from the emulator&apos;s states folder.</source>
+        <translation>%1 ist %2-komprimiert und entpackt sich zu weit mehr, als ein Spielstand enthält, und ist daher keiner. Wählen Sie eine Datei aus dem Spielstand-Ordner des Emulators.</translation>
+    </message>
 </context>
 <context>
     <name>frmEditor</name>

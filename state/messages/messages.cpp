@@ -83,6 +83,12 @@ QString Messages::loadRefusal(const Problem& problem, const QString& fileName) {
                       "load it again; otherwise save the state again in the emulator.")
                 .arg(name);
         case Kind::TooLarge:
+            if (!problem.subject.isEmpty()) {
+                return tr("%1 is %2-compressed and unpacks to far more than any save state "
+                          "holds, so it is not one. Pick a file from the emulator's states "
+                          "folder.")
+                    .arg(name, problem.subject);
+            }
             return tr("%1 is far larger than any save state, so it is not one. Pick a file from "
                       "the emulator's states folder.")
                 .arg(name);

@@ -195,6 +195,9 @@ inline Problem ProblemOf(const Refused& refusal) {
         case Refused::Layout:
             kind = Kind::Layout;
             break;
+        case Refused::TooLarge:
+            kind = Kind::TooLarge;
+            break;
     }
     return Problem(kind, refusal.account, refusal.subject);
 }
