@@ -199,8 +199,8 @@ QString Backups::folderFor(const QString& path) const {
     return root + u'/' + CutName(path, kNameMax - kFolderAdds) + u'-' + digest;
 }
 
-std::unique_ptr<PrivateFolder> Backups::open(FileAccess& files, const QString& path,
-                                             QString& error, Kind* why) const {
+std::unique_ptr<PrivateFolder> Backups::open(FileAccess& files, const QString& path, QString& error,
+                                             Kind* why) const {
     const auto refused = [&](Kind kind) {
         if (why) *why = kind;
         return nullptr;
@@ -232,8 +232,8 @@ bool Backups::keep(FileAccess& files, const QString& path, const QByteArray& byt
     const auto unwritten = [&] {
         if (kind) {
             *kind = error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))
-                       ? Kind::DiskFull
-                       : Kind::BackupNotWritten;
+                        ? Kind::DiskFull
+                        : Kind::BackupNotWritten;
         }
         return false;
     };
@@ -309,7 +309,8 @@ bool Backups::isCopy(FileAccess& files, const QString& path, const FileStatus& s
     for (const QString& name : folder->names()) {
         FileStatus copy;
         const std::unique_ptr<OpenFile> file = folder->open(name, why);
-        if (!file) qCDebug(lcFiles) << "A backup cannot be opened:" << folder->path() << name << why;
+        if (!file)
+            qCDebug(lcFiles) << "A backup cannot be opened:" << folder->path() << name << why;
         if (file && file->status(copy) && copy.device == status.device &&
             copy.inode == status.inode)
             return true;

@@ -383,17 +383,20 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
 QString Messages::backupNotKept(Kind why) {
     switch (why) {
         case Kind::NoBackupStore:
-            return tr("there is no folder for backups, as your home folder is not set or does not "
-                      "exist.");
+            return tr(
+                "there is no folder for backups, as your home folder is not set or does not "
+                "exist.");
         case Kind::BackupStoreUnusable:
-            return tr("the folder of the backups cannot be used: it must be a folder of yours "
-                      "that no one else may write (Show Details says what is wrong with it).");
+            return tr(
+                "the folder of the backups cannot be used: it must be a folder of yours "
+                "that no one else may write (Show Details says what is wrong with it).");
         case Kind::DiskFull:
             return tr("the disk that holds the backups is full.");
         case Kind::BackupNotWritten:
         default:
-            return tr("the copy could not be written into the folder of the backups (Show "
-                      "Details says why).");
+            return tr(
+                "the copy could not be written into the folder of the backups (Show "
+                "Details says why).");
     }
 }
 
@@ -431,8 +434,9 @@ QString Messages::refusedWrite(const Problem& problem, const QString& otherwise)
     switch (problem.parts.value(0, problem.kind)) {
         case Kind::FileReadOnly:
 #ifdef Q_OS_WIN
-            return tr("The file is read-only. Clear Read-only in its Properties, then save "
-                      "again.");
+            return tr(
+                "The file is read-only. Clear Read-only in its Properties, then save "
+                "again.");
 #else
             return tr("The file is read-only. Make it writable, for example with this command "
                       "in a terminal, then save again:\n\nchmod u+w %1")
@@ -458,12 +462,14 @@ QString Messages::refusedWrite(const Problem& problem, const QString& otherwise)
                 .arg(quoted);
 #endif
         case Kind::DiskFull:
-            return tr("The disk is full. Make room on it, for example by deleting files you no "
-                      "longer need, then save again.");
+            return tr(
+                "The disk is full. Make room on it, for example by deleting files you no "
+                "longer need, then save again.");
         case Kind::FileVanished:
-            return tr("The file is no longer there: it may have been moved, renamed or deleted. "
-                      "Save the state in the emulator again, then save here again: the editor "
-                      "then asks before it writes your changes into the new file.");
+            return tr(
+                "The file is no longer there: it may have been moved, renamed or deleted. "
+                "Save the state in the emulator again, then save here again: the editor "
+                "then asks before it writes your changes into the new file.");
         default:
             return otherwise;
     }
@@ -473,10 +479,11 @@ QString Messages::refusedWrite(const Problem& problem, const QString& otherwise)
 QString Messages::gameText(const Problem& problem, const QString& game, bool answered) {
     const QString port = QString::number(problem.number);
     if (problem.kind == Kind::WritesOutOfReach)
-        return tr("QUsb2Snes reaches only the FXPak Pro's copy of the game's memory, not the "
-                  "console's, so your changes would not reach the game, and nothing was written. "
-                  "The window shows and follows the values; to change them, use SNI instead, "
-                  "which writes into the console's own memory.");
+        return tr(
+            "QUsb2Snes reaches only the FXPak Pro's copy of the game's memory, not the "
+            "console's, so your changes would not reach the game, and nothing was written. "
+            "The window shows and follows the values; to change them, use SNI instead, "
+            "which writes into the console's own memory.");
     if (!problem.server.isEmpty()) {
         const QString text = servedText(problem, game);
         if (!text.isEmpty()) return text;
@@ -624,8 +631,9 @@ QString PartText(const Problem& problem, const QString& fileName) {
     if (!lost.isEmpty()) return lost;
     Problem replacing = problem;
     replacing.parts = {problem.kind};
-    return Messages::tr("%1 %2, so Save writes it as a new file and puts it in the old one's "
-                        "place.")
+    return Messages::tr(
+               "%1 %2, so Save writes it as a new file and puts it in the old one's "
+               "place.")
         .arg(Quoted(fileName), Messages::replacing(replacing));
 }
 
