@@ -97,11 +97,14 @@ bool ToCloseToOthers(const FileStatus& status) {
     return (status.permissions & 0077) != 0 && status.links == 1;
 }
 
+// The name a file of the store is written under until it reads back.
+QString WritingName(const QString& name) { return u'.' + name + QStringLiteral(".new"); }
+
 // Writes bytes whole under name, through a name of its own until they read back; false with
 // the reason, and nothing left under either name.
 bool WriteWhole(PrivateFolder& folder, const QString& name, const QByteArray& bytes,
                 QString& error) {
-    const QString temp = u'.' + name + QStringLiteral(".new");
+    const QString temp = WritingName(name);
     const auto remove = [&](const QString& what) {
         QString why;
         if (!folder.remove(what, why))
@@ -257,7 +260,7 @@ bool Backups::keep(FileAccess& files, const QString& path, const QByteArray& byt
     const QStringList names = folder->names();
     const QDateTime kept = QDateTime::currentDateTimeUtc();
     QString name = CopyName(path, kept, 1);
-    for (int n = 2; names.contains(name) || names.contains(u'.' + name + QStringLiteral(".new"));
+    for (int n = 2; names.contains(name) || names.contains(WritingName(name));
          ++n)
         name = CopyName(path, kept, n);
     if (!WriteWhole(*folder, name, bytes, error)) return unwritten();

@@ -137,6 +137,17 @@ public:
     virtual void pause(int ms) = 0;
 };
 
+// The shape of the name of a file createBeside makes beside NAME, and nowhere else:
+// ".NAME.duskvale-XXXXXXXX.part", X a lower-case hex digit.
+struct NewFileName {
+    static constexpr QLatin1StringView kBefore{"."};
+    static constexpr QLatin1StringView kMark{".duskvale-"};
+    static constexpr int kDigits = 8;
+    static constexpr QLatin1StringView kEnding{".part"};
+    // How much longer than NAME it is.
+    static constexpr qsizetype kAdded = kBefore.size() + kMark.size() + kDigits + kEnding.size();
+};
+
 // What the names of createBeside's files match, so that ones a crash left behind can be told
 // from any other file.
 QString LeftoverPattern();
