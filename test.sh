@@ -11,7 +11,7 @@ packages=(
     shared-mime-info xdg-utils zstd groff-base clang util-linux imagemagick
     retroarch libretro-bsnes-mercury-accuracy libretro-bsnes-mercury-balanced
     libretro-bsnes-mercury-performance retroarch-dev mednafen zsnes:i386 acl attr fusefat dosfstools
-    qt6-translations-l10n python3-pyatspi at-spi2-core dbus-daemon dbus-bin
+    e2fsprogs qt6-translations-l10n python3-pyatspi at-spi2-core dbus-daemon dbus-bin
 )
 # What the live servers beside the checkout (shared/emulators: QUsb2Snes, snes9x-nwa, built for
 # Debian 12) need to run; elsewhere their tests skip.

@@ -30,7 +30,8 @@ void AddEntry(QMenu& menu, const Process::Backup& backup,
     }
     QStringList lines;
     for (const FieldSpec& spec : kFields)
-        lines << BackupsMenu::tr("%1: %2").arg(FieldText(spec.name), backup.shown[Index(spec.field)]);
+        lines << BackupsMenu::tr("%1: %2").arg(FieldText(spec.name),
+                                               backup.shown[Index(spec.field)]);
     item->setToolTip(ToolTipText(lines.join(u'\n')));
     QObject::connect(item, &QAction::triggered, &menu,
                      [putBack, copy = backup.copy] { putBack(copy); });
@@ -60,7 +61,8 @@ QString BackupEntryText(const Process::Backup& backup,
     for (const FieldSpec& spec : kFields) {
         const QString& shown = backup.shown[Index(spec.field)];
         if (shown != window[Index(spec.field)])
-            differ << BackupsMenu::tr("%1 %2", "a field's name and its value").arg(FieldText(spec.name), shown);
+            differ << BackupsMenu::tr("%1 %2", "a field's name and its value")
+                          .arg(FieldText(spec.name), shown);
     }
     //: A backup in the Backups menu that holds the values the window shows.
     if (differ.isEmpty()) return BackupsMenu::tr("%1: as the window shows").arg(kept);
@@ -71,7 +73,8 @@ QString BackupEntryText(const Process::Backup& backup,
         //: differ from the window's.
         if (listed == differ.size()) return BackupsMenu::tr("%1: %2").arg(kept, values);
         //: The same, with %n more differing values left out for the width.
-        return BackupsMenu::tr("%1: %2 and %n more", nullptr, int(differ.size() - listed)).arg(kept, values);
+        return BackupsMenu::tr("%1: %2 and %n more", nullptr, int(differ.size() - listed))
+            .arg(kept, values);
     };
     qsizetype listed = differ.size();
     while (listed > 1 && metrics.horizontalAdvance(text(listed)) > width) --listed;
@@ -87,7 +90,8 @@ void FillBackupsMenu(QMenu& menu, const std::vector<Process::Backup>& backups,
     if (backups.size() <= std::size_t(kBackupsInMenu)) return;
     menu.addSeparator();
     //: The submenu of the Backups menu that holds the older backups; %1 how many.
-    QMenu* older = menu.addMenu(BackupsMenu::tr("&Older (%1)").arg(backups.size() - kBackupsInMenu));
+    QMenu* older =
+        menu.addMenu(BackupsMenu::tr("&Older (%1)").arg(backups.size() - kBackupsInMenu));
     older->setObjectName(QStringLiteral("mnuBackupsOlder"));
     older->setFont(menu.font());
     older->setToolTipsVisible(true);

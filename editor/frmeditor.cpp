@@ -415,8 +415,10 @@ void frmEditor::showGame() {
         Label1[index]->setPalette(palette);
     }
     if (!game_) return;
-    setWindowTitle(
-        duskvale::WindowTitle(duskvale::OneLine(game_->name()), duskvale::LiveWay(game_->via()), tr(kTitle)));
+    // The game's name and the device a server names, each on one line.
+    setWindowTitle(duskvale::WindowTitle(duskvale::OneLine(game_->name()),
+                                         duskvale::LiveWay(duskvale::OneLine(game_->via())),
+                                         tr(kTitle)));
     showAbout(tr("%1, running in %2").arg(game_->name(), process_.LoadedFormat()));
     setWindowModified(process_.HasEdits());
 }
@@ -620,6 +622,7 @@ bool frmEditor::confirmReplace(const duskvale::Message& question) {
     if (question.kind == duskvale::Kind::ConfirmPutBack) yes = tr("&Put Back");
     if (question.kind == duskvale::Kind::DropsEdits) yes = tr("&Open Running Game");
     QPushButton* save = box.addButton(yes, QMessageBox::AcceptRole);
+    if (!question.details.isEmpty()) box.setDetailedText(question.details);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     box.exec();

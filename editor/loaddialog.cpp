@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog is built at the first Load with its title and filters, sized for its list, and
-// given the settings' folder and filter, or the filter of all the save states it opens; each
+// given the settings' folder and filter (or, until a state was loaded, the first of the usual
+// states folders that exists), or the filter of all the save states it opens; each
 // pick and each load moves its folder, and the folder and the filter go back to the settings.
 #include "loaddialog.h"
+
+#include "state/files/statefolders.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -67,8 +70,16 @@ QFileDialog* LoadDialog::dialog() {
         // Every state the editor opens, until the user chooses another filter.
         dialog_->selectNameFilter(dialog_->nameFilters().contains(filter) ? filter : allStates);
         const QString folder = settings.value(QLatin1String(kFolderKey)).toString();
-        if (lastFolder_.isEmpty() && !folder.isEmpty() && QFileInfo(folder).isDir())
+        if (lastFolder_.isEmpty() && !folder.isEmpty() && QFileInfo(folder).isDir()) {
             dialog_->setDirectory(folder);
+        } else if (lastFolder_.isEmpty()) {
+            // Until a state was loaded, where the player's emulators keep theirs.
+            const QStringList usual = UsualStateFolders();
+            const auto found = std::find_if(usual.begin(), usual.end(), [](const QString& place) {
+                return QFileInfo(place).isDir();
+            });
+            if (found != usual.end()) dialog_->setDirectory(*found);
+        }
 
         // Qt's own dialog: wide enough, where the screen allows, that its list shows each
         // file's size, kind and date whole beside a long name.

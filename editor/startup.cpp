@@ -24,8 +24,7 @@
 namespace duskvale {
 
 void DescribeCommandLine(QCommandLineParser& parser) {
-    QString why;
-    const QString backups = Backups::DefaultRoot(&why);
+    const QString backups = Backups::DefaultRoot();
     parser.setApplicationDescription(
         QCoreApplication::translate("CommandLine",
                                     "Edits the values in Duskvale save states of ZSNES, Snes9x, "
@@ -40,9 +39,11 @@ void DescribeCommandLine(QCommandLineParser& parser) {
             "the window's Backups menu, or close the emulator and copy it over the state.")
             .arg(Backups::kKept)
             .arg(backups.isEmpty()
-                     //: In place of the backups' folder when there is none; %1 says why.
-                     ? QCoreApplication::translate("CommandLine", "(none now: %1)")
-                           .arg(why.section(QStringLiteral(": "), -1))
+                     //: In place of the backups' folder when there is none.
+                     ? QCoreApplication::translate(
+                           "CommandLine",
+                           "(none now: the home folder is not set to an absolute "
+                           "folder, nor XDG_DATA_HOME)")
                      // The folder is named by the environment: shown on one line, its
                      // control characters as their pictures, never passed to the terminal.
                      : OneLine(QDir::toNativeSeparators(backups))));
@@ -153,8 +154,8 @@ void StartEditor(frmEditor& window, const QCommandLineParser& parser) {
     for (const auto& [name, way] : kGameOptions) {
         if (!parser.isSet(QLatin1String(name))) continue;
         const QString port = parser.value(QLatin1String(name));
-        window.openGame(way, port.isEmpty() ? std::nullopt
-                                            : std::optional<quint16>(quint16(port.toUInt())));
+        window.openGame(
+            way, port.isEmpty() ? std::nullopt : std::optional<quint16>(quint16(port.toUInt())));
     }
 }
 

@@ -17,9 +17,8 @@ constexpr qsizetype kLeastEnd = 4;
 constexpr qsizetype kLongestExtension = 12;
 constexpr qsizetype kLeastStart = 3;
 
-// Where the extension of name begins: its last dot, or the one before it for a name whose
-// last part is "auto" and the one before it a word (RetroArch's "GAME.state.auto"); -1 where
-// there is none to keep.
+// Where the extension of name begins: its last dot, or for a name ending in ".auto" (RetroArch's
+// "GAME.state.auto") the dot before that one; -1 where there is none short enough to keep.
 qsizetype ExtensionStart(const QString& name) {
     qsizetype dot = name.lastIndexOf(u'.');
     if (dot <= 0) return -1;
@@ -69,7 +68,8 @@ QString WindowTitle(const QString& name, const QString& way, const QString& edit
     }
     //: The window's title with a running game: [*] as above, %1 the game's name, %2 the short
     //: word for the running game ("live"), %3 the editor's name.
-    return QCoreApplication::translate("frmEditor", "[*]%1 \u2013 %2 \u2013 %3").arg(shown, way, editor);
+    return QCoreApplication::translate("frmEditor", "[*]%1 \u2013 %2 \u2013 %3")
+        .arg(shown, way, editor);
 }
 
 QString LiveWay(const QString& via) {

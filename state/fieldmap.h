@@ -27,6 +27,9 @@ struct FieldSpec {
     std::int16_t limit;
     int maxLength;                              // text fields only; 0 means no limit
     std::span<const std::string_view> entries;  // list fields only; index == stored byte
+    // Text fields: the number shown is the stored byte and this. Lives is stored one below the
+    // number the game shows.
+    int shownAbove = 0;
 };
 
 inline constexpr std::array<std::string_view, 6> kWeaponEntries = {
@@ -53,7 +56,8 @@ inline constexpr std::array<FieldSpec, 8> kFields = {{
      0x7E007C,
      50,
      0,
-     {}},
+     {},
+     1},
     {Field::Hearts,
      QT_TRANSLATE_NOOP("FieldMap", "Hearts:"),
      QT_TRANSLATE_NOOP("FieldMap", "Hearts"),

@@ -155,18 +155,20 @@ QString ByteToText(Field field, std::uint8_t byte) {
         for (int i = 0; i < 257; ++i) texts[std::size_t(i)] = QString::number(i);
         return texts;
     }();
-    return kTexts[field == Field::Lives ? std::size_t(byte) + 1 : std::size_t(byte)];
+    return kTexts[std::size_t(ShownNumber(field, byte))];
 }
+
+int ShownNumber(Field field, std::uint8_t byte) { return byte + Spec(field).shownAbove; }
 
 std::optional<std::uint8_t> TextToByte(Field field, QStringView text) {
     const Reading reading = Read(text);
     if (!reading.whole) return std::nullopt;
     double value = RoundHalfEven(reading.value);
-    if (field == Field::Lives) value -= 1.0;
+    value -= Spec(field).shownAbove;
     return NumberToByte(value);
 }
 
-int SmallestStored(Field field) { return field == Field::Lives ? 1 : 0; }
+int SmallestStored(Field field) { return ShownNumber(field, 0); }
 
 int LargestStored(Field field) { return Spec(field).limit; }
 

@@ -31,8 +31,10 @@ double RoundHalfEven(double value);
 // The byte a rounded number stands for, or nothing when it lies outside 0 to 255.
 std::optional<std::uint8_t> NumberToByte(double value);
 
-// What a text field shows for a stored byte. Lives is stored one below the number shown.
+// What a text field shows for a stored byte, and the number it stands for before the field's
+// limit applies (the field map's shownAbove: Lives is stored one below the number shown).
 QString ByteToText(Field field, std::uint8_t byte);
+int ShownNumber(Field field, std::uint8_t byte);
 
 // The byte a text field stores for its text, or nothing when the text is not a number or its
 // number has no byte.

@@ -61,9 +61,6 @@ private:
     EditorView& view_;
 };
 
-// The number a text field holds for a stored byte before its limit applies.
-int ShownNumber(Field field, std::uint8_t byte) { return field == Field::Lives ? byte + 1 : byte; }
-
 }  // namespace
 
 Process::Process(EditorView& view, FileAccess& files, Backups backups)

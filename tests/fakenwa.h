@@ -83,10 +83,18 @@ public:
 
     // EMULATION_STATUS's state (running, paused, stopped, no_game) and game (the ROM header's
     // title); GAME_INFO's name and file.
-    void setState(const QByteArray& state) { locked([&] { state_ = state; }); }
-    void setGame(const QByteArray& title) { locked([&] { game_ = title; }); }
-    void setFile(const QByteArray& file) { locked([&] { file_ = file; }); }
-    void setLateMs(int ms) { locked([&] { lateMs_ = ms; }); }
+    void setState(const QByteArray& state) {
+        locked([&] { state_ = state; });
+    }
+    void setGame(const QByteArray& title) {
+        locked([&] { game_ = title; });
+    }
+    void setFile(const QByteArray& file) {
+        locked([&] { file_ = file; });
+    }
+    void setLateMs(int ms) {
+        locked([&] { lateMs_ = ms; });
+    }
     void faults(std::initializer_list<Fault> next) {
         locked([&] { faults_.insert(faults_.end(), next); });
     }
@@ -174,7 +182,8 @@ private:
     static long long Number(const QByteArray& text) {
         static const QRegularExpression form(QStringLiteral("^(\\$[0-9A-Fa-f]{1,8}|[0-9]{1,10})$"));
         if (!form.match(QString::fromLatin1(text)).hasMatch())
-            Misuse(QStringLiteral("a number of another form: \"%1\"").arg(QString::fromLatin1(text)));
+            Misuse(
+                QStringLiteral("a number of another form: \"%1\"").arg(QString::fromLatin1(text)));
         bool ok = false;
         const long long value =
             text.startsWith('$') ? text.mid(1).toLongLong(&ok, 16) : text.toLongLong(&ok, 10);
@@ -232,7 +241,8 @@ private:
                 }
                 if (client.in.size() < 5) return;
                 const auto* head = reinterpret_cast<const unsigned char*>(client.in.constData());
-                const std::uint32_t size = std::uint32_t(head[1]) << 24 | head[2] << 16 | head[3] << 8 | head[4];
+                const std::uint32_t size =
+                    std::uint32_t(head[1]) << 24 | head[2] << 16 | head[3] << 8 | head[4];
                 if (std::uint32_t(client.in.size()) < 5 + size) return;
                 const QByteArray block = client.in.mid(5, size);
                 client.in.remove(0, 5 + size);
@@ -250,7 +260,8 @@ private:
             QByteArray line = client.in.left(end);
             client.in.remove(0, end + 1);
             if (line.endsWith('\r')) {
-                Misuse(QStringLiteral("a line with a carriage return: ") + QString::fromLatin1(line));
+                Misuse(QStringLiteral("a line with a carriage return: ") +
+                       QString::fromLatin1(line));
                 line.chop(1);
             }
             if (line.startsWith("bCORE_WRITE")) {
@@ -284,7 +295,8 @@ private:
                 return false;
             }
             if (memory == "WRAM" && (i + 1 >= parts.size() || offset + length > kWram))
-                Misuse(QStringLiteral("outside WRAM, or to its end: ") + QString::fromLatin1(arguments));
+                Misuse(QStringLiteral("outside WRAM, or to its end: ") +
+                       QString::fromLatin1(arguments));
             out.push_back({std::uint32_t(offset), std::uint32_t(length)});
         }
         if (out.empty()) {
@@ -299,10 +311,11 @@ private:
         const QByteArray word = space < 0 ? line : line.left(space);
         const QByteArray arguments = space < 0 ? QByteArray() : line.mid(space + 1);
         static const QList<QByteArray> reading = {
-            "EMULATOR_INFO", "EMULATION_STATUS", "GAME_INFO",    "CORES_LIST", "CORE_INFO",
-            "CORE_CURRENT_INFO", "CORE_MEMORIES", "MY_NAME_IS", "CORE_READ"};
+            "EMULATOR_INFO",     "EMULATION_STATUS", "GAME_INFO",  "CORES_LIST", "CORE_INFO",
+            "CORE_CURRENT_INFO", "CORE_MEMORIES",    "MY_NAME_IS", "CORE_READ"};
         if (!reading.contains(word))
-            Misuse(QStringLiteral("a command the editor must not send: ") + QString::fromLatin1(line));
+            Misuse(QStringLiteral("a command the editor must not send: ") +
+                   QString::fromLatin1(line));
         std::unique_lock lock(mutex_);
         if (word == "EMULATOR_INFO") {
             send_(fd, Text({"name:Snes9x", "version:1.63-nwa", "nwa_version:1.0", "id:Happy Duck",
@@ -315,8 +328,8 @@ private:
             if (state_ != "no_game") lines << "game:" + game_;
             send_(fd, Text(lines));
         } else if (word == "GAME_INFO") {
-            send_(fd, Text({"name:" + game_, "file:" + file_, "region:USA and Canada",
-                            "type:LoROM", "video-ouput:NTSC 60Hz"}));
+            send_(fd, Text({"name:" + game_, "file:" + file_, "region:USA and Canada", "type:LoROM",
+                            "video-ouput:NTSC 60Hz"}));
         } else if (word == "CORES_LIST") {
             send_(fd, Text({"name:snes9x", "platform:SNES"}));
         } else if (word == "CORE_INFO" || word == "CORE_CURRENT_INFO") {
@@ -365,20 +378,29 @@ private:
                 const std::uint32_t offset = range.offset + i;
                 // Past the end, whatever lies behind the memory: snes9x-nwa checks no bound.
                 bytes += memory == "WRAM" && offset < kWram ? char(wram_[offset])
-                                                             : char(0xC5 ^ (offset & 0xFF));
+                                                            : char(0xC5 ^ (offset & 0xFF));
             }
         if (!faults_.empty()) {
             fault = faults_.front();
             faults_.pop_front();
         }
         switch (fault) {
-        case Fault::Missing:
-        case Fault::Close: return {};
-        case Fault::Error: return Error("not_allowed", "Memory is not readable now");
-        case Fault::Short: bytes.chop(1); break;
-        case Fault::Long: bytes += '\x5A'; break;
-        case Fault::Zeros: bytes.fill('\0'); break;
-        default: break;
+            case Fault::Missing:
+            case Fault::Close:
+                return {};
+            case Fault::Error:
+                return Error("not_allowed", "Memory is not readable now");
+            case Fault::Short:
+                bytes.chop(1);
+                break;
+            case Fault::Long:
+                bytes += '\x5A';
+                break;
+            case Fault::Zeros:
+                bytes.fill('\0');
+                break;
+            default:
+                break;
         }
         return Binary(bytes);
     }
@@ -392,8 +414,10 @@ private:
         QByteArray error;
         if (line.left(space) != "bCORE_WRITE" || space < 0 ||
             !ranges(line.mid(space + 1), memory, asked, error)) {
-            if (!error.isEmpty()) send_(fd, error);
-            else if (space < 0) send_(fd, Error("invalid_argument", "Missing arguments"));
+            if (!error.isEmpty())
+                send_(fd, error);
+            else if (space < 0)
+                send_(fd, Error("invalid_argument", "Missing arguments"));
             return;
         }
         std::uint32_t total = 0;

@@ -74,34 +74,35 @@ public:
         appVersion_ = sni ? QStringLiteral("SNI-0.0.98") : QStringLiteral("QUsb2Snes-0.7.36");
         emptyLists_ = sni ? 0 : 1;
         switch (device) {
-        case Device::RetroArchMap:
-        case Device::RetroArchRam:
-            devices_ = {sni ? QStringLiteral("ra://127.0.0.1:55355")
-                            : QStringLiteral("RetroArch Localhost")};
-            info_ = sni ? Strings({"1.14.0", "retroarch", "Duskvale (USA).sfc"})
-                        : Strings({"1.14.0",         "RetroArch",    "rom",
-                                      "NO_ROM_READ",    "NO_ROM_WRITE", "NO_CONTROL_CMD",
-                                      "NO_FILE_CMD"});
-            break;
-        case Device::Nwa:
-            devices_ = {sni ? QStringLiteral("emunw://127.0.0.1:48879")
-                            : QStringLiteral("Snes9x - Happy Duck")};
-            // QUsb2Snes gives the game's file with its slashes left out.
-            info_ = sni ? Strings({"1.63-nwa", "Snes9x", "/games/Duskvale (USA).sfc"})
-                        : Strings({"1.63-nwa", "NWAccess", "gamesDuskvale (USA).sfc"});
-            break;
-        case Device::FxPak:
-            devices_ = {sni ? QStringLiteral("fxpakpro://./dev/ttyACM0")
-                            : QStringLiteral("SD2SNES ttyACM0")};
-            info_ = sni ? Strings({"1.11.0", "FXPak Pro", "/games/Duskvale (USA).sfc"})
-                        : Strings({"1.11.0", "SD2SNES", "/games/Duskvale (USA).sfc",
-                                      "FEAT_DSPX", "FEAT_ST0010", "FEAT_SRTC", "FEAT_MSU1",
-                                      "FEAT_213F", "FEAT_CMD_UNLOCK", "FEAT_DMA1"});
-            break;
+            case Device::RetroArchMap:
+            case Device::RetroArchRam:
+                devices_ = {sni ? QStringLiteral("ra://127.0.0.1:55355")
+                                : QStringLiteral("RetroArch Localhost")};
+                info_ = sni ? Strings({"1.14.0", "retroarch", "Duskvale (USA).sfc"})
+                            // The game: the content's name, as RetroArch's GET_STATUS gives it.
+                            : Strings({"1.14.0", "RetroArch", "Duskvale (USA)", "NO_ROM_READ",
+                                       "NO_ROM_WRITE", "NO_CONTROL_CMD", "NO_FILE_CMD"});
+                break;
+            case Device::Nwa:
+                devices_ = {sni ? QStringLiteral("emunw://127.0.0.1:48879")
+                                : QStringLiteral("Snes9x - Happy Duck")};
+                // QUsb2Snes gives the game's file with its slashes left out.
+                info_ = sni ? Strings({"1.63-nwa", "Snes9x", "/games/Duskvale (USA).sfc"})
+                            : Strings({"1.63-nwa", "NWAccess", "gamesDuskvale (USA).sfc"});
+                break;
+            case Device::FxPak:
+                devices_ = {sni ? QStringLiteral("fxpakpro://./dev/ttyACM0")
+                                : QStringLiteral("SD2SNES ttyACM0")};
+                info_ = sni ? Strings({"1.11.0", "FXPak Pro", "/games/Duskvale (USA).sfc"})
+                            : Strings({"1.11.0", "SD2SNES", "/games/Duskvale (USA).sfc",
+                                       "FEAT_DSPX", "FEAT_ST0010", "FEAT_SRTC", "FEAT_MSU1",
+                                       "FEAT_213F", "FEAT_CMD_UNLOCK", "FEAT_DMA1"});
+                break;
         }
         worker_.moveToThread(&thread_);
         thread_.start();
-        QMetaObject::invokeMethod(&worker_, [this] { listen(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &worker_, [this] { listen(); }, Qt::BlockingQueuedConnection);
     }
     ~FakeUsb2Snes() { stop(); }
     FakeUsb2Snes(const FakeUsb2Snes&) = delete;
@@ -129,9 +130,13 @@ public:
     }
 
     // What the server answers, each kept under the lock: set them at any time.
-    void setInfo(const QStringList& info) { locked([&] { info_ = info; }); }
+    void setInfo(const QStringList& info) {
+        locked([&] { info_ = info; });
+    }
     // The game in Info: the ROM's path on an FXPak's card, or the file behind an emulator.
-    void setGame(const QString& game) { locked([&] { info_[2] = game; }); }
+    void setGame(const QString& game) {
+        locked([&] { info_[2] = game; });
+    }
     // An FXPak whose menu runs: Info names the menu, and work RAM holds the menu's, not the
     // game's (zeros here; set() puts the game's back).
     void showMenu() {
@@ -141,11 +146,19 @@ public:
             std::fill(copy_.begin(), copy_.end(), 0);
         });
     }
-    void setDevices(const QStringList& names) { locked([&] { devices_ = names; }); }
+    void setDevices(const QStringList& names) {
+        locked([&] { devices_ = names; });
+    }
     // How many DeviceList asks are answered with an empty list first.
-    void setEmptyDeviceLists(int count) { locked([&] { emptyLists_ = count; }); }
-    void setAppVersion(const QString& version) { locked([&] { appVersion_ = version; }); }
-    void setLateMs(int ms) { locked([&] { lateMs_ = ms; }); }
+    void setEmptyDeviceLists(int count) {
+        locked([&] { emptyLists_ = count; });
+    }
+    void setAppVersion(const QString& version) {
+        locked([&] { appVersion_ = version; });
+    }
+    void setLateMs(int ms) {
+        locked([&] { lateMs_ = ms; });
+    }
     // The next GetAddress requests, one fault each.
     void faults(std::initializer_list<Fault> next) {
         locked([&] { faults_.insert(faults_.end(), next); });
@@ -235,7 +248,8 @@ private:
 
     // Runs in the server's thread.
     void listen() {
-        listener_ = new QWebSocketServer(QStringLiteral("usb2snes"), QWebSocketServer::NonSecureMode);
+        listener_ =
+            new QWebSocketServer(QStringLiteral("usb2snes"), QWebSocketServer::NonSecureMode);
         listener_->listen(QHostAddress::LocalHost, 0);
         port_ = listener_->serverPort();
         QObject::connect(listener_, &QWebSocketServer::newConnection, &worker_, [this] {
@@ -280,9 +294,10 @@ private:
         object[QStringLiteral("Results")] = QJsonArray::fromStringList(results);
         // QUsb2Snes sends indented JSON, SNI compact JSON and a line feed.
         const QJsonDocument document(object);
-        socket->sendTextMessage(server_ == Server::Sni
-                                    ? QString::fromUtf8(document.toJson(QJsonDocument::Compact) + '\n')
-                                    : QString::fromUtf8(document.toJson()));
+        socket->sendTextMessage(
+            server_ == Server::Sni
+                ? QString::fromUtf8(document.toJson(QJsonDocument::Compact) + '\n')
+                : QString::fromUtf8(document.toJson()));
     }
 
     static bool Hex(const QString& text, std::uint32_t& value) {
@@ -332,19 +347,19 @@ private:
             return Reach::Other;
         }
         switch (device_) {
-        case Device::RetroArchMap:
-            // Bank $80, where the memory map mirrors the first 8 KiB of work RAM, for a read
-            // that starts at $F70000; a read that runs past work RAM ends there.
-            if (first == kEnd && address - kEnd < 0x2000) {
-                offset = address - kEnd;
-                return Reach::Ram;
-            }
-            return first < kEnd && first >= kFirst ? Reach::End : Reach::Fails;
-        case Device::RetroArchRam:
-            return first < kEnd && first >= kFirst ? Reach::End : Reach::Fails;
-        case Device::Nwa:
-        case Device::FxPak:
-            return Reach::Other;
+            case Device::RetroArchMap:
+                // Bank $80, where the memory map mirrors the first 8 KiB of work RAM, for a read
+                // that starts at $F70000; a read that runs past work RAM ends there.
+                if (first == kEnd && address - kEnd < 0x2000) {
+                    offset = address - kEnd;
+                    return Reach::Ram;
+                }
+                return first < kEnd && first >= kFirst ? Reach::End : Reach::Fails;
+            case Device::RetroArchRam:
+                return first < kEnd && first >= kFirst ? Reach::End : Reach::Fails;
+            case Device::Nwa:
+            case Device::FxPak:
+                return Reach::Other;
         }
         return Reach::Fails;
     }
@@ -438,8 +453,9 @@ private:
         }
         for (const auto& [address, size] : asked) {
             if (size == 0 && !sni) {
-                fail(socket, op + (op == u"GetAddress" ? QStringLiteral(" - trying to read 0 byte")
-                                                        : QStringLiteral(" - trying to write 0 byte")));
+                fail(socket,
+                     op + (op == u"GetAddress" ? QStringLiteral(" - trying to read 0 byte")
+                                               : QStringLiteral(" - trying to write 0 byte")));
                 return;
             }
             if (size > 255 && asked.size() > 1 && !sni) {
@@ -457,7 +473,8 @@ private:
         read(socket, asked);
     }
 
-    void read(QWebSocket* socket, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& asked) {
+    void read(QWebSocket* socket,
+              const std::vector<std::pair<std::uint32_t, std::uint32_t>>& asked) {
         Fault fault = Fault::None;
         int late = 0;
         QList<QByteArray> messages;
@@ -481,16 +498,21 @@ private:
                 for (std::uint32_t i = 0; i < size && !failed; ++i) {
                     std::uint32_t offset = 0;
                     const Reach where = reach(first + i, first, offset);
-                    if (where == Reach::Ram) bytes += char(memory[offset]);
+                    if (where == Reach::Ram)
+                        bytes += char(memory[offset]);
                     else if (where == Reach::Other)
                         bytes += server_ == Server::Sni && device_ != Device::FxPak
                                      ? '\0'
                                      : Elsewhere(first + i);
-                    else if (where == Reach::Fails) failed = true;
-                    else break;
+                    else if (where == Reach::Fails)
+                        failed = true;
+                    else
+                        break;
                 }
-                if (each) messages << bytes;
-                else all += bytes;
+                if (each)
+                    messages << bytes;
+                else
+                    all += bytes;
             }
             if (!each) messages << all;
         }
@@ -499,20 +521,26 @@ private:
             return;
         }
         switch (fault) {
-        case Fault::Missing: return;
-        case Fault::Short: messages.last().chop(1); break;
-        case Fault::Long: messages.last() += '\x5A'; break;
-        case Fault::Zeros:
-            for (QByteArray& message : messages) message.fill('\0');
-            break;
-        case Fault::Pieces: {
-            QList<QByteArray> pieces;
-            for (const QByteArray& message : messages)
-                for (char byte : message) pieces << QByteArray(1, byte);
-            messages = pieces;
-            break;
-        }
-        default: break;
+            case Fault::Missing:
+                return;
+            case Fault::Short:
+                messages.last().chop(1);
+                break;
+            case Fault::Long:
+                messages.last() += '\x5A';
+                break;
+            case Fault::Zeros:
+                for (QByteArray& message : messages) message.fill('\0');
+                break;
+            case Fault::Pieces: {
+                QList<QByteArray> pieces;
+                for (const QByteArray& message : messages)
+                    for (char byte : message) pieces << QByteArray(1, byte);
+                messages = pieces;
+                break;
+            }
+            default:
+                break;
         }
         const auto send = [socket, messages] {
             for (const QByteArray& message : messages)

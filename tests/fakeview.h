@@ -78,7 +78,9 @@ public:
 
     bool confirmReplace(const duskvale::Message& question) override {
         busyDuringMessage = busyDuringMessage || busyDepth != 0;
-        confirmations << question.text;
+        // What the user can read: the text, and the details on request.
+        confirmations << (question.details.isEmpty() ? question.text
+                                                     : question.text + u'\n' + question.details);
         confirmationKinds.push_back(question.kind);
         const bool given = confirm;
         if (duringQuestion) duringQuestion();

@@ -516,7 +516,10 @@ void TestCodecs::limits() {
     QVERIFY(decoded);
     if (decodedSize < 0) {
         QVERIFY(!*decoded);
-        QCOMPARE(decoded->problem().why, duskvale::Refused::Damaged);
+        // A gzip stream that inflates past the limit is too large, not damaged; an RZIP chunk
+        // past the size its header gives is damaged.
+        QCOMPARE(decoded->problem().why, codec.name() == u"gzip" ? duskvale::Refused::TooLarge
+                                                                 : duskvale::Refused::Damaged);
         const QString& problem = decoded->problem().account;
         QVERIFY2(problem.contains(QStringLiteral("more than")), qPrintable(problem));
     } else {

@@ -54,8 +54,8 @@
 #ifdef Q_OS_LINUX
 #include "fakeretroarch.h"
 #include "state/live/livebackground.h"
-#include "state/live/retroarchprotocol.h"
 #endif
+#include "state/live/retroarchprotocol.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -403,6 +403,7 @@ private Q_SLOTS:
     void wheelTurnsOnlyAFocusedList();
     void titleNamesFileAndEdits();
     void dialogStartsWhereTheLastStateWas();
+    void dialogStartsInTheEmulatorsFolder();
     void dialogFolderAndFilterKeptBetweenRuns();
     void darkPaletteKeepsFieldFrames();
     void longFileNameFitsMessageBox();
@@ -1392,6 +1393,44 @@ void TestEditor::dialogStartsWhereTheLastStateWas() {
         QVERIFY(!window_->openFile(refused));
     }
     QCOMPARE(dialogFolder(), folderOf(picked));
+}
+
+// On Windows, until a state was loaded, the dialog opens where RetroArch keeps its states:
+// beside retroarch.exe, or in the roaming application data; then Mednafen's.
+void TestEditor::dialogStartsInTheEmulatorsFolder() {
+#ifdef Q_OS_WIN
+    const QByteArray appData = qgetenv("APPDATA");
+    const QByteArray mednafen = qgetenv("MEDNAFEN_HOME");
+    const auto back = qScopeGuard([&] {
+        qputenv("APPDATA", appData);
+        qputenv("MEDNAFEN_HOME", mednafen);
+    });
+    QDir root(dir_->path());
+    QVERIFY(root.mkpath(QStringLiteral("roaming/RetroArch/states")));
+    QVERIFY(root.mkpath(QStringLiteral("mednafen/mcs")));
+    qputenv("MEDNAFEN_HOME", QFile::encodeName(root.filePath(QStringLiteral("mednafen"))));
+    const auto dialogFolder = [&] {
+        // A window of its own each time: the dialog takes its first folder when it is made.
+        window_ = std::make_unique<frmEditor>(files_, nullptr, kFollow);
+        window_->show();
+        ModalAnswerer answerer;
+        action("mnuFileLoad")->trigger();
+        return answerer.seen.value(0).folder;
+    };
+    qputenv("APPDATA", QFile::encodeName(root.filePath(QStringLiteral("roaming"))));
+    QCOMPARE(dialogFolder(), root.filePath(QStringLiteral("roaming/RetroArch/states")));
+    // The running game's port is read from the retroarch.cfg there.
+    QVERIFY(WriteFile(root.filePath(QStringLiteral("roaming/RetroArch/retroarch.cfg")),
+                      "network_cmd_enable = \"true\"\nnetwork_cmd_port = \"55400\"\n"));
+    const duskvale::CommandPort port = duskvale::FindCommandPort(duskvale::NativeFiles());
+    QCOMPARE(port.config, root.filePath(QStringLiteral("roaming/RetroArch/retroarch.cfg")));
+    QCOMPARE(port.port, quint16(55400));
+    QVERIFY(!port.disabled);
+    qputenv("APPDATA", QFile::encodeName(root.filePath(QStringLiteral("nowhere"))));
+    QCOMPARE(dialogFolder(), root.filePath(QStringLiteral("mednafen/mcs")));
+#else
+    QSKIP("Windows' folders; on Linux the emulators keep theirs in hidden folders of the home");
+#endif
 }
 
 void TestEditor::dialogFolderAndFilterKeptBetweenRuns() {

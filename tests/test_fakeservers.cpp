@@ -44,7 +44,8 @@ public:
         socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)));
     }
     bool connected() {
-        return QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+        return QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; },
+                               5000);
     }
     void send(const QString& opcode, const QStringList& operands = {}) {
         socket.sendTextMessage(Json(opcode, operands));
@@ -56,7 +57,8 @@ public:
             const qsizetype before = texts.size();
             send(QStringLiteral("DeviceList"));
             if (!QTest::qWaitFor([&] { return texts.size() > before; }, 5000)) return false;
-            const QJsonArray names = QJsonDocument::fromJson(texts.last().toUtf8())[u"Results"_s].toArray();
+            const QJsonArray names =
+                QJsonDocument::fromJson(texts.last().toUtf8())[u"Results"_s].toArray();
             if (!names.isEmpty()) {
                 send(QStringLiteral("Attach"), {names[0].toString()});
                 return true;
@@ -75,7 +77,8 @@ public:
     }
     QStringList results(int index) const {
         QStringList list;
-        for (const QJsonValue& value : QJsonDocument::fromJson(texts[index].toUtf8())[u"Results"_s].toArray())
+        for (const QJsonValue& value :
+             QJsonDocument::fromJson(texts[index].toUtf8())[u"Results"_s].toArray())
             list << value.toString();
         return list;
     }
@@ -118,7 +121,9 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    static Clock::time_point Deadline(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
+    static Clock::time_point Deadline(int ms) {
+        return Clock::now() + std::chrono::milliseconds(ms);
+    }
     // What came until the deadline, in one receive; false on none, or when the peer closed.
     bool fill(Clock::time_point deadline) {
         const auto left =
@@ -186,11 +191,12 @@ void TestFakeServers::usb2snesDeviceListAndInfo_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("QUsb2Snes, RetroArch") << Server::QUsb2Snes << Device::RetroArchMap << 1
                                           << u"QUsb2Snes-0.7.36"_s << u"RetroArch"_s;
-    QTest::newRow("QUsb2Snes, NWA") << Server::QUsb2Snes << Device::Nwa << 1 << u"QUsb2Snes-0.7.36"_s
-                                    << u"NWAccess"_s;
-    QTest::newRow("QUsb2Snes, FXPak") << Server::QUsb2Snes << Device::FxPak << 1
-                                      << u"QUsb2Snes-0.7.36"_s << u"SD2SNES"_s;
-    QTest::newRow("SNI, FXPak") << Server::Sni << Device::FxPak << 0 << u"SNI-0.0.98"_s << u"FXPak Pro"_s;
+    QTest::newRow("QUsb2Snes, NWA")
+        << Server::QUsb2Snes << Device::Nwa << 1 << u"QUsb2Snes-0.7.36"_s << u"NWAccess"_s;
+    QTest::newRow("QUsb2Snes, FXPak")
+        << Server::QUsb2Snes << Device::FxPak << 1 << u"QUsb2Snes-0.7.36"_s << u"SD2SNES"_s;
+    QTest::newRow("SNI, FXPak") << Server::Sni << Device::FxPak << 0 << u"SNI-0.0.98"_s
+                                << u"FXPak Pro"_s;
 }
 
 void TestFakeServers::usb2snesDeviceListAndInfo() {
@@ -232,7 +238,8 @@ void TestFakeServers::usb2snesReads_data() {
     QTest::addColumn<QList<QByteArray>>("messages");
     QTest::addColumn<int>("misuses");
     QStringList eight;
-    for (const char* address : {"F5007C", "F513F2", "F5008E", "F513F4", "F50090", "F50092", "F50086", "F50587"})
+    for (const char* address :
+         {"F5007C", "F513F2", "F5008E", "F513F4", "F50090", "F50092", "F50086", "F50587"})
         eight << QString::fromLatin1(address) << u"1"_s;
     const QByteArray values("\x02\x63\x03\x0A\x01\x02\x05\x04", 8);
     QList<QByteArray> each;
@@ -241,16 +248,18 @@ void TestFakeServers::usb2snesReads_data() {
         << Server::QUsb2Snes << Device::RetroArchMap << eight << each << 0;
     QTest::newRow("QUsb2Snes, NWA: one in all")
         << Server::QUsb2Snes << Device::Nwa << eight << QList<QByteArray>{values} << 0;
-    QTest::newRow("SNI: one in all") << Server::Sni << Device::RetroArchMap << eight
-                                     << QList<QByteArray>{values} << 0;
+    QTest::newRow("SNI: one in all")
+        << Server::Sni << Device::RetroArchMap << eight << QList<QByteArray>{values} << 0;
     QTest::newRow("QUsb2Snes at the end of work RAM: short")
-        << Server::QUsb2Snes << Device::RetroArchMap << QStringList{u"F6FFFE"_s, u"4"_s, u"F5007C"_s, u"1"_s}
+        << Server::QUsb2Snes << Device::RetroArchMap
+        << QStringList{u"F6FFFE"_s, u"4"_s, u"F5007C"_s, u"1"_s}
         << QList<QByteArray>{"\xA4\xA5", "\x02"} << 1;
     QTest::newRow("QUsb2Snes at $F70000: bank $80, the start of work RAM")
         << Server::QUsb2Snes << Device::RetroArchMap << QStringList{u"F70000"_s, u"1"_s}
         << QList<QByteArray>{"\x3A"} << 1;
     QTest::newRow("SNI at $F70000 and up: back into work RAM")
-        << Server::Sni << Device::RetroArchMap << QStringList{u"F6FFFF"_s, u"2"_s, u"F9007C"_s, u"1"_s}
+        << Server::Sni << Device::RetroArchMap
+        << QStringList{u"F6FFFF"_s, u"2"_s, u"F9007C"_s, u"1"_s}
         << QList<QByteArray>{"\xA5\x3A\x02"} << 2;
     QTest::newRow("SNI where it cannot read: zeros")
         << Server::Sni << Device::RetroArchMap << QStringList{u"00FFC0"_s, u"2"_s}
@@ -286,23 +295,25 @@ void TestFakeServers::usb2snesCloses_data() {
     QTest::newRow("not attached") << Server::QUsb2Snes << Device::RetroArchMap << false
                                   << Json(u"GetAddress"_s, {u"F5007C"_s, u"1"_s})
                                   << u"Invalid command while unattached"_s;
-    QTest::newRow("unknown device") << Server::QUsb2Snes << Device::RetroArchMap << false
-                                    << Json(u"Attach"_s, {u"SD2SNES COM3"_s})
-                                    << u"Trying to Attach to an unknow device"_s;
+    QTest::newRow("unknown device")
+        << Server::QUsb2Snes << Device::RetroArchMap << false
+        << Json(u"Attach"_s, {u"SD2SNES COM3"_s}) << u"Trying to Attach to an unknow device"_s;
     QTest::newRow("no bytes") << Server::QUsb2Snes << Device::RetroArchMap << true
                               << Json(u"GetAddress"_s, {u"F5007C"_s, u"0"_s})
                               << u"GetAddress - trying to read 0 byte"_s;
     QTest::newRow("more than 255 among several")
         << Server::QUsb2Snes << Device::RetroArchMap << true
-        << Json(u"GetAddress"_s, {u"F50000"_s, u"100"_s, u"F5007C"_s, u"1"_s}) << u"GetAddress - VGet with a size > 255"_s;
-    QTest::newRow("64 KiB from RetroArch") << Server::QUsb2Snes << Device::RetroArchMap << true
-                                           << Json(u"GetAddress"_s, {u"F50000"_s, u"10000"_s})
-                                           << u"Error in device protocol"_s;
+        << Json(u"GetAddress"_s, {u"F50000"_s, u"100"_s, u"F5007C"_s, u"1"_s})
+        << u"GetAddress - VGet with a size > 255"_s;
+    QTest::newRow("64 KiB from RetroArch")
+        << Server::QUsb2Snes << Device::RetroArchMap << true
+        << Json(u"GetAddress"_s, {u"F50000"_s, u"10000"_s}) << u"Error in device protocol"_s;
     QTest::newRow("past $F70000") << Server::QUsb2Snes << Device::RetroArchMap << true
-                                  << Json(u"GetAddress"_s, {u"F70001"_s, u"1"_s}) << u"Error in device protocol"_s;
+                                  << Json(u"GetAddress"_s, {u"F70001"_s, u"1"_s})
+                                  << u"Error in device protocol"_s;
     QTest::newRow("$F70000 through the system RAM")
-        << Server::QUsb2Snes << Device::RetroArchRam << true << Json(u"GetAddress"_s, {u"F70000"_s, u"1"_s})
-        << u"Error in device protocol"_s;
+        << Server::QUsb2Snes << Device::RetroArchRam << true
+        << Json(u"GetAddress"_s, {u"F70000"_s, u"1"_s}) << u"Error in device protocol"_s;
     QTest::newRow("SNI, not JSON") << Server::Sni << Device::RetroArchMap << true << u"{Opcode"_s
                                    << u"could not decode json request"_s;
 }

@@ -230,6 +230,7 @@ private Q_SLOTS:
     void refusesWhatIsNotTheGame();
     void aKnownCoresLibraryIsTheSnes();
     void nothingListening();
+    void anotherProgramAtThePort();
     void faultyReplies_data();
     void faultyReplies();
     void aCopyOfAnOldReplyIsNotTheNewOne();
@@ -540,6 +541,44 @@ void TestLiveGame::nothingListening() {
     QCOMPARE(values.problem().kind, Kind::GameNotAnswering);
     QCOMPARE(values.problem().number, port);
     QVERIFY(values.problem().subject.isEmpty());
+}
+
+// Another program holds the port and answers every datagram in a form of its own: told as such,
+// not as RetroArch with its commands off.
+void TestLiveGame::anotherProgramAtThePort() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    socklen_t length = sizeof at;
+    QCOMPARE(getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length), 0);
+    std::atomic<bool> stop{false};
+    std::thread other([&] {
+        while (!stop) {
+            pollfd waiting{fd, POLLIN, 0};
+            if (poll(&waiting, 1, 20) <= 0) continue;
+            char buffer[4096];
+            sockaddr_in from{};
+            socklen_t fromLength = sizeof from;
+            if (recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from),
+                         &fromLength) < 0)
+                continue;
+            static constexpr char kReply[] = "HELLO from another program\n";
+            sendto(fd, kReply, sizeof kReply - 1, 0, reinterpret_cast<sockaddr*>(&from),
+                   fromLength);
+        }
+    });
+    CommandPort where;
+    where.port = ntohs(at.sin_port);
+    LiveGame game(RetroArch(where));
+    const duskvale::Result<ValueSource::Values> values = game.read();
+    stop = true;
+    other.join();
+    close(fd);
+    QVERIFY(!values);
+    QCOMPARE(values.problem().kind, Kind::GameAnswersOddly);
+    QCOMPARE(values.problem().number, where.port);
 }
 
 void TestLiveGame::faultyReplies_data() {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTest>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -127,6 +128,15 @@ const std::vector<Row>& Rows() {
               QStringLiteral("\u201Cslot.zst\u201D is far larger than any save state, so it is "
                              "not one. Pick a file from the emulator's states folder."),
               QStringLiteral("Huge."))},
+        {"too large once unpacked",
+         Tell(With(Kind::TooLarge, QStringLiteral("It inflates to more than 16 MiB."),
+                   QStringLiteral("gzip")),
+              kFile),
+         Load(Kind::TooLarge,
+              QStringLiteral("\u201Cslot.zst\u201D is gzip-compressed and unpacks to far more "
+                             "than any save state holds, so it is not one. Pick a file from the "
+                             "emulator's states folder."),
+              QStringLiteral("It inflates to more than 16 MiB."))},
         {"unreadable", Tell(With(Kind::Unreadable, QStringLiteral("Permission denied")), kFile),
          Load(Kind::Unreadable,
               QStringLiteral("\u201Cslot.zst\u201D could not be read: you may not have the "
@@ -442,11 +452,38 @@ const std::vector<Row>& Rows() {
                              "and drop your changes, save your changes to Lives, Weapon and "
                              "Current Stage into it anyway (its other values stay as the file now "
                              "holds them), or cancel?"))},
-        {"no backup", Tell(With(Kind::NoBackup, QStringLiteral("No space left")), kFile),
+        {"no backup", Tell(With(Kind::NoBackup, QStringLiteral("EIO")), kFile),
          Save(Kind::NoBackup,
               QStringLiteral("A copy of \u201C/games/states/slot.zst\u201D as it is now could not "
-                             "be kept before saving (No space left).\n\nSave it without that "
-                             "copy?"))},
+                             "be kept before saving: the copy could not be written into the "
+                             "folder of the backups (Show Details says why).\n\nSave it without "
+                             "that copy?"),
+              QStringLiteral("EIO"))},
+        // The store's reason as a sentence of the user's language, the system's in the details.
+        {"no backup: no store",
+         Tell(With(Kind::NoBackup, QStringLiteral("no home"), {}, 0, {Kind::NoBackupStore}), kFile),
+         Save(Kind::NoBackup,
+              QStringLiteral("A copy of \u201C/games/states/slot.zst\u201D as it is now could not "
+                             "be kept before saving: there is no folder for backups, as your home "
+                             "folder is not set or does not exist.\n\nSave it without that "
+                             "copy?"),
+              QStringLiteral("no home"))},
+        {"no backup: the store unusable",
+         Tell(With(Kind::NoBackup, QStringLiteral("a link"), {}, 0, {Kind::BackupStoreUnusable}),
+              kFile),
+         Save(Kind::NoBackup,
+              QStringLiteral("A copy of \u201C/games/states/slot.zst\u201D as it is now could not "
+                             "be kept before saving: the folder of the backups cannot be used: it "
+                             "must be a folder of yours that no one else may write (Show Details "
+                             "says what is wrong with it).\n\nSave it without that copy?"),
+              QStringLiteral("a link"))},
+        {"no backup: the disk full",
+         Tell(With(Kind::NoBackup, QStringLiteral("ENOSPC"), {}, 0, {Kind::DiskFull}), kFile),
+         Save(Kind::NoBackup,
+              QStringLiteral("A copy of \u201C/games/states/slot.zst\u201D as it is now could not "
+                             "be kept before saving: the disk that holds the backups is "
+                             "full.\n\nSave it without that copy?"),
+              QStringLiteral("ENOSPC"))},
         {"hard links", Tell(With(Kind::HardLinks, {}, QStringLiteral("gzip"), 2), kFile),
          Save(Kind::HardLinks,
               QStringLiteral("\u201C/games/states/slot.zst\u201D is gzip-compressed, so Save "
@@ -588,6 +625,14 @@ const std::vector<Row>& Rows() {
                          "File > Load (Ctrl+O) to open one, or drop it onto this window."),
           {}}},
 
+        {"another program at the port",
+         Tell(With(Kind::GameAnswersOddly, kPortAccount, {}, 55355), {}),
+         Game(Kind::GameAnswersOddly,
+              QStringLiteral("Something answers at port 55355 on this computer, but not as "
+                             "RetroArch does: another program may be using the port. Close that "
+                             "program, or give RetroArch another port (network_cmd_port in "
+                             "retroarch.cfg), then open the running game again."),
+              kPortAccount)},
         {"drops edits", duskvale::AskDropEdits(QStringLiteral("/games/states/slot.zst")),
          {Kind::DropsEdits, QStringLiteral("Open Running Game"),
           QStringLiteral("You have changed values of \u201Cslot.zst\u201D that are not saved. The "
@@ -803,6 +848,28 @@ private Q_SLOTS:
         QCOMPARE(r.told.details, shown(r.expected.details));
     }
 
+    // Every kind, told alone through the one Tell, has a title and a sentence of its own: none
+    // comes back empty or with another kind's sentence.
+    void tellIsTotal() {
+        std::map<QString, int> texts;
+        for (int k = 0; k <= int(Kind::NoGameModule); ++k) {
+            Problem problem(Kind(k), QStringLiteral("The account."), QStringLiteral("subject"));
+            problem.field = Kind(k) == Kind::NoEntry ? Field::Weapon : Field::Hearts;  // a list's
+            problem.fields = {Field::Hearts};
+            problem.number = 2;
+            const Message told = duskvale::Tell(problem, kFile);
+            const QByteArray kind = QByteArray::number(k);
+            QVERIFY2(told.kind == Kind(k), kind.constData());
+            QVERIFY2(!told.title.isEmpty(), kind.constData());
+            QVERIFY2(!told.text.isEmpty(), kind.constData());
+            const auto [at, added] = texts.emplace(told.text, k);
+            QVERIFY2(added, qPrintable(QStringLiteral("%1 is told as %2: %3")
+                                           .arg(k)
+                                           .arg(at->second)
+                                           .arg(told.text)));
+        }
+    }
+
     // Every kind has its row, or is a part of one.
     void tableHasEveryKind() {
         std::set<int> told;
@@ -811,7 +878,8 @@ private Q_SLOTS:
              {Kind::LosesOwner, Kind::LosesAccessList, Kind::LosesPermissions,
               Kind::LosesAttributes, Kind::ReplacesCompressed, Kind::ReplacesPacked,
               Kind::ReplacesFromBackup, Kind::FileReadOnly, Kind::OwnedByOther,
-              Kind::FolderNotWritable, Kind::DiskFull, Kind::FileVanished})
+              Kind::FolderNotWritable, Kind::DiskFull, Kind::FileVanished, Kind::NoBackupStore,
+              Kind::BackupStoreUnusable, Kind::BackupNotWritten})
             told.insert(int(part));
         for (int kind = 0; kind <= int(Kind::NoGameModule); ++kind)
             QVERIFY2(told.count(kind), qPrintable(QString::number(kind)));

@@ -53,8 +53,7 @@ void TestWindowTitle::titleMade_data() {
         << QStringLiteral("*DDD\u2026ope) \u2013 live \u2013 ") + kEditor;
     QTest::newRow("live via another way")
         << QStringLiteral("Duskvale (USA)") << duskvale::LiveWay(QStringLiteral("usb2snes"))
-        << false
-        << QStringLiteral("Dus\u2026USA) \u2013 live via usb2snes \u2013 ") + kEditor;
+        << false << QStringLiteral("Dus\u2026USA) \u2013 live via usb2snes \u2013 ") + kEditor;
     QTest::newRow("the mark's own form in a name")
         << QStringLiteral("[*]%1.zst") << QString() << true
         << QStringLiteral("*[*\u200B]%1.zst \u2013 ") + kEditor;

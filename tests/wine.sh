@@ -32,6 +32,7 @@ cleanup() {
     rm -rf "$made"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot -i >/dev/null 2>&1

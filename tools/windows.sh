@@ -183,6 +183,7 @@ if [ "$stage" = test ]; then
     wine_home=$(mktemp -d "${TMPDIR:-/tmp}/duskvale-wine.XXXXXX")
     export WINEPREFIX=$wine_home/prefix
     trap 'WINEPREFIX=$wine_home/prefix wineserver -k >/dev/null 2>&1 || true; rm -rf "$wine_home"' EXIT
+    trap 'exit 143' TERM INT
     WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wineboot -i >/dev/null 2>&1
     wineserver -w
     started=$(date +%s)

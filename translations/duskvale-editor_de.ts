@@ -65,10 +65,6 @@ wiederherzustellen, wählen Sie sie im Menü Sicherungen des Fensters, oder schl
 den Emulator und kopieren Sie sie über den Spielstand.</translation>
     </message>
     <message>
-        <source>(none now: %1)</source>
-        <translation>(zurzeit keiner: %1)</translation>
-    </message>
-    <message>
         <source>Opens the game running in RetroArch instead of a FILE, through RetroArch&apos;s network commands on this computer at PORT (without one, the port in retroarch.cfg, or 55355).</source>
         <translation>Öffnet statt einer DATEI das Spiel, das in RetroArch läuft, über die Netzwerkbefehle von RetroArch auf diesem Rechner am PORT (ohne ihn am Port aus retroarch.cfg, sonst 55355).</translation>
     </message>
@@ -100,6 +96,10 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     <message>
         <source>%1 takes a port from 1 to 65535.</source>
         <translation>%1 nimmt einen Port von 1 bis 65535.</translation>
+    </message>
+    <message>
+        <source>(none now: the home folder is not set to an absolute folder, nor XDG_DATA_HOME)</source>
+        <translation>(zurzeit keiner: Der persönliche Ordner ist nicht als absoluter Ordner gesetzt, und XDG_DATA_HOME auch nicht)</translation>
     </message>
 </context>
 <context>
@@ -615,14 +615,6 @@ Es wurde nichts geschrieben.</translation>
         <translation>%1 las sich nicht so zurück, wie die Datei gespeichert wurde, und das Zurücksetzen schlug fehl: Sie ist vielleicht beschädigt. Ihre Werte stehen noch im Fenster, und eine Kopie des Spielstands, wie er war, liegt bei den Sicherungen des Editors.</translation>
     </message>
     <message>
-        <source>A copy of %1 as it is now could not be kept before saving (%2).
-
-Save it without that copy?</source>
-        <translation>Vor dem Speichern ließ sich keine Kopie von %1 im jetzigen Zustand aufbewahren (%2).
-
-Ohne diese Kopie speichern?</translation>
-    </message>
-    <message>
         <source>%1 %2, so Save writes it as a new file and puts it in the old one&apos;s place.
 
 %3
@@ -633,6 +625,10 @@ Save it all the same?</source>
 %3
 
 Trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>%1 %2, so Save writes it as a new file and puts it in the old one&apos;s place.</source>
+        <translation>%1 %2, daher legt Speichern eine neue Datei an und setzt sie an die Stelle der alten.</translation>
     </message>
     <message>
         <source>The file has %1 names (hard links). Only this name will lead to the saved state; the other names keep the state as it was.</source>
@@ -1035,6 +1031,38 @@ Open the running game and drop your changes? To keep them, cancel and save first
         <translation>Sie haben Werte von %1 geändert, die nicht gespeichert sind. Die Werte des laufenden Spiels treten im Fenster an ihre Stelle.
 
 Das laufende Spiel öffnen und Ihre Änderungen verwerfen? Um sie zu behalten, brechen Sie ab und speichern Sie zuerst.</translation>
+    </message>
+    <message>
+        <source>A copy of %1 as it is now could not be kept before saving: %2
+
+Save it without that copy?</source>
+        <translation>Eine Kopie von %1, wie die Datei jetzt ist, konnte vor dem Speichern nicht behalten werden: %2
+
+Ohne diese Kopie speichern?</translation>
+    </message>
+    <message>
+        <source>there is no folder for backups, as your home folder is not set or does not exist.</source>
+        <translation>Es gibt keinen Ordner für Sicherungen, da Ihr persönlicher Ordner nicht gesetzt ist oder nicht existiert.</translation>
+    </message>
+    <message>
+        <source>the folder of the backups cannot be used: it must be a folder of yours that no one else may write (Show Details says what is wrong with it).</source>
+        <translation>Der Ordner der Sicherungen kann nicht benutzt werden: Er muss ein Ordner von Ihnen sein, in den niemand sonst schreiben darf („Details einblenden …“ sagt, was mit ihm nicht stimmt).</translation>
+    </message>
+    <message>
+        <source>the disk that holds the backups is full.</source>
+        <translation>Der Datenträger mit den Sicherungen ist voll.</translation>
+    </message>
+    <message>
+        <source>the copy could not be written into the folder of the backups (Show Details says why).</source>
+        <translation>Die Kopie ließ sich nicht in den Ordner der Sicherungen schreiben („Details einblenden …“ sagt, warum).</translation>
+    </message>
+    <message>
+        <source>Something answers at port %1 on this computer, but not as RetroArch does: another program may be using the port. Close that program, or give RetroArch another port (network_cmd_port in retroarch.cfg), then open the running game again.</source>
+        <translation>An Port %1 dieses Computers antwortet etwas, aber nicht so wie RetroArch: Vielleicht benutzt ein anderes Programm den Port. Schließen Sie dieses Programm, oder geben Sie RetroArch einen anderen Port (network_cmd_port in retroarch.cfg), dann öffnen Sie das laufende Spiel erneut.</translation>
+    </message>
+    <message>
+        <source>%1 is %2-compressed and unpacks to far more than any save state holds, so it is not one. Pick a file from the emulator&apos;s states folder.</source>
+        <translation>%1 ist %2-komprimiert und entpackt sich zu weit mehr, als ein Spielstand enthält, und ist daher keiner. Wählen Sie eine Datei aus dem Spielstand-Ordner des Emulators.</translation>
     </message>
 </context>
 <context>

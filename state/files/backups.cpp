@@ -20,6 +20,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace duskvale {
@@ -95,11 +97,14 @@ bool ToCloseToOthers(const FileStatus& status) {
     return (status.permissions & 0077) != 0 && status.links == 1;
 }
 
+// The name a file of the store is written under until it reads back.
+QString WritingName(const QString& name) { return u'.' + name + QStringLiteral(".new"); }
+
 // Writes bytes whole under name, through a name of its own until they read back; false with
 // the reason, and nothing left under either name.
 bool WriteWhole(PrivateFolder& folder, const QString& name, const QByteArray& bytes,
                 QString& error) {
-    const QString temp = u'.' + name + QStringLiteral(".new");
+    const QString temp = WritingName(name);
     const auto remove = [&](const QString& what) {
         QString why;
         if (!folder.remove(what, why))
@@ -197,28 +202,44 @@ QString Backups::folderFor(const QString& path) const {
     return root + u'/' + CutName(path, kNameMax - kFolderAdds) + u'-' + digest;
 }
 
-std::unique_ptr<PrivateFolder> Backups::open(FileAccess& files, const QString& path,
-                                             QString& error) const {
+std::unique_ptr<PrivateFolder> Backups::open(FileAccess& files, const QString& path, QString& error,
+                                             Kind* why) const {
+    const auto refused = [&](Kind kind) {
+        if (why) *why = kind;
+        return nullptr;
+    };
     if (!unavailable_.isEmpty()) {
         error = unavailable_;
-        return nullptr;
+        return refused(Kind::NoBackupStore);
     }
     // The folders below a home are made where missing, never the home itself.
     FileStatus home;
     if (!home_.isEmpty() && !(files.statusOf(home_, home, error) && home.directory)) {
         error = QStringLiteral("there is no folder for backups: the home folder %1 does not exist")
                     .arg(home_);
-        return nullptr;
+        return refused(Kind::NoBackupStore);
     }
     std::unique_ptr<PrivateFolder> root = files.privateFolder(base_, parts_, error);
-    return root ? root->folder(QFileInfo(folderFor(path)).fileName(), error) : nullptr;
+    std::unique_ptr<PrivateFolder> folder =
+        root ? root->folder(QFileInfo(folderFor(path)).fileName(), error) : nullptr;
+    if (!folder) return refused(Kind::BackupStoreUnusable);
+    return folder;
 }
 
 bool Backups::keep(FileAccess& files, const QString& path, const QByteArray& bytes, QString& where,
-                   QString& error) const {
+                   QString& error, Kind* kind) const {
     if (parts_.isEmpty() && unavailable_.isEmpty()) return true;
-    const std::unique_ptr<PrivateFolder> folder = open(files, path, error);
+    const std::unique_ptr<PrivateFolder> folder = open(files, path, error, kind);
     if (!folder) return false;
+    // A write that failed: for want of room, as the system words it, or otherwise.
+    const auto unwritten = [&] {
+        if (kind) {
+            *kind = error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))
+                        ? Kind::DiskFull
+                        : Kind::BackupNotWritten;
+        }
+        return false;
+    };
 
     const QByteArray source = QFile::encodeName(QFileInfo(path).absoluteFilePath()) + '\n';
     {
@@ -233,16 +254,16 @@ bool Backups::keep(FileAccess& files, const QString& path, const QByteArray& byt
             !note->setPermissions(status.permissions & 0700))
             qCDebug(lcFiles) << "The backup store's note stays open to others:"
                              << note->errorString();
-        if (now != source && !WriteWhole(*folder, kSource, source, error)) return false;
+        if (now != source && !WriteWhole(*folder, kSource, source, error)) return unwritten();
     }
 
     const QStringList names = folder->names();
     const QDateTime kept = QDateTime::currentDateTimeUtc();
     QString name = CopyName(path, kept, 1);
-    for (int n = 2; names.contains(name) || names.contains(u'.' + name + QStringLiteral(".new"));
+    for (int n = 2; names.contains(name) || names.contains(WritingName(name));
          ++n)
         name = CopyName(path, kept, n);
-    if (!WriteWhole(*folder, name, bytes, error)) return false;
+    if (!WriteWhole(*folder, name, bytes, error)) return unwritten();
     where = folder->path() + u'/' + name;
 
     std::vector<Copy> copies = Ordered(folder->names(), path);
@@ -291,7 +312,8 @@ bool Backups::isCopy(FileAccess& files, const QString& path, const FileStatus& s
     for (const QString& name : folder->names()) {
         FileStatus copy;
         const std::unique_ptr<OpenFile> file = folder->open(name, why);
-        if (!file) qCDebug(lcFiles) << "A backup cannot be opened:" << folder->path() << name << why;
+        if (!file)
+            qCDebug(lcFiles) << "A backup cannot be opened:" << folder->path() << name << why;
         if (file && file->status(copy) && copy.device == status.device &&
             copy.inode == status.inode)
             return true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "fileaccess.h"
+#include "state/messages/problem.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -36,9 +37,10 @@ public:
 
     // Keeps bytes as the newest copy of the state at path and drops the oldest beyond kKept,
     // never the one just kept. The copy's full name goes to where; false with the reason, and
-    // then nothing of the copy is left.
+    // its kind where given (NoBackupStore, BackupStoreUnusable, BackupNotWritten or DiskFull),
+    // and then nothing of the copy is left.
     bool keep(FileAccess& files, const QString& path, const QByteArray& bytes, QString& where,
-              QString& error) const;
+              QString& error, Kind* kind = nullptr) const;
 
     struct Copy {
         QString name;    // in the state's folder
@@ -59,8 +61,10 @@ public:
 
 private:
     Backups(QString base, QStringList parts, QString unavailable);
-    std::unique_ptr<PrivateFolder> open(FileAccess& files, const QString& path,
-                                        QString& error) const;
+    // The state's folder of the store; nullptr with the reason, and in why whether there is no
+    // store at all (NoBackupStore) or it cannot be used (BackupStoreUnusable).
+    std::unique_ptr<PrivateFolder> open(FileAccess& files, const QString& path, QString& error,
+                                        Kind* why = nullptr) const;
 
     QString base_;         // reached as its name leads
     QStringList parts_;    // below base, each private; empty for None()

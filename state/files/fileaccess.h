@@ -3,7 +3,8 @@
 // save state through FileAccess, asks the open file what it is, reads or writes bytes at given
 // offsets, syncs and closes; a file that is replaced whole is written as a new file beside it,
 // given the old one's owner, permissions, access list and extended attributes, synced and
-// renamed over it. The backups live in a PrivateFolder: each folder of it is held open and
+// renamed over it (where the file system refuses that, renamed in once the old one is aside).
+// The backups live in a PrivateFolder: each folder of it is held open and
 // reached from the one above without following a link, so that what is done there stays there
 // whatever another user renames or links around it. Tests put their own FileAccess in its
 // place to make any step fail.
@@ -134,6 +135,17 @@ public:
                                                          QString& error) = 0;
     // Waits this long, as before reading again a file that changed while it was read.
     virtual void pause(int ms) = 0;
+};
+
+// The shape of the name of a file createBeside makes beside NAME, and nowhere else:
+// ".NAME.duskvale-XXXXXXXX.part", X a lower-case hex digit.
+struct NewFileName {
+    static constexpr QLatin1StringView kBefore{"."};
+    static constexpr QLatin1StringView kMark{".duskvale-"};
+    static constexpr int kDigits = 8;
+    static constexpr QLatin1StringView kEnding{".part"};
+    // How much longer than NAME it is.
+    static constexpr qsizetype kAdded = kBefore.size() + kMark.size() + kDigits + kEnding.size();
 };
 
 // What the names of createBeside's files match, so that ones a crash left behind can be told

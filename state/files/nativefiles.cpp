@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace duskvale {
 namespace {
@@ -23,13 +24,19 @@ qsizetype NameLength(const QString& name) {
 
 }  // namespace
 
-QString LeftoverPattern() { return QStringLiteral("^\\..*\\.duskvale-[0-9a-f]{8}\\.part$"); }
+QString LeftoverPattern() {
+    using Shape = NewFileName;
+    return QStringLiteral("^%1.*%2[0-9a-f]{%3}%4$")
+        .arg(QRegularExpression::escape(Shape::kBefore), QRegularExpression::escape(Shape::kMark))
+        .arg(Shape::kDigits)
+        .arg(QRegularExpression::escape(Shape::kEnding));
+}
 
 QString BesideName(const QString& path) {
     const QFileInfo info(path);
     QString name = info.fileName();
     constexpr qsizetype kNameMax = 255;
-    constexpr qsizetype kAdded = 24;  // ".", ".duskvale-", eight digits, ".part"
+    constexpr qsizetype kAdded = NewFileName::kAdded;
     if (NameLength(name) > kNameMax - kAdded) {
         const qsizetype half = name.size() / 2;
         QString head = name.left(half);
@@ -43,9 +50,10 @@ QString BesideName(const QString& path) {
         name = head + u'~' + tail;
     }
     return info.dir().filePath(
-        QStringLiteral(".%1.duskvale-%2.part")
-            .arg(name)
-            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        NewFileName::kBefore + name + NewFileName::kMark +
+        QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), NewFileName::kDigits, 16,
+                                 QLatin1Char('0')) +
+        NewFileName::kEnding);
 }
 
 }  // namespace duskvale

@@ -139,8 +139,13 @@ std::optional<Problem> StateFile::keepBackup(const QString& target, const QByteA
     if (covered != covered_.constEnd() && *covered == bytes) return std::nullopt;
     QString where;
     QString error;
-    if (!backups_.keep(files_, target, bytes, where, error) && !answers.contains(Kind::NoBackup))
-        return Problem(Kind::NoBackup, error);
+    Kind why = Kind::BackupNotWritten;
+    if (!backups_.keep(files_, target, bytes, where, error, &why) &&
+        !answers.contains(Kind::NoBackup)) {
+        Problem question(Kind::NoBackup, error);
+        question.parts = {why};
+        return question;
+    }
     covered_.insert(target, bytes);
     return std::nullopt;
 }
@@ -175,7 +180,9 @@ void StateFile::removeLeftovers(const QString& target, const FileStatus& opened)
         open.emplace_back(status.device, status.inode);
     else if (!openFile_.isEmpty())
         qCDebug(lcFiles) << "The open file is not found to spare it:" << openFile_ << why;
-    for (const QString& name : files_.namesIn(folder, ".", ".part")) {
+    const QByteArrayView start(NewFileName::kBefore.data(), NewFileName::kBefore.size());
+    const QByteArrayView ending(NewFileName::kEnding.data(), NewFileName::kEnding.size());
+    for (const QString& name : files_.namesIn(folder, start, ending)) {
         if (!pattern.match(name).hasMatch()) continue;
         const QString path = QDir(folder).filePath(name);
         if (path == target || path == openFile_) continue;
@@ -501,7 +508,7 @@ StateFile::Outcome StateFile::replaceAside(const QString& tempPath, const QStrin
     };
     // The new file's own name with another ending: as fresh, as short, and no leftover's.
     QString aside = tempPath;
-    if (aside.endsWith(QLatin1String(".part"))) aside.chop(5);
+    if (aside.endsWith(NewFileName::kEnding)) aside.chop(NewFileName::kEnding.size());
     aside += QLatin1String(".old");
     const QString shownAside = QDir::toNativeSeparators(aside);
     FileStatus status;

@@ -104,7 +104,8 @@ public:
     }
 
 private:
-    bool inflate(QByteArrayView raw, QByteArray& content, QString& problem) const override {
+    bool inflate(QByteArrayView raw, QByteArray& content, QString& problem,
+                 Refused::Why& why) const override {
         content.clear();
         if (raw.size() > kMaxStateBytes) {
             problem = QStringLiteral("It holds more than %1 bytes, more than any save state.")
@@ -119,8 +120,12 @@ private:
         const qint64 hint = data.size() >= kTrailer ? Le32(raw, raw.size() - 4) : 0;
         qsizetype used = 0;
         Inflater inflater(Wrapper::Raw);
-        if (!inflater.growing(data, hint, content, used, QStringLiteral("gzip stream"), problem))
+        bool beyond = false;
+        if (!inflater.growing(data, hint, content, used, QStringLiteral("gzip stream"), problem,
+                              &beyond)) {
+            if (beyond) why = Refused::TooLarge;
             return false;
+        }
 
         const qsizetype trailer = start + used;
         const qsizetype after = raw.size() - trailer - kTrailer;

@@ -16,6 +16,7 @@ struct Refused {
         Damaged,        // subject: the compression whose stream does not decode
         NotCompressed,  // subject: the compression that could not encode the content
         Layout,         // subject: the emulator whose format cannot place the memory
+        TooLarge,       // subject: the compression whose stream inflates past any save state
     };
     Refused(Why why, QString account = {}, QString subject = {})
         : why(why), account(std::move(account)), subject(std::move(subject)) {}

@@ -96,7 +96,10 @@ public:
     bool claims(QByteArrayView raw) const override { return raw.startsWith(kMagic); }
 
 private:
-    bool inflate(QByteArrayView raw, QByteArray& content, QString& problem) const override {
+    // Each chunk inflates to exactly its share of the size the header gives, which is never
+    // more than any save state: a refusal is of a damaged file.
+    bool inflate(QByteArrayView raw, QByteArray& content, QString& problem,
+                 Refused::Why&) const override {
         content.clear();
         Header header;
         if (!ReadHeader(raw, header, problem)) return false;

@@ -106,7 +106,7 @@ bool Inflater::exact(QByteArrayView in, char* out, qsizetype size, const QString
 }
 
 bool Inflater::growing(QByteArrayView in, qint64 hint, QByteArray& out, qsizetype& used,
-                       const QString& what, QString& problem) {
+                       const QString& what, QString& problem, bool* overLimit) {
     out.clear();
     if (!ready(problem)) return false;
     z_stream& z = stream_->z;
@@ -128,6 +128,7 @@ bool Inflater::growing(QByteArrayView in, qint64 hint, QByteArray& out, qsizetyp
         const int status = inflate(&z, Z_NO_FLUSH);
         if (atLimit && z.avail_out == 0) {
             out.clear();
+            if (overLimit) *overLimit = true;
             problem = QStringLiteral("It inflates to more than %1 bytes, more than any save state.")
                           .arg(Count(kMaxStateBytes));
             return false;

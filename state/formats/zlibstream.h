@@ -25,7 +25,8 @@ public:
     Refusable<QByteArray> decode(QByteArrayView raw) const final {
         QByteArray content;
         QString problem;
-        if (!inflate(raw, content, problem)) return Refused(Refused::Damaged, problem, name());
+        Refused::Why why = Refused::Damaged;
+        if (!inflate(raw, content, problem, why)) return Refused(why, problem, name());
         return content;
     }
     Refusable<QByteArray> encode(QByteArrayView original, QByteArrayView content) const final {
@@ -37,7 +38,9 @@ public:
     }
 
 protected:
-    virtual bool inflate(QByteArrayView raw, QByteArray& content, QString& problem) const = 0;
+    // why is Damaged unless the stream inflates past any save state (TooLarge).
+    virtual bool inflate(QByteArrayView raw, QByteArray& content, QString& problem,
+                         Refused::Why& why) const = 0;
     virtual bool deflate(QByteArrayView original, QByteArrayView content, QByteArray& raw,
                          QString& problem) const = 0;
 };
@@ -68,8 +71,9 @@ public:
     // Inflates one stream from the start of `in` into `out`, which grows from `hint` bytes up to
     // at most kMaxStateBytes; `used` is how much of `in` the stream took, so the caller can look
     // at what follows it.
+    // overLimit tells, on failure, whether the stream inflated past that limit.
     bool growing(QByteArrayView in, qint64 hint, QByteArray& out, qsizetype& used,
-                 const QString& what, QString& problem);
+                 const QString& what, QString& problem, bool* overLimit = nullptr);
 
 private:
     struct Stream;

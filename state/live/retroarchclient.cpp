@@ -14,6 +14,7 @@
 #include <QList>
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -160,6 +161,14 @@ bool Match(const RetroArchCommand& command, const QByteArray& line, RetroArchRep
     return true;
 }
 
+// Whether a line is of a form RetroArch answers in, for whichever command: a reply that comes
+// late for another exchange is RetroArch's all the same.
+bool OfRetroArch(const QByteArray& line) {
+    static const QRegularExpression version(QStringLiteral("^[0-9]+\\.[0-9]+\\.[0-9]+$"));
+    return line.startsWith("GET_STATUS ") || line.startsWith("READ_CORE_") ||
+           line.startsWith("WRITE_CORE_") || version.match(QString::fromLatin1(line)).hasMatch();
+}
+
 }  // namespace
 
 QByteArray CommandLine(const RetroArchCommand& command) {
@@ -247,6 +256,7 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
     if (!ready()) return Outcome::SocketError;
     drain();
 
+    bool odd = false;  // a line came that RetroArch never sends
     const auto waiting = [&] {
         for (std::size_t i = 0; i < commands.size(); ++i)
             if (Answers(commands[i].verb) && !replies[i].answered) return true;
@@ -303,14 +313,20 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
                     replies[i] = reply;
                     matched = true;
                 }
-                if (!matched && !line.isEmpty())
+                if (!matched && !line.isEmpty()) {
                     qCDebug(lcLive) << "Set aside, the reply of no command sent:" << line;
+                    odd = odd || !OfRetroArch(line);
+                }
             }
         }
         if (!waiting()) return Outcome::Answered;
         if (cancelled_) break;
     }
     error_ = QStringLiteral("No reply came in %1 tries of %2 ms.").arg(tries).arg(replyMs);
+    if (odd) {
+        error_ += QStringLiteral(" What came was of no form RetroArch answers in.");
+        return Outcome::OddReplies;
+    }
     return Outcome::NoAnswer;
 }
 

@@ -72,6 +72,8 @@ public:
         Answered,      // every command that has a reply got one
         NotListening,  // nothing takes commands at the port
         NoAnswer,      // the port took them, but not every reply came in time
+        OddReplies,    // ... and what came back is nothing RetroArch answers: another program
+                       // holds the port
         Unsafe,        // a command was not of a form the editor sends, or the commands were longer
                        // than RetroArch reads at once; nothing was sent
         SocketError,   // the socket could not be made

@@ -11,6 +11,7 @@
 #include "retroarchprotocol.h"
 
 #include "livelog.h"
+#include "state/files/statefolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,6 +94,17 @@ bool ReadSmallFile(FileAccess& files, const QString& path, QByteArray& bytes) {
 }  // namespace
 
 QStringList RetroArchConfigs() {
+#ifdef Q_OS_WIN
+    // Beside retroarch.exe first, as RetroArch looks, then the roaming application data (and
+    // its top, where versions before 1.9 kept it).
+    QStringList configs;
+    for (const QString& folder : WindowsRetroArchFolders())
+        configs << folder + QStringLiteral("/retroarch.cfg");
+    const QString appData = qEnvironmentVariable("APPDATA");
+    if (!appData.isEmpty())
+        configs << QDir::fromNativeSeparators(appData) + QStringLiteral("/retroarch.cfg");
+    return configs;
+#else
     const QString home = QDir::homePath();
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty()) config = home + QStringLiteral("/.config");
@@ -101,6 +113,7 @@ QStringList RetroArchConfigs() {
         home + QStringLiteral("/.config/retroarch/retroarch.cfg"),
         home + QStringLiteral("/.retroarch.cfg"),
         home + QStringLiteral("/.var/app/org.libretro.RetroArch/config/retroarch/retroarch.cfg")};
+#endif
 }
 
 CommandPort FindCommandPort(FileAccess& files, const QStringList& configs) {
@@ -180,6 +193,8 @@ Problem RetroArchProtocol::unreachable(RetroArchClient::Outcome outcome) const {
                                       "\u201C%2\u201D, which is no port")
                            .arg(QDir::toNativeSeparators(port_.config), port_.unusable),
                  client_.errorString());
+    if (outcome == RetroArchClient::Outcome::OddReplies)
+        return problem(Kind::GameAnswersOddly, account);
     return problem(silent ? Kind::GameNotAnswering : Kind::GameNotReached, account,
                    silent && port_.disabled ? port_.config : QString());
 }

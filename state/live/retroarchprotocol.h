@@ -27,8 +27,8 @@ struct CommandPort {
 };
 
 // The usual places of retroarch.cfg, the first that can be read counting, as for RetroArch:
-// $XDG_CONFIG_HOME (or
-// ~/.config), ~/.retroarch.cfg, and Flatpak's.
+// $XDG_CONFIG_HOME (or ~/.config), ~/.retroarch.cfg, and Flatpak's; on Windows beside
+// retroarch.exe in its usual folders, then %APPDATA%\RetroArch.
 QStringList RetroArchConfigs();
 CommandPort FindCommandPort(FileAccess& files, const QStringList& configs = RetroArchConfigs());
 

@@ -37,6 +37,8 @@ public:
     // Why the system refused a save's write and what to do about it, from its part; otherwise
     // where none was found.
     static QString refusedWrite(const Problem& problem, const QString& otherwise = {});
+    // Why a backup could not be kept, as the end of a sentence.
+    static QString backupNotKept(Kind why);
     // One line of a message that names several fields whose values have no byte.
     static QString fieldLine(const Problem& problem);
     // The same for a game that another server than RetroArch serves, named in the problem.
@@ -81,6 +83,12 @@ QString Messages::loadRefusal(const Problem& problem, const QString& fileName) {
                       "load it again; otherwise save the state again in the emulator.")
                 .arg(name);
         case Kind::TooLarge:
+            if (!problem.subject.isEmpty()) {
+                return tr("%1 is %2-compressed and unpacks to far more than any save state "
+                          "holds, so it is not one. Pick a file from the emulator's states "
+                          "folder.")
+                    .arg(name, problem.subject);
+            }
             return tr("%1 is far larger than any save state, so it is not one. Pick a file from "
                       "the emulator's states folder.")
                 .arg(name);
@@ -111,11 +119,12 @@ QString Messages::loadRefusal(const Problem& problem, const QString& fileName) {
                 .arg(name, format, other);
         }
         case Kind::Unreadable:
-        default:
             return tr("%1 could not be read: you may not have the permission to read it, or the "
                       "disk may have a problem. Check its permissions, or save the state again in "
                       "the emulator.")
                 .arg(name);
+        default:
+            return {};  // not a load's refusal
     }
 }
 
@@ -213,8 +222,9 @@ QString Messages::lost(Kind kind) {
         case Kind::LosesPermissions:
             return tr("The saved file cannot keep the old one's permissions.");
         case Kind::LosesAttributes:
-        default:
             return tr("Some of the file's extended attributes cannot be carried over.");
+        default:
+            return {};  // not a loss
     }
 }
 
@@ -337,9 +347,9 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                 .arg(name, listed(names));
         }
         case Kind::NoBackup:
-            return tr("A copy of %1 as it is now could not be kept before saving (%2).\n\nSave it "
+            return tr("A copy of %1 as it is now could not be kept before saving: %2\n\nSave it "
                       "without that copy?")
-                .arg(name, problem.account);
+                .arg(name, backupNotKept(problem.parts.value(0, Kind::BackupNotWritten)));
         case Kind::HardLinks:
             return tr("%1 %2, so Save writes it as a new file and puts it in the old one's "
                       "place.\n\n%3\n\nSave it all the same?")
@@ -366,7 +376,27 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
         case Kind::AsideKept:
             return tr("%1 was saved, but: %2").arg(name, warning(problem));
         default:
-            return loadRefusal(problem, fileName);
+            return {};  // not a save's
+    }
+}
+
+QString Messages::backupNotKept(Kind why) {
+    switch (why) {
+        case Kind::NoBackupStore:
+            return tr(
+                "there is no folder for backups, as your home folder is not set or does not "
+                "exist.");
+        case Kind::BackupStoreUnusable:
+            return tr(
+                "the folder of the backups cannot be used: it must be a folder of yours "
+                "that no one else may write (Show Details says what is wrong with it).");
+        case Kind::DiskFull:
+            return tr("the disk that holds the backups is full.");
+        case Kind::BackupNotWritten:
+        default:
+            return tr(
+                "the copy could not be written into the folder of the backups (Show "
+                "Details says why).");
     }
 }
 
@@ -404,8 +434,9 @@ QString Messages::refusedWrite(const Problem& problem, const QString& otherwise)
     switch (problem.parts.value(0, problem.kind)) {
         case Kind::FileReadOnly:
 #ifdef Q_OS_WIN
-            return tr("The file is read-only. Clear Read-only in its Properties, then save "
-                      "again.");
+            return tr(
+                "The file is read-only. Clear Read-only in its Properties, then save "
+                "again.");
 #else
             return tr("The file is read-only. Make it writable, for example with this command "
                       "in a terminal, then save again:\n\nchmod u+w %1")
@@ -431,12 +462,14 @@ QString Messages::refusedWrite(const Problem& problem, const QString& otherwise)
                 .arg(quoted);
 #endif
         case Kind::DiskFull:
-            return tr("The disk is full. Make room on it, for example by deleting files you no "
-                      "longer need, then save again.");
+            return tr(
+                "The disk is full. Make room on it, for example by deleting files you no "
+                "longer need, then save again.");
         case Kind::FileVanished:
-            return tr("The file is no longer there: it may have been moved, renamed or deleted. "
-                      "Save the state in the emulator again, then save here again: the editor "
-                      "then asks before it writes your changes into the new file.");
+            return tr(
+                "The file is no longer there: it may have been moved, renamed or deleted. "
+                "Save the state in the emulator again, then save here again: the editor "
+                "then asks before it writes your changes into the new file.");
         default:
             return otherwise;
     }
@@ -446,10 +479,11 @@ QString Messages::refusedWrite(const Problem& problem, const QString& otherwise)
 QString Messages::gameText(const Problem& problem, const QString& game, bool answered) {
     const QString port = QString::number(problem.number);
     if (problem.kind == Kind::WritesOutOfReach)
-        return tr("QUsb2Snes reaches only the FXPak Pro's copy of the game's memory, not the "
-                  "console's, so your changes would not reach the game, and nothing was written. "
-                  "The window shows and follows the values; to change them, use SNI instead, "
-                  "which writes into the console's own memory.");
+        return tr(
+            "QUsb2Snes reaches only the FXPak Pro's copy of the game's memory, not the "
+            "console's, so your changes would not reach the game, and nothing was written. "
+            "The window shows and follows the values; to change them, use SNI instead, "
+            "which writes into the console's own memory.");
     if (!problem.server.isEmpty()) {
         const QString text = servedText(problem, game);
         if (!text.isEmpty()) return text;
@@ -471,6 +505,12 @@ QString Messages::gameText(const Problem& problem, const QString& game, bool ans
                 text += u' ' + tr("%1 has them turned off.").arg(Quoted(problem.subject));
             return text;
         }
+        case Kind::GameAnswersOddly:
+            return tr("Something answers at port %1 on this computer, but not as RetroArch does: "
+                      "another program may be using the port. Close that program, or give "
+                      "RetroArch another port (network_cmd_port in retroarch.cfg), then open the "
+                      "running game again.")
+                .arg(port);
         case Kind::GameNotReached:
             return tr("The editor could not talk to RetroArch at port %1.").arg(port);
         case Kind::PortHeldByOther:
@@ -527,8 +567,13 @@ QString Messages::gameText(const Problem& problem, const QString& game, bool ans
         case Kind::NoGameModule:
             return tr("This editor was installed without its part for running games.");
         case Kind::UnknownStatus:
-        default:
             return tr("RetroArch gave an answer the editor does not know.");
+        default: {
+            // A kind that only other servers give, told of RetroArch all the same.
+            Problem named = problem;
+            named.server = QStringLiteral("RetroArch");
+            return servedText(named, game);
+        }
     }
 }
 
@@ -576,12 +621,20 @@ QString Messages::servedText(const Problem& problem, const QString& game) {
     }
 }
 
-bool IsLoadRefusal(Kind kind) { return kind <= Kind::Layout; }
-bool IsGameKind(Kind kind) { return kind >= Kind::GameNotAnswering; }
-// The running game's kinds that come of opening or reading it.
-bool IsGameRefusal(Kind kind) {
-    return (kind >= Kind::GameNotAnswering && kind <= Kind::NoMemoryShown) ||
-           kind == Kind::NoGameModule;
+bool IsGameKind(Kind kind) {
+    return GroupOf(kind) == Group::GameRefusal || GroupOf(kind) == Group::GameWrite;
+}
+
+// A part of a question alone: what the file loses, or why the save replaces it.
+QString PartText(const Problem& problem, const QString& fileName) {
+    const QString lost = Messages::lost(problem.kind);
+    if (!lost.isEmpty()) return lost;
+    Problem replacing = problem;
+    replacing.parts = {problem.kind};
+    return Messages::tr(
+               "%1 %2, so Save writes it as a new file and puts it in the old one's "
+               "place.")
+        .arg(Quoted(fileName), Messages::replacing(replacing));
 }
 
 }  // namespace
@@ -592,21 +645,44 @@ QString Quoted(const QString& fileName) {
 }
 
 Message Tell(const Problem& problem, const QString& fileName) {
-    if (IsGameKind(problem.kind)) {
-        return {
-            problem.kind,
-            IsGameRefusal(problem.kind) ? Messages::tr("Open Running Game") : Messages::tr("Save"),
-            Messages::gameText(problem, fileName), problem.account};
+    const Kind kind = problem.kind;
+    const QString save = Messages::tr("Save");
+    switch (GroupOf(kind)) {
+        case Group::Load:
+            return {kind, Messages::tr("Load"), Messages::loadRefusal(problem, fileName),
+                    Messages::tr("File: %1\n\n%2")
+                        .arg(QDir::toNativeSeparators(fileName), Messages::account(problem))};
+        case Group::Field:
+        case Group::SaveRefusal:
+            return {kind, save, Messages::saveText(problem, fileName), Messages::account(problem)};
+        case Group::WriteCause:
+            return {kind, save, Messages::refusedWrite(problem), problem.account};
+        case Group::PutBack:
+            return {kind, Messages::tr("Put Back"), Messages::putBackText(problem, fileName),
+                    Messages::account(problem)};
+        // The questions and warnings give their account in their text, but for the store's
+        // reason for a backup not kept, which is the system's, in the details.
+        case Group::Question:
+        case Group::SavedBut:
+            return {kind, save, Messages::saveText(problem, fileName),
+                    kind == Kind::NoBackup ? Messages::account(problem) : QString()};
+        case Group::BackupCause:
+            return {kind, save, Messages::backupNotKept(kind), problem.account};
+        case Group::QuestionPart:
+            return {kind, save, PartText(problem, fileName), {}};
+        case Group::Note:
+            if (kind == Kind::ManyDropped) return TellManyDropped(problem.number);
+            if (kind == Kind::NothingLoaded) return TellNothingLoaded();
+            if (kind == Kind::DropsEdits) return AskDropEdits(fileName);
+            return TellValues(fileName, {});
+        case Group::GameRefusal:
+            return {kind, Messages::tr("Open Running Game"), Messages::gameText(problem, fileName),
+                    problem.account};
+        case Group::GameWrite:
+            if (kind == Kind::ValuesNotHeld) return TellNotHeld(fileName, {});
+            return {kind, save, Messages::gameText(problem, fileName), problem.account};
     }
-    if (IsLoadRefusal(problem.kind)) {
-        return {problem.kind, Messages::tr("Load"), Messages::loadRefusal(problem, fileName),
-                Messages::tr("File: %1\n\n%2")
-                    .arg(QDir::toNativeSeparators(fileName), Messages::account(problem))};
-    }
-    // The questions and warnings give their account in their text.
-    const bool accountInText = problem.kind >= Kind::ChangedOnDisk;
-    return {problem.kind, Messages::tr("Save"), Messages::saveText(problem, fileName),
-            accountInText ? QString() : Messages::account(problem)};
+    return {kind, save, {}, problem.account};  // no group comes here: the switch names each
 }
 
 Message TellChanged(const Problem& problem, const QString& fileName) {

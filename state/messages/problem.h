@@ -66,6 +66,11 @@ enum class Kind {
     FolderNotWritable,  // the folder a new file would be made in
     DiskFull,           // no room left on the disk, or the user's quota used up
     FileVanished,       // no file of that name any more
+    // Why a backup could not be kept, the part of NoBackup (or DiskFull):
+    NoBackupStore,        // there is no folder for backups: no home folder, or none that exists
+    BackupStoreUnusable,  // a folder of the store is a link, no folder, another's, open to others,
+                          // or cannot be made
+    BackupNotWritten,     // the copy could not be written into its folder
 
     // A backup that is not put back; subject: when it was kept.
     BackupUnreadable,              // account: why
@@ -110,6 +115,7 @@ enum class Kind {
     GameNotAnswering,  // nothing answers at the port; subject: the retroarch.cfg that turns the
                        // network commands off, where one does
     GameNotReached,    // the editor's socket failed
+    GameAnswersOddly,  // what answers at the port answers nothing as RetroArch does
     PortHeldByOther,   // another account's socket is bound at the port; nothing was sent
     NoGameRunning,     // RetroArch runs no game
     ManyDevices,       // subject: the devices a usb2snes server offers, a line each
@@ -132,6 +138,25 @@ enum class Kind {
     // The editor's part for running games could not be loaded.
     NoGameModule,
 };
+
+// What a kind is to the messages: which sentences tell it, under which title, and whether its
+// account is its details. Every kind has one, given by GroupOf's switch, which names each kind.
+enum class Group {
+    Load,          // a file that is not loaded
+    Field,         // a field whose value has no byte
+    SaveRefusal,   // a save that is not made, or not made whole
+    WriteCause,    // why the system refused a save's write, as a part of one
+    BackupCause,   // why a backup could not be kept, as a part of the question
+    PutBack,       // a backup that is not put back, and the question before it is
+    Question,      // what a save asks before it writes
+    QuestionPart,  // a part of a question: what a save that replaces the file loses or is
+    SavedBut,      // written, but the user should still know
+    Note,          // what the window tells or asks of itself: values of a load, many files,
+                   // nothing loaded, edits the running game would drop
+    GameRefusal,   // the running game's read refused
+    GameWrite,     // a write into the running game refused, asked about, or not held
+};
+Group GroupOf(Kind kind);
 
 struct Problem {
     explicit Problem(Kind kind, QString account = {}, QString subject = {})
@@ -169,6 +194,9 @@ inline Problem ProblemOf(const Refused& refusal) {
             break;
         case Refused::Layout:
             kind = Kind::Layout;
+            break;
+        case Refused::TooLarge:
+            kind = Kind::TooLarge;
             break;
     }
     return Problem(kind, refusal.account, refusal.subject);

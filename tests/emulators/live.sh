@@ -131,12 +131,13 @@ run_window() {
         local shown=$!
         pids+=("$shown")
         local window=''
-        find_window() { window=$(xdotool search --onlyvisible --pid "$shown" --name "$1" | head -n 1) && [ -n "$window" ]; }
+        find_window() { window=$(xdotool search --all --onlyvisible --pid "$shown" --name "$1" | head -n 1) && [ -n "$window" ]; }
         wait_for 60 find_window 'Duskvale' || fail_editor "no editor window ($way)"
         if [ $way = menu ]; then
             xdotool windowfocus --sync "$window" key --clearmodifiers alt+r r
         fi
-        wait_for 60 find_window 'rom – live' ||
+        # The title: the game's name, then the way (a dash between them).
+        wait_for 60 find_window '^rom [^ ]+ live [^ ]' ||
             fail_editor "the title does not name the running game ($way): $(xdotool getwindowname "$window")"
         # From Lives, where the focus starts, the Tab key reaches Hearts sixth.
         local value=21

@@ -7,16 +7,20 @@
 #   qusb2snes-snes9x         the same with the Snes9x core (DUSKVALE_LIBRETRO_CORES): system RAM
 #   nwa                      snes9x-nwa under Xvfb, by emulator network access directly
 #   qusb2snes-nwa            snes9x-nwa through QUsb2Snes
+#   window                   snes9x-nwa behind QUsb2Snes, and the editor itself under the same
+#                            Xvfb, started with --nwa=PORT and then with --usb2snes=PORT: a
+#                            Hearts typed and Ctrl+S must reach the game each time
 # Each case starts the emulator with the test ROM and waits until it has run; then the editor
 # opens the running game (the eight values the ROM stores), the player's two fields (Hearts,
 # Current Stage) are edited, a second client writes the other six into the game meanwhile
 # (straight to the emulator, as the game itself might), and Save must keep those six: the
-# emulator, asked on its own port, holds the two edits and the other client's six. Where the
-# editor has no option for the way yet, the bare client of the protocol makes the same edit
-# (and the case says so). QUsb2Snes and snes9x-nwa come from the emulators' folder beside the
-# checkout (../shared/emulators, or DUSKVALE_EMULATORS). Skipped (77) without root, without a
-# private network namespace, or where a program or what it needs is absent. KEEP=1 keeps the
-# scratch folder.
+# emulator, asked on its own port, holds the two edits and the other client's six. Before the
+# editor, a bare client of the protocol reads the eight bytes through the same servers, so that
+# a failure tells the servers' set-up from the editor. The editor's code runs in live_edit
+# (--wait and the way); the window case runs the editor itself. QUsb2Snes and snes9x-nwa come
+# from the emulators' folder beside the checkout (../shared/emulators, or DUSKVALE_EMULATORS).
+# Skipped (77) without root, without a private network namespace, or where a program or what it
+# needs is absent. KEEP=1 keeps the scratch folder.
 # LIVESERVERS_RUN=COMMAND runs COMMAND USB2SNES_PORT NWA_PORT once the servers are up, instead.
 # Usage: liveservers.sh CASE TOOLS_DIR EDITOR
 set -euo pipefail
@@ -53,15 +57,22 @@ case $case_name in
         ;;
     qusb2snes-snes9x) core=$cores/snes9x/snes9x_libretro.so ;;
     nwa | qusb2snes-nwa) ;;
+    window)
+        for tool in Xvfb xdotool; do command -v $tool >/dev/null || skip "no $tool"; done
+        usage=$("$editor" --help 2>&1 || true)
+        for option in --nwa --usb2snes; do
+            grep -qF -- "$option" <<<"$usage" || skip "the editor has no $option"
+        done
+        ;;
     *) fail "unknown case" ;;
 esac
 if [ -n "$core" ]; then
     [ -f "$core" ] || skip "no core $core"
     command -v retroarch >/dev/null || skip "no retroarch"
 fi
-case $case_name in qusb2snes-*) usable "$qusb2snes" ;; esac
+case $case_name in qusb2snes-* | window) usable "$qusb2snes" ;; esac
 case $case_name in
-    *nwa)
+    *nwa | window)
         usable "$snes9x_nwa"
         command -v Xvfb >/dev/null || skip "no Xvfb"
         ;;
@@ -87,6 +98,7 @@ cleanup() {
     if [ -n "${KEEP:-}" ]; then echo "kept $scratch"; else rm -rf "$scratch"; fi
 }
 trap cleanup EXIT
+trap 'exit 1' TERM INT
 logs() {
     local log
     for log in "$scratch"/*.log "$scratch"/retroarch/retroarch.log; do
@@ -146,8 +158,9 @@ emulator_bytes() {
     done
     echo "$bytes"
 }
+byte_is() { [ "$(emulator_byte "$1")" = "$2" ]; }
 # The ROM's last store: the game has run past its set-up.
-rom_ran() { [ "$(emulator_byte 1ffff)" = a5 ]; }
+rom_ran() { byte_is 1ffff a5; }
 # The other client: the six other fields written straight into the emulator.
 other_client() {
     local pair offset byte
@@ -160,7 +173,7 @@ other_client() {
         fi
     done
     # Each write has landed once the emulator tells the last one back.
-    wait_for 10 [ "$(emulator_byte 587)" = 01 ] || fail "the other client's writes did not land"
+    wait_for 10 byte_is 587 01 || fail "the other client's writes did not land"
 }
 
 start_snes9x() {
@@ -216,7 +229,7 @@ usb2snes() {
     "$tools/usb2snes_command" $usb2snes_port "${steps[@]}"
 }
 
-# --- the bare clients: the eight bytes, and the player's two written
+# --- the bare clients: the eight bytes
 ranges() {
     local offset list=()
     for offset in "${offsets[@]}"; do list+=("$(printf 'F%X' $((0x50000 + 0x$offset)))" 1); done
@@ -235,19 +248,47 @@ bare_read() {
     fi
     grep '^binary: ' <<<"$out" | cut -d' ' -f2 | tr -d '\n'
 }
-bare_edit() {
-    if [ "$case_name" = nwa ]; then
-        "$tools/nwa_command" $nwa_port "bCORE_WRITE WRAM;\$13f2;1;\$86;1=2a0c" | grep -qx ok
-    else
-        usb2snes DeviceList wait:300 "Attach:$device" PutAddress:F513F2:1:F50086:1 bin:2a0c wait:300 >/dev/null
-    fi
+
+# The editor under the emulator's X server, started with WAY: Hearts typed and Ctrl+S.
+run_window() {
+    local way=$1 value=$2
+    fail_editor() {
+        echo "--- the editor's output (end)" >&2
+        tail -n 30 "$scratch/editor.log" >&2 || true
+        fail "$@"
+    }
+    local home=$scratch/editor-home
+    mkdir -p "$home"
+    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
+        QT_QPA_PLATFORM=xcb "$editor" "$way" >>"$scratch/editor.log" 2>&1 </dev/null &
+    local shown=$!
+    pids+=("$shown")
+    local window=''
+    find_window() { window=$(xdotool search --all --onlyvisible --pid "$shown" --name "$1" | head -n 1) && [ -n "$window" ]; }
+    # The title names the game once the game has been read: only then are the values there.
+    wait_for 60 find_window '.+ live via ' ||
+        fail_editor "the title does not name the running game ($way): $(xdotool search --pid "$shown" getwindowname 2>/dev/null)"
+    echo "window ($way): $(xdotool getwindowname "$window")"
+    # From Lives, where the focus starts, the Tab key reaches Hearts sixth.
+    xdotool windowfocus --sync "$window" key --clearmodifiers Tab Tab Tab Tab Tab Tab
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$value"
+    # The edit is taken: the title marks the game modified.
+    wait_for 10 find_window '^[*]' ||
+        fail_editor "the typed Hearts was not kept ($way): the title is $(xdotool getwindowname "$window")"
+    xdotool key --clearmodifiers ctrl+s
+    wait_for 60 byte_is 13f2 "$(printf '%02x' "$value")" ||
+        fail_editor "Ctrl+S did not write Hearts $value into the game ($way): $(emulator_byte 13f2); the title: $(xdotool getwindowname "$window")"
+    kill "$shown"
+    wait "$shown" 2>/dev/null || true
+    echo "window ($way): Hearts $value written into the running game"
 }
 
 case $case_name in
     qusb2snes-bsnes-mercury | qusb2snes-snes9x) start_retroarch ;;
     *) start_snes9x ;;
 esac
-case $case_name in qusb2snes-*) start_qusb2snes ;; esac
+case $case_name in qusb2snes-* | window) start_qusb2snes ;; esac
 # A benchmark instead of the edit: run with the servers' ports (0 for NWA where the case has no
 # emulator that speaks it).
 if [ -n "${LIVESERVERS_RUN:-}" ]; then
@@ -257,33 +298,37 @@ if [ -n "${LIVESERVERS_RUN:-}" ]; then
     $LIVESERVERS_RUN $usb2snes_port $served_nwa || status=$?
     exit $status
 fi
+if [ "$case_name" = window ]; then
+    run_window --nwa=$nwa_port 21
+    run_window --usb2snes=$usb2snes_port 22
+    echo "$case_name: 1 passed, 0 failed"
+    exit 0
+fi
 
-# The editor's way to the game and its port, where the editor has the option.
+# The servers first, by the bare client of the protocol: the ROM's eight bytes are there, so a
+# failure below is the editor's.
+opened=$(bare_read) || fail_log "the bare client could not read the eight bytes"
+[ "$opened" = "$rom_values" ] || fail "the bare client read $opened, not the ROM's $rom_values"
+echo "bare client: the eight bytes $opened"
+
+# live_edit opens the game with the editor's code, sets the two fields and waits for a line
+# before it saves: meanwhile the other client writes.
 way=--usb2snes=$usb2snes_port
 [ "$case_name" = nwa ] && way=--nwa=$nwa_port
-if "$tools/live_edit" --help 2>&1 | grep -qF -- "${way%%=*}"; then
-    # live_edit opens the game and waits for a line before it edits and saves: meanwhile the
-    # other client writes.
-    coproc edit { "$tools/live_edit" --wait "$way" 2>&1; }
-    pids+=("$edit_PID")
-    read -r -t 60 line <&"${edit[0]}" || fail_log "live_edit did not open the game"
-    echo "$line"
-    [[ $line == opened:* ]] || fail_log "live_edit: $line $(cat <&"${edit[0]}")"
-    other_client
-    echo save >&"${edit[1]}"
-    out=$(cat <&"${edit[0]}")
-    echo "$out"
-    wait "$edit_PID" || fail_log "live_edit failed"
-    saved="saved:  Lives=10 Hearts=42 Weapon=1 (1-Knife) Health=7 Throw=2 (2-Three) Whip=0 (0-Normal) Stage=12 Enemy=1 (1-4 bars left)"
-    grep -qxF "$saved" <<<"$out" || fail "the editor does not show the edit and the other client's values"
-else
-    opened=$(bare_read) || fail_log "the bare client could not read the eight bytes"
-    [ "$opened" = "$rom_values" ] || fail "the bare client read $opened, not the ROM's $rom_values"
-    echo "bare client: read the eight bytes $opened (the editor has no ${way%%=*} yet)"
-    other_client
-    bare_edit || fail_log "the bare client's edit was not taken"
-    echo "bare client: wrote Hearts and Current Stage"
-fi
+coproc edit { exec timeout 120 "$tools/live_edit" --wait "$way" 2>&1; }
+# Bash forgets the coprocess's PID once it has ended.
+edit_pid=$edit_PID
+pids+=("$edit_pid")
+read -r -t 60 line <&"${edit[0]}" || fail_log "live_edit did not open the game"
+echo "$line"
+[[ $line == opened:* ]] || fail_log "live_edit: $line $(timeout 5 cat <&"${edit[0]}")"
+other_client
+echo save >&"${edit[1]}"
+out=$(timeout 130 cat <&"${edit[0]}" || true)
+echo "$out"
+wait "$edit_pid" || fail_log "live_edit failed (status $?; 124: it did not end in 120 s)"
+saved="saved:  Lives=10 Hearts=42 Weapon=1 (1-Knife) Health=7 Throw=2 (2-Three) Whip=0 (0-Normal) Stage=12 Enemy=1 (1-4 bars left)"
+grep -qxF "$saved" <<<"$out" || fail "the editor does not show the edit and the other client's values"
 held=$(emulator_bytes) || fail_log "the emulator does not answer"
 [ "$held" = "$edited" ] || fail "the game holds $held, not the edit with the other client's six ($edited)"
 echo "the game holds the two edits and the other client's six: $held"

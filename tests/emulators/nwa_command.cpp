@@ -47,7 +47,8 @@ bool Reply() {
         const std::size_t n = std::size_t(size[0]) << 24 | size[1] << 16 | size[2] << 8 | size[3];
         if (!Fill(5 + n)) return false;
         std::printf("binary: ");
-        for (std::size_t i = 0; i < n; ++i) std::printf("%02x", unsigned(std::uint8_t(buffered[5 + i])));
+        for (std::size_t i = 0; i < n; ++i)
+            std::printf("%02x", unsigned(std::uint8_t(buffered[5 + i])));
         std::printf("\n");
         buffered.erase(0, 5 + n);
         return true;
@@ -91,7 +92,8 @@ int main(int argc, char** argv) {
                 block.push_back(char(std::strtoul(hex.substr(2 * j, 2).c_str(), nullptr, 16)));
         }
         const std::string message = command + '\n' + block;
-        if (send(socket_, message.data(), message.size(), MSG_NOSIGNAL) != ssize_t(message.size()) ||
+        if (send(socket_, message.data(), message.size(), MSG_NOSIGNAL) !=
+                ssize_t(message.size()) ||
             !Reply()) {
             std::fprintf(stderr, "no reply to %s\n", command.c_str());
             return 1;

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     QObject::connect(&socket, &QWebSocket::textMessageReceived, [](const QString& text) {
         const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
         Out() << "text: "
-              << (document.isNull() ? text : QString::fromUtf8(document.toJson(QJsonDocument::Compact)))
+              << (document.isNull() ? text
+                                    : QString::fromUtf8(document.toJson(QJsonDocument::Compact)))
               << Qt::endl;
     });
     QObject::connect(&socket, &QWebSocket::binaryMessageReceived, [&](const QByteArray& bytes) {
