@@ -266,8 +266,12 @@ const std::vector<Row>& Rows() {
         {"not read for the save",
          Tell(With(Kind::NotReadForSave, {}, QString(), 0, {Kind::Unknown}), kFile),
          Save(Kind::NotReadForSave,
-              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved. Nothing was "
-                             "written."),
+              QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: read again "
+                             "to be written, it no longer opens as a save state (Show Details "
+                             "says why). Nothing was written, and your values are still in the "
+                             "window. If the emulator is saving into it, wait a moment and save "
+                             "again; otherwise save the state in the emulator again, then save "
+                             "here again."),
               QStringLiteral("It is not a save state this editor knows. It opens the save states "
                              "of ") +
                   kKnown + u'.')},

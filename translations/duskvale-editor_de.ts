@@ -575,10 +575,6 @@ Es wurde nichts geschrieben.</translation>
         <translation>%1 ist eine Verknüpfung, die zu keiner Datei führt oder im Kreis läuft; es gibt also nichts, worin gespeichert werden kann. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <source>%1 could not be saved. Nothing was written.</source>
-        <translation>%1 konnte nicht gespeichert werden. Es wurde nichts geschrieben.</translation>
-    </message>
-    <message>
         <source>%1 could not be saved. The edited state could not be packed again. Nothing was written.</source>
         <translation>%1 konnte nicht gespeichert werden. Der bearbeitete Spielstand ließ sich nicht wieder packen. Es wurde nichts geschrieben.</translation>
     </message>
@@ -1063,6 +1059,10 @@ Ohne diese Kopie speichern?</translation>
     <message>
         <source>%1 is %2-compressed and unpacks to far more than any save state holds, so it is not one. Pick a file from the emulator&apos;s states folder.</source>
         <translation>%1 ist %2-komprimiert und entpackt sich zu weit mehr, als ein Spielstand enthält, und ist daher keiner. Wählen Sie eine Datei aus dem Spielstand-Ordner des Emulators.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved: read again to be written, it no longer opens as a save state (Show Details says why). Nothing was written, and your values are still in the window. If the emulator is saving into it, wait a moment and save again; otherwise save the state in the emulator again, then save here again.</source>
+        <translation>%1 konnte nicht gespeichert werden: Zum Schreiben erneut gelesen, lässt sich die Datei nicht mehr als Spielstand öffnen („Details einblenden …“ sagt, warum). Es wurde nichts geschrieben, und Ihre Werte stehen noch im Fenster. Wenn der Emulator gerade in sie speichert, warten Sie einen Moment und speichern Sie erneut; sonst speichern Sie den Spielstand im Emulator erneut, dann speichern Sie hier noch einmal.</translation>
     </message>
 </context>
 <context>

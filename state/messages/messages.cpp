@@ -273,7 +273,12 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                       "emulator again, then save here again.")
                 .arg(name);
         case Kind::NotReadForSave:
-            return tr("%1 could not be saved. Nothing was written.").arg(name);
+            return tr("%1 could not be saved: read again to be written, it no longer opens as a "
+                      "save state (Show Details says why). Nothing was written, and your values "
+                      "are still in the window. If the emulator is saving into it, wait a moment "
+                      "and save again; otherwise save the state in the emulator again, then save "
+                      "here again.")
+                .arg(name);
         case Kind::NotPacked:
             return tr("%1 could not be saved. The edited state could not be packed again. "
                       "Nothing was written.")
