@@ -7,13 +7,22 @@
 # are passed so. A Qt Test program's report is written to a file and shown, since Qt Test
 # writes nothing to a stdout that is not a console under Wine. Exit status 77 when there is no
 # Wine.
-# Usage: wine.sh [--qt CROSS_QT] PROGRAM.exe [ARGUMENT...]
+# With --exec, in the WINEPREFIX given, Wine takes this process's place, so that the program's
+# windows name this process as theirs (as scripts that find a window by its process ask), and
+# the retroarch.cfg in HOME's .config/retroarch is copied first to %APPDATA%\RetroArch, where a
+# Windows player keeps it.
+# Usage: wine.sh [--qt CROSS_QT] [--exec] PROGRAM.exe [ARGUMENT...]
 #        (the cross Qt's folder, whose DLLs and plugins the program takes; DUSKVALE_WINDOWS_QT
 #        unless given)
 set -uo pipefail
 if [ "${1:-}" = --qt ]; then
     export DUSKVALE_WINDOWS_QT=$2
     shift 2
+fi
+exec_wine=
+if [ "${1:-}" = --exec ]; then
+    exec_wine=1
+    shift
 fi
 program=$1
 shift
@@ -54,13 +63,28 @@ fi
 if [ -z "${QT_QPA_FONTDIR:-}" ] && [ -d /usr/share/fonts/truetype/liberation ]; then
     export QT_QPA_FONTDIR=/usr/share/fonts/truetype/liberation
 fi
+# The platforms of X11 and Wayland are no Windows program's: Wine draws the windows on X there.
+case ${QT_QPA_PLATFORM:-} in xcb* | wayland*) unset QT_QPA_PLATFORM ;; esac
 for name in $(compgen -e); do
     case $name in
         QT_* | LANG | LANGUAGE | LC_*) export "WINE$name=${!name}" ;;
     esac
 done
 
-# A Qt Test program is told by its -functions answer; others run as they are.
+if [ -n "$exec_wine" ]; then
+    [ -z "$own_prefix" ] || { echo "wine.sh --exec needs a WINEPREFIX" >&2; exit 2; }
+    rm -rf "$made"
+    trap - EXIT
+    config=${XDG_CONFIG_HOME:-$HOME/.config}/retroarch/retroarch.cfg
+    if [ -f "$config" ]; then
+        roaming=$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Roaming/RetroArch
+        mkdir -p "$roaming"
+        cp "$config" "$roaming/retroarch.cfg"
+    fi
+    exec "$wine" "$program" "$@"
+fi
+
+# A Qt Test program (test_*.exe) writes its report to a file; others run as they are.
 report=
 if [[ $(basename "$program") == test_*.exe ]]; then
     report=$made/report.txt
