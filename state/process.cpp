@@ -3,15 +3,15 @@
 // the eight bytes, its write takes them, and a write that needs the user's yes gives back the
 // question: Process asks it, with no busy pointer, and runs the write again with the answer. A
 // save-state file is such a place through FileSource, below. Its load has StateFile read the
-// whole file, lets the codec that claims the bytes decode them, the container that claims the
-// content open it and the format of the core's state place the game's work RAM; Open then sets
-// the window's fields in the field map's order, each text set running its change event. A save
+// whole file and the formats' pipeline (DecodeState) decode it and place the game's work RAM;
+// Open then sets the window's fields in the field map's order, each text set running its change
+// event. A save
 // first turns every field into its byte; a round of the file's write reads and decodes the file
 // again the same way and compares its bytes with what the last load read, asking the user when
 // they differ, and Save Anyway then writes only the fields the user changed. An uncompressed state
 // gets its eight bytes written in place by StateFile; a compressed one, or one whose format keeps
-// the game's memory packed in the content, is packed and encoded anew here and StateFile puts the
-// new file in the old one's place. A step of StateFile that needs the user's yes ends the round
+// the game's memory packed in the content, is packed and encoded anew by the pipeline
+// (EncodeState) and StateFile puts the new file in the old one's place. A step of StateFile that needs the user's yes ends the round
 // with its question, and the next round reads the file anew. Either step may find the file changed
 // once more on its last look, and the question comes again. What the user is told, Process gets
 // from messages.cpp by the problem's kind. What the last load read, and what it decoded to, is kept
@@ -33,19 +33,6 @@
 #include <utility>
 
 namespace duskvale {
-
-struct Process::Read {
-    QByteArray raw;
-    const Codec* codec = nullptr;
-    QByteArray content;
-    Layers layers;
-    Placement placement;
-    std::array<qint64, kFields.size()> offsets{};  // in memory()
-    // The bytes that hold the game's memory: the content, or what the format unpacked from it.
-    const QByteArray& memory() const { return placement.unpacked ? *placement.unpacked : content; }
-    // Whether the eight bytes are bytes of the file itself, to be written where they stand.
-    bool inPlace() const { return codec->inPlace() && !placement.unpacked; }
-};
 
 namespace {
 
@@ -72,68 +59,12 @@ Result<Process::Read> Process::readState(const QString& fileName, const Known& k
     return decodeState(std::move(contents->raw), known);
 }
 
-// The codecs, containers and formats: what a state's bytes decode to, where its work RAM lies,
-// and the bytes a state with new content is written as.
-
 Result<Process::Read> Process::decodeState(QByteArray raw, const Known& known) const {
-    Read state;
-    state.raw = std::move(raw);
-    state.codec = &CodecFor(state.raw);
-    if (state.codec->inPlace()) {
-        state.content = state.raw;
-    } else if (!known.raw.isEmpty() && state.raw == known.raw) {
-        // The same bytes decode to the same content.
-        state.content = known.content;
-    } else if (Refusable<QByteArray> content = state.codec->decode(state.raw)) {
-        state.content = std::move(*content);
-    } else {
-        return ProblemOf(content.problem());
-    }
-
-    Refusable<Layers> layers = LayersOf(state.content);
-    if (!layers) return ProblemOf(layers.problem());
-    state.layers = *layers;
-    if (!state.layers.format && !state.layers.container) {
-        // What the user is told of these two is made from their kind alone.
-        if (const std::optional<QString> title = GameImageTitle(state.content))
-            return Problem(Kind::GameImage, {}, *title);
-        return Problem(Kind::Unknown, {}, state.codec->name());
-    }
-    Refusable<Placement> placement = Place(state.layers, state.content);
-    if (!placement) return ProblemOf(placement.problem());
-    state.placement = std::move(*placement);
-    const qint64 wram = state.placement.wramOffset;
-    if (wram < 0 || wram > state.memory().size() - kWramSize) {
-        return Problem(Kind::Layout,
-                       QStringLiteral("Its game memory would lie past the end of the %1 state.")
-                           .arg(state.layers.name()),
-                       state.layers.name());
-    }
-    for (const FieldSpec& spec : kFields)
-        state.offsets[Index(spec.field)] = state.placement.wramOffset + (spec.address - kWramBase);
-    return state;
+    Refusable<Read> state = DecodeState(std::move(raw), known);
+    if (!state) return ProblemOf(state.problem());
+    return std::move(*state);
 }
 
-Result<Process::Known> Process::encodeState(const Read& state, const QByteArray& memory) const {
-    QByteArray content = memory;
-    if (state.placement.unpacked) {
-        Refusable<QByteArray> packed = Pack(state.layers, state.content, memory);
-        if (!packed) return Problem(Kind::NotPacked, packed.problem().account);
-        content = std::move(*packed);
-    }
-    Refusable<QByteArray> raw = state.codec->encode(state.raw, content);
-    if (!raw) return Problem(Kind::NotCompressed, raw.problem().account);
-    // A file that would not read back as exactly the edited content is never written.
-    const Refusable<QByteArray> check = state.codec->decode(*raw);
-    if (!check || *check != content)
-        return Problem(Kind::CompressedMisread, check ? QString() : check.problem().account);
-    if (state.placement.unpacked) {
-        const Refusable<Placement> again = Place(state.layers, content);
-        if (!again || again->unpacked != memory || again->wramOffset != state.placement.wramOffset)
-            return Problem(Kind::PackedMisread, again ? QString() : again.problem().account);
-    }
-    return Known{std::move(*raw), std::move(content)};
-}
 
 Process::Known Process::lastLoaded() const {
     return loaded_ ? Known{loaded_->raw, loaded_->content} : Known{};
@@ -172,7 +103,7 @@ public:
         Values values;
         for (const FieldSpec& spec : kFields) {
             values.stored[Index(spec.field)] =
-                static_cast<std::uint8_t>(state->memory()[state->offsets[Index(spec.field)]]);
+                static_cast<std::uint8_t>(state->memory()[state->offsetOf(spec.address)]);
         }
         values.format = state->placement.format;
         values.raw = std::move(state->raw);
@@ -470,7 +401,7 @@ ValueSource::Outcome Process::writeFile(const QString& fileName, const Bytes& by
         StateFile::Edits edits;
         for (const FieldSpec& spec : kFields) {
             if (const auto& byte = writing[Index(spec.field)]) {
-                const qint64 offset = state->offsets[Index(spec.field)];
+                const qint64 offset = state->offsetOf(spec.address);
                 memory[offset] = char(*byte);
                 edits.emplace_back(offset, char(*byte));
             }
@@ -480,8 +411,8 @@ ValueSource::Outcome Process::writeFile(const QString& fileName, const Bytes& by
         if (state->inPlace()) {
             outcome = stateFile_.writeInPlace(round.target, state->raw, edits, answers);
         } else {
-            Result<Known> encoded = encodeState(*state, memory);
-            if (!encoded) return ended(Outcome::Is::Failed, encoded.problem());
+            Refusable<Known> encoded = EncodeState(*state, memory);
+            if (!encoded) return ended(Outcome::Is::Failed, ProblemOf(encoded.problem()));
             outcome = stateFile_.replace(
                 round.target, state->raw, encoded->raw,
                 state->codec->inPlace() ? Kind::ReplacesPacked : Kind::ReplacesCompressed,
@@ -561,7 +492,7 @@ std::vector<Process::Backup> Process::BackupsOf(const QString& fileName, QString
             QStringList values;
             for (const FieldSpec& spec : kFields) {
                 const auto byte =
-                    static_cast<std::uint8_t>(state->memory()[state->offsets[Index(spec.field)]]);
+                    static_cast<std::uint8_t>(state->memory()[state->offsetOf(spec.address)]);
                 QString& shown = backup.shown[Index(spec.field)];
                 shown = spec.kind == FieldKind::Text ? ByteToText(spec.field, byte)
                         : byte < spec.entries.size()

@@ -14,7 +14,7 @@
 #include "editorview.h"
 #include "fieldmap.h"
 #include "state/files/fileaccess.h"
-#include "state/formats/format.h"
+#include "state/formats/pipeline.h"
 #include "state/messages/messages.h"
 #include "state/messages/problem.h"
 #include "state/files/statefile.h"
@@ -96,15 +96,12 @@ private:
     using Bytes = ValueSource::Bytes;
     // A save-state file as a place of the values.
     class FileSource;
-    // A save state as read from disk: the file's bytes, what they decode to, and where each of
-    // the eight bytes stands in that content.
-    struct Read;
+    // A save state as read from disk: the file's bytes, what they decode to, and where the
+    // game's memory lies in that content.
+    using Read = DecodedState;
     // Bytes this Process has already decoded, or has just written and read back, with their
     // content; a file that reads as exactly these bytes is not decoded again.
-    struct Known {
-        QByteArray raw;
-        QByteArray content;
-    };
+    using Known = KnownState;
     // What the window shows: the texts of the text fields and the selections of the lists.
     struct Shown {
         std::array<QString, kFields.size()> texts;
@@ -124,10 +121,6 @@ private:
 
     Result<Read> readState(const QString& fileName, const Known& known);
     Result<Read> decodeState(QByteArray raw, const Known& known) const;
-    // The file's new bytes for the edited memory, with the content they decode to: packed into
-    // the content where the format unpacked it, then encoded; the problem when any step fails or
-    // does not read back.
-    Result<Known> encodeState(const Read& state, const QByteArray& memory) const;
     // The byte of every field, or the problem of the first field that has none, with those of
     // the other fields that have none among its others. A list whose stored byte is no entry's
     // keeps it, without a selection, in the place it was loaded from.

@@ -17,6 +17,11 @@ struct Refused {
         NotCompressed,  // subject: the compression that could not encode the content
         Layout,         // subject: the emulator whose format cannot place the memory
         TooLarge,       // subject: the compression whose stream inflates past any save state
+        Unknown,        // subject: the compression, empty for none; no format claims what it holds
+        GameImage,      // subject: the game's title; the game's ROM, not a save state
+        NotPacked,      // the edited memory could not be packed into the content
+        CompressedMisread,  // the encoded file did not decode to the content
+        PackedMisread,      // the packed content did not unpack to the edited memory
     };
     Refused(Why why, QString account = {}, QString subject = {})
         : why(why), account(std::move(account)), subject(std::move(subject)) {}

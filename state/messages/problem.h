@@ -198,6 +198,21 @@ inline Problem ProblemOf(const Refused& refusal) {
         case Refused::TooLarge:
             kind = Kind::TooLarge;
             break;
+        case Refused::Unknown:
+            kind = Kind::Unknown;
+            break;
+        case Refused::GameImage:
+            kind = Kind::GameImage;
+            break;
+        case Refused::NotPacked:
+            kind = Kind::NotPacked;
+            break;
+        case Refused::CompressedMisread:
+            kind = Kind::CompressedMisread;
+            break;
+        case Refused::PackedMisread:
+            kind = Kind::PackedMisread;
+            break;
     }
     return Problem(kind, refusal.account, refusal.subject);
 }
