@@ -8,13 +8,14 @@
 // elsewhere); a malformed request or a device's error closes the connection as that server
 // closes it, an unknown opcode gets no answer. Addresses outside work RAM ($F50000-$F6FFFF)
 // reach what each server reaches there: QUsb2Snes reads bank $80 at $F70000 and answers short
-// at the end of work RAM; SNI maps $F70000 and up back into work RAM and fills failed reads with
-// zeros. An FXPak keeps the console's work RAM apart from the cartridge's copy, which a read
-// gives: the game's stores reach both, a write through QUsb2Snes only the copy, through SNI both
-// (SNI runs it on the console at the game's NMI). It keeps every request, and notes among the
-// misuses that every test must end without each range outside work RAM, each write sent a
-// second time and each request of a form a client must not send. It can be told to mishandle
-// the next reads: answer short, not at all, with zeros, in pieces, late, or close instead.
+// at the end of work RAM (zeros there through RetroArch's system RAM); SNI maps $F70000 and up
+// back into work RAM and fills failed reads with zeros. An FXPak keeps the console's work RAM apart
+// from the cartridge's copy, which a read gives: the game's stores reach both, a write through
+// QUsb2Snes only the copy, through SNI both (SNI runs it on the console at the game's NMI). It
+// keeps every request, and notes among the misuses that every test must end without each range
+// outside work RAM, each write sent a second time and each request of a form a client must not
+// send. It can be told to mishandle the next reads: answer short, not at all, with zeros, in
+// pieces, late, or close instead.
 #pragma once
 
 #include <QByteArray>
@@ -332,8 +333,9 @@ private:
     }
 
     // Where byte ADDRESS of a range that starts at FIRST lands: in work RAM (at OFFSET), in
-    // other memory, in a read the server fails, or past the end, where the reply stops short.
-    enum class Reach { Ram, Other, Fails, End };
+    // other memory, in a read the server fails, past the end where the reply stops short, or
+    // past the end where it has zeros.
+    enum class Reach { Ram, Other, Fails, End, Zero };
     Reach reach(std::uint32_t address, std::uint32_t first, std::uint32_t& offset) const {
         if (address >= kFirst && address < kEnd) {
             offset = address - kFirst;
@@ -356,7 +358,8 @@ private:
                 }
                 return first < kEnd && first >= kFirst ? Reach::End : Reach::Fails;
             case Device::RetroArchRam:
-                return first < kEnd && first >= kFirst ? Reach::End : Reach::Fails;
+                // RetroArch's system RAM gives zeros past its end.
+                return first < kEnd && first >= kFirst ? Reach::Zero : Reach::Fails;
             case Device::Nwa:
             case Device::FxPak:
                 return Reach::Other;
@@ -488,12 +491,13 @@ private:
             late = lateMs_;
             const std::vector<std::uint8_t>& memory = device_ == Device::FxPak ? copy_ : console_;
             // QUsb2Snes sends each range to RetroArch as a command of its own, with a reply of
-            // its own; a read of 64 KiB or more never comes back from RetroArch.
+            // its own; a reply longer than a datagram (three characters a byte: 32 KiB fails,
+            // 4 KiB not) never comes back from RetroArch.
             const bool each = server_ == Server::QUsb2Snes &&
                               (device_ == Device::RetroArchMap || device_ == Device::RetroArchRam);
             QByteArray all;
             for (const auto& [first, size] : asked) {
-                if (each && size >= 0x10000) failed = true;
+                if (each && std::uint64_t(size) * 3 > 65000) failed = true;
                 QByteArray bytes;
                 for (std::uint32_t i = 0; i < size && !failed; ++i) {
                     std::uint32_t offset = 0;
@@ -506,6 +510,8 @@ private:
                                      : Elsewhere(first + i);
                     else if (where == Reach::Fails)
                         failed = true;
+                    else if (where == Reach::Zero)
+                        bytes += '\0';
                     else
                         break;
                 }

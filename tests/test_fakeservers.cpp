@@ -254,6 +254,9 @@ void TestFakeServers::usb2snesReads_data() {
         << Server::QUsb2Snes << Device::RetroArchMap
         << QStringList{u"F6FFFE"_s, u"4"_s, u"F5007C"_s, u"1"_s}
         << QList<QByteArray>{"\xA4\xA5", "\x02"} << 1;
+    QTest::newRow("QUsb2Snes through the system RAM, at the end: zeros")
+        << Server::QUsb2Snes << Device::RetroArchRam << QStringList{u"F6FFFE"_s, u"4"_s}
+        << QList<QByteArray>{QByteArray("\xA4\xA5\0\0", 4)} << 1;
     QTest::newRow("QUsb2Snes at $F70000: bank $80, the start of work RAM")
         << Server::QUsb2Snes << Device::RetroArchMap << QStringList{u"F70000"_s, u"1"_s}
         << QList<QByteArray>{"\x3A"} << 1;
@@ -305,9 +308,9 @@ void TestFakeServers::usb2snesCloses_data() {
         << Server::QUsb2Snes << Device::RetroArchMap << true
         << Json(u"GetAddress"_s, {u"F50000"_s, u"100"_s, u"F5007C"_s, u"1"_s})
         << u"GetAddress - VGet with a size > 255"_s;
-    QTest::newRow("64 KiB from RetroArch")
+    QTest::newRow("32 KiB from RetroArch")
         << Server::QUsb2Snes << Device::RetroArchMap << true
-        << Json(u"GetAddress"_s, {u"F50000"_s, u"10000"_s}) << u"Error in device protocol"_s;
+        << Json(u"GetAddress"_s, {u"F50000"_s, u"8000"_s}) << u"Error in device protocol"_s;
     QTest::newRow("past $F70000") << Server::QUsb2Snes << Device::RetroArchMap << true
                                   << Json(u"GetAddress"_s, {u"F70001"_s, u"1"_s})
                                   << u"Error in device protocol"_s;

@@ -1583,6 +1583,30 @@ private Q_SLOTS:
 #endif
     }
 
+    void namesWindowsForbids_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a device") << QStringLiteral("CON");
+        QTest::newRow("a device with an extension") << QStringLiteral("nul.zst");
+        QTest::newRow("a numbered port") << QStringLiteral("COM1.zst");
+        QTest::newRow("another stream of a state") << QStringLiteral("slot.zst:hidden");
+        QTest::newRow("a last dot") << QStringLiteral("slot.zst.");
+    }
+    // A name that Windows keeps for a device, or one it would read otherwise than written, is
+    // refused before the system is asked, saying why; nothing is made or touched.
+    void namesWindowsForbids() {
+#ifdef Q_OS_WIN
+        QFETCH(QString, name);
+        const QString slot = copyState(QStringLiteral("zsnes-2.0.12.zst"), QStringLiteral("slot.zst"));
+        QVERIFY(!process_->LoadState(path(name)));
+        toldOnce(Kind::NotFound);
+        QVERIFY2(view_.details[0].contains(QStringLiteral("Windows")), qPrintable(view_.details[0]));
+        QCOMPARE(namesIn(), QStringList{QStringLiteral("slot.zst")});
+        QCOMPARE(ReadFile(slot), original_);
+#else
+        QSKIP("names that Windows forbids are any other name here");
+#endif
+    }
+
     // On Windows the backups are kept in the user's local application data, which the
     // profile's access list closes to others, whatever XDG_DATA_HOME says.
     void backupsInLocalAppData() {
