@@ -28,4 +28,8 @@ public:
 // would otherwise run past its edge.
 QString Breakable(const QString& text);
 
+// What was copied out of a box that shows Breakable(text), without the breaks put in (a break
+// the text holds itself stays); copied as it is where it is no part of that box's text.
+QString Unbroken(const QString& copied, const QString& text);
+
 }  // namespace duskvale

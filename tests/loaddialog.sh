@@ -139,7 +139,9 @@ sleep 0.3
 xdotool key ctrl+s
 until_true '[ "$(lives)" = 6 ]' || fail "Lives 7 was not saved (file holds $(lives))"
 [ "$(weapon)" = 3 ] || fail "the wheel changed Weapon to $(weapon)"
-[ "$(xdotool getwindowname "$main")" = "$title" ] || fail "title after Save: $(xdotool getwindowname "$main")"
+# The file is written before the window takes the mark away.
+until_true '[ "$(xdotool getwindowname "$main")" = "$title" ]' ||
+    fail "title after Save: $(xdotool getwindowname "$main")"
 
 # A long RetroArch slot name, edited: the title the window manager gets starts with the mark and
 # the name shortened with its slot kept, within the first 16 characters, which openbox keeps

@@ -7,6 +7,7 @@
 #include "editor/backupsmenu.h"
 #include "editor/frmeditor.h"
 #include "editor/lazyiconstyle.h"
+#include "editor/messagebox.h"
 #include "editor/plaintext.h"
 #include "editor/startup.h"
 #include "editor/translations.h"
@@ -407,6 +408,7 @@ private Q_SLOTS:
     void dialogFolderAndFilterKeptBetweenRuns();
     void darkPaletteKeepsFieldFrames();
     void longFileNameFitsMessageBox();
+    void copiedTextHasNoBreaks();
     void namesShowAsText_data();
     void namesShowAsText();
     void loadThroughDialog();
@@ -1534,6 +1536,50 @@ void TestEditor::longFileNameFitsMessageBox() {
     QCOMPARE(answerer.seen.size(), 1);
     QVERIFY(answerer.seen[0].text.contains(name));
     QVERIFY2(fits, qPrintable(why));
+}
+
+// A command copied out of a refusal must run where it is pasted: the breaks that let a long
+// path wrap in the box stay out of what is copied, by the mouse's selection and by Ctrl+C.
+void TestEditor::copiedTextHasNoBreaks() {
+    const QString name =
+        QStringLiteral("/home/anna/.config/retroarch/states/Duskvale (USA) - a very long "
+                       "name_without_blanks_in_it.state3");
+    // A name may hold a zero-width space of its own, which is kept.
+    const QString own = QStringLiteral("/games/Dusk\u200Bvale.zst");
+    const QString command = QStringLiteral("chmod u+w '%1'").arg(name);
+    const QString text =
+        QStringLiteral("%1 could not be opened for writing.\n\n%2\n\nor %3").arg(name, command, own);
+    duskvale::MessageBox box(QMessageBox::Warning, QStringLiteral("Save"), text, window_.get());
+    box.addButton(QMessageBox::Ok);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    QVERIFY(label->text().contains(QChar(0x200B)));  // the box does break the long runs
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const auto copy = [&](const QString& part) {
+        const qsizetype at = label->text().indexOf(duskvale::Breakable(part).left(8));
+        // The part as the label holds it: from its first character to its last, breaks within.
+        qsizetype end = at;
+        for (qsizetype matched = 0; matched < part.size(); ++end)
+            if (label->text()[end] == part[matched]) ++matched;
+        label->setFocus();
+        label->setSelection(int(at), int(end - at));
+        QTest::keySequence(label, QKeySequence::Copy);
+        return clipboard->text();
+    };
+    QCOMPARE(copy(command), command);
+    QCOMPARE(copy(own), own);
+    QCOMPARE(copy(text), text);
+    if (clipboard->supportsSelection()) {
+        label->setSelection(0, int(label->text().size()));
+        QCOMPARE(clipboard->text(QClipboard::Selection), text);
+    }
+    // Another program's text on the clipboard is left as it is.
+    const QString foreign = QStringLiteral("a\u200Bb");
+    clipboard->setText(foreign);
+    QCOMPARE(clipboard->text(), foreign);
 }
 
 void TestEditor::namesShowAsText_data() {

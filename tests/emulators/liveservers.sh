@@ -21,6 +21,7 @@
 # from the emulators' folder beside the checkout (../shared/emulators, or DUSKVALE_EMULATORS).
 # Skipped (77) without root, without a private network namespace, or where a program or what it
 # needs is absent. KEEP=1 keeps the scratch folder.
+# LIVESERVERS_RUN=COMMAND runs COMMAND USB2SNES_PORT NWA_PORT once the servers are up, instead.
 # Usage: liveservers.sh CASE TOOLS_DIR EDITOR
 set -euo pipefail
 case_name=$1 tools=$2 editor=$3
@@ -288,6 +289,15 @@ case $case_name in
     *) start_snes9x ;;
 esac
 case $case_name in qusb2snes-* | window) start_qusb2snes ;; esac
+# A benchmark instead of the edit: run with the servers' ports (0 for NWA where the case has no
+# emulator that speaks it).
+if [ -n "${LIVESERVERS_RUN:-}" ]; then
+    served_nwa=0
+    [[ $case_name == *nwa ]] && served_nwa=$nwa_port
+    status=0
+    $LIVESERVERS_RUN $usb2snes_port $served_nwa || status=$?
+    exit $status
+fi
 if [ "$case_name" = window ]; then
     run_window --nwa=$nwa_port 21
     run_window --usb2snes=$usb2snes_port 22
