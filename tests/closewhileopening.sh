@@ -48,20 +48,22 @@ focused() {
     window=$(xdotool search --all --onlyvisible --pid "$editor_pid" --name "^$1" 2>/dev/null | head -n 1)
     [ -n "$window" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]
 }
-# The open waits a second for the listener; a window that takes longer to have the focus is
-# closed too late, and the try is made again.
+# The open waits a second for the listener. On a busy machine the key may come once the
+# refusal is up, and close that instead: then the try is made again.
 for try in 1 2 3; do
     LC_ALL=C.UTF-8 "$editor" --nwa="$(cat "$scratch/port")" &
     editor_pid=$!
     wait_for 60 focused "Duskvale Save State Editor" || fail "the window did not come"
     xdotool key alt+F4
-    wait_for 60 focused "Open Running Game" || fail "the refusal did not come"
-    main=$(xdotool search --all --onlyvisible --pid "$editor_pid" --name "^Duskvale" 2>/dev/null || true)
-    xdotool key Return
-    if [ -z "$main" ]; then
-        wait_for 10 ended "$editor_pid" || fail "the editor runs on with no window"
-        echo "closed while opening: the editor ended"
-        exit 0
+    if wait_for 20 focused "Open Running Game"; then
+        main=$(xdotool search --all --onlyvisible --pid "$editor_pid" --name "^Duskvale" \
+            2>/dev/null || true)
+        xdotool key Return
+        if [ -z "$main" ]; then
+            wait_for 10 ended "$editor_pid" || fail "the editor runs on with no window"
+            echo "closed while opening: the editor ended"
+            exit 0
+        fi
     fi
     kill "$editor_pid"
     wait "$editor_pid" 2>/dev/null || true
