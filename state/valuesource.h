@@ -46,6 +46,8 @@ public:
             Written,  // problem: what the user should still know, if anything
             Asks,     // problem: the question; nothing was written
             Failed,   // problem: what failed, and whether anything was written
+            Changed,  // another program changed the place under the write; nothing was
+                      // written, and the write is to run again
         } is = Is::Failed;
         std::optional<Problem> problem;
         Bytes wrote{};  // the bytes written, when Written
