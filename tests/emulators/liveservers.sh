@@ -97,6 +97,9 @@ RETROARCH_PID=
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # snes9x-nwa was seen holding SIGTERM blocked under load, which left the case waiting until
+    # CTest's timeout: what has not ended in 10 s is killed.
+    for pid in "${pids[@]}"; do wait_for 10 ended "$pid" || kill -KILL "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     if [ -n "$RETROARCH_PID" ] && ! ended "$RETROARCH_PID"; then kill -KILL "$RETROARCH_PID"; fi
     if [ -n "${KEEP:-}" ]; then echo "kept $scratch"; else rm -rf "$scratch"; fi
