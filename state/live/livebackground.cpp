@@ -5,6 +5,7 @@
 // which ends within a few milliseconds, and destroys the game on its own thread.
 #include "livebackground.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 
 namespace duskvale {
@@ -58,6 +59,12 @@ void BackgroundGame::wait(std::function<void(LiveGame&)> work) {
         loop.quit();
     });
     if (!finished) loop.exec();
+    // The application quitting ends every event loop of this thread at once, this one too, while
+    // the job still writes into this frame: its end is waited for here.
+    while (!finished) {
+        QThread::msleep(2);
+        QCoreApplication::sendPostedEvents(&context_, QEvent::MetaCall);
+    }
 }
 
 Result<ValueSource::Values> BackgroundGame::read() {
