@@ -942,8 +942,20 @@ void TestLiveGame::secondAccountAtThePort() {
         QCOMPARE(other.stop(), 0);
         QVERIFY(fake.received().isEmpty());
     }
-    // RetroArch alone at its port: the game opens; another account there by the Save: nothing
-    // is written, nothing sent.
+    // RetroArch alone at its port: the game opens. Another account binding the port while the
+    // game is followed: the next read sends nothing, as it could show values of its choosing.
+    QVERIFY(process.Open(game));
+    fake.clearReceived();
+    {
+        SecondAccount other(fake.port());
+        QVERIFY(other.bound());
+        const duskvale::Result<ValueSource::Values> followed = game.read();
+        QVERIFY(!followed);
+        QCOMPARE(followed.problem().kind, Kind::PortHeldByOther);
+        QCOMPARE(other.stop(), 0);
+        QVERIFY(fake.received().isEmpty());
+    }
+    // Another account there by the Save: nothing is written, nothing sent.
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.clearReceived();
