@@ -193,8 +193,20 @@ bool Process::load(const QString& fileName, Notice notice, const Known& known) {
 bool Process::Open(ValueSource& source, Notice notice) {
     std::optional<Problem> problem;
     {
-        BusyPointer busy(view_);
+        std::optional<BusyPointer> busy;
+        busy.emplace(view_);
         Result<ValueSource::Values> values = source.read();
+        // A server with several devices: the user picks the one that runs the game.
+        if (!values && values.problem().kind == Kind::ManyDevices && notice == Notice::Show) {
+            busy.reset();
+            const QStringList devices = values.problem().subject.split(u'\n');
+            const std::optional<qsizetype> picked =
+                view_.pickOne(TellPickDevice(values.problem(), source.name()), devices);
+            // Cancelled: nothing opens, and there is nothing more to tell.
+            if (!picked || *picked < 0 || *picked >= devices.size()) return false;
+            busy.emplace(view_);
+            if (source.choose(devices[*picked])) values = source.read();
+        }
         const bool same = values && loaded_ && loaded_->path == source.name() &&
                           loaded_->stored == values->stored && shownValues() == loaded_->shown;
         if (!values) {

@@ -67,6 +67,12 @@ public:
     // A place that reads in the background starts a read, unless one is under way, and calls
     // ready on the caller's thread once it is done, when read() gives its values without
     // waiting; false for a place that reads at once.
+    // A running game whose server offers several devices takes the one named from its next
+    // read on; false for a place without devices.
+    virtual bool choose(const QString& device) {
+        (void)device;
+        return false;
+    }
     virtual bool refresh(std::function<void()> ready) {
         (void)ready;
         return false;

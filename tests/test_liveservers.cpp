@@ -465,6 +465,30 @@ void TestLiveServers::severalDevicesAreNamed() {
     // Nothing was read from either.
     for (const FakeUsb2Snes::Request& request : stand.usb2snes->requests())
         QVERIFY(request.opcode != u"GetAddress" && request.opcode != u"Attach");
+
+    // Opened by the user, who is asked which: cancelled, nothing opens; picked, that one.
+    FakeView view;
+    Process process(view);
+    view.process = &process;
+    QVERIFY(!process.Open(*game));
+    QCOMPARE(view.pickQuestions.size(), 1);
+    QVERIFY2(view.pickQuestions[0].startsWith(
+                 u"The usb2snes server offers several devices. Which one runs Duskvale?\n"
+                 u"SD2SNES ttyACM0\nRetroArch Localhost"),
+             qPrintable(view.pickQuestions[0]));
+    QVERIFY(view.problems.isEmpty());
+    view.picked = 1;
+    QVERIFY2(process.Open(*game), qPrintable(view.problems.join(u'\n')));
+    QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("99"));
+    QStringList attached;
+    for (const FakeUsb2Snes::Request& request : stand.usb2snes->requests())
+        if (request.opcode == u"Attach") attached << request.operands;
+    QCOMPARE(attached, QStringList{QStringLiteral("RetroArch Localhost")});
+    // A window that follows the game is never asked.
+    view.pickQuestions.clear();
+    const std::unique_ptr<LiveGame> other = stand.game();
+    QVERIFY(!process.Open(*other, duskvale::Notice::Quiet));
+    QVERIFY(view.pickQuestions.isEmpty());
 }
 
 void TestLiveServers::serverGoneIsTold() {

@@ -1064,6 +1064,14 @@ Ohne diese Kopie speichern?</translation>
         <source>%1 could not be saved: read again to be written, it no longer opens as a save state (Show Details says why). Nothing was written, and your values are still in the window. If the emulator is saving into it, wait a moment and save again; otherwise save the state in the emulator again, then save here again.</source>
         <translation>%1 konnte nicht gespeichert werden: Zum Schreiben erneut gelesen, lässt sich die Datei nicht mehr als Spielstand öffnen („Details einblenden …“ sagt, warum). Es wurde nichts geschrieben, und Ihre Werte stehen noch im Fenster. Wenn der Emulator gerade in sie speichert, warten Sie einen Moment und speichern Sie erneut; sonst speichern Sie den Spielstand im Emulator erneut, dann speichern Sie hier noch einmal.</translation>
     </message>
+    <message>
+        <source>%1 offers several devices. Which one runs Duskvale?</source>
+        <translation>%1 bietet mehrere Geräte an. Auf welchem läuft Duskvale?</translation>
+    </message>
+    <message>
+        <source>The usb2snes server</source>
+        <translation>Der usb2snes-Server</translation>
+    </message>
 </context>
 <context>
     <name>frmEditor</name>

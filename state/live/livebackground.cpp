@@ -101,4 +101,10 @@ bool BackgroundGame::refresh(std::function<void()> ready) {
     return true;
 }
 
+bool BackgroundGame::choose(const QString& device) {
+    bool chosen = false;
+    wait([&](LiveGame& game) { chosen = game.choose(device); });
+    return chosen;
+}
+
 }  // namespace duskvale

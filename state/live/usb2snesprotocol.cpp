@@ -207,11 +207,16 @@ Result<Running> Usb2SnesProtocol::running() {
         }
         if (devices.isEmpty())
             return problem(Kind::NoGameRunning, QStringLiteral("DeviceList: []"));
-        if (devices.size() > 1)
-            return problem(Kind::ManyDevices, QStringLiteral("DeviceList: %1").arg(devices.join(u", ")),
-                           devices.join(u'\n'));
+        QString device = devices.first();
+        if (devices.size() > 1) {
+            if (!devices.contains(chosen_))
+                return problem(Kind::ManyDevices,
+                               QStringLiteral("DeviceList: %1").arg(devices.join(u", ")),
+                               devices.join(u'\n'));
+            device = chosen_;
+        }
         if (!send(QStringLiteral("Name"), {QStringLiteral("Duskvale Save State Editor")}) ||
-            !send(QStringLiteral("Attach"), {devices.first()}) ||
+            !send(QStringLiteral("Attach"), {device}) ||
             !send(QStringLiteral("AppVersion")))
             return unreachable();
         const std::optional<QJsonArray> version = results();
@@ -220,7 +225,7 @@ Result<Running> Usb2SnesProtocol::running() {
         server_ = app.contains(u"QUsb2Snes", Qt::CaseInsensitive) ? QStringLiteral("QUsb2Snes")
                   : app.contains(u"SNI") ? QStringLiteral("SNI")
                                          : app;
-        device_ = devices.first();
+        device_ = device;
     }
     if (!send(QStringLiteral("Info"))) return unreachable();
     const std::optional<QJsonArray> info = results();
@@ -266,6 +271,11 @@ Result<std::vector<QByteArray>> Usb2SnesProtocol::reads(std::span<const WramRang
         at += range.count;
     }
     return found;
+}
+
+bool Usb2SnesProtocol::choose(const QString& device) {
+    chosen_ = device;
+    return true;
 }
 
 Result<Look> Usb2SnesProtocol::look(std::span<const WramRange> ranges) {
