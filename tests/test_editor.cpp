@@ -1591,6 +1591,7 @@ void TestEditor::namesShowAsText_data() {
         {"link", QStringLiteral("<a href=\"http://127.0.0.1:9/\">x</a>")},
         {"entity", QStringLiteral("&amp;")},
         {"line break", QStringLiteral("two\nlines")},
+        {"right-to-left override", QStringLiteral("\u202Eevil")},
     };
     QStringList surfaces = {QStringLiteral("file title"), QStringLiteral("file tooltip"),
                             QStringLiteral("refusal"), QStringLiteral("save question"),
@@ -1708,10 +1709,17 @@ void TestEditor::namesShowAsText() {
     QVERIFY(!shown.isEmpty());
     const QString all = shown.join(u'\n');
     if (surface.endsWith(u"title")) {
-        // One line, beginning with the name (shortened in its middle where it is long).
-        QVERIFY2(std::none_of(all.begin(), all.end(), [](QChar c) { return c.unicode() < 0x20; }),
+        // One line, beginning with the name (shortened in its middle where it is long), and
+        // nothing of it that would turn the editor's own words around.
+        QVERIFY2(std::none_of(all.begin(), all.end(),
+                              [](QChar c) {
+                                  const char16_t u = c.unicode();
+                                  return u < 0x20 || (u >= 0x202A && u <= 0x202E) ||
+                                         (u >= 0x2066 && u <= 0x2069);
+                              }),
                  qPrintable(all));
-        QVERIFY2(all.startsWith((surface == u"file title" ? inTitle : name).left(2)),
+        QVERIFY2(all.startsWith(
+                     (surface == u"file title" ? inTitle : duskvale::OneLine(name)).left(2)),
                  qPrintable(all));
     } else if (surface == u"backup entry") {
         const QString named = QFileInfo(data).fileName();
