@@ -426,6 +426,7 @@ private Q_SLOTS:
     void runningGameLeftForAFile();
     void runningGameAsksBeforeDroppingEdits();
     void typingWhileTheGameIsSilent();
+    void keysTypedWhileSavingStay();
 #endif
     void dropLoadsOneLocalFile();
     void dropIsNeverAMove_data();
@@ -2115,6 +2116,36 @@ void TestEditor::runningGameAsksBeforeDroppingEdits() {
     QCOMPARE(answerer.seen.size(), 1);
     QVERIFY(window_->currentFile().isEmpty());
     QCOMPARE(edit("txtStage")->text(), QStringLiteral("0"));
+}
+
+void TestEditor::keysTypedWhileSavingStay() {
+    // A key typed while a slow game is written is no part of that save: it stays as an edit.
+    FakeRetroArch fake;
+    for (const duskvale::FieldSpec& spec : duskvale::kFields) fake.set(spec.address, 1);
+    duskvale::CommandPort port;
+    port.port = fake.port();
+    std::unique_ptr<duskvale::ValueSource> game = InBackground(port);
+    auto* background = static_cast<duskvale::BackgroundGame*>(game.get());
+    QVERIFY(window_->openGame(std::move(game)));
+    QTRY_VERIFY(!background->busy());
+    edit("txtHearts")->setFocus();
+    edit("txtHearts")->selectAll();
+    QTest::keyClicks(edit("txtHearts"), QStringLiteral("42"));
+    // The writes' datagram is answered late, within the time a write waits.
+    fake.lateMs = 250;
+    fake.faults({FakeRetroArch::Fault::None, FakeRetroArch::Fault::Late});
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(fake.received().size() >= 2 && background->busy());
+        edit("txtStage")->setFocus();
+        edit("txtStage")->end(false);
+        QTest::keyClick(edit("txtStage"), Qt::Key_7);
+    });
+    QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QCOMPARE(fake.at(0x7E13F2), 42);
+    QCOMPARE(fake.at(0x7E0086), 1);
+    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("42"));
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("17"));
+    QVERIFY(window_->isWindowModified());
 }
 
 void TestEditor::runningGameLeftForAFile() {
