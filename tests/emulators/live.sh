@@ -15,7 +15,9 @@
 # settings to RetroArch's configuration, e.g. vrr_runloop_enable=true for the game's own frame
 # rate instead of an unthrottled run. The bsnes-mercury
 # core is Debian's; the others come from DUSKVALE_LIBRETRO_CORES (one folder per core); a
-# missing one skips the case (exit 77). KEEP=1 keeps the scratch folder.
+# missing one skips the case (exit 77). LIVE_ROOT names another system's root whose
+# bsnes-mercury core the cases use (the chroot live_chroot.sh runs RetroArch in). KEEP=1 keeps
+# the scratch folder.
 # Usage: live.sh CASE TOOLS_DIR EDITOR | live.sh run TOOLS_DIR COMMAND...
 set -euo pipefail
 case_name=$1 tools=$2
@@ -34,9 +36,11 @@ cores=${DUSKVALE_LIBRETRO_CORES:-}
 case $case_name in
     bsnes-mercury | window | run)
         # Without one the pattern stays as it is, which is no file.
-        found=(/usr/lib/*/libretro/bsnes_mercury_balanced_libretro.so)
-        core=${found[0]}
-        [ -f "$core" ] || skip "no bsnes-mercury core (libretro-bsnes-mercury-balanced)"
+        # LIVE_ROOT: the system RetroArch runs in (a chroot's), where the core is looked for.
+        live_root=${LIVE_ROOT:-}
+        found=("$live_root"/usr/lib/*/libretro/bsnes_mercury_balanced_libretro.so)
+        [ -f "${found[0]}" ] || skip "no bsnes-mercury core (libretro-bsnes-mercury-balanced)"
+        core=${found[0]#"$live_root"}
         ;;
     snes9x | snes9x2010 | snes9x2005 | mesen-s | bsnes-115)
         [ -n "$cores" ] && [ -d "$cores" ] || skip "no libretro cores (DUSKVALE_LIBRETRO_CORES)"
@@ -45,7 +49,7 @@ case $case_name in
         ;;
     *) fail "unknown case" ;;
 esac
-[ -f "$core" ] || skip "no core $core"
+[ -f "${live_root:-}$core" ] || skip "no core $core"
 
 scratch=$(mktemp -d)
 pids=()
