@@ -1547,8 +1547,8 @@ void TestEditor::copiedTextHasNoBreaks() {
     // A name may hold a zero-width space of its own, which is kept.
     const QString own = QStringLiteral("/games/Dusk\u200Bvale.zst");
     const QString command = QStringLiteral("chmod u+w '%1'").arg(name);
-    const QString text =
-        QStringLiteral("%1 could not be opened for writing.\n\n%2\n\nor %3").arg(name, command, own);
+    const QString text = QStringLiteral("%1 could not be opened for writing.\n\n%2\n\nor %3")
+                             .arg(name, command, own);
     duskvale::MessageBox box(QMessageBox::Warning, QStringLiteral("Save"), text, window_.get());
     box.addButton(QMessageBox::Ok);
     box.show();
