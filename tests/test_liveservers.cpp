@@ -178,6 +178,13 @@ void TestLiveServers::savesEachWay() {
     QCOMPARE(view.indices[Index(Field::Weapon)], 3);
     QVERIFY(!game->name().isEmpty());
     QVERIFY(!game->via().isEmpty());
+    // The tooltip names the server once: "RetroArch through QUsb2Snes at port N".
+    if (way == Way::Usb2Snes) {
+        const QString format = process.LoadedFormat();
+        const QString name =
+            server == Server::Sni ? QStringLiteral("SNI") : QStringLiteral("QUsb2Snes");
+        QVERIFY2(format.count(name) == 1, qPrintable(format));
+    }
 
     view.setText(Field::Hearts, QStringLiteral("42"));
     view.setText(Field::Stage, QStringLiteral("12"));

@@ -342,6 +342,10 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
         <source>the running game</source>
         <translation>das laufende Spiel</translation>
     </message>
+    <message>
+        <source>%1 at port %2</source>
+        <translation>%1 am Port %2</translation>
+    </message>
 </context>
 <context>
     <name>duskvale::BackupsMenu</name>
