@@ -1013,6 +1013,9 @@ void TestEditor::restoreFromWindow() {
     QCOMPARE(answerer.seen.size(), 1);
     QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("kept as a backup first")),
              qPrintable(answerer.seen[0].text));
+    // The question gives the copy's time as the menu does, not in another zone or form.
+    const QString when = listed[0]->text().section(QStringLiteral(": "), 0, 0);
+    QVERIFY2(answerer.seen[0].text.contains(when), qPrintable(answerer.seen[0].text));
     QCOMPARE(ReadFile(file), original);
     QCOMPARE(edit("txtHearts")->text(), QStringLiteral("12"));
     QVERIFY(!window_->isWindowModified());

@@ -355,11 +355,6 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <source>%1 %2 %3</source>
-        <extracomment>When a backup was kept: %1 the date, %2 the time, %3 the time zone, as the system names them.</extracomment>
-        <translation>%1 %2 %3</translation>
-    </message>
-    <message>
         <source>%1: does not open as a save state</source>
         <extracomment>A backup in the Backups menu: when it was kept, and that it no longer opens.</extracomment>
         <translation>%1: lässt sich nicht als Spielstand öffnen</translation>
@@ -1067,6 +1062,11 @@ Ohne diese Kopie speichern?</translation>
     <message>
         <source>%1 could not be saved: read again to be written, it no longer opens as a save state (Show Details says why). Nothing was written, and your values are still in the window. If the emulator is saving into it, wait a moment and save again; otherwise save the state in the emulator again, then save here again.</source>
         <translation>%1 konnte nicht gespeichert werden: Zum Schreiben erneut gelesen, lässt sich die Datei nicht mehr als Spielstand öffnen („Details einblenden …“ sagt, warum). Es wurde nichts geschrieben, und Ihre Werte stehen noch im Fenster. Wenn der Emulator gerade in sie speichert, warten Sie einen Moment und speichern Sie erneut; sonst speichern Sie den Spielstand im Emulator erneut, dann speichern Sie hier noch einmal.</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3</source>
+        <extracomment>When a backup was kept: %1 the date, %2 the time, %3 the time zone, as the system names them.</extracomment>
+        <translation>%1 %2 %3</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringList>
 
 namespace duskvale {
@@ -688,6 +689,16 @@ Message Tell(const Problem& problem, const QString& fileName) {
             return {kind, save, Messages::gameText(problem, fileName), problem.account};
     }
     return {kind, save, {}, problem.account};  // no group comes here: the switch names each
+}
+
+QString KeptText(const QDateTime& kept) {
+    const QLocale locale;
+    const QDateTime local = kept.toLocalTime();
+    //: When a backup was kept: %1 the date, %2 the time, %3 the time zone, as the system
+    //: names them.
+    return Messages::tr("%1 %2 %3")
+        .arg(locale.toString(local.date(), QLocale::ShortFormat),
+             local.time().toString(QStringLiteral("HH:mm:ss")), local.timeZoneAbbreviation());
 }
 
 Message TellChanged(const Problem& problem, const QString& fileName) {
