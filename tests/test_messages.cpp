@@ -696,10 +696,11 @@ const std::vector<Row>& Rows() {
               QStringLiteral("refused"))},
         {"game no longer read",
          duskvale::TellChanged(With(Kind::GameNotAnswering, kPortAccount, {}, 55355), kGame),
-         Game(Kind::GameNotAnswering,
-              QStringLiteral("The running game can no longer be read. ") + kNoLongerAnswering +
-                  QStringLiteral("\n\nThe window keeps the values it showed."),
-              kPortAccount)},
+         Message{Kind::GameNotAnswering, QStringLiteral("Running Game"),
+                 QStringLiteral("The running game can no longer be read. ") +
+                     kNoLongerAnswering +
+                     QStringLiteral("\n\nThe window keeps the values it showed."),
+                 kPortAccount}},
         {"no game module", Tell(With(Kind::NoGameModule, QStringLiteral("not found")), {}),
          Game(Kind::NoGameModule,
               QStringLiteral("This editor was installed without its part for running games."),

@@ -1068,6 +1068,10 @@ Ohne diese Kopie speichern?</translation>
         <extracomment>When a backup was kept: %1 the date, %2 the time, %3 the time zone, as the system names them.</extracomment>
         <translation>%1 %2 %3</translation>
     </message>
+    <message>
+        <source>Running Game</source>
+        <translation>Laufendes Spiel</translation>
+    </message>
 </context>
 <context>
     <name>frmEditor</name>

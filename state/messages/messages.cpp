@@ -704,6 +704,8 @@ QString KeptText(const QDateTime& kept) {
 Message TellChanged(const Problem& problem, const QString& fileName) {
     Message message = Tell(problem, fileName);
     if (IsGameKind(problem.kind)) {
+        // Told while the window follows the game, not in answer to opening it.
+        message.title = Messages::tr("Running Game");
         message.text = Messages::tr(
                            "The running game can no longer be read. %1\n\nThe window keeps the "
                            "values it showed.")
