@@ -2110,6 +2110,18 @@ void TestEditor::runningGameAsksBeforeDroppingEdits() {
     QCOMPARE(answerer.seen.size(), 1);
     QVERIFY(window_->currentFile().isEmpty());
     QCOMPARE(edit("txtStage")->text(), QStringLiteral("0"));
+
+    // The running game's own edits are asked about too, before another way replaces them.
+    edit("txtStage")->setText(QStringLiteral("44"));
+    answerer.button = QStringLiteral("Cancel");
+    QVERIFY(!window_->openGame(InBackground(port)));
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen[1].title, QStringLiteral("Open Running Game"));
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("44"));
+    answerer.button = QStringLiteral("Open Running Game");
+    QVERIFY(window_->openGame(InBackground(port)));
+    QCOMPARE(answerer.seen.size(), 3);
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("0"));
 }
 
 void TestEditor::runningGameLeftForAFile() {
