@@ -241,8 +241,8 @@ constexpr Spoken kMenuTexts[] = {
     {"&Load", "&Laden"},          {"&Save", "&Speichern"},
     {"&Exit", "&Beenden"},        {"In &RetroArch", "In &RetroArch"},
     {"Through a &usb2snes Server (FXPak Pro, QUsb2Snes, SNI)",
-     "Über einen &usb2snes-Server (FXPak Pro, QUsb2Snes, SNI)"},
-    {"Through &Emulator Network Access", "Über &Emulator Network Access"}};
+     "Mit einem &usb2snes-Server (FXPak Pro, QUsb2Snes, SNI)"},
+    {"Through &Emulator Network Access", "Mit &Emulator Network Access"}};
 constexpr Spoken kWeaponTexts[] = {{"0-Nothing", "0-Nichts"}, {"1-Knife", "1-Messer"},
                                    {"2-Axe", "2-Axt"},        {"3-Holy Water", "3-Weihw."},
                                    {"4-Cross", "4-Kreuz"},    {"5-Clock", "5-Stoppuhr"}};

@@ -328,7 +328,7 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     </message>
     <message>
         <source>%1 through %2 at port %3</source>
-        <translation>%1 über %2 am Port %3</translation>
+        <translation>%1 mit %2 am Port %3</translation>
     </message>
     <message>
         <source>a usb2snes server</source>
@@ -336,7 +336,7 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     </message>
     <message>
         <source>%1 through %2</source>
-        <translation>%1 über %2</translation>
+        <translation>%1 mit %2</translation>
     </message>
     <message>
         <source>the running game</source>
@@ -1188,11 +1188,11 @@ Ohne diese Kopie speichern?</translation>
     </message>
     <message>
         <source>Through a &amp;usb2snes Server (FXPak Pro, QUsb2Snes, SNI)</source>
-        <translation>Über einen &amp;usb2snes-Server (FXPak Pro, QUsb2Snes, SNI)</translation>
+        <translation>Mit einem &amp;usb2snes-Server (FXPak Pro, QUsb2Snes, SNI)</translation>
     </message>
     <message>
         <source>Through &amp;Emulator Network Access</source>
-        <translation>Über &amp;Emulator Network Access</translation>
+        <translation>Mit &amp;Emulator Network Access</translation>
     </message>
     <message>
         <source>&amp;Open Running Game</source>
