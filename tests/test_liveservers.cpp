@@ -293,6 +293,8 @@ void TestLiveServers::fxPakMenuIsNoGame() {
         QVERIFY(!values);
         QCOMPARE(values.problem().kind, Kind::NoGameRunning);
         QVERIFY(values.account().contains(u"menu.bin"));
+        // The cartridge is named, not the server, which runs no game in any case.
+        QCOMPARE(values.problem().subject, QStringLiteral("FXPak Pro"));
         // Newer firmware names its menu m3nu.bin.
         stand.usb2snes->setGame(QStringLiteral("/sd2snes/m3nu.bin"));
         QCOMPARE(game->read().problem().kind, Kind::NoGameRunning);
@@ -300,6 +302,12 @@ void TestLiveServers::fxPakMenuIsNoGame() {
 }
 
 void TestLiveServers::severalDevicesAreNamed() {
+    // No device at all: nothing to start the game in, rather than no game.
+    {
+        Stand none(Way::Usb2Snes, Server::Sni, Device::RetroArchMap);
+        none.usb2snes->setDevices({});
+        QCOMPARE(none.game()->read().problem().kind, Kind::NoDevice);
+    }
     Stand stand(Way::Usb2Snes, Server::QUsb2Snes, Device::RetroArchMap);
     stand.usb2snes->setDevices({QStringLiteral("SD2SNES ttyACM0"),
                                 QStringLiteral("RetroArch Localhost")});

@@ -770,6 +770,19 @@ const std::vector<Row>& Rows() {
               QStringLiteral("The usb2snes server runs no game. Start Duskvale, then open the "
                              "running game again."),
               QStringLiteral("Info"))},
+        {"FXPak's menu",
+         Tell(Served(Kind::NoGameRunning, QStringLiteral("Info"), QStringLiteral("FXPak Pro")),
+              {}),
+         Game(Kind::NoGameRunning,
+              QStringLiteral("The FXPak Pro shows its menu: no game runs on it. Start Duskvale "
+                             "on the console, then open the running game again."),
+              QStringLiteral("Info"))},
+        {"server offers no device", Tell(Served(Kind::NoDevice, QStringLiteral("DeviceList")), {}),
+         Game(Kind::NoDevice,
+              QStringLiteral("The usb2snes server offers no device. Connect the FXPak Pro, or "
+                             "start the emulator with Duskvale, then open the running game "
+                             "again."),
+              QStringLiteral("DeviceList"))},
         {"many devices",
          Tell(Served(Kind::ManyDevices, QStringLiteral("DeviceList"),
                      QStringLiteral("SD2SNES COM3\nRetroArch Localhost")),

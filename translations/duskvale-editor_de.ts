@@ -887,7 +887,7 @@ Lassen Sie nur das, auf dem Duskvale läuft, und öffnen Sie dann das laufende S
     </message>
     <message>
         <source>%1 runs no game. Start Duskvale, then open the running game again.</source>
-        <translation>%1: Es läuft kein Spiel. Starten Sie Duskvale und öffnen Sie dann das laufende Spiel erneut.</translation>
+        <translation>%1 führt kein Spiel aus. Starten Sie Duskvale und öffnen Sie dann das laufende Spiel erneut.</translation>
     </message>
     <message>
         <source>%1 now runs %2, not %3. Nothing was written; open the running game again to see its values.</source>
@@ -1071,6 +1071,14 @@ Ohne diese Kopie speichern?</translation>
     <message>
         <source>Running Game</source>
         <translation>Laufendes Spiel</translation>
+    </message>
+    <message>
+        <source>%1 offers no device. Connect the FXPak Pro, or start the emulator with Duskvale, then open the running game again.</source>
+        <translation>%1 bietet kein Gerät an. Schließen Sie das FXPak Pro an oder starten Sie den Emulator mit Duskvale, und öffnen Sie dann das laufende Spiel erneut.</translation>
+    </message>
+    <message>
+        <source>The %1 shows its menu: no game runs on it. Start Duskvale on the console, then open the running game again.</source>
+        <translation>Das %1 zeigt sein Menü: Darauf läuft kein Spiel. Starten Sie Duskvale auf der Konsole und öffnen Sie dann das laufende Spiel erneut.</translation>
     </message>
 </context>
 <context>

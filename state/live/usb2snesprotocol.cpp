@@ -199,7 +199,7 @@ Result<Running> Usb2SnesProtocol::running() {
                 if (name.isString()) devices << name.toString().left(kLongestName);
         }
         if (devices.isEmpty())
-            return problem(Kind::NoGameRunning, QStringLiteral("DeviceList: []"));
+            return problem(Kind::NoDevice, QStringLiteral("DeviceList: []"));
         if (devices.size() > 1)
             return problem(Kind::ManyDevices, QStringLiteral("DeviceList: %1").arg(devices.join(u", ")),
                            devices.join(u'\n'));
@@ -225,7 +225,7 @@ Result<Running> Usb2SnesProtocol::running() {
     kind_ = said.value(1);
     const QString game = said.value(2);
     if (IsFxPak(kind_) && (game.isEmpty() || IsMenu(game)))
-        return problem(Kind::NoGameRunning, running.status);
+        return problem(Kind::NoGameRunning, running.status, machine());
     running.identity = device_ + u'\n' + said.mid(1, 2).join(u'\n');
     running.game = GameName(game);
     if (running.game.isEmpty()) running.game = tr("the running game");

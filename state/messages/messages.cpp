@@ -602,7 +602,16 @@ QString Messages::servedText(const Problem& problem, const QString& game) {
             return tr("%1 offers several devices:\n%2\nLeave only the one that runs Duskvale, "
                       "then open the running game again.")
                 .arg(server, problem.subject);
+        case Kind::NoDevice:
+            return tr("%1 offers no device. Connect the FXPak Pro, or start the emulator with "
+                      "Duskvale, then open the running game again.")
+                .arg(server);
         case Kind::NoGameRunning:
+            if (!problem.subject.isEmpty()) {
+                return tr("The %1 shows its menu: no game runs on it. Start Duskvale on the "
+                          "console, then open the running game again.")
+                    .arg(problem.subject);
+            }
             return tr("%1 runs no game. Start Duskvale, then open the running game again.")
                 .arg(server);
         case Kind::GameSwitched:
