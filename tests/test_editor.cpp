@@ -426,6 +426,7 @@ private Q_SLOTS:
     void runningGameLeftForAFile();
     void runningGameAsksBeforeDroppingEdits();
     void typingWhileTheGameIsSilent();
+    void quitWhileSaveWaits();
 #endif
     void dropLoadsOneLocalFile();
     void dropIsNeverAMove_data();
@@ -2028,6 +2029,34 @@ void TestEditor::runningGame() {
     QTest::qWait(3 * frmEditor::kFollowGameMs);
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(edit("txtHearts")->text(), QStringLiteral("42"));
+}
+
+// Exit while a Save waits on a silent game: quitting ends every event loop at once, the Save's
+// too, and the write must still not return before its exchange is over, since the exchange puts
+// its outcome into the write's own frame (which crashed the editor on its way out).
+void TestEditor::quitWhileSaveWaits() {
+    FakeRetroArch fake;
+    for (const duskvale::FieldSpec& spec : duskvale::kFields) fake.set(spec.address, 1);
+    duskvale::CommandPort port;
+    port.port = fake.port();
+    std::unique_ptr<duskvale::ValueSource> game = InBackground(port);
+    auto* background = static_cast<duskvale::BackgroundGame*>(game.get());
+    QVERIFY(game->read());
+    using Fault = FakeRetroArch::Fault;
+    fake.faults({Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop,
+                 Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop});
+    duskvale::ValueSource::Bytes bytes{};
+    duskvale::ValueSource::Fields edited{};
+    bytes[duskvale::Index(Field::Hearts)] = 5;
+    edited[duskvale::Index(Field::Hearts)] = true;
+    QTimer::singleShot(0, this, [] { QCoreApplication::exit(); });
+    game->write(bytes, edited, {});
+    const bool busy = background->busy();
+    // The application runs again for the tests after this one: its own loop clears the quit.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    QVERIFY(!busy);
+    game.reset();
 }
 
 void TestEditor::typingWhileTheGameIsSilent() {

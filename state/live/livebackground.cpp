@@ -5,6 +5,7 @@
 // which ends within a few milliseconds, and destroys the game on its own thread.
 #include "livebackground.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 
 namespace duskvale {
@@ -58,6 +59,11 @@ void BackgroundGame::wait(std::function<void(LiveGame&)> work) {
         loop.quit();
     });
     if (!finished) loop.exec();
+    if (finished) return;
+    // The application quits, which ends every event loop at once, this one too. The work still
+    // writes into the caller's frame: it is called off and waited for before that frame goes.
+    if (LiveProtocol* protocol = protocol_) protocol->cancel();
+    while (!finished) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 Result<ValueSource::Values> BackgroundGame::read() {
