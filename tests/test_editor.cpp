@@ -82,6 +82,13 @@ std::unique_ptr<duskvale::ValueSource> InBackground(const duskvale::CommandPort&
             std::make_unique<duskvale::RetroArchProtocol>(port));
     });
 }
+
+// The stand-in RetroArch answers none of the next dozen datagrams.
+void FallSilent(FakeRetroArch& fake) {
+    using Fault = FakeRetroArch::Fault;
+    fake.faults({Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop,
+                 Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop});
+}
 #endif
 
 // Answers every modal dialog that opens: message boxes by the button whose text contains
@@ -2042,9 +2049,7 @@ void TestEditor::quitWhileSaveWaits() {
     std::unique_ptr<duskvale::ValueSource> game = InBackground(port);
     auto* background = static_cast<duskvale::BackgroundGame*>(game.get());
     QVERIFY(game->read());
-    using Fault = FakeRetroArch::Fault;
-    fake.faults({Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop,
-                 Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop});
+    FallSilent(fake);
     duskvale::ValueSource::Bytes bytes{};
     duskvale::ValueSource::Fields edited{};
     bytes[duskvale::Index(Field::Hearts)] = 5;
@@ -2070,9 +2075,7 @@ void TestEditor::typingWhileTheGameIsSilent() {
     std::unique_ptr<duskvale::ValueSource> game = InBackground(port);
     auto* background = static_cast<duskvale::BackgroundGame*>(game.get());
     QVERIFY(window_->openGame(std::move(game)));
-    using Fault = FakeRetroArch::Fault;
-    fake.faults({Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop,
-                 Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop});
+    FallSilent(fake);
     const auto typed = [&](QLineEdit* field, char key) {
         // As the window system would send it: through the event loop, not at once.
         QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + (key - '0'),
