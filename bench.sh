@@ -10,7 +10,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/tools/setup.sh" libbenchmark-dev xvfb xauth pkg-config libxcb1-dev libxcb-damage0-dev \
     valgrind >&2
 targets=(duskvale-editor bench_filework bench_compressed bench_crowded bench_startup minimal_window
-    bench_livegame bench_liveservers duskvale-livegame make_test_rom udp_command)
+    bench_livegame bench_liveservers duskvale-livegame make_test_rom udp_command nwa_command
+    usb2snes_command)
 # A build folder configured earlier learns here that it is to build the benchmarks, and of the
 # benchmarks' libraries installed since.
 if [ -f "$root/build/CMakeCache.txt" ]; then cmake -DDUSKVALE_BENCH=ON "$root/build" >/dev/null; fi
@@ -36,5 +37,13 @@ else
         bash "$root/tests/emulators/live.sh" run tests/emulators ./bench_livegame
 fi
 echo
-# Through a usb2snes server and through NWA, against the tests' stand-ins.
-./bench_liveservers
+# Through a usb2snes server and through NWA: QUsb2Snes in front of RetroArch with bsnes-mercury,
+# then in front of snes9x-nwa with NWA beside it, where they can run (in a private network
+# namespace, as root); else against the tests' stand-ins.
+status=0
+for case in qusb2snes-bsnes-mercury qusb2snes-nwa; do
+    LIVESERVERS_RUN="$PWD/bench_liveservers" \
+        bash "$root/tests/emulators/liveservers.sh" $case tests/emulators ./duskvale-editor ||
+        status=$?
+done
+if [ "$status" = 77 ]; then ./bench_liveservers; fi

@@ -4,20 +4,24 @@
 // with its read-back, each against a bare client of the same protocol that sends the same
 // requests in the same run and waits for the same replies. Against the tests' stand-ins, or
 // against real servers at the ports given (QUsb2Snes in front of an emulator, snes9x-nwa).
-// Rounds take turns at which of the two goes first; each of several blocks gives the ratio of
-// its medians, and the line shows the median of those ratios with their range.
-// Usage: bench_liveservers [USB2SNES_PORT NWA_PORT]
+// Rounds take turns at which of the two goes first, each after the window has stopped following
+// the game; each of several blocks gives the ratio of its medians, and the line shows the median
+// of those ratios with their range.
+// Usage: bench_liveservers [USB2SNES_PORT NWA_PORT]   (NWA_PORT 0: the usb2snes server alone)
 #include "../tests/fakenwa.h"
 #include "../tests/fakeusb2snes.h"
 #include "editor/frmeditor.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWebSocket>
 #include <QtEndian>
@@ -47,22 +51,25 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// prepare runs untimed before each of the editor's rounds.
+// Fewer rounds against real servers, whose device list alone takes half a second.
+int kBlocks = 7, kRounds = 15;
+
+// settle runs untimed before every round of either: the window then follows the game no more,
+// and a read it had under way has ended, so that neither side's round meets the other's traffic.
 void Compare(const char* what, const std::function<void()>& editor,
-             const std::function<void()>& bare, const std::function<void()>& prepare = [] {}) {
-    constexpr int kBlocks = 7, kRounds = 15;
+             const std::function<void()>& bare, const std::function<void()>& settle) {
     std::vector<double> ratios, editorTimes, bareTimes;
     for (int block = 0; block < kBlocks; ++block) {
         std::vector<double> mine, floor;
         for (int round = 0; round < kRounds; ++round) {
-            if ((block * kRounds + round) % 2 == 0) {
-                prepare();
-                mine.push_back(Micros(editor));
-                floor.push_back(Micros(bare));
-            } else {
-                floor.push_back(Micros(bare));
-                prepare();
-                mine.push_back(Micros(editor));
+            const bool editorFirst = (block * kRounds + round) % 2 == 0;
+            for (int turn = 0; turn < 2; ++turn) {
+                settle();
+                if ((turn == 0) == editorFirst) {
+                    mine.push_back(Micros(editor));
+                } else {
+                    floor.push_back(Micros(bare));
+                }
             }
         }
         ratios.push_back(Median(mine) / Median(floor));
@@ -79,8 +86,10 @@ void Compare(const char* what, const std::function<void()>& editor,
 class BareUsb2Snes {
 public:
     explicit BareUsb2Snes(quint16 port) : port_(port) {
-        QObject::connect(&socket_, &QWebSocket::textMessageReceived,
-                         [this](const QString&) { ++texts_; });
+        QObject::connect(&socket_, &QWebSocket::textMessageReceived, [this](const QString& text) {
+            ++texts_;
+            last_ = text;
+        });
         QObject::connect(&socket_, &QWebSocket::binaryMessageReceived,
                          [this](const QByteArray& bytes) { bytes_ += bytes.size(); });
     }
@@ -89,6 +98,13 @@ public:
         socket_.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port_)));
         until([&] { return socket_.state() == QAbstractSocket::ConnectedState; });
         ask("DeviceList", {}, true);
+        // The server's first device, as the editor takes its only one.
+        device_ = QJsonDocument::fromJson(last_.toUtf8())
+                      .object()
+                      .value(QStringLiteral("Results"))
+                      .toArray()
+                      .first()
+                      .toString();
         ask("Name", {QStringLiteral("bench")}, false);
         ask("Attach", {device_}, false);
         ask("AppVersion", {}, true);
@@ -107,7 +123,6 @@ public:
         send("PutAddress", {QStringLiteral("F513F2"), QStringLiteral("1")});
         socket_.sendBinaryMessage(QByteArray(1, char(value)));
     }
-    void setDevice(const QString& device) { device_ = device; }
 
 private:
     void send(const char* opcode, const QStringList& operands) {
@@ -124,12 +139,21 @@ private:
         if (answered) until([&] { return texts_ > before; });
     }
     void until(const std::function<bool()>& done) {
-        while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        const QDeadlineTimer deadline(5000);
+        while (!done()) {
+            if (deadline.hasExpired()) {
+                std::printf("the bare usb2snes client waited in vain (%s)\n",
+                            qPrintable(socket_.closeReason()));
+                std::exit(1);
+            }
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
     }
 
     quint16 port_;
     QWebSocket socket_;
-    QString device_ = QStringLiteral("RetroArch Localhost");
+    QString device_;
+    QString last_;
     int texts_ = 0;
     int bytes_ = 0;
 };
@@ -201,6 +225,8 @@ int main(int argc, char** argv) {
     if (argc > 2) {
         usb2snesPort = quint16(QByteArray(argv[1]).toUInt());
         nwaPort = quint16(QByteArray(argv[2]).toUInt());
+        kBlocks = 5;
+        kRounds = 6;
         std::printf("a usb2snes server at port %u, NWA at port %u\n", unsigned(usb2snesPort),
                     unsigned(nwaPort));
     } else {
@@ -218,12 +244,30 @@ int main(int argc, char** argv) {
         std::printf("the tests' stand-ins for QUsb2Snes (RetroArch behind it) and NWA\n");
     }
 
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // A message box the editor shows would wait for an answer no one gives: it is printed and
+    // the run ends.
+    QTimer modal;
+    QObject::connect(&modal, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            std::printf("the editor says: %s\n%s\n", qPrintable(box->text()),
+                        qPrintable(box->detailedText()));
+            std::exit(1);
+        }
+    });
+    modal.start(200);
     frmEditor window;
     window.show();
     auto* hearts = window.findChild<QLineEdit*>(QStringLiteral("txtHearts"));
     auto* save = window.findChild<QAction*>(QStringLiteral("mnuFileSave"));
     int value = 40;
-    const auto edit = [&] { hearts->setText(QString::number(++value % 2 ? 40 : 41)); };
+    // An edit holds the game, and the window reads it no more; a read under way ends meanwhile.
+    const auto settle = [&] {
+        hearts->setText(QString::number(++value % 2 ? 40 : 41));
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
 
     if (!window.openGame(duskvale::RunningWay::Usb2Snes, usb2snesPort)) {
         std::printf("the running game could not be opened through the usb2snes server\n");
@@ -237,7 +281,8 @@ int main(int argc, char** argv) {
             bareUsb2Snes.open();
             bareUsb2Snes.info();
             bareUsb2Snes.reads();
-        });
+        },
+        settle);
     Compare(
         "usb2snes: Save one field, read all eight back", [&] { save->trigger(); },
         [&] {
@@ -246,8 +291,9 @@ int main(int argc, char** argv) {
             bareUsb2Snes.info();
             bareUsb2Snes.reads();
         },
-        edit);
+        settle);
 
+    if (nwaPort == 0) return 0;
     if (!window.openGame(duskvale::RunningWay::Nwa, nwaPort)) {
         std::printf("the running game could not be opened through NWA\n");
         return 1;
@@ -260,7 +306,8 @@ int main(int argc, char** argv) {
             bareNwa.open();
             bareNwa.status();
             bareNwa.reads();
-        });
+        },
+        settle);
     Compare(
         "NWA: Save one field, read all eight back", [&] { save->trigger(); },
         [&] {
@@ -269,6 +316,6 @@ int main(int argc, char** argv) {
             bareNwa.status();
             bareNwa.reads();
         },
-        edit);
+        settle);
     return 0;
 }

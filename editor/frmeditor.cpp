@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
@@ -616,6 +617,20 @@ duskvale::ChangedFileChoice frmEditor::askFileChanged(const duskvale::Message& q
     if (box.clickedButton() == reload) return duskvale::ChangedFileChoice::Reload;
     if (box.clickedButton() == anyway) return duskvale::ChangedFileChoice::SaveAnyway;
     return duskvale::ChangedFileChoice::Cancel;
+}
+
+std::optional<qsizetype> frmEditor::pickOne(const duskvale::Message& question,
+                                            const QStringList& choices) {
+    // The choices are names from outside: a list's entries show them as plain text.
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(question.title);
+    dialog.setLabelText(question.text);
+    dialog.setComboBoxItems(choices);
+    dialog.setComboBoxEditable(false);
+    dialog.setOkButtonText(tr("&Open Running Game"));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const qsizetype picked = choices.indexOf(dialog.textValue());
+    return picked < 0 ? std::nullopt : std::optional<qsizetype>(picked);
 }
 
 bool frmEditor::confirmReplace(const duskvale::Message& question) {

@@ -124,6 +124,8 @@ private:
     void showProblem(const duskvale::Message& message) override;
     duskvale::ChangedFileChoice askFileChanged(const duskvale::Message& question) override;
     bool confirmReplace(const duskvale::Message& question) override;
+    std::optional<qsizetype> pickOne(const duskvale::Message& question,
+                                     const QStringList& choices) override;
     void focusField(duskvale::Field field) override;
 
     std::array<QLabel*, 8> Label1{};

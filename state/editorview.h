@@ -8,6 +8,9 @@
 #include "state/messages/messages.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace duskvale {
 
@@ -32,6 +35,13 @@ public:
     virtual ChangedFileChoice askFileChanged(const Message& question) = 0;
     // Saving would replace the file in a way the user may not want, or without a backup: go on?
     virtual bool confirmReplace(const Message& question) = 0;
+    // Which of the choices, each a name from outside shown as plain text; nothing when the user
+    // cancels. A view that cannot ask picks none.
+    virtual std::optional<qsizetype> pickOne(const Message& question, const QStringList& choices) {
+        (void)question;
+        (void)choices;
+        return std::nullopt;
+    }
     // Gives the field the keyboard focus, as after a message about its value.
     virtual void focusField(Field field) { (void)field; }
 };

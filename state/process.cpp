@@ -124,6 +124,62 @@ private:
     Round round_;
 };
 
+// A backup put back in its state's place, as a write like any other: each write reads the state
+// it replaces, keeps it as a backup and puts the backup's bytes in its place.
+class Process::BackupSource final : public ValueSource {
+public:
+    BackupSource(Process& process, const QString& fileName, const QString& target,
+                 const QByteArray& raw)
+        : process_(process), name_(fileName), target_(target), raw_(raw) {}
+    QString name() const override { return name_; }
+    bool live() const override { return false; }
+    Result<Values> read() override { return FileSource(process_, name_).read(); }
+    Outcome write(const Bytes&, const Fields&, const Answers& answers) override {
+        StateFile& file = process_.stateFile_;
+        Outcome outcome;
+        StateFile::Contents now;
+        FileStatus status;
+        QString why;
+        // An emptied state is put back all the same; one that cannot be read is not.
+        const bool found = file.files().statusOf(target_, status, why);
+        if (!found) qCDebug(lcFiles) << "Read to be put back all the same:" << target_ << why;
+        if (!found || !status.regular || status.size != 0) {
+            Result<StateFile::Contents> read = file.read(target_);
+            if (!read) {
+                outcome.problem = Problem(Kind::NotReadForPutBack, Account(read.problem()));
+                return outcome;
+            }
+            now = std::move(*read);
+        }
+        // What it replaces is kept first, whatever this run kept before.
+        file.backUpAgain(target_);
+        const StateFile::Outcome put =
+            file.replace(target_, now.raw, raw_, Kind::ReplacesFromBackup, {}, answers);
+        outcome.problem = put.problem;
+        switch (put.is) {
+            case StateFile::Outcome::Is::Written:
+                outcome.is = Outcome::Is::Written;
+                break;
+            case StateFile::Outcome::Is::Asks:
+                outcome.is = Outcome::Is::Asks;
+                break;
+            case StateFile::Outcome::Is::Changed:
+                outcome.is = Outcome::Is::Changed;
+                break;
+            case StateFile::Outcome::Is::Failed:
+                outcome.is = Outcome::Is::Failed;
+                break;
+        }
+        return outcome;
+    }
+
+private:
+    Process& process_;
+    QString name_;
+    QString target_;
+    QByteArray raw_;
+};
+
 bool Process::LoadState(const QString& fileName, Notice notice) {
     return load(fileName, notice, Known{});
 }
@@ -137,8 +193,20 @@ bool Process::load(const QString& fileName, Notice notice, const Known& known) {
 bool Process::Open(ValueSource& source, Notice notice) {
     std::optional<Problem> problem;
     {
-        BusyPointer busy(view_);
+        std::optional<BusyPointer> busy;
+        busy.emplace(view_);
         Result<ValueSource::Values> values = source.read();
+        // A server with several devices: the user picks the one that runs the game.
+        if (!values && values.problem().kind == Kind::ManyDevices && notice == Notice::Show) {
+            busy.reset();
+            const QStringList devices = values.problem().subject.split(u'\n');
+            const std::optional<qsizetype> picked =
+                view_.pickOne(TellPickDevice(values.problem(), source.name()), devices);
+            // Cancelled: nothing opens, and there is nothing more to tell.
+            if (!picked || *picked < 0 || *picked >= devices.size()) return false;
+            busy.emplace(view_);
+            if (source.choose(devices[*picked])) values = source.read();
+        }
         const bool same = values && loaded_ && loaded_->path == source.name() &&
                           loaded_->stored == values->stored && shownValues() == loaded_->shown;
         if (!values) {
@@ -299,39 +367,13 @@ bool Process::Save(ValueSource& source) {
         !view_.confirmReplace(Tell(Problem(Kind::OddGameValues), name)))
         return false;
 
-    using Is = ValueSource::Outcome::Is;
-    // The questions the user said yes to, for the bytes they were asked about.
-    ValueSource::Answers answers;
-    ValueSource::Outcome outcome;
-    while (true) {
-        {
-            const BusyPointer busy(view_);
-            outcome = source.write(*bytes, edited, answers);
-        }
-        if (outcome.is != Is::Asks) break;
-        const Message question = Tell(*outcome.problem, name);
-        if (outcome.problem->kind == Kind::ChangedOnDisk && outcome.problem->fields.isEmpty()) {
-            // Nothing of the user's to save onto what the file now holds: it is shown instead.
-            report(Tell(Problem(Kind::ChangedNothingToSave), name));
-            Open(source);
-            return false;
-        }
-        if (outcome.problem->kind == Kind::ChangedOnDisk) {
-            const ChangedFileChoice choice = view_.askFileChanged(question);
-            if (choice == ChangedFileChoice::Reload) {
-                Open(source);
-                return false;
-            }
-            if (choice == ChangedFileChoice::Cancel) return false;
-            // The other questions come again for the bytes the save now builds on.
-            answers = {Kind::ChangedOnDisk};
-            continue;
-        }
-        // The place is looked at again after the answer, before the write goes on past it.
-        if (!view_.confirmReplace(question)) return false;
-        answers << outcome.problem->kind;
-    }
-    if (outcome.is == Is::Failed) return report(Tell(*outcome.problem, name));
+    const auto tell = [&](const Problem& problem) { return Tell(problem, name); };
+    const std::optional<ValueSource::Outcome> done =
+        converse(source, *bytes, edited, tell, Kind::OthersWroteMeanwhile);
+    if (!done) return false;
+    const ValueSource::Outcome& outcome = *done;
+    if (outcome.is == ValueSource::Outcome::Is::Failed)
+        return report(Tell(*outcome.problem, name));
 
     // What the place holds now; a read that fails has told why, and the bytes are written.
     if (Open(source)) {
@@ -347,6 +389,51 @@ bool Process::Save(ValueSource& source) {
     }
     if (outcome.problem) report(TellSavedBut(*outcome.problem, name));
     return true;
+}
+
+std::optional<ValueSource::Outcome> Process::converse(ValueSource& source, const Bytes& bytes,
+                                                     const ValueSource::Fields& edited,
+                                                     const Teller& tell, Kind keptChanging) {
+    using Is = ValueSource::Outcome::Is;
+    // The questions the user said yes to, for the bytes they were asked about.
+    ValueSource::Answers answers;
+    // The writes run again because the place changed under them, or changed again once the user
+    // had said to save onto its new values.
+    int changes = 0;
+    while (true) {
+        ValueSource::Outcome outcome;
+        {
+            const BusyPointer busy(view_);
+            outcome = source.write(bytes, edited, answers);
+        }
+        if (outcome.is != Is::Asks && outcome.is != Is::Changed) return outcome;
+        const bool again = outcome.is == Is::Changed ||
+                           (outcome.problem->kind == Kind::ChangedOnDisk &&
+                            answers.contains(Kind::ChangedOnDisk));
+        if (again && ++changes == kMostChanges) {
+            report(tell(Problem(keptChanging)));
+            return std::nullopt;
+        }
+        if (outcome.is == Is::Changed) continue;
+        const Problem& asked = *outcome.problem;
+        if (asked.kind == Kind::ChangedOnDisk && asked.fields.isEmpty()) {
+            // Nothing of the user's to save onto what the file now holds: it is shown instead.
+            report(tell(Problem(Kind::ChangedNothingToSave)));
+            Open(source);
+            return std::nullopt;
+        }
+        if (asked.kind == Kind::ChangedOnDisk) {
+            const ChangedFileChoice choice = view_.askFileChanged(tell(asked));
+            if (choice == ChangedFileChoice::Reload) Open(source);
+            if (choice != ChangedFileChoice::SaveAnyway) return std::nullopt;
+            // The other questions come again for the bytes the save now builds on.
+            answers = {Kind::ChangedOnDisk};
+            continue;
+        }
+        // The place is looked at again after the answer, before the write goes on past it.
+        if (!view_.confirmReplace(tell(asked))) return std::nullopt;
+        answers << asked.kind;
+    }
 }
 
 ValueSource::Outcome Process::writeFile(const QString& fileName, const Bytes& bytes,
@@ -369,72 +456,70 @@ ValueSource::Outcome Process::writeFile(const QString& fileName, const Bytes& by
         round.checks = loaded_.has_value();
         round.expected = round.checks && loaded_->path == fileName ? loaded_->raw : QByteArray();
     }
-    while (true) {
-        Result<Read> state = readState(round.target, lastLoaded());
-        if (!state) {
-            // Told as a save that was not made, with what the read found as its account.
-            Problem problem = state.problem();
-            problem.parts = {problem.kind};
-            problem.kind = Kind::NotReadForSave;
-            return ended(Outcome::Is::Failed, problem);
-        }
-        if (round.changedMeanwhile || (round.checks && state->raw != round.expected)) {
-            if (!answers.contains(Kind::ChangedOnDisk) || state->raw != round.asked) {
-                round.asked = state->raw;
-                Problem question(Kind::ChangedOnDisk);
-                for (const FieldSpec& spec : kFields)
-                    if (edited[Index(spec.field)]) question.fields << spec.field;
-                return ended(Outcome::Is::Asks, question);
-            }
-            round.expected = state->raw;
-            round.changedMeanwhile = false;
-        }
-
-        // Built on a state the emulator saved since the load, the save writes only the user's
-        // changes.
-        Bytes writing = bytes;
-        if (answers.contains(Kind::ChangedOnDisk)) {
-            for (const FieldSpec& spec : kFields)
-                if (!edited[Index(spec.field)]) writing[Index(spec.field)].reset();
-        }
-        QByteArray memory = state->memory();
-        StateFile::Edits edits;
-        for (const FieldSpec& spec : kFields) {
-            if (const auto& byte = writing[Index(spec.field)]) {
-                const qint64 offset = state->offsetOf(spec.address);
-                memory[offset] = char(*byte);
-                edits.emplace_back(offset, char(*byte));
-            }
-        }
-        StateFile::Outcome outcome;
-        Known written;
-        if (state->inPlace()) {
-            outcome = stateFile_.writeInPlace(round.target, state->raw, edits, answers);
-        } else {
-            Refusable<Known> encoded = EncodeState(*state, memory);
-            if (!encoded) return ended(Outcome::Is::Failed, ProblemOf(encoded.problem()));
-            outcome = stateFile_.replace(
-                round.target, state->raw, encoded->raw,
-                state->codec->inPlace() ? Kind::ReplacesPacked : Kind::ReplacesCompressed,
-                state->codec->name(), answers);
-            written = std::move(*encoded);
-        }
-        switch (outcome.is) {
-            case StateFile::Outcome::Is::Changed:
-                round.changedMeanwhile = true;
-                continue;
-            case StateFile::Outcome::Is::Asks:
-                return ended(Outcome::Is::Asks, outcome.problem);
-            case StateFile::Outcome::Is::Failed:
-                return ended(Outcome::Is::Failed, outcome.problem);
-            case StateFile::Outcome::Is::Written:
-                break;
-        }
-        round.written = std::move(written);
-        Outcome done = ended(Outcome::Is::Written, outcome.problem);
-        done.wrote = writing;
-        return done;
+    Result<Read> state = readState(round.target, lastLoaded());
+    if (!state) {
+        // Told as a save that was not made, with what the read found as its account.
+        Problem problem = state.problem();
+        problem.parts = {problem.kind};
+        problem.kind = Kind::NotReadForSave;
+        return ended(Outcome::Is::Failed, problem);
     }
+    if (round.changedMeanwhile || (round.checks && state->raw != round.expected)) {
+        if (!answers.contains(Kind::ChangedOnDisk) || state->raw != round.asked) {
+            round.asked = state->raw;
+            Problem question(Kind::ChangedOnDisk);
+            for (const FieldSpec& spec : kFields)
+                if (edited[Index(spec.field)]) question.fields << spec.field;
+            return ended(Outcome::Is::Asks, question);
+        }
+        round.expected = state->raw;
+        round.changedMeanwhile = false;
+    }
+
+    // Built on a state the emulator saved since the load, the save writes only the user's
+    // changes.
+    Bytes writing = bytes;
+    if (answers.contains(Kind::ChangedOnDisk)) {
+        for (const FieldSpec& spec : kFields)
+            if (!edited[Index(spec.field)]) writing[Index(spec.field)].reset();
+    }
+    QByteArray memory = state->memory();
+    StateFile::Edits edits;
+    for (const FieldSpec& spec : kFields) {
+        if (const auto& byte = writing[Index(spec.field)]) {
+            const qint64 offset = state->offsetOf(spec.address);
+            memory[offset] = char(*byte);
+            edits.emplace_back(offset, char(*byte));
+        }
+    }
+    StateFile::Outcome outcome;
+    Known written;
+    if (state->inPlace()) {
+        outcome = stateFile_.writeInPlace(round.target, state->raw, edits, answers);
+    } else {
+        Refusable<Known> encoded = EncodeState(*state, memory);
+        if (!encoded) return ended(Outcome::Is::Failed, ProblemOf(encoded.problem()));
+        outcome = stateFile_.replace(
+            round.target, state->raw, encoded->raw,
+            state->codec->inPlace() ? Kind::ReplacesPacked : Kind::ReplacesCompressed,
+            state->codec->name(), answers);
+        written = std::move(*encoded);
+    }
+    switch (outcome.is) {
+        case StateFile::Outcome::Is::Changed:
+            round.changedMeanwhile = true;
+            return ended(Outcome::Is::Changed, std::nullopt);
+        case StateFile::Outcome::Is::Asks:
+            return ended(Outcome::Is::Asks, outcome.problem);
+        case StateFile::Outcome::Is::Failed:
+            return ended(Outcome::Is::Failed, outcome.problem);
+        case StateFile::Outcome::Is::Written:
+            break;
+    }
+    round.written = std::move(written);
+    Outcome done = ended(Outcome::Is::Written, outcome.problem);
+    done.wrote = writing;
+    return done;
 }
 
 void Process::ClampText(Field field, std::int16_t limit) {
@@ -529,46 +614,14 @@ bool Process::RestoreBackup(const QString& fileName, const Backups::Copy& copy) 
     Problem question(Kind::ConfirmPutBack, {}, kept);
     question.number = HasEdits() ? 1 : 0;
     if (!view_.confirmReplace(TellPutBack(question, fileName))) return false;
-    StateFile::Answers answers;
-    StateFile::Outcome outcome;
-    for (int attempt = 1;;) {
-        StateFile::Contents now;
-        FileStatus status;
-        QString why;
-        // An emptied state is put back all the same; one that cannot be read is not.
-        const bool found = stateFile_.files().statusOf(*target, status, why);
-        if (!found) qCDebug(lcFiles) << "Read to be put back all the same:" << *target << why;
-        const bool empty = found && status.regular && status.size == 0;
-        if (!empty) {
-            Result<StateFile::Contents> read = stateFile_.read(*target);
-            if (!read) return report(Problem(Kind::NotReadForPutBack, Account(read.problem())));
-            now = std::move(*read);
-        }
-        // What it replaces is kept first, whatever this run kept before.
-        stateFile_.backUpAgain(*target);
-        {
-            const BusyPointer busy(view_);
-            outcome = stateFile_.replace(*target, now.raw, backup->raw, Kind::ReplacesFromBackup,
-                                         {}, answers);
-        }
-        if (outcome.is == StateFile::Outcome::Is::Asks) {
-            if (!view_.confirmReplace(TellPutBack(*outcome.problem, fileName))) return false;
-            answers << outcome.problem->kind;
-            continue;
-        }
-        if (outcome.is != StateFile::Outcome::Is::Changed || attempt == 3) break;
-        ++attempt;
-    }
-    switch (outcome.is) {
-        case StateFile::Outcome::Is::Written:
-            break;
-        case StateFile::Outcome::Is::Changed:
-            return report(Problem(Kind::KeptChangingWhilePuttingBack));
-        default:
-            return report(*outcome.problem);
-    }
+    BackupSource putBack(*this, fileName, *target, backup->raw);
+    const auto tell = [&](const Problem& problem) { return TellPutBack(problem, fileName); };
+    const std::optional<ValueSource::Outcome> outcome =
+        converse(putBack, {}, {}, tell, Kind::KeptChangingWhilePuttingBack);
+    if (!outcome) return false;
+    if (outcome->is == ValueSource::Outcome::Is::Failed) return report(*outcome->problem);
     load(fileName, Notice::Show, Known{backup->raw, backup->content});
-    if (outcome.problem) report(*outcome.problem);
+    if (outcome->problem) report(*outcome->problem);
     return true;
 }
 

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -92,10 +93,16 @@ public:
     // what it replaces, once the user agrees; then loads it. False when nothing was put back.
     bool RestoreBackup(const QString& fileName, const Backups::Copy& copy);
 
+    // How often a write runs again because another program changed the place under it before
+    // the user is told that it kept changing and nothing was written.
+    static constexpr int kMostChanges = 3;
+
 private:
     using Bytes = ValueSource::Bytes;
     // A save-state file as a place of the values.
     class FileSource;
+    // A backup put back in its state's place, as a place the values are written to.
+    class BackupSource;
     // A save state as read from disk: the file's bytes, what they decode to, and where the
     // game's memory lies in that content.
     using Read = DecodedState;
@@ -131,6 +138,15 @@ private:
     bool holdsOddValues() const;
     Known lastLoaded() const;
     bool load(const QString& fileName, Notice notice, const Known& known);
+    // The one ask-and-retry dialogue of every write, a file's Save, a running game's and a
+    // backup put back: it runs the write, asks each question the write gives back (told by tell)
+    // and runs it again with the answer, and runs it again when the place changed under it, so
+    // often as kMostChanges at most; then the user is told keptChanging. Empty when the user
+    // stopped it, or it was told; else the last write's outcome, Written or Failed.
+    using Teller = std::function<Message(const Problem&)>;
+    std::optional<ValueSource::Outcome> converse(ValueSource& source, const Bytes& bytes,
+                                                 const ValueSource::Fields& edited,
+                                                 const Teller& tell, Kind keptChanging);
     // What a file's save builds on across its rounds, and what it wrote.
     struct Round;
     // One round of a file's save: the file read and decoded again, compared with the bytes the

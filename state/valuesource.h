@@ -46,6 +46,8 @@ public:
             Written,  // problem: what the user should still know, if anything
             Asks,     // problem: the question; nothing was written
             Failed,   // problem: what failed, and whether anything was written
+            Changed,  // another program changed the place under the write; nothing was
+                      // written, and the write is to run again
         } is = Is::Failed;
         std::optional<Problem> problem;
         Bytes wrote{};  // the bytes written, when Written
@@ -65,6 +67,12 @@ public:
     // A place that reads in the background starts a read, unless one is under way, and calls
     // ready on the caller's thread once it is done, when read() gives its values without
     // waiting; false for a place that reads at once.
+    // A running game whose server offers several devices takes the one named from its next
+    // read on; false for a place without devices.
+    virtual bool choose(const QString& device) {
+        (void)device;
+        return false;
+    }
     virtual bool refresh(std::function<void()> ready) {
         (void)ready;
         return false;

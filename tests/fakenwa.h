@@ -322,7 +322,9 @@ private:
                             "commands:EMULATOR_INFO,EMULATION_STATUS,EMULATION_PAUSE,"
                             "EMULATION_STOP,EMULATION_RESET,EMULATION_RESUME,EMULATION_RELOAD,"
                             "MY_NAME_IS,LOAD_GAME,GAME_INFO,CORES_LIST,CORE_INFO,"
-                            "CORE_CURRENT_INFO,LOAD_CORE,CORE_MEMORIES,CORE_READ,bCORE_WRITE"}));
+                            "CORE_CURRENT_INFO,LOAD_CORE,CORE_MEMORIES,CORE_READ,bCORE_WRITE,"
+                            "LIST_STATES,LOAD_STATE,SAVE_STATE,MESSAGE,bLOAD_STATE_FROM_NETWORK,"
+                            "SAVE_STATE_TO_NETWORK"}));
         } else if (word == "EMULATION_STATUS") {
             QList<QByteArray> lines = {"state:" + state_};
             if (state_ != "no_game") lines << "game:" + game_;

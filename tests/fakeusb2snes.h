@@ -390,6 +390,14 @@ private:
             connection.put.clear();
         }
         const bool sni = server_ == Server::Sni;
+        // QUsb2Snes ignores a request in a space it does not know; SNI drops the connection at
+        // a GetAddress or PutAddress in one.
+        const bool knownSpace =
+            request.space.isEmpty() || request.space == u"SNES" || request.space == u"CMD";
+        if (!knownSpace && !sni && document.isObject()) {
+            Misuse(QStringLiteral("a request in the space ") + request.space);
+            return;
+        }
         if (!document.isObject()) {
             // QUsb2Snes finds no opcode in it and ignores it; SNI cannot decode it.
             if (sni) fail(socket, QStringLiteral("could not decode json request"));
@@ -397,9 +405,13 @@ private:
         }
         const QString& op = request.opcode;
         if (!known.contains(op)) return;  // no answer at all
-        if (!request.space.isEmpty() && request.space != u"SNES" &&
-            (op == u"GetAddress" || op == u"PutAddress"))
+        if (request.space != u"SNES" && (op == u"GetAddress" || op == u"PutAddress")) {
             Misuse(op + QStringLiteral(" in the space ") + request.space);
+            if (!knownSpace) {
+                fail(socket, QStringLiteral("unrecognized space"));
+                return;
+            }
+        }
         if (op == u"DeviceList") {
             QStringList names;
             locked([&] {

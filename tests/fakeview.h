@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace testing {
@@ -85,6 +86,16 @@ public:
         const bool given = confirm;
         if (duringQuestion) duringQuestion();
         return given;
+    }
+
+    // A pick among choices: what was asked, and the answer given (none: cancelled).
+    QStringList pickQuestions;
+    std::optional<qsizetype> picked;
+    std::optional<qsizetype> pickOne(const duskvale::Message& question,
+                                     const QStringList& choices) override {
+        busyDuringMessage = busyDuringMessage || busyDepth != 0;
+        pickQuestions << question.text + u'\n' + choices.join(u'\n');
+        return picked;
     }
 
     // Types text key by key at the end of the field, as the user would.

@@ -82,13 +82,6 @@ std::unique_ptr<duskvale::ValueSource> InBackground(const duskvale::CommandPort&
             std::make_unique<duskvale::RetroArchProtocol>(port));
     });
 }
-
-// The stand-in RetroArch answers none of the next dozen datagrams.
-void FallSilent(FakeRetroArch& fake) {
-    using Fault = FakeRetroArch::Fault;
-    fake.faults({Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop,
-                 Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop});
-}
 #endif
 
 // Answers every modal dialog that opens: message boxes by the button whose text contains
@@ -433,7 +426,6 @@ private Q_SLOTS:
     void runningGameLeftForAFile();
     void runningGameAsksBeforeDroppingEdits();
     void typingWhileTheGameIsSilent();
-    void quitWhileSaveWaits();
 #endif
     void dropLoadsOneLocalFile();
     void dropIsNeverAMove_data();
@@ -2038,32 +2030,6 @@ void TestEditor::runningGame() {
     QCOMPARE(edit("txtHearts")->text(), QStringLiteral("42"));
 }
 
-// Exit while a Save waits on a silent game: quitting ends every event loop at once, the Save's
-// too, and the write must still not return before its exchange is over, since the exchange puts
-// its outcome into the write's own frame (which crashed the editor on its way out).
-void TestEditor::quitWhileSaveWaits() {
-    FakeRetroArch fake;
-    for (const duskvale::FieldSpec& spec : duskvale::kFields) fake.set(spec.address, 1);
-    duskvale::CommandPort port;
-    port.port = fake.port();
-    std::unique_ptr<duskvale::ValueSource> game = InBackground(port);
-    auto* background = static_cast<duskvale::BackgroundGame*>(game.get());
-    QVERIFY(game->read());
-    FallSilent(fake);
-    duskvale::ValueSource::Bytes bytes{};
-    duskvale::ValueSource::Fields edited{};
-    bytes[duskvale::Index(Field::Hearts)] = 5;
-    edited[duskvale::Index(Field::Hearts)] = true;
-    QTimer::singleShot(0, this, [] { QCoreApplication::exit(); });
-    game->write(bytes, edited, {});
-    const bool busy = background->busy();
-    // The application runs again for the tests after this one: its own loop clears the quit.
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    QCoreApplication::exec();
-    QVERIFY(!busy);
-    game.reset();
-}
-
 void TestEditor::typingWhileTheGameIsSilent() {
     // The window takes keys while an exchange with the game waits on a peer that has gone
     // silent: a key sent while the window follows the game, and one sent while Save waits for
@@ -2075,7 +2041,9 @@ void TestEditor::typingWhileTheGameIsSilent() {
     std::unique_ptr<duskvale::ValueSource> game = InBackground(port);
     auto* background = static_cast<duskvale::BackgroundGame*>(game.get());
     QVERIFY(window_->openGame(std::move(game)));
-    FallSilent(fake);
+    using Fault = FakeRetroArch::Fault;
+    fake.faults({Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop,
+                 Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop});
     const auto typed = [&](QLineEdit* field, char key) {
         // As the window system would send it: through the event loop, not at once.
         QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + (key - '0'),

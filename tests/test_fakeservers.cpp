@@ -353,7 +353,7 @@ void TestFakeServers::usb2snesCloses() {
 }
 
 void TestFakeServers::usb2snesIgnores() {
-    // An unknown opcode, a request that is not JSON (QUsb2Snes), another space: no answer, and
+    // An unknown opcode, a request that is not JSON, another space (QUsb2Snes): no answer, and
     // the connection stays.
     FakeUsb2Snes fake;
     Fill(fake);
@@ -361,11 +361,13 @@ void TestFakeServers::usb2snesIgnores() {
     QVERIFY(client.attach(fake));
     client.send(QStringLiteral("Bogus"));
     client.socket.sendTextMessage(QStringLiteral("{bad"));
+    client.socket.sendTextMessage(
+        uR"({"Opcode":"GetAddress","Space":"XYZ","Operands":["F513F2","1"]})"_s);
     client.send(QStringLiteral("GetAddress"), {QStringLiteral("F5007C"), QStringLiteral("1")});
     QVERIFY(client.bytes(1));
     QCOMPARE(client.all(), QByteArray("\x02"));
     QCOMPARE(client.texts.size(), 2);  // the two DeviceLists
-    QCOMPARE(FakeUsb2Snes::TakeMisuses().size(), 2);
+    QCOMPARE(FakeUsb2Snes::TakeMisuses().size(), 3);
 }
 
 void TestFakeServers::usb2snesWritesAndMisuses() {

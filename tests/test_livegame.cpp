@@ -228,6 +228,7 @@ private Q_SLOTS:
     void readsEachCoreFamily();
     void refusesWhatIsNotTheGame_data();
     void refusesWhatIsNotTheGame();
+    void aKnownCoresLibraryIsTheSnes();
     void nothingListening();
     void anotherProgramAtThePort();
     void faultyReplies_data();
@@ -487,6 +488,13 @@ void TestLiveGame::refusesWhatIsNotTheGame_data() {
     QTest::newRow("another system")
         << "PLAYING genesis,Sonic,crc32=1" << Kind::OtherSystem << QStringLiteral("genesis");
     QTest::newRow("unknown answer") << "WAITING super_nes" << Kind::UnknownStatus << QString();
+    // A core's library name where RetroArch has no .info file for it: only a known Super
+    // Nintendo core's counts.
+    QTest::newRow("an unknown core's library")
+        << "PLAYING Genesis Plus GX,Sonic,crc32=1" << Kind::OtherSystem
+        << QStringLiteral("Genesis Plus GX");
+    QTest::newRow("a name like a Super Nintendo core's")
+        << "PLAYING snes9x,Duskvale,crc32=1" << Kind::OtherSystem << QStringLiteral("snes9x");
 }
 
 void TestLiveGame::refusesWhatIsNotTheGame() {
@@ -501,6 +509,20 @@ void TestLiveGame::refusesWhatIsNotTheGame() {
     QCOMPARE(values.problem().kind, kind);
     QCOMPARE(values.problem().subject, subject);
     QVERIFY(values.account().contains(status));
+}
+
+void TestLiveGame::aKnownCoresLibraryIsTheSnes() {
+    // RetroArch 1.20 names the core's library where it has no .info file for the core.
+    for (const char* system : {"Snes9x", "Snes9x 2010", "bsnes-mercury", "Mesen-S", "bsnes"}) {
+        FakeRetroArch fake;
+        Fill(fake);
+        fake.status = std::string("PLAYING ") + system + ",Duskvale (USA),crc32=2d0b95af";
+        LiveGame game(RetroArch(Port(fake)));
+        const duskvale::Result<ValueSource::Values> values = game.read();
+        QVERIFY2(values, system);
+        QCOMPARE(values->stored, kGame);
+        QCOMPARE(game.name(), QStringLiteral("Duskvale (USA)"));
+    }
 }
 
 void TestLiveGame::nothingListening() {
@@ -920,8 +942,20 @@ void TestLiveGame::secondAccountAtThePort() {
         QCOMPARE(other.stop(), 0);
         QVERIFY(fake.received().isEmpty());
     }
-    // RetroArch alone at its port: the game opens; another account there by the Save: nothing
-    // is written, nothing sent.
+    // RetroArch alone at its port: the game opens. Another account binding the port while the
+    // game is followed: the next read sends nothing, as it could show values of its choosing.
+    QVERIFY(process.Open(game));
+    fake.clearReceived();
+    {
+        SecondAccount other(fake.port());
+        QVERIFY(other.bound());
+        const duskvale::Result<ValueSource::Values> followed = game.read();
+        QVERIFY(!followed);
+        QCOMPARE(followed.problem().kind, Kind::PortHeldByOther);
+        QCOMPARE(other.stop(), 0);
+        QVERIFY(fake.received().isEmpty());
+    }
+    // Another account there by the Save: nothing is written, nothing sent.
     QVERIFY(process.Open(game));
     view.setText(Field::Hearts, QStringLiteral("42"));
     fake.clearReceived();

@@ -3,19 +3,36 @@
 // stand-in servers on 127.0.0.1: each way opened, two fields edited while the game changes the
 // other six, saved and read back; an FXPak Pro behind QUsb2Snes followed but never written, its
 // menu no game; short, missing, zero-filled, late and overlong replies and a closed connection
-// reading nothing; another game refused before anything is written. Every test ends with no
-// request outside work RAM and no write sent twice, as the stand-ins note them.
+// reading nothing; another game refused before anything is written; hostile peers of the
+// test's own: a late reply, frames larger than memory, a reply a byte at a time; quitting while
+// an exchange waits. Every test ends with no request outside work RAM and no write sent twice,
+// as the stand-ins note them.
 #include "fakenwa.h"
 #include "fakeusb2snes.h"
 #include "fakeview.h"
+#include "addressspace.h"
+#include "state/live/livebackground.h"
 #include "state/live/livegame.h"
 #include "state/live/nwaprotocol.h"
 #include "state/live/usb2snesprotocol.h"
 #include "state/process.h"
 
+#include <QCryptographicHash>
 #include <QTest>
+#include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 
 using duskvale::Kind;
 using duskvale::LiveGame;
@@ -91,6 +108,145 @@ void AddWays() {
     QTest::newRow("QUsb2Snes, an FXPak Pro") << Way::Usb2Snes << Server::QUsb2Snes << Device::FxPak;
 }
 
+
+// A peer of the test's own at a free port of 127.0.0.1, on a thread of its own, for the faults
+// no stand-in makes: it takes each connection in turn and runs `serve` on it.
+class RawPeer {
+public:
+    using Serve = std::function<void(int socket, const std::atomic<bool>& stop)>;
+    explicit RawPeer(Serve serve) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(listener_, 4) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            qFatal("No listener: %s", strerror(errno));
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this, serve = std::move(serve)] {
+            pollfd waiting{listener_, POLLIN, 0};
+            while (!stop_) {
+                if (::poll(&waiting, 1, 20) <= 0) continue;
+                const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (socket < 0) continue;
+                serve(socket, stop_);
+                ::close(socket);
+            }
+        });
+    }
+    ~RawPeer() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
+    quint16 port() const { return port_; }
+
+    // Reads until `end` came; false once the client closed or the peer stops.
+    static bool ReadUntil(int socket, QByteArray& got, QByteArrayView end,
+                          const std::atomic<bool>& stop) {
+        while (!got.contains(end)) {
+            if (stop || !Readable(socket, 20)) {
+                if (stop) return false;
+                continue;
+            }
+            char chunk[4096];
+            const ssize_t n = ::recv(socket, chunk, sizeof chunk, 0);
+            if (n <= 0) return false;
+            got.append(chunk, n);
+        }
+        return true;
+    }
+    // Whether the client closed its end (or sent something) within ms.
+    static bool Readable(int socket, int ms) {
+        pollfd waiting{socket, POLLIN, 0};
+        return ::poll(&waiting, 1, ms) > 0;
+    }
+    static bool Closed(int socket) {
+        char byte = 0;
+        return Readable(socket, 0) && ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+    }
+    static bool Send(int socket, QByteArrayView bytes) {
+        return ::send(socket, bytes.data(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
+
+private:
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A WebSocket server's side of the opening handshake, read and answered.
+bool AcceptWebSocket(int socket, const std::atomic<bool>& stop) {
+    QByteArray request;
+    if (!RawPeer::ReadUntil(socket, request, "\r\n\r\n", stop)) return false;
+    const qsizetype at = request.indexOf("Sec-WebSocket-Key:");
+    if (at < 0) return false;
+    const QByteArray key = request.mid(at + 18, request.indexOf("\r\n", at) - at - 18).trimmed();
+    const QByteArray accept =
+        QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11",
+                                 QCryptographicHash::Sha1)
+            .toBase64();
+    return RawPeer::Send(socket, "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                                 "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
+                                     accept + "\r\n\r\n");
+}
+
+// A usb2snes server on the test's own thread, which the protocol's waits serve: it answers
+// Info lateMs after it was asked, naming the game that ran then, and keeps count of the writes.
+class SlowInfoServer {
+public:
+    SlowInfoServer() {
+        server_.listen(QHostAddress(QHostAddress::LocalHost));
+        QObject::connect(&server_, &QWebSocketServer::newConnection, &server_, [this] {
+            while (QWebSocket* socket = server_.nextPendingConnection()) {
+                QObject::connect(socket, &QWebSocket::disconnected, socket,
+                                 &QObject::deleteLater);
+                QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
+                                 [this, socket](const QString& text) { answer(*socket, text); });
+            }
+        });
+    }
+    quint16 port() const { return server_.serverPort(); }
+
+    QString game = QStringLiteral("/games/Duskvale (USA).sfc");
+    int lateMs = 0;
+    int puts = 0;
+
+private:
+    static QString Results(const QStringList& results) {
+        return QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("Results"),
+                                       QJsonArray::fromStringList(results)}})
+                .toJson(QJsonDocument::Compact));
+    }
+    void answer(QWebSocket& socket, const QString& text) {
+        const QJsonObject request = QJsonDocument::fromJson(text.toUtf8()).object();
+        const QString opcode = request.value(QStringLiteral("Opcode")).toString();
+        const QJsonArray operands = request.value(QStringLiteral("Operands")).toArray();
+        if (opcode == u"DeviceList") socket.sendTextMessage(Results({QStringLiteral("Dev")}));
+        if (opcode == u"AppVersion")
+            socket.sendTextMessage(Results({QStringLiteral("QUsb2Snes-0.7.36")}));
+        if (opcode == u"PutAddress") ++puts;
+        if (opcode == u"GetAddress") {
+            int count = 0;
+            for (qsizetype i = 1; i < operands.size(); i += 2)
+                count += operands[i].toString().toInt(nullptr, 16);
+            socket.sendBinaryMessage(QByteArray(count, '\x02'));
+        }
+        if (opcode == u"Info") {
+            const QString reply = Results({QStringLiteral("1.63-nwa"), QStringLiteral("NWAccess"), game});
+            QTimer::singleShot(lateMs, &socket, [&socket, reply] { socket.sendTextMessage(reply); });
+        }
+    }
+
+    QWebSocketServer server_{QStringLiteral("slow"), QWebSocketServer::NonSecureMode};
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Way)
@@ -114,6 +270,11 @@ private Q_SLOTS:
     void severalDevicesAreNamed();
     void serverGoneIsTold_data() { AddWays(); }
     void serverGoneIsTold();
+    void aLateReplyIsNotTheNextOnes();
+    void framesLargerThanAnyReplyAreRefused_data();
+    void framesLargerThanAnyReplyAreRefused();
+    void aReplyInPiecesHasOneTimeLimit();
+    void quittingWaitsForTheExchange();
 };
 
 void TestLiveServers::cleanup() {
@@ -319,6 +480,30 @@ void TestLiveServers::severalDevicesAreNamed() {
     // Nothing was read from either.
     for (const FakeUsb2Snes::Request& request : stand.usb2snes->requests())
         QVERIFY(request.opcode != u"GetAddress" && request.opcode != u"Attach");
+
+    // Opened by the user, who is asked which: cancelled, nothing opens; picked, that one.
+    FakeView view;
+    Process process(view);
+    view.process = &process;
+    QVERIFY(!process.Open(*game));
+    QCOMPARE(view.pickQuestions.size(), 1);
+    QVERIFY2(view.pickQuestions[0].startsWith(
+                 u"The usb2snes server offers several devices. Which one runs Duskvale?\n"
+                 u"SD2SNES ttyACM0\nRetroArch Localhost"),
+             qPrintable(view.pickQuestions[0]));
+    QVERIFY(view.problems.isEmpty());
+    view.picked = 1;
+    QVERIFY2(process.Open(*game), qPrintable(view.problems.join(u'\n')));
+    QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("99"));
+    QStringList attached;
+    for (const FakeUsb2Snes::Request& request : stand.usb2snes->requests())
+        if (request.opcode == u"Attach") attached << request.operands;
+    QCOMPARE(attached, QStringList{QStringLiteral("RetroArch Localhost")});
+    // A window that follows the game is never asked.
+    view.pickQuestions.clear();
+    const std::unique_ptr<LiveGame> other = stand.game();
+    QVERIFY(!process.Open(*other, duskvale::Notice::Quiet));
+    QVERIFY(view.pickQuestions.isEmpty());
 }
 
 void TestLiveServers::serverGoneIsTold() {
@@ -338,6 +523,116 @@ void TestLiveServers::serverGoneIsTold() {
     QVERIFY2(view.problems.last().contains(u"does not answer on this computer at port"),
              qPrintable(view.problems.last()));
     QVERIFY(process.HasEdits());
+}
+
+void TestLiveServers::aLateReplyIsNotTheNextOnes() {
+    // The server answers Info later than the editor waits: that reply, naming the game that ran
+    // when it was asked, must not pass for the next request's once another game runs.
+    SlowInfoServer server;
+    LiveGame game(std::make_unique<duskvale::Usb2SnesProtocol>(server.port(),
+                                                               duskvale::Usb2SnesTiming{500, 50}));
+    QVERIFY(game.read());
+    server.lateMs = 800;
+    QVERIFY(!game.read());
+    server.game = QStringLiteral("/games/Other.sfc");
+    ValueSource::Bytes bytes{};
+    ValueSource::Fields edited{};
+    bytes[Index(Field::Hearts)] = 42;
+    edited[Index(Field::Hearts)] = true;
+    const ValueSource::Outcome outcome = game.write(bytes, edited, {});
+    QCOMPARE(server.puts, 0);
+    QVERIFY(outcome.problem);
+    QCOMPARE(outcome.problem->kind, Kind::NothingWritten);
+}
+
+void TestLiveServers::framesLargerThanAnyReplyAreRefused_data() {
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("piece");
+    const QByteArray gigabyte("\x7F\0\0\0\0\x40\0\0\0", 9);
+    QTest::newRow("a binary frame") << "\x82" + gigabyte << QByteArray();
+    QTest::newRow("a text frame") << "\x81" + gigabyte << QByteArray();
+    // Frames of 60 KiB each, of one message that never ends.
+    QTest::newRow("a message in frames") << QByteArray("\x02\x7E\xF0\x00", 4)
+                                         << QByteArray("\x00\x7E\xF0\x00", 4);
+}
+
+void TestLiveServers::framesLargerThanAnyReplyAreRefused() {
+    // A server that answers the first request with more than the editor's memory holds, as fast
+    // as the editor takes it: the editor closes the connection at once, and holds none of it.
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, piece);
+    std::atomic<qint64> sent{0};
+    RawPeer peer([&](int socket, const std::atomic<bool>& stop) {
+        QByteArray request;
+        if (!AcceptWebSocket(socket, stop) || !RawPeer::ReadUntil(socket, request, "\x81", stop) ||
+            !RawPeer::Send(socket, header))
+            return;
+        static const QByteArray kZeros(0xF000, '\0');
+        while (!stop && sent < (qint64(1) << 30)) {
+            pollfd writable{socket, POLLOUT, 0};
+            if (::poll(&writable, 1, 20) <= 0) continue;
+            if (RawPeer::Closed(socket)) return;
+            if (!piece.isEmpty() && sent > 0 && !RawPeer::Send(socket, piece)) return;
+            const ssize_t n = ::send(socket, kZeros.data(), size_t(kZeros.size()), MSG_NOSIGNAL);
+            if (n <= 0) return;
+            sent += n;
+        }
+    });
+    const AddressSpaceCap cap(qint64(512) << 20);
+    LiveGame game(std::make_unique<duskvale::Usb2SnesProtocol>(peer.port(),
+                                                               duskvale::Usb2SnesTiming{1000, 50}));
+    const duskvale::Result<ValueSource::Values> values = game.read();
+    QVERIFY(!values);
+    QCOMPARE(values.problem().kind, Kind::GameNotAnswering);
+    QVERIFY2(sent < qint64(64) << 20, qPrintable(QString::number(sent)));
+}
+
+void TestLiveServers::aReplyInPiecesHasOneTimeLimit() {
+    // An emulator that gives its reply a byte at a time, each within the time one reply may
+    // take: the reply as a whole has that time, not each of its bytes.
+    std::atomic<int> dribbled{0};
+    RawPeer peer([&](int socket, const std::atomic<bool>& stop) {
+        QByteArray request;
+        if (!RawPeer::ReadUntil(socket, request, "\n", stop) || !RawPeer::Send(socket, "\n"))
+            return;
+        for (int i = 0; i < 40 && !stop; ++i) {
+            if (RawPeer::Readable(socket, 100) && RawPeer::Closed(socket)) return;
+            if (!RawPeer::Send(socket, "x")) return;
+            ++dribbled;
+        }
+        RawPeer::Send(socket, ":y\n\n");
+    });
+    LiveGame game(
+        std::make_unique<duskvale::NwaProtocol>(peer.port(), duskvale::NwaTiming{300}));
+    const duskvale::Result<ValueSource::Values> values = game.read();
+    QVERIFY(!values);
+    QVERIFY2(values.account().contains(u"No whole reply came in 300 ms"),
+             qPrintable(values.account()));
+    QVERIFY2(dribbled < 20, qPrintable(QString::number(dribbled)));
+}
+
+void TestLiveServers::quittingWaitsForTheExchange() {
+    // Quitting ends every event loop of the window's thread, the one a read waits in too: the
+    // read still returns only once its exchange, which gives its answer into the read's frame,
+    // has ended.
+    FakeNwa fake;
+    fake.setGame("DUSKVALE");
+    fake.faults({FakeNwa::Fault::Missing});
+    const quint16 port = fake.port();
+    duskvale::BackgroundGame game([port] {
+        return std::make_unique<LiveGame>(
+            std::make_unique<duskvale::NwaProtocol>(port, duskvale::NwaTiming{300}));
+    });
+    bool read = false;
+    bool busy = true;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(50, [] { QCoreApplication::quit(); });
+        read = !game.read();
+        busy = game.busy();
+    });
+    QCoreApplication::exec();
+    QVERIFY(read);
+    QVERIFY(!busy);
 }
 
 QTEST_GUILESS_MAIN(TestLiveServers)

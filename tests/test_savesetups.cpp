@@ -1749,6 +1749,55 @@ private Q_SLOTS:
         QVERIFY(!files_.openedOther);
     }
 
+    void keptChanging_data() {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("save") << QStringLiteral("save");
+        QTest::newRow("save anyway") << QStringLiteral("save anyway");
+        QTest::newRow("put back") << QStringLiteral("put back");
+    }
+    // An emulator that saves into the slot again at every write, or at every question once Save
+    // Anyway was answered, gets a few tries of the one dialogue of every write; then the player
+    // is told, nothing of the editor's is written, and the emulator's last state stays.
+    void keptChanging() {
+        QFETCH(QString, write);
+        const qint64 wram = 68503;
+        const QString file = copyState(QStringLiteral("snes9x.000"), QStringLiteral("s.000"));
+        loadAndEdit(file);
+        std::vector<duskvale::Process::Backup> listed;
+        if (write == u"put back") {
+            QVERIFY(process_->SaveState(file));
+            QString error;
+            listed = process_->BackupsOf(file, error);
+            QCOMPARE(int(listed.size()), 1);
+        }
+        int saves = 0;
+        QByteArray last;
+        std::function<void()> rewrite = [&] {
+            last = emulatorSaves(file, wram, 20 + saves++);
+            if (write != u"save anyway") files_.newFileClosed = rewrite;
+        };
+        view_.answer = ChangedFileChoice::SaveAnyway;
+        view_.confirm = true;
+        if (write == u"save anyway") {
+            emulatorSaves(file, wram, 19);
+            view_.duringQuestion = rewrite;
+        } else {
+            files_.newFileClosed = rewrite;
+        }
+        const bool done = write == u"put back" ? process_->RestoreBackup(file, listed[0].copy)
+                                               : process_->SaveState(file);
+        files_.newFileClosed = nullptr;
+        QVERIFY(!done);
+        QCOMPARE(view_.problemKinds.size(), std::size_t(1));
+        QCOMPARE(view_.problemKinds[0], write == u"put back" ? Kind::KeptChangingWhilePuttingBack
+                                                              : Kind::OthersWroteMeanwhile);
+        // Each write may look at the slot twice before it gives up on that round.
+        QVERIFY2(saves >= Process::kMostChanges && saves <= 2 * Process::kMostChanges,
+                 qPrintable(QString::number(saves)));
+        if (write == u"save anyway") QCOMPARE(view_.questions.size(), Process::kMostChanges);
+        QCOMPARE(ReadFile(file), last);
+    }
+
     void replacedDuringSave_data() {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("what");

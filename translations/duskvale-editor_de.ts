@@ -1080,6 +1080,14 @@ Ohne diese Kopie speichern?</translation>
         <source>The %1 shows its menu: no game runs on it. Start Duskvale on the console, then open the running game again.</source>
         <translation>Das %1 zeigt sein Menü: Darauf läuft kein Spiel. Starten Sie Duskvale auf der Konsole und öffnen Sie dann das laufende Spiel erneut.</translation>
     </message>
+    <message>
+        <source>%1 offers several devices. Which one runs Duskvale?</source>
+        <translation>%1 bietet mehrere Geräte an. Auf welchem läuft Duskvale?</translation>
+    </message>
+    <message>
+        <source>The usb2snes server</source>
+        <translation>Der usb2snes-Server</translation>
+    </message>
 </context>
 <context>
     <name>frmEditor</name>

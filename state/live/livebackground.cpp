@@ -59,11 +59,12 @@ void BackgroundGame::wait(std::function<void(LiveGame&)> work) {
         loop.quit();
     });
     if (!finished) loop.exec();
-    if (finished) return;
-    // The application quits, which ends every event loop at once, this one too. The work still
-    // writes into the caller's frame: it is called off and waited for before that frame goes.
-    if (LiveProtocol* protocol = protocol_) protocol->cancel();
-    while (!finished) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The application quitting ends every event loop of this thread at once, this one too, while
+    // the job still writes into this frame: its end is waited for here.
+    while (!finished) {
+        QThread::msleep(2);
+        QCoreApplication::sendPostedEvents(&context_, QEvent::MetaCall);
+    }
 }
 
 Result<ValueSource::Values> BackgroundGame::read() {
@@ -98,6 +99,12 @@ bool BackgroundGame::refresh(std::function<void()> ready) {
             fresh_.reset();
         });
     return true;
+}
+
+bool BackgroundGame::choose(const QString& device) {
+    bool chosen = false;
+    wait([&](LiveGame& game) { chosen = game.choose(device); });
+    return chosen;
 }
 
 }  // namespace duskvale

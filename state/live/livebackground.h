@@ -32,6 +32,7 @@ public:
     Result<Values> read() override;
     Outcome write(const Bytes& bytes, const Fields& edited, const Answers& answers) override;
     bool refresh(std::function<void()> ready) override;
+    bool choose(const QString& device) override;
 
     // Whether an exchange is under way.
     bool busy() const { return pending_ > 0; }

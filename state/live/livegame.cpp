@@ -3,7 +3,7 @@
 // as the identity the next write checks. A write looks at what runs alone first and writes only
 // when it is the same game, the same name with the same mark, and the server may write into it;
 // then the edited bytes go out once with the eight read behind them, and the read after the write
-// takes those values without asking again. Before the first exchange and before each write, no
+// takes those values without asking again. Before each read that asks and before each write, no
 // socket of another account may hold the server's port.
 #include "livegame.h"
 
@@ -61,10 +61,9 @@ Result<ValueSource::Values> LiveGame::read() {
         readBack_.reset();
         return values;
     }
-    // Until the server first answered, and before every write, its port is looked at.
-    if (running_.identity.isEmpty()) {
-        if (std::optional<Problem> held = portHeld()) return *held;
-    }
+    // Before every exchange: another account may bind the port at any time, also while the
+    // server holds it, and would then answer in its place.
+    if (std::optional<Problem> held = portHeld()) return *held;
     const std::vector<WramRange> ranges = FieldRanges();
     const Result<Look> look = protocol_->look(ranges);
     if (!look) return told(look.problem());

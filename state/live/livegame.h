@@ -30,6 +30,7 @@ public:
     QString via() const override { return protocol_->via(); }
     Result<Values> read() override;
     Outcome write(const Bytes& bytes, const Fields& edited, const Answers& answers) override;
+    bool choose(const QString& device) override { return protocol_->choose(device); }
 
     LiveProtocol& protocol() { return *protocol_; }
     const LiveProtocol& protocol() const { return *protocol_; }

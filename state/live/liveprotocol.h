@@ -92,6 +92,11 @@ public:
                                std::span<const WramRange> readBack) = 0;
     // Called from another thread: the exchange under way ends soon as unanswered.
     virtual void cancel() {}
+    // The device to take of a server that offers several; false where there are none.
+    virtual bool choose(const QString& device) {
+        (void)device;
+        return false;
+    }
 };
 
 }  // namespace duskvale

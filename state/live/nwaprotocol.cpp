@@ -107,8 +107,7 @@ bool NwaProtocol::connected() {
     return socket_.state() == QAbstractSocket::ConnectedState;
 }
 
-bool NwaProtocol::waitFor(qint64 bytes) {
-    const QDeadlineTimer deadline(timing_.replyMs);
+bool NwaProtocol::waitFor(qint64 bytes, const QDeadlineTimer& deadline) {
     while (buffer_.size() < bytes) {
         if (socket_.bytesAvailable() > 0) {
             buffer_ += socket_.readAll();
@@ -142,16 +141,18 @@ std::optional<NwaProtocol::Reply> NwaProtocol::ask(const QByteArray& request) {
         error_ = socket_.errorString();
         return lost();
     }
-    if (!waitFor(1)) return lost();
+    // One time limit for the whole reply, however it comes in pieces.
+    const QDeadlineTimer deadline(timing_.replyMs);
+    if (!waitFor(1, deadline)) return lost();
     Reply reply;
     if (buffer_[0] == '\0') {
-        if (!waitFor(5)) return lost();
+        if (!waitFor(5, deadline)) return lost();
         const quint32 size = qFromBigEndian<quint32>(buffer_.constData() + 1);
         if (size > kLongestReply) {
             error_ = QStringLiteral("A binary reply of %1 bytes.").arg(size);
             return lost();
         }
-        if (!waitFor(5 + qint64(size))) return lost();
+        if (!waitFor(5 + qint64(size), deadline)) return lost();
         reply.binary = true;
         reply.bytes = buffer_.mid(5, size);
         buffer_.remove(0, 5 + qsizetype(size));
@@ -162,7 +163,7 @@ std::optional<NwaProtocol::Reply> NwaProtocol::ask(const QByteArray& request) {
                 error_ = QStringLiteral("A text reply longer than %1 bytes.").arg(kLongestReply);
                 return lost();
             }
-            if (!waitFor(buffer_.size() + 1)) return lost();
+            if (!waitFor(buffer_.size() + 1, deadline)) return lost();
         }
         const QByteArray text = buffer_.mid(1, end);
         buffer_.remove(0, end + 2);

@@ -9,6 +9,7 @@
 #include "liveprotocol.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMap>
 #include <QTcpSocket>
 
@@ -61,7 +62,7 @@ private:
     // Sends the request and waits for its one reply; nothing when none came whole in time, and
     // then the connection is closed, since what comes after could belong to this request.
     std::optional<Reply> ask(const QByteArray& request);
-    bool waitFor(qint64 bytes);
+    bool waitFor(qint64 bytes, const QDeadlineTimer& deadline);
     Problem problem(Kind kind, const QString& account = {}, const QString& subject = {}) const;
     Problem unreachable() const;
     // What EMULATION_STATUS and GAME_INFO say runs, or why not.

@@ -2,7 +2,7 @@
 // The WebSocket's messages are gathered as they come, on the thread that made the protocol, by a
 // local event loop that runs while a request waits; a reply is awaited for a bounded time, and a
 // request without one (Attach, Name, PutAddress) goes on at once. An error closes the server's
-// end: the next look connects again. A read's binary messages must add up to exactly the bytes
+// end, and a reply not in time the editor's: the next look connects again. A read's binary messages must add up to exactly the bytes
 // asked for in time, and eight zeros, which SNI gives for a read that failed, read nothing.
 #include "usb2snesprotocol.h"
 
@@ -58,6 +58,10 @@ QStringList Usb2SnesOperands(std::span<const WramRange> ranges) {
 
 Usb2SnesProtocol::Usb2SnesProtocol(quint16 port, Timing timing) : port_(port), timing_(timing) {
     socket_.setProxy(QNetworkProxy::NoProxy);
+    // Longer messages are no reply of the server's: the socket closes at their first frame's
+    // header, before it would hold them in memory.
+    socket_.setMaxAllowedIncomingFrameSize(kLongestReply);
+    socket_.setMaxAllowedIncomingMessageSize(kLongestReply);
     QObject::connect(&socket_, &QWebSocket::textMessageReceived, &socket_,
                      [this](const QString& text) {
                          if (texts_.size() < 16) texts_ << text.left(kLongestReply);
@@ -147,11 +151,18 @@ bool Usb2SnesProtocol::send(const QString& opcode, const QStringList& operands) 
 }
 
 std::optional<QJsonArray> Usb2SnesProtocol::results() {
-    if (!waitFor([&] { return !texts_.isEmpty(); })) return std::nullopt;
+    // The reply that comes later would pass for the next request's: the next look connects
+    // again.
+    const auto lost = [&]() -> std::optional<QJsonArray> {
+        socket_.abort();
+        device_.clear();
+        return std::nullopt;
+    };
+    if (!waitFor([&] { return !texts_.isEmpty(); })) return lost();
     const QJsonDocument reply = QJsonDocument::fromJson(texts_.takeFirst().toUtf8());
     if (!reply.isObject()) {
         error_ = QStringLiteral("A reply that is no JSON object.");
-        return std::nullopt;
+        return lost();
     }
     const QJsonValue found = reply.object().value(QStringLiteral("Results"));
     return found.isArray() ? found.toArray() : QJsonArray();
@@ -200,11 +211,16 @@ Result<Running> Usb2SnesProtocol::running() {
         }
         if (devices.isEmpty())
             return problem(Kind::NoDevice, QStringLiteral("DeviceList: []"));
-        if (devices.size() > 1)
-            return problem(Kind::ManyDevices, QStringLiteral("DeviceList: %1").arg(devices.join(u", ")),
-                           devices.join(u'\n'));
+        QString device = devices.first();
+        if (devices.size() > 1) {
+            if (!devices.contains(chosen_))
+                return problem(Kind::ManyDevices,
+                               QStringLiteral("DeviceList: %1").arg(devices.join(u", ")),
+                               devices.join(u'\n'));
+            device = chosen_;
+        }
         if (!send(QStringLiteral("Name"), {QStringLiteral("Duskvale Save State Editor")}) ||
-            !send(QStringLiteral("Attach"), {devices.first()}) ||
+            !send(QStringLiteral("Attach"), {device}) ||
             !send(QStringLiteral("AppVersion")))
             return unreachable();
         const std::optional<QJsonArray> version = results();
@@ -213,7 +229,7 @@ Result<Running> Usb2SnesProtocol::running() {
         server_ = app.contains(u"QUsb2Snes", Qt::CaseInsensitive) ? QStringLiteral("QUsb2Snes")
                   : app.contains(u"SNI") ? QStringLiteral("SNI")
                                          : app;
-        device_ = devices.first();
+        device_ = device;
     }
     if (!send(QStringLiteral("Info"))) return unreachable();
     const std::optional<QJsonArray> info = results();
@@ -259,6 +275,11 @@ Result<std::vector<QByteArray>> Usb2SnesProtocol::reads(std::span<const WramRang
         at += range.count;
     }
     return found;
+}
+
+bool Usb2SnesProtocol::choose(const QString& device) {
+    chosen_ = device;
+    return true;
 }
 
 Result<Look> Usb2SnesProtocol::look(std::span<const WramRange> ranges) {

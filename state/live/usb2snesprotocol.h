@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Usb2SnesProtocol is the running game reached through a usb2snes server (QUsb2Snes, SNI): one
 // WebSocket to 127.0.0.1, JSON requests in text messages, memory in binary ones. The first look
-// names the editor, takes the server's one device (several are refused with their names) and
+// names the editor, takes the server's one device (or the one the user picked among several) and
 // asks which server it is; each look asks Info (who runs what) and reads the ranges from the
 // server's copy of work RAM at $F50000; a write sends each patch once with PutAddress, then
 // asks Info again and reads the ranges back. An FXPak Pro behind QUsb2Snes is followed but not
@@ -47,6 +47,7 @@ public:
     Result<Look> write(std::span<const WramPatch> patches,
                        std::span<const WramRange> readBack) override;
     void cancel() override { cancelled_ = true; }
+    bool choose(const QString& device) override;
 
     // The requests sent so far, each as its JSON text (a binary message as "binary N").
     const QStringList& sent() const { return sent_; }
@@ -75,6 +76,7 @@ private:
     QByteArray binary_;
     QString error_;
     QString device_;
+    QString chosen_;  // the device the user picked among several
     QString server_;  // "QUsb2Snes", "SNI", or what AppVersion said
     QString kind_;    // Info's kind: "SD2SNES", "RetroArch", ...
     QStringList sent_;

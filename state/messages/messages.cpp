@@ -728,6 +728,14 @@ Message TellChanged(const Problem& problem, const QString& fileName) {
     return message;
 }
 
+Message TellPickDevice(const Problem& problem, const QString& game) {
+    Message message = Tell(problem, game);
+    message.text = Messages::tr("%1 offers several devices. Which one runs Duskvale?")
+                       .arg(problem.server.isEmpty() ? Messages::tr("The usb2snes server")
+                                                     : problem.server);
+    return message;
+}
+
 Message TellSavedBut(const Problem& warning, const QString& fileName) {
     return Tell(warning, fileName);
 }

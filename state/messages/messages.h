@@ -35,6 +35,8 @@ Message Tell(const Problem& problem, const QString& fileName);
 // A load the window made by itself, after another program changed the file or while it follows
 // the running game, that was refused.
 Message TellChanged(const Problem& problem, const QString& fileName);
+// The question which of a usb2snes server's devices runs the game, for a ManyDevices problem.
+Message TellPickDevice(const Problem& problem, const QString& game);
 // A save that was made, and what the user should still know of it.
 Message TellSavedBut(const Problem& warning, const QString& fileName);
 // What the user is told or asked when a backup of the named state is put back.

@@ -7,6 +7,10 @@
 #   qusb2snes-snes9x         the same with the Snes9x core (DUSKVALE_LIBRETRO_CORES): system RAM
 #   nwa                      snes9x-nwa under Xvfb, by emulator network access directly
 #   qusb2snes-nwa            snes9x-nwa through QUsb2Snes
+#   qusb2snes-compare        QUsb2Snes in front of RetroArch (bsnes-mercury), and compare-nwa
+#                            snes9x-nwa: the same questions to the real server and to the
+#                            tests' stand-in for it (fake_liveserver, with the emulator's work
+#                            RAM), whose answers must be the same, byte for byte
 #   window                   snes9x-nwa behind QUsb2Snes, and the editor itself under the same
 #                            Xvfb, started with --nwa=PORT and then with --usb2snes=PORT: a
 #                            Hearts typed and Ctrl+S must reach the game each time
@@ -21,6 +25,7 @@
 # from the emulators' folder beside the checkout (../shared/emulators, or DUSKVALE_EMULATORS).
 # Skipped (77) without root, without a private network namespace, or where a program or what it
 # needs is absent. KEEP=1 keeps the scratch folder.
+# LIVESERVERS_RUN=COMMAND runs COMMAND USB2SNES_PORT NWA_PORT once the servers are up, instead.
 # Usage: liveservers.sh CASE TOOLS_DIR EDITOR
 set -euo pipefail
 case_name=$1 tools=$2 editor=$3
@@ -48,14 +53,14 @@ usable() {
 }
 core=
 case $case_name in
-    qusb2snes-bsnes-mercury)
+    qusb2snes-bsnes-mercury | qusb2snes-compare)
         # Without one the pattern stays as it is, which is no file.
         found=(/usr/lib/*/libretro/bsnes_mercury_balanced_libretro.so)
         core=${found[0]}
         [ -f "$core" ] || skip "no bsnes-mercury core (libretro-bsnes-mercury-balanced)"
         ;;
     qusb2snes-snes9x) core=$cores/snes9x/snes9x_libretro.so ;;
-    nwa | qusb2snes-nwa) ;;
+    nwa | qusb2snes-nwa | compare-nwa) ;;
     window)
         for tool in Xvfb xdotool; do command -v $tool >/dev/null || skip "no $tool"; done
         usage=$("$editor" --help 2>&1 || true)
@@ -92,6 +97,9 @@ RETROARCH_PID=
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # snes9x-nwa was seen holding SIGTERM blocked under load, which left the case waiting until
+    # CTest's timeout: what has not ended in 10 s is killed.
+    for pid in "${pids[@]}"; do wait_for 10 ended "$pid" || kill -KILL "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     if [ -n "$RETROARCH_PID" ] && ! ended "$RETROARCH_PID"; then kill -KILL "$RETROARCH_PID"; fi
     if [ -n "${KEEP:-}" ]; then echo "kept $scratch"; else rm -rf "$scratch"; fi
@@ -131,7 +139,7 @@ start_retroarch() {
         network_cmd_port=55355 || status=$?
     [ "$status" = 0 ] || fail_log "RetroArch did not start"
     verb=RAM first=0
-    [ "$case_name" = qusb2snes-bsnes-mercury ] && verb=MEMORY first=7e0000
+    case $case_name in qusb2snes-bsnes-mercury | qusb2snes-compare) verb=MEMORY first=7e0000 ;; esac
     wait_for 60 rom_ran || fail_log "the ROM did not run in RetroArch"
 }
 # A byte of work RAM from the emulator itself, as two hex digits.
@@ -221,11 +229,11 @@ usb2snes() {
     local steps=() step
     for step in "$@"; do
         case $step in
-            wait:* | bytes:* | bin:*) steps+=("$step") ;;
+            wait:* | bytes:* | texts:* | bin:* | '{'*) steps+=("$step") ;;
             *) IFS=: read -r -a words <<<"$step"; steps+=("$(json "${words[@]}")") ;;
         esac
     done
-    "$tools/usb2snes_command" $usb2snes_port "${steps[@]}"
+    "$tools/usb2snes_command" "${USB2SNES_PORT:-$usb2snes_port}" "${steps[@]}"
 }
 
 # --- the bare clients: the eight bytes
@@ -283,11 +291,110 @@ run_window() {
     echo "window ($way): Hearts $value written into the running game"
 }
 
+# --- the real servers and their stand-ins, asked the same
+# The questions to a usb2snes server at PORT, each on a connection of its own, most after a
+# DeviceList; the answers as usb2snes_command prints them.
+usb2snes_questions() {
+    local A="Attach:$device"
+    ask() { echo "== $*"; usb2snes "$@" wait:800 || echo "(status $?)"; }
+    listed_at() { usb2snes DeviceList wait:300 | grep -qF "\"$device\""; }
+    wait_for 30 listed_at || echo "never listed"
+    ask DeviceList texts:1:5000 "$A" Info
+    ask DeviceList texts:1:5000 "$A" "GetAddress:$(ranges)"
+    ask DeviceList texts:1:5000 "$A" GetAddress:F5007C:4 GetAddress:F50000:1000
+    ask DeviceList texts:1:5000 "$A" GetAddress:F70000:8
+    ask DeviceList texts:1:5000 "$A" GetAddress:F6FFFC:8 GetAddress:F5007C:1
+    ask DeviceList texts:1:5000 "$A" GetAddress:F6FFFE:4:F50000:1
+    ask DeviceList texts:1:5000 "$A" GetAddress:F70001:8
+    # The device is lost after that error until a DeviceList finds it again.
+    ask "$A" GetAddress:F5007C:1
+    ask DeviceList texts:1:5000 "$A" GetAddress:F80000:8
+    ask DeviceList texts:1:5000 "$A" GetAddress:F50000:8000
+    ask DeviceList texts:1:5000 "$A" GetAddress:F50000:100:F5007C:1
+    ask DeviceList texts:1:5000 "$A" GetAddress:F5007C:0
+    ask DeviceList texts:1:5000 GetAddress:F5007C:1
+    ask DeviceList texts:1:5000 Attach:Nothing
+    ask DeviceList texts:1:5000 "$A" Bogus '{bad' \
+        '{"Opcode":"GetAddress","Space":"XYZ","Operands":["F5007C","1"]}' GetAddress:F5007C:1
+    ask DeviceList texts:1:5000 "$A" PutAddress:F5007C:1 bin:09 wait:300 GetAddress:F5007C:1
+    ask DeviceList texts:1:5000 "$A" PutAddress:F5007C:1:F513F2:1 bin:0203 wait:300 \
+        GetAddress:F5007C:1:F513F2:1
+    ask DeviceList texts:1:5000 "$A" PutAddress:F5007C:1 bin:0405
+    ask AppVersion
+}
+nwa_questions() {
+    local question
+    for question in EMULATOR_INFO EMULATION_STATUS GAME_INFO CORES_LIST CORE_INFO \
+        CORE_CURRENT_INFO CORE_MEMORIES "MY_NAME_IS test" 'CORE_READ WRAM;$7c;1' \
+        'CORE_READ WRAM;124;4' 'CORE_READ WRAM;$7c;1;$13f2;1' 'CORE_READ WRAM;$7c;0' \
+        'CORE_READ BOGUS;0;1' 'CORE_READ WRAM;-1;1' BOGUS 'bCORE_WRITE WRAM;$7c;1=09' \
+        'bCORE_WRITE WRAM;$7c;1;$13f2;1=0203' 'CORE_READ WRAM;$7c;1;$13f2;1' \
+        'bCORE_WRITE WRAM;$7c;1=0607' 'CORE_READ WRAM;$7c;2' EMULATION_PAUSE EMULATION_STATUS \
+        EMULATION_RESUME EMULATION_STATUS; do
+        echo "== $question"
+        "$tools/nwa_command" "$1" "$question" 2>/dev/null || echo "(no reply)"
+    done
+}
+# Work RAM as the emulator holds it, in hex.
+wram_hex() {
+    if [ -n "$core" ]; then
+        local chunk reply
+        for ((chunk = 0; chunk < 128; ++chunk)); do
+            reply=$(retroarch_command "READ_CORE_MEMORY $(printf '%x' $((0x7e0000 + chunk * 1024))) 1024" 2000) ||
+                return 1
+            # The command and the address, then the bytes.
+            cut -d' ' -f3- <<<"$reply" | tr -d ' \n'
+        done
+    else
+        "$tools/nwa_command" $nwa_port 'CORE_READ WRAM;0;131072' | sed -n 's/^binary: //p'
+    fi
+}
+compare() {
+    wram_hex >"$scratch/wram.hex" || fail_log "the emulator's work RAM could not be read"
+    [ "$(wc -c <"$scratch/wram.hex")" -ge 262144 ] || fail_log "the emulator's work RAM came short"
+    local arguments=(nwa "$scratch/wram.hex" "WRAM TEST ROM" "$scratch/rom.sfc")
+    if [ "$case_name" = qusb2snes-compare ]; then
+        # The game as QUsb2Snes names it: the content's name.
+        arguments=(usb2snes qusb2snes retroarch-map "$scratch/wram.hex" rom)
+    fi
+    coproc fake { exec "$tools/fake_liveserver" "${arguments[@]}"; }
+    # shellcheck disable=SC2154 # set by coproc
+    local fake_pid=$fake_PID fake_port
+    pids+=("$fake_pid")
+    read -r -t 30 fake_port <&"${fake[0]}" || fail "the stand-in did not start"
+    if [ "$case_name" = qusb2snes-compare ]; then
+        usb2snes_questions >"$scratch/real.txt"
+        USB2SNES_PORT=$fake_port usb2snes_questions >"$scratch/stand-in.txt"
+    else
+        nwa_questions $nwa_port >"$scratch/real.txt"
+        nwa_questions "$fake_port" >"$scratch/stand-in.txt"
+    fi
+    diff -u --label real --label stand-in "$scratch/real.txt" "$scratch/stand-in.txt" ||
+        fail "the stand-in answers otherwise than the real server"
+    echo "$(grep -c '^== ' "$scratch/real.txt") questions, the same answers from both"
+}
+
 case $case_name in
-    qusb2snes-bsnes-mercury | qusb2snes-snes9x) start_retroarch ;;
+    qusb2snes-bsnes-mercury | qusb2snes-snes9x | qusb2snes-compare) start_retroarch ;;
     *) start_snes9x ;;
 esac
 case $case_name in qusb2snes-* | window) start_qusb2snes ;; esac
+if [ "$case_name" = qusb2snes-compare ] || [ "$case_name" = compare-nwa ]; then
+    compare
+    [ -z "$core" ] || retroarch_stop || fail_log "RetroArch ended with status $?"
+    RETROARCH_PID=
+    echo "$case_name: 1 passed, 0 failed"
+    exit 0
+fi
+# A benchmark instead of the edit: run with the servers' ports (0 for NWA where the case has no
+# emulator that speaks it).
+if [ -n "${LIVESERVERS_RUN:-}" ]; then
+    served_nwa=0
+    [[ $case_name == *nwa ]] && served_nwa=$nwa_port
+    status=0
+    $LIVESERVERS_RUN $usb2snes_port $served_nwa || status=$?
+    exit $status
+fi
 if [ "$case_name" = window ]; then
     run_window --nwa=$nwa_port 21
     run_window --usb2snes=$usb2snes_port 22
@@ -307,6 +414,7 @@ way=--usb2snes=$usb2snes_port
 [ "$case_name" = nwa ] && way=--nwa=$nwa_port
 coproc edit { exec timeout 120 "$tools/live_edit" --wait "$way" 2>&1; }
 # Bash forgets the coprocess's PID once it has ended.
+# shellcheck disable=SC2154 # set by coproc
 edit_pid=$edit_PID
 pids+=("$edit_pid")
 read -r -t 60 line <&"${edit[0]}" || fail_log "live_edit did not open the game"

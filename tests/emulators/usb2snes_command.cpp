@@ -3,8 +3,9 @@
 // order, printing each message that comes back on a line of its own ("text: " and the JSON made
 // compact, "binary: " and the bytes in hex) and, when the server closes, "closed: CODE REASON".
 // A step is a JSON request sent as a text message ('{' first), "bin:HEX" (a binary message),
-// "wait:MS" (read what comes for MS milliseconds), or "bytes:N:MS" (read until N binary bytes
-// came, at most MS milliseconds; status 1 if they did not). The program ends after its last step
+// "wait:MS" (read what comes for MS milliseconds), "bytes:N:MS" (read until N more binary bytes
+// came, at most MS milliseconds; status 1 if they did not), or "texts:N:MS" (likewise for N more
+// text messages). The program ends after its last step
 // with status 0, or 1 when the connection could not be made or closed before the steps were done.
 // Usage: usb2snes_command PORT STEP...
 #include <QCoreApplication>
@@ -33,8 +34,10 @@ int main(int argc, char** argv) {
     }
     QWebSocket socket;
     qsizetype binaryBytes = 0;
+    qsizetype texts = 0;
     bool closed = false;
-    QObject::connect(&socket, &QWebSocket::textMessageReceived, [](const QString& text) {
+    QObject::connect(&socket, &QWebSocket::textMessageReceived, [&](const QString& text) {
+        ++texts;
         const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
         Out() << "text: "
               << (document.isNull() ? text
@@ -69,10 +72,11 @@ int main(int argc, char** argv) {
             socket.sendBinaryMessage(QByteArray::fromHex(step.mid(4).toLatin1()));
         } else if (step.startsWith(u"wait:")) {
             runFor(step.mid(5).toInt(), [] { return false; });
-        } else if (step.startsWith(u"bytes:")) {
+        } else if (step.startsWith(u"bytes:") || step.startsWith(u"texts:")) {
             const QStringList parts = step.split(u':');
-            const qsizetype wanted = binaryBytes + parts.value(1).toInt();
-            if (!runFor(parts.value(2).toInt(), [&] { return binaryBytes >= wanted; })) return 1;
+            qsizetype& count = step.startsWith(u"bytes:") ? binaryBytes : texts;
+            const qsizetype wanted = count + parts.value(1).toInt();
+            if (!runFor(parts.value(2).toInt(), [&] { return count >= wanted; })) return 1;
         } else {
             Out() << "unknown step: " << step << Qt::endl;
             return 2;
