@@ -286,6 +286,9 @@ int RunEditor(int argc, char* argv[],
 
     frmEditor window;
     StartEditor(window, parser);
+    // Closed while it opened what the command line named: closing the last window quits only a
+    // running event loop, and this one would run on with no window.
+    if (!window.isVisible()) return 0;
     if (started) started(app, window);
     return app.exec();
 }

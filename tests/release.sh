@@ -7,7 +7,10 @@
 set -euo pipefail
 source_dir=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
-git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 || { echo "not a git checkout"; exit 77; }
+# A package build unpacks the source inside a checkout's build folder: only the checkout's own top
+# counts, or the tarball would be made of the checkout around it.
+top=$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null || true)
+[ -n "$top" ] && [ "$top" = "$(cd "$source_dir" && pwd -P)" ] || { echo "not a git checkout"; exit 77; }
 command -v gpg >/dev/null || { echo "no gpg (Debian gpg)"; exit 77; }
 scratch=$(mktemp -d)
 export GNUPGHOME=$scratch/gnupg

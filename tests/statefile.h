@@ -28,10 +28,10 @@
 #include <utility>
 
 #ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+// winbase.h alone, for the system's words: windows.h would bring winuser.h's macros (MessageBox)
+// into every test.
+#include <windef.h>
+#include <winbase.h>
 #endif
 
 namespace testing {

@@ -7,8 +7,9 @@
 #   qusb2snes-snes9x         the same with the Snes9x core (DUSKVALE_LIBRETRO_CORES): system RAM
 #   nwa                      snes9x-nwa under Xvfb, by emulator network access directly
 #   qusb2snes-nwa            snes9x-nwa through QUsb2Snes
-#   qusb2snes-compare        QUsb2Snes in front of RetroArch (bsnes-mercury), and compare-nwa
-#                            snes9x-nwa: the same questions to the real server and to the
+#   qusb2snes-compare        QUsb2Snes in front of RetroArch (bsnes-mercury; and
+#                            qusb2snes-snes9x-compare: Snes9x), and compare-nwa snes9x-nwa:
+#                            the same questions to the real server and to the
 #                            tests' stand-in for it (fake_liveserver, with the emulator's work
 #                            RAM), whose answers must be the same, byte for byte
 #   window                   snes9x-nwa behind QUsb2Snes, and the editor itself under the same
@@ -59,7 +60,7 @@ case $case_name in
         core=${found[0]}
         [ -f "$core" ] || skip "no bsnes-mercury core (libretro-bsnes-mercury-balanced)"
         ;;
-    qusb2snes-snes9x) core=$cores/snes9x/snes9x_libretro.so ;;
+    qusb2snes-snes9x | qusb2snes-snes9x-compare) core=$cores/snes9x/snes9x_libretro.so ;;
     nwa | qusb2snes-nwa | compare-nwa) ;;
     window)
         for tool in Xvfb xdotool; do command -v $tool >/dev/null || skip "no $tool"; done
@@ -340,7 +341,7 @@ wram_hex() {
     if [ -n "$core" ]; then
         local chunk reply
         for ((chunk = 0; chunk < 128; ++chunk)); do
-            reply=$(retroarch_command "READ_CORE_MEMORY $(printf '%x' $((0x7e0000 + chunk * 1024))) 1024" 2000) ||
+            reply=$(retroarch_command "READ_CORE_$verb $(printf '%x' $((0x$first + chunk * 1024))) 1024" 2000) ||
                 return 1
             # The command and the address, then the bytes.
             cut -d' ' -f3- <<<"$reply" | tr -d ' \n'
@@ -353,16 +354,18 @@ compare() {
     wram_hex >"$scratch/wram.hex" || fail_log "the emulator's work RAM could not be read"
     [ "$(wc -c <"$scratch/wram.hex")" -ge 262144 ] || fail_log "the emulator's work RAM came short"
     local arguments=(nwa "$scratch/wram.hex" "WRAM TEST ROM" "$scratch/rom.sfc")
-    if [ "$case_name" = qusb2snes-compare ]; then
+    if [ -n "$core" ]; then
         # The game as QUsb2Snes names it: the content's name.
-        arguments=(usb2snes qusb2snes retroarch-map "$scratch/wram.hex" rom)
+        local access=retroarch-ram
+        [ "$verb" = MEMORY ] && access=retroarch-map
+        arguments=(usb2snes qusb2snes $access "$scratch/wram.hex" rom)
     fi
     coproc fake { exec "$tools/fake_liveserver" "${arguments[@]}"; }
     # shellcheck disable=SC2154 # set by coproc
     local fake_pid=$fake_PID fake_port
     pids+=("$fake_pid")
     read -r -t 30 fake_port <&"${fake[0]}" || fail "the stand-in did not start"
-    if [ "$case_name" = qusb2snes-compare ]; then
+    if [ -n "$core" ]; then
         usb2snes_questions >"$scratch/real.txt"
         USB2SNES_PORT=$fake_port usb2snes_questions >"$scratch/stand-in.txt"
     else
@@ -375,11 +378,11 @@ compare() {
 }
 
 case $case_name in
-    qusb2snes-bsnes-mercury | qusb2snes-snes9x | qusb2snes-compare) start_retroarch ;;
+    qusb2snes-bsnes-mercury | qusb2snes-snes9x | qusb2snes-*compare) start_retroarch ;;
     *) start_snes9x ;;
 esac
 case $case_name in qusb2snes-* | window) start_qusb2snes ;; esac
-if [ "$case_name" = qusb2snes-compare ] || [ "$case_name" = compare-nwa ]; then
+if [[ $case_name == *compare* ]]; then
     compare
     [ -z "$core" ] || retroarch_stop || fail_log "RetroArch ended with status $?"
     RETROARCH_PID=
