@@ -65,11 +65,21 @@ fuzzing() {
         -- fuzz_number fuzz_load fuzz_formats &&
         bash "$root/tests/fuzz/run.sh" "$root/build-fuzz" "${FUZZ_SECONDS:-60}" "$root/build-fuzz/findings"
 }
-suite tests normal
-suite "tests with sanitizers" sanitized
-suite fuzzing fuzzing
+# DUSKVALE_SUITES names the suites to run, of "tests sanitizers fuzzing" (all unless set): the
+# fresh systems of CI's Debian 13 check run the first only, as CI runs the other two here.
+suites=" ${DUSKVALE_SUITES:-tests sanitizers fuzzing} "
+ran=()
+for name in tests sanitizers fuzzing; do
+    [[ $suites == *" $name "* ]] || continue
+    case $name in
+    tests) ran+=(tests) && suite tests normal ;;
+    sanitizers) ran+=("tests with sanitizers") && suite "tests with sanitizers" sanitized ;;
+    fuzzing) ran+=(fuzzing) && suite fuzzing fuzzing ;;
+    esac
+done
+[ ${#ran[@]} -gt 0 ] || { echo "FAIL: no suite named in DUSKVALE_SUITES" >&2; exit 1; }
 if [ ${#failed[@]} -gt 0 ]; then
     echo "FAIL: $(IFS=,; echo "${failed[*]}" | sed 's/,/, /g')" >&2
     exit 1
 fi
-echo "== all passed: tests, tests with sanitizers, fuzzing"
+echo "== all passed: $(IFS=,; echo "${ran[*]}" | sed 's/,/, /g')"

@@ -15,7 +15,10 @@ QString OneLine(const QString& text) {
             c = QChar(char16_t(0x2400 + u));
         else if (u == 0x7F)
             c = QChar(char16_t(0x2421));
-        else if ((u >= 0x80 && u < 0xA0) || u == 0x2028 || u == 0x2029)
+        else if ((u >= 0x80 && u < 0xA0) || u == 0x2028 || u == 0x2029 ||
+                 // The embeddings, overrides and isolates of bidirectional text, which would
+                 // turn around what follows the text on its line.
+                 (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
             c = QChar(char16_t(0xFFFD));
     }
     return out;

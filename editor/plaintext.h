@@ -9,7 +9,8 @@
 namespace duskvale {
 
 // The text on one line: each control character (a line break, a tab, an escape) shown as its
-// visible picture, e.g. U+240A for a line feed.
+// visible picture, e.g. U+240A for a line feed; a bidirectional override, embedding or isolate,
+// which would turn the rest of the line around, as U+FFFD.
 QString OneLine(const QString& text);
 // A tooltip that shows the text as written: Qt reads a tooltip that looks like markup as rich
 // text, so it is given escaped, its line breaks kept.

@@ -368,12 +368,16 @@ bool Process::Save(ValueSource& source) {
         return false;
 
     const auto tell = [&](const Problem& problem) { return Tell(problem, name); };
+    const Shown asked = shownValues();
     const std::optional<ValueSource::Outcome> done =
         converse(source, *bytes, edited, tell, Kind::OthersWroteMeanwhile);
     if (!done) return false;
     const ValueSource::Outcome& outcome = *done;
     if (outcome.is == ValueSource::Outcome::Is::Failed)
         return report(Tell(*outcome.problem, name));
+    // A running game is written while the window takes keys: what was typed meanwhile is no
+    // part of this save, and stays in the window as an edit over what the place now holds.
+    const Shown typed = shownValues();
 
     // What the place holds now; a read that fails has told why, and the bytes are written.
     if (Open(source)) {
@@ -386,6 +390,13 @@ bool Process::Save(ValueSource& source) {
                                 ShownNumber(spec.field, held)});
         }
         if (!lost.empty()) report(TellNotHeld(name, lost));
+    }
+    for (const FieldSpec& spec : kFields) {
+        const std::size_t i = Index(spec.field);
+        if (spec.kind == FieldKind::Text && typed.texts[i] != asked.texts[i])
+            view_.setText(spec.field, typed.texts[i]);
+        if (spec.kind == FieldKind::List && typed.indices[i] != asked.indices[i])
+            view_.setSelectedIndex(spec.field, typed.indices[i]);
     }
     if (outcome.problem) report(TellSavedBut(*outcome.problem, name));
     return true;

@@ -19,6 +19,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "fakeserverlog.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRegularExpression>
@@ -36,20 +38,21 @@
 
 namespace testing {
 
-class FakeNwa {
+// One request as it came: its line without the line feed, and a write's binary block.
+struct NwaRequest {
+    QByteArray line;
+    QByteArray block;
+};
+struct NwaWrite {
+    std::uint32_t offset;
+    QByteArray bytes;
+};
+
+class FakeNwa : public FakeServerLog<class FakeNwaTag, NwaRequest, NwaWrite> {
 public:
     // How the next CORE_READ is answered: one byte short, not at all, with zeros, one byte a
     // send, after lateMs, with an error reply, by closing the connection, with one byte more.
     enum class Fault { None, Short, Missing, Zeros, Pieces, Late, Error, Close, Long };
-    // One request as it came: its line without the line feed, and a write's binary block.
-    struct Request {
-        QByteArray line;
-        QByteArray block;
-    };
-    struct Write {
-        std::uint32_t offset;
-        QByteArray bytes;
-    };
     static constexpr std::uint32_t kWram = 0x20000;
 
     FakeNwa() : wram_(kWram, 0) {
@@ -108,31 +111,6 @@ public:
         return wram_[(bus - 0x7E0000) & 0x1FFFF];
     }
 
-    QList<Request> requests() {
-        const std::lock_guard lock(mutex_);
-        return requests_;
-    }
-    std::vector<Write> writes() {
-        const std::lock_guard lock(mutex_);
-        return writes_;
-    }
-    void clearRequests() {
-        locked([&] {
-            requests_.clear();
-            writes_.clear();
-        });
-    }
-    int connections() {
-        const std::lock_guard lock(mutex_);
-        return accepted_;
-    }
-
-    // What no test may leave behind, in every FakeNwa of the run.
-    static QStringList TakeMisuses() {
-        const std::lock_guard lock(MisusesMutex());
-        return std::exchange(Misuses(), {});
-    }
-
 private:
     struct Client {
         QByteArray in;
@@ -144,24 +122,6 @@ private:
         std::uint32_t offset;
         std::uint32_t size;
     };
-
-    static QStringList& Misuses() {
-        static QStringList misuses;
-        return misuses;
-    }
-    static std::mutex& MisusesMutex() {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static void Misuse(const QString& what) {
-        const std::lock_guard lock(MisusesMutex());
-        Misuses() << what;
-    }
-    template <typename F>
-    void locked(F&& f) {
-        const std::lock_guard lock(mutex_);
-        f();
-    }
 
     static QByteArray Text(const QList<QByteArray>& lines) {
         QByteArray reply = "\n";
@@ -451,16 +411,12 @@ private:
     std::atomic<bool> stopping_{false};
     std::map<int, Client> clients_;  // the server thread's alone
 
-    std::mutex mutex_;
     std::vector<std::uint8_t> wram_;
     QByteArray state_ = "running";
     QByteArray game_ = "DUSKVALE";
     QByteArray file_ = "/games/Duskvale (USA).sfc";
     int lateMs_ = 0;
     std::deque<Fault> faults_;
-    QList<Request> requests_;
-    std::vector<Write> writes_;
-    int accepted_ = 0;
 };
 
 }  // namespace testing

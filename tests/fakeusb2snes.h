@@ -18,6 +18,8 @@
 // pieces, late, or close instead.
 #pragma once
 
+#include "fakeserverlog.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -42,7 +44,21 @@
 
 namespace testing {
 
-class FakeUsb2Snes {
+// One message as it came: a request's opcode, space and operands, or a binary message's bytes
+// (opcode empty).
+struct Usb2SnesRequest {
+    QString opcode;
+    QString space;
+    QStringList operands;
+    QByteArray data;
+};
+// A write as it reached the server once its bytes were all there.
+struct Usb2SnesWrite {
+    std::uint32_t address;
+    QByteArray bytes;
+};
+
+class FakeUsb2Snes : public FakeServerLog<class FakeUsb2SnesTag, Usb2SnesRequest, Usb2SnesWrite> {
 public:
     enum class Server { QUsb2Snes, Sni };
     // What the server stands in front of: RetroArch reading by its memory map (bsnes-mercury) or
@@ -51,20 +67,6 @@ public:
     // How the next GetAddress is answered: one byte short, not at all, with zeros for the bytes,
     // in one-byte messages, after lateMs, by closing the connection, with one byte more.
     enum class Fault { None, Short, Missing, Zeros, Pieces, Late, Close, Long };
-    // One message as it came: a request's opcode, space and operands, or a binary message's
-    // bytes (opcode empty).
-    struct Request {
-        QString opcode;
-        QString space;
-        QStringList operands;
-        QByteArray data;
-    };
-    // A write as it reached the server once its bytes were all there.
-    struct Write {
-        std::uint32_t address;
-        QByteArray bytes;
-    };
-
     static constexpr std::uint32_t kFirst = 0xF50000;  // work RAM's first byte
     static constexpr std::uint32_t kEnd = 0xF70000;    // one past its last
     static constexpr const char* kMenu = "/sd2snes/menu.bin";
@@ -180,37 +182,10 @@ public:
         return device_ == Device::FxPak ? copy_[Offset(bus)] : console_[Offset(bus)];
     }
 
-    QList<Request> requests() {
-        const std::lock_guard lock(mutex_);
-        return requests_;
-    }
-    std::vector<Write> writes() {
-        const std::lock_guard lock(mutex_);
-        return writes_;
-    }
-    // Forgets the requests and writes so far (and so which writes were sent already).
-    void clearRequests() {
-        locked([&] {
-            requests_.clear();
-            writes_.clear();
-        });
-    }
-    int connections() {
-        const std::lock_guard lock(mutex_);
-        return accepted_;
-    }
     // The connections the server closed, each with its reason.
     QStringList closes() {
         const std::lock_guard lock(mutex_);
         return closes_;
-    }
-
-    // What no test may leave behind, in every FakeUsb2Snes of the run: each read or write that
-    // reaches outside work RAM, each write sent again with the same bytes to the same address,
-    // each request in a form a client must not send.
-    static QStringList TakeMisuses() {
-        const std::lock_guard lock(MisusesMutex());
-        return std::exchange(Misuses(), {});
     }
 
 private:
@@ -222,30 +197,12 @@ private:
         QByteArray putData;
     };
 
-    static QStringList& Misuses() {
-        static QStringList misuses;
-        return misuses;
-    }
-    static std::mutex& MisusesMutex() {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static void Misuse(const QString& what) {
-        const std::lock_guard lock(MisusesMutex());
-        Misuses() << what;
-    }
     static QStringList Strings(std::initializer_list<const char*> texts) {
         QStringList list;
         for (const char* text : texts) list << QString::fromLatin1(text);
         return list;
     }
     static std::uint32_t Offset(std::uint32_t bus) { return (bus - 0x7E0000) & 0x1FFFF; }
-
-    template <typename F>
-    void locked(F&& f) {
-        const std::lock_guard lock(mutex_);
-        f();
-    }
 
     // Runs in the server's thread.
     void listen() {
@@ -621,7 +578,6 @@ private:
     std::map<QWebSocket*, Connection> connections_;  // the server thread's alone
     quint16 port_ = 0;
 
-    std::mutex mutex_;
     std::vector<std::uint8_t> console_;
     std::vector<std::uint8_t> copy_;
     QStringList info_;
@@ -631,9 +587,6 @@ private:
     bool lost_ = false;
     int lateMs_ = 0;
     std::deque<Fault> faults_;
-    QList<Request> requests_;
-    std::vector<Write> writes_;
-    int accepted_ = 0;
     QStringList closes_;
 };
 

@@ -426,6 +426,7 @@ private Q_SLOTS:
     void runningGameLeftForAFile();
     void runningGameAsksBeforeDroppingEdits();
     void typingWhileTheGameIsSilent();
+    void keysTypedWhileSavingStay();
 #endif
     void dropLoadsOneLocalFile();
     void dropIsNeverAMove_data();
@@ -1594,6 +1595,7 @@ void TestEditor::namesShowAsText_data() {
         {"link", QStringLiteral("<a href=\"http://127.0.0.1:9/\">x</a>")},
         {"entity", QStringLiteral("&amp;")},
         {"line break", QStringLiteral("two\nlines")},
+        {"right-to-left override", QStringLiteral("\u202Eevil")},
     };
     QStringList surfaces = {QStringLiteral("file title"), QStringLiteral("file tooltip"),
                             QStringLiteral("refusal"), QStringLiteral("save question"),
@@ -1711,10 +1713,17 @@ void TestEditor::namesShowAsText() {
     QVERIFY(!shown.isEmpty());
     const QString all = shown.join(u'\n');
     if (surface.endsWith(u"title")) {
-        // One line, beginning with the name (shortened in its middle where it is long).
-        QVERIFY2(std::none_of(all.begin(), all.end(), [](QChar c) { return c.unicode() < 0x20; }),
+        // One line, beginning with the name (shortened in its middle where it is long), and
+        // nothing of it that would turn the editor's own words around.
+        QVERIFY2(std::none_of(all.begin(), all.end(),
+                              [](QChar c) {
+                                  const char16_t u = c.unicode();
+                                  return u < 0x20 || (u >= 0x202A && u <= 0x202E) ||
+                                         (u >= 0x2066 && u <= 0x2069);
+                              }),
                  qPrintable(all));
-        QVERIFY2(all.startsWith((surface == u"file title" ? inTitle : name).left(2)),
+        QVERIFY2(all.startsWith(
+                     (surface == u"file title" ? inTitle : duskvale::OneLine(name)).left(2)),
                  qPrintable(all));
     } else if (surface == u"backup entry") {
         const QString named = QFileInfo(data).fileName();
@@ -2122,6 +2131,36 @@ void TestEditor::runningGameAsksBeforeDroppingEdits() {
     QVERIFY(window_->openGame(InBackground(port)));
     QCOMPARE(answerer.seen.size(), 3);
     QCOMPARE(edit("txtStage")->text(), QStringLiteral("0"));
+}
+
+void TestEditor::keysTypedWhileSavingStay() {
+    // A key typed while a slow game is written is no part of that save: it stays as an edit.
+    FakeRetroArch fake;
+    for (const duskvale::FieldSpec& spec : duskvale::kFields) fake.set(spec.address, 1);
+    duskvale::CommandPort port;
+    port.port = fake.port();
+    std::unique_ptr<duskvale::ValueSource> game = InBackground(port);
+    auto* background = static_cast<duskvale::BackgroundGame*>(game.get());
+    QVERIFY(window_->openGame(std::move(game)));
+    QTRY_VERIFY(!background->busy());
+    edit("txtHearts")->setFocus();
+    edit("txtHearts")->selectAll();
+    QTest::keyClicks(edit("txtHearts"), QStringLiteral("42"));
+    // The writes' datagram is answered late, within the time a write waits.
+    fake.lateMs = 250;
+    fake.faults({FakeRetroArch::Fault::None, FakeRetroArch::Fault::Late});
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(fake.received().size() >= 2 && background->busy());
+        edit("txtStage")->setFocus();
+        edit("txtStage")->end(false);
+        QTest::keyClick(edit("txtStage"), Qt::Key_7);
+    });
+    QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QCOMPARE(fake.at(0x7E13F2), 42);
+    QCOMPARE(fake.at(0x7E0086), 1);
+    QCOMPARE(edit("txtHearts")->text(), QStringLiteral("42"));
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("17"));
+    QVERIFY(window_->isWindowModified());
 }
 
 void TestEditor::runningGameLeftForAFile() {

@@ -599,11 +599,14 @@ void TestLiveGame::faultyReplies() {
     QFETCH(QList<Fault>, faults);
     QFETCH(bool, answered);
     QFETCH(int, datagrams);
+    // The rows count the tries, so each try waits long enough that only the faults make one:
+    // a loaded machine's late answer to a try must not pass for one more lost reply.
+    constexpr duskvale::RetroArchTiming patient{1000, 3};
     FakeRetroArch fake;
-    fake.lateMs = kTiming.replyMs * 3 / 2;
+    fake.lateMs = patient.replyMs * 3 / 2;
     Fill(fake);
     for (Fault fault : faults) fake.faults({fault});
-    LiveGame game(RetroArch(Port(fake)));
+    LiveGame game(std::make_unique<duskvale::RetroArchProtocol>(Port(fake), patient));
     const duskvale::Result<ValueSource::Values> values = game.read();
     QCOMPARE(values.ok(), answered);
     if (answered) {

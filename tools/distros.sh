@@ -13,8 +13,9 @@
 # clone of its own, so that the file systems it mounts are tried too. Each step's output goes
 # to a log beside the system; the last lines of a failing one are shown, and the time of each.
 # Needs root (skips otherwise, exit 77). FUZZ_SECONDS there is DISTROS_FUZZ_SECONDS (10 unless
-# set); CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL, where set, go to the builds and
-# tests there (the package build's parallel=N too). The systems are made in DISTROS_DIR (a new
+# set); DISTROS_SUITES, where set, names the suites test.sh runs there (DUSKVALE_SUITES);
+# CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL, where set, go to the builds and tests
+# there (the package build's parallel=N too). The systems are made in DISTROS_DIR (a new
 # folder under /var/tmp unless set) and removed after their check unless DISTROS_KEEP is set;
 # several runs side by side each take a DISTROS_DIR of their own.
 # Usage: distros.sh [RELEASE...]
@@ -37,6 +38,7 @@ fuzz=${DISTROS_FUZZ_SECONDS:-10}
 limits=()
 [ -z "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ] || limits+=("CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL")
 [ -z "${CTEST_PARALLEL_LEVEL:-}" ] || limits+=("CTEST_PARALLEL_LEVEL=$CTEST_PARALLEL_LEVEL")
+[ -z "${DISTROS_SUITES:-}" ] || limits+=("DUSKVALE_SUITES=$DISTROS_SUITES")
 parallel=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 # The source package a buildd is given, made once for every release.
 echo "source package"
