@@ -97,6 +97,9 @@ bool ToCloseToOthers(const FileStatus& status) {
     return (status.permissions & 0077) != 0 && status.links == 1;
 }
 
+// The folders of the editor's own below the data folder that hold the store.
+QStringList StoreParts() { return {QStringLiteral("duskvale-editor"), QStringLiteral("backups")}; }
+
 // The name a file of the store is written under until it reads back.
 QString WritingName(const QString& name) { return u'.' + name + QStringLiteral(".new"); }
 
@@ -154,8 +157,8 @@ Backups::Backups() {
         return;
     }
     // The two folders of the editor's own in the data folder are private, as all below them.
-    base_.chop(QStringLiteral("/duskvale-editor/backups").size());
-    parts_ = {QStringLiteral("duskvale-editor"), QStringLiteral("backups")};
+    parts_ = StoreParts();
+    base_.chop((u'/' + parts_.join(u'/')).size());
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     if (!qgetenv("XDG_DATA_HOME").startsWith('/')) home_ = QFile::decodeName(qgetenv("HOME"));
 #endif
@@ -190,7 +193,7 @@ QString Backups::DefaultRoot(QString* why) {
         return {};
     }
 #endif
-    return QDir::cleanPath(data) + QStringLiteral("/duskvale-editor/backups");
+    return QDir::cleanPath(data) + u'/' + StoreParts().join(u'/');
 }
 
 QString Backups::folderFor(const QString& path) const {
