@@ -17,6 +17,13 @@
 #include <pwd.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
 
 namespace duskvale {
 
@@ -75,6 +82,59 @@ QString AccountName(quint32 uid) {
     return {};
 }
 
+#ifdef Q_OS_LINUX
+// The listeners of one family, asked of the kernel's socket diagnostics: it walks only the
+// table of listening sockets, where /proc/net/tcp walks every connection's too (milliseconds on
+// a machine with a large table). False where the kernel does not answer so.
+bool ListenersByDiagnostics(int family, quint16 port, quint32 self,
+                            std::vector<ForeignSocket>& found) {
+    const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0) return false;
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } ask{};
+    ask.header.nlmsg_len = sizeof ask;
+    ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    ask.request.sdiag_family = quint8(family);
+    ask.request.sdiag_protocol = IPPROTO_TCP;
+    ask.request.idiag_states = 1u << kTcpListen;
+    bool done = ::send(fd, &ask, sizeof ask, 0) == ssize_t(sizeof ask);
+    bool finished = false;
+    alignas(nlmsghdr) char buffer[32768];
+    while (done && !finished) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            done = false;
+            break;
+        }
+        int left = int(got);
+        for (auto* message = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(message, left);
+             message = NLMSG_NEXT(message, left)) {
+            if (message->nlmsg_type == NLMSG_DONE) {
+                finished = true;
+                break;
+            }
+            if (message->nlmsg_type == NLMSG_ERROR ||
+                message->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+                done = false;
+                break;
+            }
+            const auto* socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(message));
+            if (ntohs(socket->id.idiag_sport) != port || socket->idiag_uid == self) continue;
+            const QHostAddress address =
+                socket->idiag_family == AF_INET
+                    ? QHostAddress(ntohl(socket->id.idiag_src[0]))
+                    : QHostAddress(reinterpret_cast<const quint8*>(socket->id.idiag_src));
+            if (TakesLoopback(address)) found.push_back({address.toString(), socket->idiag_uid});
+        }
+    }
+    ::close(fd);
+    return done && finished;
+}
+#endif
+
 }  // namespace
 
 std::vector<ForeignSocket> ForeignInTable(QByteArrayView table, bool ipv6, Transport transport,
@@ -101,6 +161,15 @@ std::vector<ForeignSocket> ForeignInTable(QByteArrayView table, bool ipv6, Trans
 PortHolders ForeignHolders(Transport transport, quint16 port) {
     PortHolders holders;
 #ifdef Q_OS_LINUX
+    if (transport == Transport::Tcp) {
+        std::vector<ForeignSocket> found;
+        if (ListenersByDiagnostics(AF_INET, port, geteuid(), found) &&
+            ListenersByDiagnostics(AF_INET6, port, geteuid(), found)) {
+            holders.known = true;
+            holders.foreign = std::move(found);
+            return holders;
+        }
+    }
     const QString base = transport == Transport::Udp ? QStringLiteral("/proc/net/udp")
                                                      : QStringLiteral("/proc/net/tcp");
     for (const bool ipv6 : {false, true}) {

@@ -3,8 +3,9 @@
 // /proc/net/udp and udp6, /proc/net/tcp and tcp6) give each socket's local address and the
 // account that owns it; a socket of another account bound at the port to the loopback address or
 // to every address could take what the editor sends there and answer in the server's place.
-// For UDP every socket at the port counts, for TCP the listeners. Where the system gives no such
-// table, nothing is known and the look finds no one.
+// For UDP every socket at the port counts, for TCP the listeners, which Linux's socket
+// diagnostics give quicker than the table (the table where they do not answer). Where the system
+// gives no such table, nothing is known and the look finds no one.
 #pragma once
 
 #include <QByteArrayView>
