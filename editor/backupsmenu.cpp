@@ -39,16 +39,6 @@ void AddEntry(QMenu& menu, const Process::Backup& backup,
 
 }  // namespace
 
-QString KeptText(const QDateTime& kept) {
-    const QLocale locale;
-    const QDateTime local = kept.toLocalTime();
-    //: When a backup was kept: %1 the date, %2 the time, %3 the time zone, as the system
-    //: names them.
-    return BackupsMenu::tr("%1 %2 %3")
-        .arg(locale.toString(local.date(), QLocale::ShortFormat),
-             local.time().toString(QStringLiteral("HH:mm:ss")), local.timeZoneAbbreviation());
-}
-
 QString BackupEntryText(const Process::Backup& backup,
                         const std::array<QString, kFields.size()>& window, const QMenu& menu,
                         int width) {

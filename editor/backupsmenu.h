@@ -5,6 +5,7 @@
 // tooltip; beyond the newest few, the older ones in a submenu of their own.
 #pragma once
 
+#include "state/messages/messages.h"
 #include "state/process.h"
 
 #include <QString>
@@ -21,9 +22,6 @@ namespace duskvale {
 constexpr int kBackupsInMenu = 5;
 // The widest an entry's text is made, in pixels of the menu's font.
 constexpr int kBackupEntryWidth = 340;
-
-// When a backup was kept, as the menu shows it: the local date and time, with the zone.
-QString KeptText(const QDateTime& kept);
 
 // An entry's text: when it was kept, and the fields (in the field map's order) whose value
 // differs from window, the texts the window shows, as many as fit within width pixels of menu's

@@ -391,9 +391,13 @@ bool frmEditor::openGame(duskvale::RunningWay way, std::optional<quint16> port) 
 
 bool frmEditor::openGame(std::unique_ptr<duskvale::ValueSource> game) {
     if (commandRuns()) return false;
-    // A Load replaces unsaved changes as it always has; the running game asks first.
-    if (!currentFile_.isEmpty() && process_.HasEdits() &&
-        !confirmReplace(duskvale::AskDropEdits(currentFile_)))
+    // A Load replaces unsaved changes as it always has; the running game asks first, over a
+    // file's edits and over those of the running game open now.
+    const QString edited = !currentFile_.isEmpty() ? currentFile_
+                           : game_                 ? game_->name()
+                                                   : QString();
+    if (!edited.isEmpty() && process_.HasEdits() &&
+        !confirmReplace(duskvale::AskDropEdits(edited)))
         return false;
     if (!process_.Open(*game)) return false;
     game_ = std::move(game);

@@ -612,7 +612,7 @@ bool Process::RestoreBackup(const QString& fileName, const Backups::Copy& copy) 
     };
     const Result<QString> target = stateFile_.target(fileName);
     if (!target) return report(target.problem());
-    const QString kept = copy.kept.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"));
+    const QString kept = KeptText(copy.kept);
     QByteArray raw;
     QString unread;
     if (!stateFile_.backups().read(stateFile_.files(), *target, copy, raw, unread))

@@ -241,8 +241,8 @@ constexpr Spoken kMenuTexts[] = {
     {"&Load", "&Laden"},          {"&Save", "&Speichern"},
     {"&Exit", "&Beenden"},        {"In &RetroArch", "In &RetroArch"},
     {"Through a &usb2snes Server (FXPak Pro, QUsb2Snes, SNI)",
-     "Über einen &usb2snes-Server (FXPak Pro, QUsb2Snes, SNI)"},
-    {"Through &Emulator Network Access", "Über &Emulator Network Access"}};
+     "Mit einem &usb2snes-Server (FXPak Pro, QUsb2Snes, SNI)"},
+    {"Through &Emulator Network Access", "Mit &Emulator Network Access"}};
 constexpr Spoken kWeaponTexts[] = {{"0-Nothing", "0-Nichts"}, {"1-Knife", "1-Messer"},
                                    {"2-Axe", "2-Axt"},        {"3-Holy Water", "3-Weihw."},
                                    {"4-Cross", "4-Kreuz"},    {"5-Clock", "5-Stoppuhr"}};
@@ -1014,6 +1014,9 @@ void TestEditor::restoreFromWindow() {
     QCOMPARE(answerer.seen.size(), 1);
     QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("kept as a backup first")),
              qPrintable(answerer.seen[0].text));
+    // The question gives the copy's time as the menu does, not in another zone or form.
+    const QString when = listed[0]->text().section(QStringLiteral(": "), 0, 0);
+    QVERIFY2(answerer.seen[0].text.contains(when), qPrintable(answerer.seen[0].text));
     QCOMPARE(ReadFile(file), original);
     QCOMPARE(edit("txtHearts")->text(), QStringLiteral("12"));
     QVERIFY(!window_->isWindowModified());
@@ -1548,8 +1551,8 @@ void TestEditor::copiedTextHasNoBreaks() {
     // A name may hold a zero-width space of its own, which is kept.
     const QString own = QStringLiteral("/games/Dusk\u200Bvale.zst");
     const QString command = QStringLiteral("chmod u+w '%1'").arg(name);
-    const QString text =
-        QStringLiteral("%1 could not be opened for writing.\n\n%2\n\nor %3").arg(name, command, own);
+    const QString text = QStringLiteral("%1 could not be opened for writing.\n\n%2\n\nor %3")
+                             .arg(name, command, own);
     duskvale::MessageBox box(QMessageBox::Warning, QStringLiteral("Save"), text, window_.get());
     box.addButton(QMessageBox::Ok);
     box.show();
@@ -2115,6 +2118,18 @@ void TestEditor::runningGameAsksBeforeDroppingEdits() {
     QVERIFY(window_->openGame(InBackground(port)));
     QCOMPARE(answerer.seen.size(), 1);
     QVERIFY(window_->currentFile().isEmpty());
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("0"));
+
+    // The running game's own edits are asked about too, before another way replaces them.
+    edit("txtStage")->setText(QStringLiteral("44"));
+    answerer.button = QStringLiteral("Cancel");
+    QVERIFY(!window_->openGame(InBackground(port)));
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen[1].title, QStringLiteral("Open Running Game"));
+    QCOMPARE(edit("txtStage")->text(), QStringLiteral("44"));
+    answerer.button = QStringLiteral("Open Running Game");
+    QVERIFY(window_->openGame(InBackground(port)));
+    QCOMPARE(answerer.seen.size(), 3);
     QCOMPARE(edit("txtStage")->text(), QStringLiteral("0"));
 }
 

@@ -339,6 +339,13 @@ void TestLiveServers::savesEachWay() {
     QCOMPARE(view.indices[Index(Field::Weapon)], 3);
     QVERIFY(!game->name().isEmpty());
     QVERIFY(!game->via().isEmpty());
+    // The tooltip names the server once: "RetroArch through QUsb2Snes at port N".
+    if (way == Way::Usb2Snes) {
+        const QString format = process.LoadedFormat();
+        const QString name =
+            server == Server::Sni ? QStringLiteral("SNI") : QStringLiteral("QUsb2Snes");
+        QVERIFY2(format.count(name) == 1, qPrintable(format));
+    }
 
     view.setText(Field::Hearts, QStringLiteral("42"));
     view.setText(Field::Stage, QStringLiteral("12"));
@@ -447,6 +454,8 @@ void TestLiveServers::fxPakMenuIsNoGame() {
         QVERIFY(!values);
         QCOMPARE(values.problem().kind, Kind::NoGameRunning);
         QVERIFY(values.account().contains(u"menu.bin"));
+        // The cartridge is named, not the server, which runs no game in any case.
+        QCOMPARE(values.problem().subject, QStringLiteral("FXPak Pro"));
         // Newer firmware names its menu m3nu.bin.
         stand.usb2snes->setGame(QStringLiteral("/sd2snes/m3nu.bin"));
         QCOMPARE(game->read().problem().kind, Kind::NoGameRunning);
@@ -454,6 +463,12 @@ void TestLiveServers::fxPakMenuIsNoGame() {
 }
 
 void TestLiveServers::severalDevicesAreNamed() {
+    // No device at all: nothing to start the game in, rather than no game.
+    {
+        Stand none(Way::Usb2Snes, Server::Sni, Device::RetroArchMap);
+        none.usb2snes->setDevices({});
+        QCOMPARE(none.game()->read().problem().kind, Kind::NoDevice);
+    }
     Stand stand(Way::Usb2Snes, Server::QUsb2Snes, Device::RetroArchMap);
     stand.usb2snes->setDevices({QStringLiteral("SD2SNES ttyACM0"),
                                 QStringLiteral("RetroArch Localhost")});

@@ -696,10 +696,11 @@ const std::vector<Row>& Rows() {
               QStringLiteral("refused"))},
         {"game no longer read",
          duskvale::TellChanged(With(Kind::GameNotAnswering, kPortAccount, {}, 55355), kGame),
-         Game(Kind::GameNotAnswering,
-              QStringLiteral("The running game can no longer be read. ") + kNoLongerAnswering +
-                  QStringLiteral("\n\nThe window keeps the values it showed."),
-              kPortAccount)},
+         Message{Kind::GameNotAnswering, QStringLiteral("Running Game"),
+                 QStringLiteral("The running game can no longer be read. ") +
+                     kNoLongerAnswering +
+                     QStringLiteral("\n\nThe window keeps the values it showed."),
+                 kPortAccount}},
         {"no game module", Tell(With(Kind::NoGameModule, QStringLiteral("not found")), {}),
          Game(Kind::NoGameModule,
               QStringLiteral("This editor was installed without its part for running games."),
@@ -769,6 +770,19 @@ const std::vector<Row>& Rows() {
               QStringLiteral("The usb2snes server runs no game. Start Duskvale, then open the "
                              "running game again."),
               QStringLiteral("Info"))},
+        {"FXPak's menu",
+         Tell(Served(Kind::NoGameRunning, QStringLiteral("Info"), QStringLiteral("FXPak Pro")),
+              {}),
+         Game(Kind::NoGameRunning,
+              QStringLiteral("The FXPak Pro shows its menu: no game runs on it. Start Duskvale "
+                             "on the console, then open the running game again."),
+              QStringLiteral("Info"))},
+        {"server offers no device", Tell(Served(Kind::NoDevice, QStringLiteral("DeviceList")), {}),
+         Game(Kind::NoDevice,
+              QStringLiteral("The usb2snes server offers no device. Connect the FXPak Pro, or "
+                             "start the emulator with Duskvale, then open the running game "
+                             "again."),
+              QStringLiteral("DeviceList"))},
         {"many devices",
          Tell(Served(Kind::ManyDevices, QStringLiteral("DeviceList"),
                      QStringLiteral("SD2SNES COM3\nRetroArch Localhost")),

@@ -328,7 +328,7 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     </message>
     <message>
         <source>%1 through %2 at port %3</source>
-        <translation>%1 über %2 am Port %3</translation>
+        <translation>%1 mit %2 am Port %3</translation>
     </message>
     <message>
         <source>a usb2snes server</source>
@@ -336,11 +336,15 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     </message>
     <message>
         <source>%1 through %2</source>
-        <translation>%1 über %2</translation>
+        <translation>%1 mit %2</translation>
     </message>
     <message>
         <source>the running game</source>
         <translation>das laufende Spiel</translation>
+    </message>
+    <message>
+        <source>%1 at port %2</source>
+        <translation>%1 am Port %2</translation>
     </message>
 </context>
 <context>
@@ -349,11 +353,6 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
         <source>%1: %2</source>
         <extracomment>A backup in the Backups menu: when it was kept, then the values it holds that differ from the window&apos;s.</extracomment>
         <translation>%1: %2</translation>
-    </message>
-    <message>
-        <source>%1 %2 %3</source>
-        <extracomment>When a backup was kept: %1 the date, %2 the time, %3 the time zone, as the system names them.</extracomment>
-        <translation>%1 %2 %3</translation>
     </message>
     <message>
         <source>%1: does not open as a save state</source>
@@ -888,7 +887,7 @@ Lassen Sie nur das, auf dem Duskvale läuft, und öffnen Sie dann das laufende S
     </message>
     <message>
         <source>%1 runs no game. Start Duskvale, then open the running game again.</source>
-        <translation>%1: Es läuft kein Spiel. Starten Sie Duskvale und öffnen Sie dann das laufende Spiel erneut.</translation>
+        <translation>%1 führt kein Spiel aus. Starten Sie Duskvale und öffnen Sie dann das laufende Spiel erneut.</translation>
     </message>
     <message>
         <source>%1 now runs %2, not %3. Nothing was written; open the running game again to see its values.</source>
@@ -1065,6 +1064,23 @@ Ohne diese Kopie speichern?</translation>
         <translation>%1 konnte nicht gespeichert werden: Zum Schreiben erneut gelesen, lässt sich die Datei nicht mehr als Spielstand öffnen („Details einblenden …“ sagt, warum). Es wurde nichts geschrieben, und Ihre Werte stehen noch im Fenster. Wenn der Emulator gerade in sie speichert, warten Sie einen Moment und speichern Sie erneut; sonst speichern Sie den Spielstand im Emulator erneut, dann speichern Sie hier noch einmal.</translation>
     </message>
     <message>
+        <source>%1 %2 %3</source>
+        <extracomment>When a backup was kept: %1 the date, %2 the time, %3 the time zone, as the system names them.</extracomment>
+        <translation>%1 %2 %3</translation>
+    </message>
+    <message>
+        <source>Running Game</source>
+        <translation>Laufendes Spiel</translation>
+    </message>
+    <message>
+        <source>%1 offers no device. Connect the FXPak Pro, or start the emulator with Duskvale, then open the running game again.</source>
+        <translation>%1 bietet kein Gerät an. Schließen Sie das FXPak Pro an oder starten Sie den Emulator mit Duskvale, und öffnen Sie dann das laufende Spiel erneut.</translation>
+    </message>
+    <message>
+        <source>The %1 shows its menu: no game runs on it. Start Duskvale on the console, then open the running game again.</source>
+        <translation>Das %1 zeigt sein Menü: Darauf läuft kein Spiel. Starten Sie Duskvale auf der Konsole und öffnen Sie dann das laufende Spiel erneut.</translation>
+    </message>
+    <message>
         <source>%1 offers several devices. Which one runs Duskvale?</source>
         <translation>%1 bietet mehrere Geräte an. Auf welchem läuft Duskvale?</translation>
     </message>
@@ -1188,11 +1204,11 @@ Ohne diese Kopie speichern?</translation>
     </message>
     <message>
         <source>Through a &amp;usb2snes Server (FXPak Pro, QUsb2Snes, SNI)</source>
-        <translation>Über einen &amp;usb2snes-Server (FXPak Pro, QUsb2Snes, SNI)</translation>
+        <translation>Mit einem &amp;usb2snes-Server (FXPak Pro, QUsb2Snes, SNI)</translation>
     </message>
     <message>
         <source>Through &amp;Emulator Network Access</source>
-        <translation>Über &amp;Emulator Network Access</translation>
+        <translation>Mit &amp;Emulator Network Access</translation>
     </message>
     <message>
         <source>&amp;Open Running Game</source>

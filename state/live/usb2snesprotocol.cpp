@@ -79,20 +79,24 @@ LiveWay Usb2SnesProtocol::way() const {
 }
 
 QString Usb2SnesProtocol::describe() const {
-    return tr("%1 through %2 at port %3").arg(via(), server_, QString::number(port_));
+    if (kind_.isEmpty()) return tr("%1 at port %2").arg(via(), QString::number(port_));
+    return tr("%1 through %2 at port %3").arg(machine(), server_, QString::number(port_));
 }
 
 QString Usb2SnesProtocol::via() const {
     if (kind_.isEmpty()) return tr("a usb2snes server");
     // SNI reaches an FXPak's console itself: the cartridge is the way.
-    if (IsFxPak(kind_) && server_ == u"SNI") return QStringLiteral("FXPak Pro");
-    QString kind = kind_;
-    if (IsFxPak(kind_)) kind = QStringLiteral("FXPak Pro");
-    if (kind_.compare(u"retroarch", Qt::CaseInsensitive) == 0) kind = QStringLiteral("RetroArch");
+    if (IsFxPak(kind_) && server_ == u"SNI") return machine();
+    return tr("%1 through %2").arg(machine(), server_);
+}
+
+QString Usb2SnesProtocol::machine() const {
+    if (IsFxPak(kind_)) return QStringLiteral("FXPak Pro");
+    if (kind_.compare(u"retroarch", Qt::CaseInsensitive) == 0) return QStringLiteral("RetroArch");
     // QUsb2Snes's word for an emulator it reaches by NWA; the device's name starts with the
     // emulator's, "Snes9x - Happy Duck".
-    if (kind_ == u"NWAccess") kind = device_.section(QStringLiteral(" - "), 0, 0).left(40);
-    return tr("%1 through %2").arg(kind, server_);
+    if (kind_ == u"NWAccess") return device_.section(QStringLiteral(" - "), 0, 0).left(40);
+    return kind_;
 }
 
 Problem Usb2SnesProtocol::problem(Kind kind, const QString& account,
@@ -206,7 +210,7 @@ Result<Running> Usb2SnesProtocol::running() {
                 if (name.isString()) devices << name.toString().left(kLongestName);
         }
         if (devices.isEmpty())
-            return problem(Kind::NoGameRunning, QStringLiteral("DeviceList: []"));
+            return problem(Kind::NoDevice, QStringLiteral("DeviceList: []"));
         QString device = devices.first();
         if (devices.size() > 1) {
             if (!devices.contains(chosen_))
@@ -237,7 +241,7 @@ Result<Running> Usb2SnesProtocol::running() {
     kind_ = said.value(1);
     const QString game = said.value(2);
     if (IsFxPak(kind_) && (game.isEmpty() || IsMenu(game)))
-        return problem(Kind::NoGameRunning, running.status);
+        return problem(Kind::NoGameRunning, running.status, machine());
     running.identity = device_ + u'\n' + said.mid(1, 2).join(u'\n');
     running.game = GameName(game);
     if (running.game.isEmpty()) running.game = tr("the running game");

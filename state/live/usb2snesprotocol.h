@@ -54,6 +54,8 @@ public:
 
 private:
     bool connected();
+    // What runs the game, as Info's kind names it: "RetroArch", "FXPak Pro", "Snes9x".
+    QString machine() const;
     bool send(const QString& opcode, const QStringList& operands = {});
     // Waits for the text reply of the request just sent; nothing when none came in time or the
     // server closed the connection.

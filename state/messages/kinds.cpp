@@ -88,6 +88,7 @@ Group GroupOf(Kind kind) {
         case Kind::GameAnswersOddly:
         case Kind::PortHeldByOther:
         case Kind::NoGameRunning:
+        case Kind::NoDevice:
         case Kind::ManyDevices:
         case Kind::OtherSystem:
         case Kind::UnknownStatus:

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringList>
 
 namespace duskvale {
@@ -601,7 +602,16 @@ QString Messages::servedText(const Problem& problem, const QString& game) {
             return tr("%1 offers several devices:\n%2\nLeave only the one that runs Duskvale, "
                       "then open the running game again.")
                 .arg(server, problem.subject);
+        case Kind::NoDevice:
+            return tr("%1 offers no device. Connect the FXPak Pro, or start the emulator with "
+                      "Duskvale, then open the running game again.")
+                .arg(server);
         case Kind::NoGameRunning:
+            if (!problem.subject.isEmpty()) {
+                return tr("The %1 shows its menu: no game runs on it. Start Duskvale on the "
+                          "console, then open the running game again.")
+                    .arg(problem.subject);
+            }
             return tr("%1 runs no game. Start Duskvale, then open the running game again.")
                 .arg(server);
         case Kind::GameSwitched:
@@ -690,9 +700,21 @@ Message Tell(const Problem& problem, const QString& fileName) {
     return {kind, save, {}, problem.account};  // no group comes here: the switch names each
 }
 
+QString KeptText(const QDateTime& kept) {
+    const QLocale locale;
+    const QDateTime local = kept.toLocalTime();
+    //: When a backup was kept: %1 the date, %2 the time, %3 the time zone, as the system
+    //: names them.
+    return Messages::tr("%1 %2 %3")
+        .arg(locale.toString(local.date(), QLocale::ShortFormat),
+             local.time().toString(QStringLiteral("HH:mm:ss")), local.timeZoneAbbreviation());
+}
+
 Message TellChanged(const Problem& problem, const QString& fileName) {
     Message message = Tell(problem, fileName);
     if (IsGameKind(problem.kind)) {
+        // Told while the window follows the game, not in answer to opening it.
+        message.title = Messages::tr("Running Game");
         message.text = Messages::tr(
                            "The running game can no longer be read. %1\n\nThe window keeps the "
                            "values it showed.")

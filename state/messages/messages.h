@@ -7,6 +7,7 @@
 #include "state/fieldmap.h"
 #include "problem.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -23,6 +24,10 @@ struct Message {
 
 // A file's name as the messages quote it, in the system's own separators.
 QString Quoted(const QString& fileName);
+
+// When a backup was kept, as the Backups menu and the questions of putting it back show it: the
+// local date and time, with the zone as the system names it.
+QString KeptText(const QDateTime& kept);
 
 // What the user is told, or asked, of a problem with the named file, or with the running game
 // of that name.

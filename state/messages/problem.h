@@ -117,7 +117,9 @@ enum class Kind {
     GameNotReached,    // the editor's socket failed
     GameAnswersOddly,  // what answers at the port answers nothing as RetroArch does
     PortHeldByOther,   // another account's socket is bound at the port; nothing was sent
-    NoGameRunning,     // RetroArch runs no game
+    NoGameRunning,     // RetroArch runs no game; subject: the device that shows its own menu
+                       // instead (an FXPak Pro), where one does
+    NoDevice,          // a usb2snes server offers no device
     ManyDevices,       // subject: the devices a usb2snes server offers, a line each
     OtherSystem,       // subject: the system RetroArch names
     UnknownStatus,     // RetroArch's answer is none the editor knows
