@@ -104,7 +104,11 @@ bool ListenersByDiagnostics(int family, quint16 port, quint32 self,
     bool finished = false;
     alignas(nlmsghdr) char buffer[32768];
     while (done && !finished) {
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        iovec part{buffer, sizeof buffer};
+        msghdr into{};
+        into.msg_iov = &part;
+        into.msg_iovlen = 1;
+        const ssize_t got = ::recvmsg(fd, &into, 0);
         if (got <= 0) {
             done = false;
             break;
