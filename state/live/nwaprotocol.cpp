@@ -116,6 +116,45 @@ bool NwaProtocol::waitFor(qint64 bytes, const QDeadlineTimer& deadline) {
     return true;
 }
 
+bool NwaProtocol::takeBinary(Reply& reply, const QDeadlineTimer& deadline) {
+    if (!waitFor(5, deadline)) return false;
+    const quint32 size = qFromBigEndian<quint32>(buffer_.constData() + 1);
+    if (size > kLongestReply) {
+        error_ = QStringLiteral("A binary reply of %1 bytes.").arg(size);
+        return false;
+    }
+    if (!waitFor(5 + qint64(size), deadline)) return false;
+    reply.binary = true;
+    reply.bytes = buffer_.mid(5, size);
+    buffer_.remove(0, 5 + qsizetype(size));
+    return true;
+}
+
+bool NwaProtocol::takeText(Reply& reply, const QDeadlineTimer& deadline) {
+    qsizetype end = -1;
+    while ((end = buffer_.indexOf("\n\n")) < 0) {
+        if (buffer_.size() > kLongestReply) {
+            error_ = QStringLiteral("A text reply longer than %1 bytes.").arg(kLongestReply);
+            return false;
+        }
+        if (!waitFor(buffer_.size() + 1, deadline)) return false;
+    }
+    const QByteArray text = buffer_.mid(1, end);
+    buffer_.remove(0, end + 2);
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.isEmpty()) continue;
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) {
+            error_ = QStringLiteral("A text reply line without a key: %1")
+                         .arg(QString::fromUtf8(line.left(80)));
+            return false;
+        }
+        reply.text.push_back({QString::fromUtf8(line.left(colon)).trimmed(),
+                              QString::fromUtf8(line.mid(colon + 1)).trimmed()});
+    }
+    return true;
+}
+
 std::optional<NwaProtocol::Reply> NwaProtocol::ask(const QByteArray& request) {
     const auto lost = [&]() -> std::optional<Reply> {
         socket_.abort();
@@ -136,43 +175,12 @@ std::optional<NwaProtocol::Reply> NwaProtocol::ask(const QByteArray& request) {
     const QDeadlineTimer deadline(timing_.replyMs);
     if (!waitFor(1, deadline)) return lost();
     Reply reply;
-    if (buffer_[0] == '\0') {
-        if (!waitFor(5, deadline)) return lost();
-        const quint32 size = qFromBigEndian<quint32>(buffer_.constData() + 1);
-        if (size > kLongestReply) {
-            error_ = QStringLiteral("A binary reply of %1 bytes.").arg(size);
-            return lost();
-        }
-        if (!waitFor(5 + qint64(size), deadline)) return lost();
-        reply.binary = true;
-        reply.bytes = buffer_.mid(5, size);
-        buffer_.remove(0, 5 + qsizetype(size));
-    } else if (buffer_[0] == '\n') {
-        qsizetype end = -1;
-        while ((end = buffer_.indexOf("\n\n")) < 0) {
-            if (buffer_.size() > kLongestReply) {
-                error_ = QStringLiteral("A text reply longer than %1 bytes.").arg(kLongestReply);
-                return lost();
-            }
-            if (!waitFor(buffer_.size() + 1, deadline)) return lost();
-        }
-        const QByteArray text = buffer_.mid(1, end);
-        buffer_.remove(0, end + 2);
-        for (const QByteArray& line : text.split('\n')) {
-            if (line.isEmpty()) continue;
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0) {
-                error_ = QStringLiteral("A text reply line without a key: %1")
-                             .arg(QString::fromUtf8(line.left(80)));
-                return lost();
-            }
-            reply.text.push_back({QString::fromUtf8(line.left(colon)).trimmed(),
-                                  QString::fromUtf8(line.mid(colon + 1)).trimmed()});
-        }
-    } else {
+    if (buffer_[0] != '\0' && buffer_[0] != '\n') {
         error_ = QStringLiteral("A reply that is neither text nor binary.");
         return lost();
     }
+    if (!(buffer_[0] == '\0' ? takeBinary(reply, deadline) : takeText(reply, deadline)))
+        return lost();
     if (!buffer_.isEmpty()) {
         error_ = QStringLiteral("More came than one reply.");
         return lost();

@@ -57,6 +57,10 @@ private:
     // then the connection is closed, since what comes after could belong to this request.
     std::optional<Reply> ask(const QByteArray& request);
     bool waitFor(qint64 bytes, const QDeadlineTimer& deadline);
+    // The reply in the buffer, binary or text, once it came whole by the deadline; false when it
+    // did not or is none of its form (error_ says why).
+    bool takeBinary(Reply& reply, const QDeadlineTimer& deadline);
+    bool takeText(Reply& reply, const QDeadlineTimer& deadline);
     bool writable() override { return connected(); }
     // What EMULATION_STATUS and GAME_INFO say runs, or why not.
     Result<Running> running() override;

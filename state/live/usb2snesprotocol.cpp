@@ -186,43 +186,53 @@ bool Usb2SnesProtocol::connected() {
     return true;
 }
 
+Result<QStringList> Usb2SnesProtocol::deviceList() {
+    // The list is often empty at first, while the server looks for its devices.
+    QStringList devices;
+    for (int ask = 0; ask < 2 && devices.isEmpty(); ++ask) {
+        if (ask > 0) {
+            QDeadlineTimer pause(timing_.deviceListMs);
+            waitFor([&] { return pause.hasExpired(); });
+        }
+        if (!send(QStringLiteral("DeviceList"))) return unreachable();
+        const std::optional<QJsonArray> list = results();
+        if (!list) return unreachable();
+        for (const QJsonValue& name : *list)
+            if (name.isString()) devices << name.toString().left(kLongestName);
+    }
+    return devices;
+}
+
+Result<QString> Usb2SnesProtocol::attach() {
+    const Result<QStringList> devices = deviceList();
+    if (!devices) return devices.problem();
+    if (devices->isEmpty()) return Problem(Kind::NoDevice, QStringLiteral("DeviceList: []"));
+    QString device = devices->first();
+    if (devices->size() > 1) {
+        if (!devices->contains(chosen_))
+            return Problem(Kind::ManyDevices,
+                           QStringLiteral("DeviceList: %1").arg(devices->join(u", ")),
+                           devices->join(u'\n'));
+        device = chosen_;
+    }
+    if (!send(QStringLiteral("Name"), {QStringLiteral("Duskvale Save State Editor")}) ||
+        !send(QStringLiteral("Attach"), {device}) || !send(QStringLiteral("AppVersion")))
+        return unreachable();
+    const std::optional<QJsonArray> version = results();
+    if (!version) return unreachable();
+    const QString app = version->at(0).toString().left(60);
+    server_ = app.contains(u"QUsb2Snes", Qt::CaseInsensitive) ? QStringLiteral("QUsb2Snes")
+              : app.contains(u"SNI")                           ? QStringLiteral("SNI")
+                                                               : app;
+    return device;
+}
+
 Result<Running> Usb2SnesProtocol::running() {
     if (!connected()) return unreachable();
     if (device_.isEmpty()) {
-        // The list is often empty at first, while the server looks for its devices.
-        QStringList devices;
-        for (int ask = 0; ask < 2 && devices.isEmpty(); ++ask) {
-            if (ask > 0) {
-                QDeadlineTimer pause(timing_.deviceListMs);
-                waitFor([&] { return pause.hasExpired(); });
-            }
-            if (!send(QStringLiteral("DeviceList"))) return unreachable();
-            const std::optional<QJsonArray> list = results();
-            if (!list) return unreachable();
-            for (const QJsonValue& name : *list)
-                if (name.isString()) devices << name.toString().left(kLongestName);
-        }
-        if (devices.isEmpty())
-            return Problem(Kind::NoDevice, QStringLiteral("DeviceList: []"));
-        QString device = devices.first();
-        if (devices.size() > 1) {
-            if (!devices.contains(chosen_))
-                return Problem(Kind::ManyDevices,
-                               QStringLiteral("DeviceList: %1").arg(devices.join(u", ")),
-                               devices.join(u'\n'));
-            device = chosen_;
-        }
-        if (!send(QStringLiteral("Name"), {QStringLiteral("Duskvale Save State Editor")}) ||
-            !send(QStringLiteral("Attach"), {device}) ||
-            !send(QStringLiteral("AppVersion")))
-            return unreachable();
-        const std::optional<QJsonArray> version = results();
-        if (!version) return unreachable();
-        const QString app = version->at(0).toString().left(60);
-        server_ = app.contains(u"QUsb2Snes", Qt::CaseInsensitive) ? QStringLiteral("QUsb2Snes")
-                  : app.contains(u"SNI") ? QStringLiteral("SNI")
-                                         : app;
-        device_ = device;
+        const Result<QString> attached = attach();
+        if (!attached) return attached.problem();
+        device_ = *attached;
     }
     if (!send(QStringLiteral("Info"))) return unreachable();
     const std::optional<QJsonArray> info = results();

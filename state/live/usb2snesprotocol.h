@@ -60,6 +60,11 @@ private:
     bool waitFor(const std::function<bool()>& done);
     // Connected, with a device attached.
     bool writable() override { return connected() && !device_.isEmpty(); }
+    // DeviceList, asked again once when it is empty.
+    Result<QStringList> deviceList();
+    // Names the editor and attaches the server's one device, or the one picked among several,
+    // and asks which server it is: the device.
+    Result<QString> attach();
     // Info, once the server's one device (or the one picked) is attached.
     Result<Running> running() override;
     // One GetAddress of the ranges from the server's copy of work RAM.
