@@ -70,7 +70,7 @@ QString NwaProtocol::via() const {
 
 Problem NwaProtocol::problem(Kind kind, const QString& account, const QString& subject) const {
     Problem found(kind, account, subject);
-    found.number = port_;
+    found.port = port_;
     return found;
 }
 

@@ -175,7 +175,7 @@ QString RetroArchProtocol::access() const {
 Problem RetroArchProtocol::problem(Kind kind, const QString& account,
                                    const QString& subject) const {
     Problem found(kind, account, subject);
-    found.number = port_.port;
+    found.port = port_.port;
     return found;
 }
 

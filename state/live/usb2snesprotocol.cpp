@@ -102,7 +102,7 @@ QString Usb2SnesProtocol::machine() const {
 Problem Usb2SnesProtocol::problem(Kind kind, const QString& account,
                                   const QString& subject) const {
     Problem found(kind, account, subject);
-    found.number = port_;
+    found.port = port_;
     return found;
 }
 
