@@ -1,24 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Open and Save are the one load and save of every place the values live; a place's read gives
 // the eight bytes, its write takes them, and a write that needs the user's yes gives back the
-// question: Process asks it, with no busy pointer, and runs the write again with the answer. A
-// save-state file is such a place through FileSource, below. Its load has StateFile read the
-// whole file and the formats' pipeline (DecodeState) decode it and place the game's work RAM;
-// Open then sets the window's fields in the field map's order, each text set running its change
-// event. A save
-// first turns every field into its byte; a round of the file's write reads and decodes the file
-// again the same way and compares its bytes with what the last load read, asking the user when
-// they differ, and Save Anyway then writes only the fields the user changed. An uncompressed state
-// gets its eight bytes written in place by StateFile; a compressed one, or one whose format keeps
-// the game's memory packed in the content, is packed and encoded anew by the pipeline
-// (EncodeState) and StateFile puts the new file in the old one's place. A step of StateFile that needs the user's yes ends the round
-// with its question, and the next round reads the file anew. Either step may find the file changed
-// once more on its last look, and the question comes again. What the user is told, Process gets
-// from messages.cpp by the problem's kind. What the last load read, and what it decoded to, is kept
-// for that comparison and for telling whether the window holds edits; a save, and the reload after
-// it, that read exactly the bytes last loaded or just written take their content from there instead
-// of decoding the same bytes again. The backups of a state are decoded the same way to show their
-// values, and one is put back as a replacing save of its bytes, which keeps a backup of what it
+// question: Process asks it, with no busy pointer, and runs the write again with the answer
+// (converse). A save-state file is such a place through FileSource (state/files/filesource.h),
+// whose rounds read and decode the file again and compare it with what the last load read, so
+// that Save Anyway writes only the fields the user changed. Open sets the window's fields in
+// the field map's order, each text set running its change event; a save first turns every field
+// into its byte. What the user is told, Process gets from messages.cpp by the problem's kind.
+// What the last load read, and what it decoded to, is kept for that comparison and for telling
+// whether the window holds edits; a save, and the reload after it, that read exactly the bytes
+// last loaded or just written take their content from there instead of decoding the same bytes
+// again. The backups of a state are decoded the same way to show their values, and one is put
+// back (BackupSource) as a replacing save of its bytes, which keeps a backup of what it
 // replaces.
 #include "process.h"
 
@@ -48,26 +41,27 @@ private:
     EditorView& view_;
 };
 
+// The place's name as the messages and the loaded values give it: a running game the server
+// names not is "the running game".
+QString NameOf(const ValueSource& source) {
+    return source.live() ? GameName(source.name()) : source.name();
+}
+
 }  // namespace
 
 Process::Process(EditorView& view, FileAccess& files, Backups backups)
     : view_(view), stateFile_(files, std::move(backups)) {}
 
-Result<Process::Read> Process::readState(const QString& fileName, const Known& known) {
-    Result<StateFile::Contents> contents = stateFile_.read(fileName);
-    if (!contents) return contents.problem();
-    return decodeState(std::move(contents->raw), known);
-}
-
-Result<Process::Read> Process::decodeState(QByteArray raw, const Known& known) const {
-    Refusable<Read> state = DecodeState(std::move(raw), known);
-    if (!state) return ProblemOf(state.problem());
-    return std::move(*state);
-}
-
-
 Process::Known Process::lastLoaded() const {
     return loaded_ ? Known{loaded_->raw, loaded_->content} : Known{};
+}
+
+FileSource Process::saving(const QString& fileName) {
+    SaveBasis basis;
+    basis.checks = loaded_.has_value();
+    basis.expected = basis.checks && loaded_->path == fileName ? loaded_->raw : QByteArray();
+    basis.known = lastLoaded();
+    return FileSource(stateFile_, fileName, Known{}, std::move(basis));
 }
 
 bool Process::report(const Message& message) {
@@ -75,118 +69,13 @@ bool Process::report(const Message& message) {
     return false;
 }
 
-// What a file's save builds on across its rounds: the file the name leads to; the bytes last
-// loaded, then those the user was asked about and answered Save Anyway for (bytes that differ
-// from them are always asked about again); whether another program wrote meanwhile; and the
-// bytes and content the save wrote, which the read after it starts from.
-struct Process::Round {
-    bool started = false;
-    QString target;
-    bool checks = false;
-    QByteArray expected;
-    QByteArray asked;
-    bool changedMeanwhile = false;
-    Known written;
-};
-
-// A save-state file as a place of the values: its read is the load's, its write a round of the
-// file steps of a save. The content a write left is what the read after it starts from.
-class Process::FileSource final : public ValueSource {
-public:
-    FileSource(Process& process, const QString& fileName, Known known = {})
-        : process_(process), name_(fileName), known_(std::move(known)) {}
-    QString name() const override { return name_; }
-    bool live() const override { return false; }
-    Result<Values> read() override {
-        Result<Read> state = process_.readState(name_, known_);
-        if (!state) return state.problem();
-        Values values;
-        for (const FieldSpec& spec : kFields) {
-            values.stored[Index(spec.field)] =
-                static_cast<std::uint8_t>(state->memory()[state->offsetOf(spec.address)]);
-        }
-        values.format = state->placement.format;
-        values.raw = std::move(state->raw);
-        values.content = state->content;
-        process_.stateFile_.setOpenFile(name_);
-        return values;
-    }
-    Outcome write(const Bytes& bytes, const Fields& edited, const Answers& answers) override {
-        Outcome outcome = process_.writeFile(name_, bytes, edited, answers, round_);
-        if (outcome.is == Outcome::Is::Written) known_ = round_.written;
-        return outcome;
-    }
-
-private:
-    Process& process_;
-    QString name_;
-    Known known_;
-    Round round_;
-};
-
-// A backup put back in its state's place, as a write like any other: each write reads the state
-// it replaces, keeps it as a backup and puts the backup's bytes in its place.
-class Process::BackupSource final : public ValueSource {
-public:
-    BackupSource(Process& process, const QString& fileName, const QString& target,
-                 const QByteArray& raw)
-        : process_(process), name_(fileName), target_(target), raw_(raw) {}
-    QString name() const override { return name_; }
-    bool live() const override { return false; }
-    Result<Values> read() override { return FileSource(process_, name_).read(); }
-    Outcome write(const Bytes&, const Fields&, const Answers& answers) override {
-        StateFile& file = process_.stateFile_;
-        Outcome outcome;
-        StateFile::Contents now;
-        FileStatus status;
-        QString why;
-        // An emptied state is put back all the same; one that cannot be read is not.
-        const bool found = file.files().statusOf(target_, status, why);
-        if (!found) qCDebug(lcFiles) << "Read to be put back all the same:" << target_ << why;
-        if (!found || !status.regular || status.size != 0) {
-            Result<StateFile::Contents> read = file.read(target_);
-            if (!read) {
-                outcome.problem = Problem(Kind::NotReadForPutBack, Account(read.problem()));
-                return outcome;
-            }
-            now = std::move(*read);
-        }
-        // What it replaces is kept first, whatever this run kept before.
-        file.backUpAgain(target_);
-        const StateFile::Outcome put =
-            file.replace(target_, now.raw, raw_, Kind::ReplacesFromBackup, {}, answers);
-        outcome.problem = put.problem;
-        switch (put.is) {
-            case StateFile::Outcome::Is::Written:
-                outcome.is = Outcome::Is::Written;
-                break;
-            case StateFile::Outcome::Is::Asks:
-                outcome.is = Outcome::Is::Asks;
-                break;
-            case StateFile::Outcome::Is::Changed:
-                outcome.is = Outcome::Is::Changed;
-                break;
-            case StateFile::Outcome::Is::Failed:
-                outcome.is = Outcome::Is::Failed;
-                break;
-        }
-        return outcome;
-    }
-
-private:
-    Process& process_;
-    QString name_;
-    QString target_;
-    QByteArray raw_;
-};
-
 bool Process::LoadState(const QString& fileName, Notice notice) {
     return load(fileName, notice, Known{});
 }
 
 bool Process::load(const QString& fileName, Notice notice, const Known& known) {
     if (fileName.isEmpty()) return false;
-    FileSource file(*this, fileName, known);
+    FileSource file(stateFile_, fileName, known);
     return Open(file, notice);
 }
 
@@ -201,13 +90,13 @@ bool Process::Open(ValueSource& source, Notice notice) {
             busy.reset();
             const QStringList devices = values.problem().subject.split(u'\n');
             const std::optional<qsizetype> picked =
-                view_.pickOne(TellPickDevice(values.problem(), source.name()), devices);
+                view_.pickOne(TellPickDevice(values.problem(), NameOf(source)), devices);
             // Cancelled: nothing opens, and there is nothing more to tell.
             if (!picked || *picked < 0 || *picked >= devices.size()) return false;
             busy.emplace(view_);
             if (source.choose(devices[*picked])) values = source.read();
         }
-        const bool same = values && loaded_ && loaded_->path == source.name() &&
+        const bool same = values && loaded_ && loaded_->path == NameOf(source) &&
                           loaded_->stored == values->stored && shownValues() == loaded_->shown;
         if (!values) {
             problem = values.problem();
@@ -216,33 +105,13 @@ bool Process::Open(ValueSource& source, Notice notice) {
             loaded_->content = std::move(values->content);
             loaded_->format = values->format;
         } else {
-            Loaded loaded{source.name(),
-                          source.live(),
-                          std::move(values->raw),
-                          values->content,
-                          values->format,
-                          values->stored,
-                          {},
-                          {}};
-            for (const FieldSpec& spec : kFields) {
-                const std::uint8_t byte = values->stored[Index(spec.field)];
-                if (spec.kind == FieldKind::Text) {
-                    view_.setText(spec.field, ByteToText(spec.field, byte));
-                } else if (byte < spec.entries.size()) {
-                    view_.setSelectedIndex(spec.field, byte);
-                } else {
-                    view_.setSelectedIndex(spec.field, -1);
-                    loaded.unknown[Index(spec.field)] = true;
-                }
-            }
-            loaded.shown = shownValues();
-            loaded_ = std::move(loaded);
+            loaded_ = show(source, std::move(*values));
         }
     }
 
     if (problem) {
-        if (notice == Notice::Show) report(Tell(*problem, source.name()));
-        if (notice == Notice::Changed) report(TellChanged(*problem, source.name()));
+        if (notice == Notice::Show) report(Tell(*problem, NameOf(source)));
+        if (notice == Notice::Changed) report(TellChanged(*problem, NameOf(source)));
         return false;
     }
     // A quiet reload tells nothing: the values it holds are told at the next load the user asks
@@ -251,6 +120,30 @@ bool Process::Open(ValueSource& source, Notice notice) {
     const std::vector<OddValue> odd = oddValues(*loaded_);
     if (!odd.empty()) report(TellValues(loaded_->path, odd, loaded_->live));
     return true;
+}
+
+Process::Loaded Process::show(const ValueSource& source, ValueSource::Values values) {
+    Loaded loaded{NameOf(source),
+                  source.live(),
+                  std::move(values.raw),
+                  std::move(values.content),
+                  values.format,
+                  values.stored,
+                  {},
+                  {}};
+    for (const FieldSpec& spec : kFields) {
+        const std::uint8_t byte = values.stored[Index(spec.field)];
+        if (spec.kind == FieldKind::Text) {
+            view_.setText(spec.field, ByteToText(spec.field, byte));
+        } else if (byte < spec.entries.size()) {
+            view_.setSelectedIndex(spec.field, byte);
+        } else {
+            view_.setSelectedIndex(spec.field, -1);
+            loaded.unknown[Index(spec.field)] = true;
+        }
+    }
+    loaded.shown = shownValues();
+    return loaded;
 }
 
 std::vector<OddValue> Process::oddValues(const Loaded& loaded) {
@@ -275,7 +168,7 @@ std::vector<OddValue> Process::oddValues(const Loaded& loaded) {
 }
 
 Result<Process::Bytes> Process::fieldBytes(const ValueSource& source) const {
-    const bool keepsUnknown = loaded_ && loaded_->path == source.name();
+    const bool keepsUnknown = loaded_ && loaded_->path == NameOf(source);
     Bytes bytes;
     std::vector<Problem> problems;
     for (const FieldSpec& spec : kFields) {
@@ -315,7 +208,7 @@ Result<Process::Bytes> Process::fieldBytes(const ValueSource& source) const {
 ValueSource::Fields Process::editedFields(const ValueSource& source) const {
     ValueSource::Fields edited;
     edited.fill(true);
-    return loaded_ && loaded_->path == source.name() ? EditedFields() : edited;
+    return loaded_ && loaded_->path == NameOf(source) ? EditedFields() : edited;
 }
 
 ValueSource::Fields Process::EditedFields() const {
@@ -348,12 +241,12 @@ bool Process::holdsOddValues() const {
 
 bool Process::SaveState(const QString& fileName) {
     if (fileName.isEmpty()) return false;
-    FileSource file(*this, fileName);
+    FileSource file = saving(fileName);
     return Save(file);
 }
 
 bool Process::Save(ValueSource& source) {
-    const QString name = source.name();
+    const QString name = NameOf(source);
     const Result<Bytes> bytes = fieldBytes(source);
     if (!bytes) {
         report(Tell(bytes.problem(), name));
@@ -447,92 +340,6 @@ std::optional<ValueSource::Outcome> Process::converse(ValueSource& source, const
     }
 }
 
-ValueSource::Outcome Process::writeFile(const QString& fileName, const Bytes& bytes,
-                                        const ValueSource::Fields& edited,
-                                        const ValueSource::Answers& answers, Round& round) {
-    using Outcome = ValueSource::Outcome;
-    const auto ended = [](Outcome::Is is, std::optional<Problem> problem) {
-        Outcome outcome;
-        outcome.is = is;
-        outcome.problem = std::move(problem);
-        return outcome;
-    };
-    if (!round.started) {
-        // Everything is done on the file the name finally leads to; the messages name it as the
-        // user knows it.
-        const Result<QString> target = stateFile_.target(fileName);
-        if (!target) return ended(Outcome::Is::Failed, target.problem());
-        round.started = true;
-        round.target = *target;
-        round.checks = loaded_.has_value();
-        round.expected = round.checks && loaded_->path == fileName ? loaded_->raw : QByteArray();
-    }
-    Result<Read> state = readState(round.target, lastLoaded());
-    if (!state) {
-        // Told as a save that was not made, with what the read found as its account.
-        Problem problem = state.problem();
-        problem.parts = {problem.kind};
-        problem.kind = Kind::NotReadForSave;
-        return ended(Outcome::Is::Failed, problem);
-    }
-    if (round.changedMeanwhile || (round.checks && state->raw != round.expected)) {
-        if (!answers.contains(Kind::ChangedOnDisk) || state->raw != round.asked) {
-            round.asked = state->raw;
-            Problem question(Kind::ChangedOnDisk);
-            for (const FieldSpec& spec : kFields)
-                if (edited[Index(spec.field)]) question.fields << spec.field;
-            return ended(Outcome::Is::Asks, question);
-        }
-        round.expected = state->raw;
-        round.changedMeanwhile = false;
-    }
-
-    // Built on a state the emulator saved since the load, the save writes only the user's
-    // changes.
-    Bytes writing = bytes;
-    if (answers.contains(Kind::ChangedOnDisk)) {
-        for (const FieldSpec& spec : kFields)
-            if (!edited[Index(spec.field)]) writing[Index(spec.field)].reset();
-    }
-    QByteArray memory = state->memory();
-    StateFile::Edits edits;
-    for (const FieldSpec& spec : kFields) {
-        if (const auto& byte = writing[Index(spec.field)]) {
-            const qint64 offset = state->offsetOf(spec.address);
-            memory[offset] = char(*byte);
-            edits.emplace_back(offset, char(*byte));
-        }
-    }
-    StateFile::Outcome outcome;
-    Known written;
-    if (state->inPlace()) {
-        outcome = stateFile_.writeInPlace(round.target, state->raw, edits, answers);
-    } else {
-        Refusable<Known> encoded = EncodeState(*state, memory);
-        if (!encoded) return ended(Outcome::Is::Failed, ProblemOf(encoded.problem()));
-        outcome = stateFile_.replace(
-            round.target, state->raw, encoded->raw,
-            state->codec->inPlace() ? Kind::ReplacesPacked : Kind::ReplacesCompressed,
-            state->codec->name(), answers);
-        written = std::move(*encoded);
-    }
-    switch (outcome.is) {
-        case StateFile::Outcome::Is::Changed:
-            round.changedMeanwhile = true;
-            return ended(Outcome::Is::Changed, std::nullopt);
-        case StateFile::Outcome::Is::Asks:
-            return ended(Outcome::Is::Asks, outcome.problem);
-        case StateFile::Outcome::Is::Failed:
-            return ended(Outcome::Is::Failed, outcome.problem);
-        case StateFile::Outcome::Is::Written:
-            break;
-    }
-    round.written = std::move(written);
-    Outcome done = ended(Outcome::Is::Written, outcome.problem);
-    done.wrote = writing;
-    return done;
-}
-
 void Process::ClampText(Field field, std::int16_t limit) {
     if (ReadNumber(view_.text(field)) > limit) view_.setText(field, QString::number(limit));
     const int lowest = SmallestStored(field);
@@ -578,10 +385,10 @@ std::vector<Process::Backup> Process::BackupsOf(const QString& fileName, QString
         Backup backup{std::move(copy), {}, {}, {}};
         QByteArray raw;
         QString unread;
-        const Result<Read> state =
+        const Result<DecodedState> state =
             stateFile_.backups().read(stateFile_.files(), target, backup.copy, raw, unread)
-                ? decodeState(std::move(raw), lastLoaded())
-                : Result<Read>(Problem(Kind::Unreadable, unread));
+                ? DecodeBytes(std::move(raw), lastLoaded())
+                : Result<DecodedState>(Problem(Kind::Unreadable, unread));
         if (!state) {
             backup.problem = Account(state.problem());
         } else {
@@ -617,15 +424,15 @@ bool Process::RestoreBackup(const QString& fileName, const Backups::Copy& copy) 
     QString unread;
     if (!stateFile_.backups().read(stateFile_.files(), *target, copy, raw, unread))
         return report(Problem(Kind::BackupUnreadable, unread, kept));
-    const Result<Read> backup = decodeState(std::move(raw), Known{});
+    const Result<DecodedState> backup = DecodeBytes(std::move(raw), Known{});
     if (!backup) {
         Problem problem(Kind::BackupNotAState, Account(backup.problem()), kept);
         return report(problem);
     }
     Problem question(Kind::ConfirmPutBack, {}, kept);
-    question.number = HasEdits() ? 1 : 0;
+    question.dropsEdits = HasEdits();
     if (!view_.confirmReplace(TellPutBack(question, fileName))) return false;
-    BackupSource putBack(*this, fileName, *target, backup->raw);
+    BackupSource putBack(stateFile_, fileName, *target, backup->raw);
     const auto tell = [&](const Problem& problem) { return TellPutBack(problem, fileName); };
     const std::optional<ValueSource::Outcome> outcome =
         converse(putBack, {}, {}, tell, Kind::KeptChangingWhilePuttingBack);

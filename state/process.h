@@ -14,6 +14,7 @@
 #include "editorview.h"
 #include "fieldmap.h"
 #include "state/files/fileaccess.h"
+#include "state/files/filesource.h"
 #include "state/formats/pipeline.h"
 #include "state/messages/messages.h"
 #include "state/messages/problem.h"
@@ -99,13 +100,6 @@ public:
 
 private:
     using Bytes = ValueSource::Bytes;
-    // A save-state file as a place of the values.
-    class FileSource;
-    // A backup put back in its state's place, as a place the values are written to.
-    class BackupSource;
-    // A save state as read from disk: the file's bytes, what they decode to, and where the
-    // game's memory lies in that content.
-    using Read = DecodedState;
     // Bytes this Process has already decoded, or has just written and read back, with their
     // content; a file that reads as exactly these bytes is not decoded again.
     using Known = KnownState;
@@ -126,8 +120,6 @@ private:
         std::array<bool, kFields.size()> unknown{};
     };
 
-    Result<Read> readState(const QString& fileName, const Known& known);
-    Result<Read> decodeState(QByteArray raw, const Known& known) const;
     // The byte of every field, or the problem of the first field that has none, with those of
     // the other fields that have none among its others. A list whose stored byte is no entry's
     // keeps it, without a selection, in the place it was loaded from.
@@ -137,6 +129,8 @@ private:
     ValueSource::Fields editedFields(const ValueSource& source) const;
     bool holdsOddValues() const;
     Known lastLoaded() const;
+    // A save's file as the place it writes, built on what the window last loaded.
+    FileSource saving(const QString& fileName);
     bool load(const QString& fileName, Notice notice, const Known& known);
     // The one ask-and-retry dialogue of every write, a file's Save, a running game's and a
     // backup put back: it runs the write, asks each question the write gives back (told by tell)
@@ -147,14 +141,9 @@ private:
     std::optional<ValueSource::Outcome> converse(ValueSource& source, const Bytes& bytes,
                                                  const ValueSource::Fields& edited,
                                                  const Teller& tell, Kind keptChanging);
-    // What a file's save builds on across its rounds, and what it wrote.
-    struct Round;
-    // One round of a file's save: the file read and decoded again, compared with the bytes the
-    // save builds on, and written; a question stops it before anything is written.
-    ValueSource::Outcome writeFile(const QString& fileName, const Bytes& bytes,
-                                   const ValueSource::Fields& edited,
-                                   const ValueSource::Answers& answers, Round& round);
     Shown shownValues() const;
+    // Sets the window's fields to the values read from source, in the field map's order.
+    Loaded show(const ValueSource& source, ValueSource::Values values);
     // The values the user should be told of, that they were not told of before for this file.
     std::vector<OddValue> oddValues(const Loaded& loaded);
     bool report(const Message& message);

@@ -300,20 +300,12 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
         <source>emulator network access</source>
         <translation>Emulator Network Access</translation>
     </message>
-    <message>
-        <source>the running game</source>
-        <translation>das laufende Spiel</translation>
-    </message>
 </context>
 <context>
     <name>RetroArchProtocol</name>
     <message>
         <source>RetroArch %1 at port %2, by the core&apos;s %3</source>
         <translation>RetroArch %1 am Port %2, über %3 des Cores</translation>
-    </message>
-    <message>
-        <source>the running game</source>
-        <translation>das laufende Spiel</translation>
     </message>
 </context>
 <context>
@@ -337,10 +329,6 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     <message>
         <source>%1 through %2</source>
         <translation>%1 mit %2</translation>
-    </message>
-    <message>
-        <source>the running game</source>
-        <translation>das laufende Spiel</translation>
     </message>
     <message>
         <source>%1 at port %2</source>
@@ -995,6 +983,19 @@ Nothing was written.</source>
 Es wurde nichts geschrieben.</translation>
     </message>
     <message>
+        <source>A value in the window cannot be saved.
+
+Nothing was written.</source>
+        <translation>Ein Wert im Fenster kann nicht gespeichert werden.
+
+Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>A value in the window cannot be saved.</source>
+        <extracomment>A line of the list of values that cannot be saved, for a value the editor cannot name.</extracomment>
+        <translation>Ein Wert im Fenster kann nicht gespeichert werden.</translation>
+    </message>
+    <message>
         <source>%1 is empty: type a number from %2 to %3.</source>
         <extracomment>A line of the list of values that cannot be saved.</extracomment>
         <translation>Das Feld %1 ist leer: Geben Sie eine Zahl von %2 bis %3 ein.</translation>
@@ -1087,6 +1088,11 @@ Ohne diese Kopie speichern?</translation>
     <message>
         <source>The usb2snes server</source>
         <translation>Der usb2snes-Server</translation>
+    </message>
+    <message>
+        <source>the running game</source>
+        <extracomment>What a running game is called where its server gives no name.</extracomment>
+        <translation>das laufende Spiel</translation>
     </message>
 </context>
 <context>

@@ -18,6 +18,7 @@
 #include "backups.h"
 #include "fileaccess.h"
 #include "state/messages/problem.h"
+#include "state/valuesource.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -51,17 +52,10 @@ public:
 
     // What a write step came to. A step that needs the user's yes writes nothing and gives the
     // question; asked again with the question's kind among the answers, it goes on past it.
-    struct Outcome {
-        enum class Is {
-            Written,  // problem: what the user should still know, if anything
-            Changed,  // the file no longer holds what the save started from; nothing was written
-            Asks,     // problem: the question; nothing was written
-            Failed,   // problem: what failed, and whether anything was written
-        } is = Is::Failed;
-        std::optional<Problem> problem;
-    };
+    // Changed: the file no longer holds what the save started from; nothing was written.
+    using Outcome = ValueSource::Outcome;
     // The kinds of the questions the user said yes to for this save.
-    using Answers = QList<Kind>;
+    using Answers = ValueSource::Answers;
 
     // target is what target() gave; expected the bytes the save was built on. Offsets and bytes
     // to write:
