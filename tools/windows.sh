@@ -208,7 +208,8 @@ if [ "$stage" = test ]; then
             WINEPREFIX=$wine_home/live wineserver -k >/dev/null 2>&1 || true
             [ $status = 0 ] || [ $status = 77 ] ||
                 { echo "the running game under Wine failed ($script.sh window)" >&2; exit 1; }
-            echo "The running game under Wine ($script.sh window) took $(($(date +%s) - started)) s" >&2
+            [ $status = 77 ] ||
+                echo "The running game under Wine ($script.sh window) took $(($(date +%s) - started)) s" >&2
         done
     else
         echo "No round trips' tools in $tools (the normal build's): the running game under Wine is not tried" >&2
