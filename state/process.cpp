@@ -428,7 +428,7 @@ bool Process::RestoreBackup(const QString& fileName, const Backups::Copy& copy) 
         return report(problem);
     }
     Problem question(Kind::ConfirmPutBack, {}, kept);
-    question.number = HasEdits() ? 1 : 0;
+    question.dropsEdits = HasEdits();
     if (!view_.confirmReplace(TellPutBack(question, fileName))) return false;
     BackupSource putBack(stateFile_, fileName, *target, backup->raw);
     const auto tell = [&](const Problem& problem) { return TellPutBack(problem, fileName); };

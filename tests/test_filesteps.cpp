@@ -89,7 +89,7 @@ private Q_SLOTS:
             file, original, raw, Kind::ReplacesCompressed, QStringLiteral("gzip"), {});
         QCOMPARE(asked.is, Is::Asks);
         QCOMPARE(asked.problem->kind, Kind::HardLinks);
-        QCOMPARE(asked.problem->number, qint64(2));
+        QCOMPARE(asked.problem->names, qint64(2));
         QCOMPARE(asked.problem->subject, QStringLiteral("gzip"));
         QCOMPARE(ReadFile(file), original);
         // No new file was left beside it.

@@ -539,7 +539,7 @@ void TestLiveGame::nothingListening() {
     // The system says at once that nothing listens: one datagram, no tries waited out.
     QCOMPARE(Protocol(game).client().sent(), 1);
     QCOMPARE(values.problem().kind, Kind::GameNotAnswering);
-    QCOMPARE(values.problem().number, port);
+    QCOMPARE(values.problem().port, port);
     QVERIFY(values.problem().subject.isEmpty());
 }
 
@@ -578,7 +578,7 @@ void TestLiveGame::anotherProgramAtThePort() {
     close(fd);
     QVERIFY(!values);
     QCOMPARE(values.problem().kind, Kind::GameAnswersOddly);
-    QCOMPARE(values.problem().number, where.port);
+    QCOMPARE(values.problem().port, where.port);
 }
 
 void TestLiveGame::faultyReplies_data() {

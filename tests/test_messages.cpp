@@ -25,18 +25,40 @@ struct Row {
     Message expected;
 };
 
-Problem With(Kind kind, const QString& account = {}, const QString& subject = {}, qint64 number = 0,
+Problem With(Kind kind, const QString& account = {}, const QString& subject = {},
              QList<Kind> parts = {}) {
     Problem problem(kind, account, subject);
-    problem.number = number;
     problem.parts = std::move(parts);
+    return problem;
+}
+
+// A problem of the running game looked for at RetroArch's port.
+Problem AtPort(Kind kind, const QString& account = {}, const QString& subject = {},
+               QList<Kind> parts = {}) {
+    Problem problem = With(kind, account, subject, std::move(parts));
+    problem.port = 55355;
+    return problem;
+}
+
+// A put-back asked while the window holds edits.
+Problem DroppingEdits() {
+    Problem problem = With(Kind::ConfirmPutBack, {}, QStringLiteral("2026-12-24"));
+    problem.dropsEdits = true;
+    return problem;
+}
+
+// A save that replaces a file of several names.
+Problem Linked(qint64 names, const QString& subject, QList<Kind> parts = {}) {
+    Problem problem = With(Kind::HardLinks, {}, subject, std::move(parts));
+    problem.names = names;
     return problem;
 }
 
 // A problem of a running game that another server than RetroArch serves.
 Problem Served(Kind kind, const QString& account = {}, const QString& subject = {},
                QList<Kind> parts = {}) {
-    Problem problem = With(kind, account, subject, 23074, std::move(parts));
+    Problem problem = With(kind, account, subject, std::move(parts));
+    problem.port = 23074;
     problem.server = QStringLiteral("The usb2snes server");
     problem.turnOn = QStringLiteral("Start QUsb2Snes or SNI.");
     return problem;
@@ -264,7 +286,7 @@ const std::vector<Row>& Rows() {
                              "save here again."),
               QStringLiteral("gone"))},
         {"not read for the save",
-         Tell(With(Kind::NotReadForSave, {}, QString(), 0, {Kind::Unknown}), kFile),
+         Tell(With(Kind::NotReadForSave, {}, QString(), {Kind::Unknown}), kFile),
          Save(Kind::NotReadForSave,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved: read again "
                              "to be written, it no longer opens as a save state (Show Details "
@@ -306,7 +328,7 @@ const std::vector<Row>& Rows() {
 #ifndef Q_OS_WIN  // where the command is chmod
         {"not opened for writing: read-only",
          Tell(With(Kind::NotOpenedForWrite, QStringLiteral("EACCES"),
-                   QStringLiteral("/games/it's.zst"), 0, {Kind::FileReadOnly}),
+                   QStringLiteral("/games/it's.zst"), {Kind::FileReadOnly}),
               kFile),
          Save(Kind::NotOpenedForWrite,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be opened for "
@@ -318,7 +340,7 @@ const std::vector<Row>& Rows() {
 #endif
         {"not opened for writing: another owner",
          Tell(With(Kind::NotOpenedForWrite, QStringLiteral("EACCES"),
-                   QStringLiteral("/games/slot.zst"), 0, {Kind::OwnedByOther}),
+                   QStringLiteral("/games/slot.zst"), {Kind::OwnedByOther}),
               kFile),
          Save(Kind::NotOpenedForWrite,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be opened for "
@@ -330,7 +352,7 @@ const std::vector<Row>& Rows() {
               QStringLiteral("EACCES"))},
         {"not opened for writing: vanished",
          Tell(With(Kind::NotOpenedForWrite, QStringLiteral("ENOENT"),
-                   QStringLiteral("/games/slot.zst"), 0, {Kind::FileVanished}),
+                   QStringLiteral("/games/slot.zst"), {Kind::FileVanished}),
               kFile),
          Save(Kind::NotOpenedForWrite,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be opened for "
@@ -400,7 +422,7 @@ const std::vector<Row>& Rows() {
                              "and that the disk has room, then save again."),
               QStringLiteral("EROFS"))},
         {"no new file: the folder",
-         Tell(With(Kind::NoNewFile, QStringLiteral("EACCES"), QStringLiteral("/games"), 0,
+         Tell(With(Kind::NoNewFile, QStringLiteral("EACCES"), QStringLiteral("/games"),
                    {Kind::FolderNotWritable}),
               kFile),
          Save(Kind::NoNewFile,
@@ -423,7 +445,7 @@ const std::vector<Row>& Rows() {
               QStringLiteral("EACCES"))},
         {"left as it was: the disk full",
          Tell(With(Kind::LeftAsItWas, QStringLiteral("ENOSPC"), QStringLiteral("/games/slot.zst"),
-                   0, {Kind::DiskFull}),
+                   {Kind::DiskFull}),
               kFile),
          Save(Kind::LeftAsItWas,
               QStringLiteral("\u201C/games/states/slot.zst\u201D could not be saved. The file was "
@@ -465,7 +487,7 @@ const std::vector<Row>& Rows() {
               QStringLiteral("EIO"))},
         // The store's reason as a sentence of the user's language, the system's in the details.
         {"no backup: no store",
-         Tell(With(Kind::NoBackup, QStringLiteral("no home"), {}, 0, {Kind::NoBackupStore}), kFile),
+         Tell(With(Kind::NoBackup, QStringLiteral("no home"), {}, {Kind::NoBackupStore}), kFile),
          Save(Kind::NoBackup,
               QStringLiteral("A copy of \u201C/games/states/slot.zst\u201D as it is now could not "
                              "be kept before saving: there is no folder for backups, as your home "
@@ -473,7 +495,7 @@ const std::vector<Row>& Rows() {
                              "copy?"),
               QStringLiteral("no home"))},
         {"no backup: the store unusable",
-         Tell(With(Kind::NoBackup, QStringLiteral("a link"), {}, 0, {Kind::BackupStoreUnusable}),
+         Tell(With(Kind::NoBackup, QStringLiteral("a link"), {}, {Kind::BackupStoreUnusable}),
               kFile),
          Save(Kind::NoBackup,
               QStringLiteral("A copy of \u201C/games/states/slot.zst\u201D as it is now could not "
@@ -482,13 +504,13 @@ const std::vector<Row>& Rows() {
                              "says what is wrong with it).\n\nSave it without that copy?"),
               QStringLiteral("a link"))},
         {"no backup: the disk full",
-         Tell(With(Kind::NoBackup, QStringLiteral("ENOSPC"), {}, 0, {Kind::DiskFull}), kFile),
+         Tell(With(Kind::NoBackup, QStringLiteral("ENOSPC"), {}, {Kind::DiskFull}), kFile),
          Save(Kind::NoBackup,
               QStringLiteral("A copy of \u201C/games/states/slot.zst\u201D as it is now could not "
                              "be kept before saving: the disk that holds the backups is "
                              "full.\n\nSave it without that copy?"),
               QStringLiteral("ENOSPC"))},
-        {"hard links", Tell(With(Kind::HardLinks, {}, QStringLiteral("gzip"), 2), kFile),
+        {"hard links", Tell(Linked(2, QStringLiteral("gzip")), kFile),
          Save(Kind::HardLinks,
               QStringLiteral("\u201C/games/states/slot.zst\u201D is gzip-compressed, so Save "
                              "writes it as a new file and puts it in the old one's place.\n\nThe "
@@ -497,7 +519,7 @@ const std::vector<Row>& Rows() {
                              "all the same?"))},
         {"loses metadata, memory packed",
          Tell(With(Kind::LosesMetadata, QStringLiteral("owner: EPERM; attributes: ENOTSUP"), {},
-                   0, {Kind::ReplacesPacked, Kind::LosesOwner, Kind::LosesAttributes}),
+                   {Kind::ReplacesPacked, Kind::LosesOwner, Kind::LosesAttributes}),
               kFile),
          Save(Kind::LosesMetadata,
               QStringLiteral("\u201C/games/states/slot.zst\u201D keeps the game's memory "
@@ -508,7 +530,7 @@ const std::vector<Row>& Rows() {
                              "ENOTSUP)\n\nSave it all the same?"))},
         {"loses access list and permissions",
          Tell(With(Kind::LosesMetadata, QStringLiteral("access list: EOPNOTSUPP"),
-                   QStringLiteral("RZIP"), 0,
+                   QStringLiteral("RZIP"),
                    {Kind::ReplacesCompressed, Kind::LosesAccessList, Kind::LosesPermissions}),
               kFile),
          Save(Kind::LosesMetadata,
@@ -573,8 +595,7 @@ const std::vector<Row>& Rows() {
                          "2026-12-24?\n\nThe state as it is now is kept as a backup first."),
           {}}},
         {"put back, dropping edits?",
-         duskvale::TellPutBack(With(Kind::ConfirmPutBack, {}, QStringLiteral("2026-12-24"), 1),
-                               kFile),
+         duskvale::TellPutBack(DroppingEdits(), kFile),
          {Kind::ConfirmPutBack, QStringLiteral("Put Back"),
           QStringLiteral("Put back the backup of \u201C/games/states/slot.zst\u201D kept at "
                          "2026-12-24?\n\nThe state as it is now is kept as a backup first, and "
@@ -582,7 +603,7 @@ const std::vector<Row>& Rows() {
           {}}},
         {"put back over hard links",
          duskvale::TellPutBack(
-             With(Kind::HardLinks, {}, {}, 3, {Kind::ReplacesFromBackup}), kFile),
+             Linked(3, {}, {Kind::ReplacesFromBackup}), kFile),
          {Kind::HardLinks, QStringLiteral("Put Back"),
           QStringLiteral("\u201C/games/states/slot.zst\u201D is put back from a backup, so Save "
                          "writes it as a new file and puts it in the old one's place.\n\nThe "
@@ -630,7 +651,7 @@ const std::vector<Row>& Rows() {
           {}}},
 
         {"another program at the port",
-         Tell(With(Kind::GameAnswersOddly, kPortAccount, {}, 55355), {}),
+         Tell(AtPort(Kind::GameAnswersOddly, kPortAccount), {}),
          Game(Kind::GameAnswersOddly,
               QStringLiteral("Something answers at port 55355 on this computer, but not as "
                              "RetroArch does: another program may be using the port. Close that "
@@ -645,25 +666,25 @@ const std::vector<Row>& Rows() {
                          "first."),
           {}}},
 
-        {"game not answering", Tell(With(Kind::GameNotAnswering, kPortAccount, {}, 55355), {}),
+        {"game not answering", Tell(AtPort(Kind::GameNotAnswering, kPortAccount), {}),
          Game(Kind::GameNotAnswering, kNotAnswering, kPortAccount)},
         {"game not answering, commands off",
-         Tell(With(Kind::GameNotAnswering, kPortAccount,
-                   QStringLiteral("/home/p/.config/retroarch/retroarch.cfg"), 55355),
+         Tell(AtPort(Kind::GameNotAnswering, kPortAccount,
+                   QStringLiteral("/home/p/.config/retroarch/retroarch.cfg")),
               {}),
          Game(Kind::GameNotAnswering,
               kNotAnswering + QStringLiteral(" \u201C/home/p/.config/retroarch/retroarch.cfg"
                                              "\u201D has them turned off."),
               kPortAccount)},
-        {"game not reached", Tell(With(Kind::GameNotReached, kPortAccount, {}, 55355), {}),
+        {"game not reached", Tell(AtPort(Kind::GameNotReached, kPortAccount), {}),
          Game(Kind::GameNotReached,
               QStringLiteral("The editor could not talk to RetroArch at port 55355."),
               kPortAccount)},
         {"port held by another account",
-         Tell(With(Kind::PortHeldByOther, kHeldAccount, {}, 55355), {}),
+         Tell(AtPort(Kind::PortHeldByOther, kHeldAccount), {}),
          Game(Kind::PortHeldByOther, kPortHeld, kHeldAccount)},
         {"port held by another account at a save",
-         Tell(With(Kind::NothingWritten, kHeldAccount, {}, 55355, {Kind::PortHeldByOther}), kGame),
+         Tell(AtPort(Kind::NothingWritten, kHeldAccount, {}, {Kind::PortHeldByOther}), kGame),
          {Kind::NothingWritten, QStringLiteral("Save"),
           QStringLiteral("Nothing was written: ") + kPortHeld, kHeldAccount}},
         {"no game running",
@@ -695,7 +716,7 @@ const std::vector<Row>& Rows() {
                              "Snes9x or Mesen-S."),
               QStringLiteral("refused"))},
         {"game no longer read",
-         duskvale::TellChanged(With(Kind::GameNotAnswering, kPortAccount, {}, 55355), kGame),
+         duskvale::TellChanged(AtPort(Kind::GameNotAnswering, kPortAccount), kGame),
          Message{Kind::GameNotAnswering, QStringLiteral("Running Game"),
                  QStringLiteral("The running game can no longer be read. ") +
                      kNoLongerAnswering +
@@ -706,8 +727,8 @@ const std::vector<Row>& Rows() {
               QStringLiteral("This editor was installed without its part for running games."),
               QStringLiteral("not found"))},
         {"game switched",
-         Tell(With(Kind::GameSwitched, QStringLiteral("GET_STATUS: PLAYING super_nes,Other"),
-                   QStringLiteral("Other"), 55355),
+         Tell(AtPort(Kind::GameSwitched, QStringLiteral("GET_STATUS: PLAYING super_nes,Other"),
+                     QStringLiteral("Other")),
               kGame),
          Save(Kind::GameSwitched,
               QStringLiteral("RetroArch now runs \u201COther\u201D, not \u201CDuskvale "
@@ -715,7 +736,7 @@ const std::vector<Row>& Rows() {
                              "see its values."),
               QStringLiteral("GET_STATUS: PLAYING super_nes,Other"))},
         {"nothing written",
-         Tell(With(Kind::NothingWritten, QStringLiteral("GET_STATUS: CONTENTLESS"), {}, 55355,
+         Tell(AtPort(Kind::NothingWritten, QStringLiteral("GET_STATUS: CONTENTLESS"), {},
                    {Kind::NoGameRunning}),
               kGame),
          Save(Kind::NothingWritten,
@@ -723,13 +744,13 @@ const std::vector<Row>& Rows() {
                              "RetroArch, then open the running game again."),
               QStringLiteral("GET_STATUS: CONTENTLESS"))},
         {"partly written",
-         Tell(With(Kind::PartlyWritten, kPortAccount, {}, 55355, {Kind::GameNotAnswering}), kGame),
+         Tell(AtPort(Kind::PartlyWritten, kPortAccount, {}, {Kind::GameNotAnswering}), kGame),
          Save(Kind::PartlyWritten,
               QStringLiteral("Your changes may not all have reached the game: ") + kNoLongerAnswering,
               kPortAccount)},
         {"switched while writing",
-         Tell(With(Kind::SwitchedWhileWriting, QStringLiteral("GET_STATUS: PLAYING super_nes,Other"),
-                   QStringLiteral("Other"), 55355),
+         Tell(AtPort(Kind::SwitchedWhileWriting, QStringLiteral("GET_STATUS: PLAYING super_nes,Other"),
+                     QStringLiteral("Other")),
               kGame),
          Save(Kind::SwitchedWhileWriting,
               QStringLiteral("RetroArch stopped running \u201CDuskvale (USA)\u201D just as your "
@@ -737,7 +758,7 @@ const std::vector<Row>& Rows() {
                              "instead. Open the running game again to see its values."),
               QStringLiteral("GET_STATUS: PLAYING super_nes,Other"))},
         {"stopped while writing",
-         Tell(With(Kind::SwitchedWhileWriting, QStringLiteral("GET_STATUS: CONTENTLESS"), {}, 55355),
+         Tell(AtPort(Kind::SwitchedWhileWriting, QStringLiteral("GET_STATUS: CONTENTLESS"), {}),
               kGame),
          Save(Kind::SwitchedWhileWriting,
               QStringLiteral("RetroArch stopped running \u201CDuskvale (USA)\u201D just as your "
@@ -874,7 +895,9 @@ private Q_SLOTS:
             Problem problem(Kind(k), QStringLiteral("The account."), QStringLiteral("subject"));
             problem.field = Kind(k) == Kind::NoEntry ? Field::Weapon : Field::Hearts;  // a list's
             problem.fields = {Field::Hearts};
-            problem.number = 2;
+            problem.names = 2;
+            problem.dropped = 2;
+            problem.port = 55355;
             const Message told = duskvale::Tell(problem, kFile);
             const QByteArray kind = QByteArray::number(k);
             QVERIFY2(told.kind == Kind(k), kind.constData());
@@ -885,6 +908,15 @@ private Q_SLOTS:
                                            .arg(k)
                                            .arg(at->second)
                                            .arg(told.text)));
+            // Without its facts (no field, a list's kind of a field that is none, others that
+            // name none), a kind is still told.
+            Problem withOthers = OfField(Kind(k), Field::Hearts);
+            withOthers.others = {OfField(Kind::NoEntry, Field::Lives), Problem(Kind::FieldEmpty)};
+            for (const Problem& bare :
+                 {Problem(Kind(k)), OfField(Kind(k), Field::Hearts), withOthers}) {
+                const Message alone = duskvale::Tell(bare, kFile);
+                QVERIFY2(!alone.title.isEmpty() && !alone.text.isEmpty(), kind.constData());
+            }
         }
     }
 

@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(view_->confirmationKinds[0], duskvale::Kind::HardLinks);
         // Asked as a state that keeps the game's memory compressed, not as a compressed file.
         duskvale::Problem links(duskvale::Kind::HardLinks);
-        links.number = 2;
+        links.names = 2;
         QCOMPARE(view_->confirmations[0], duskvale::Tell(links, file).text);
         QVERIFY(ReadFile(file) == original);
         QVERIFY(view_->problems.isEmpty());

@@ -995,6 +995,19 @@ Nothing was written.</source>
 Es wurde nichts geschrieben.</translation>
     </message>
     <message>
+        <source>A value in the window cannot be saved.
+
+Nothing was written.</source>
+        <translation>Ein Wert im Fenster kann nicht gespeichert werden.
+
+Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>A value in the window cannot be saved.</source>
+        <extracomment>A line of the list of values that cannot be saved, for a value the editor cannot name.</extracomment>
+        <translation>Ein Wert im Fenster kann nicht gespeichert werden.</translation>
+    </message>
+    <message>
         <source>%1 is empty: type a number from %2 to %3.</source>
         <extracomment>A line of the list of values that cannot be saved.</extracomment>
         <translation>Das Feld %1 ist leer: Geben Sie eine Zahl von %2 bis %3 ein.</translation>

@@ -437,7 +437,7 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
 
     if (status.links > 1 && !answers.contains(Kind::HardLinks)) {
         Problem question(Kind::HardLinks, {}, compression);
-        question.number = qint64(status.links);
+        question.names = qint64(status.links);
         question.parts = {cause};
         return Asks(std::move(question));
     }

@@ -32,7 +32,7 @@ bool HoldsTheFields(const Look& look) {
 LiveGame::LiveGame(std::unique_ptr<LiveProtocol> protocol) : protocol_(std::move(protocol)) {}
 
 Problem LiveGame::told(Problem problem) const {
-    problem.number = protocol_->port();
+    problem.port = protocol_->port();
     const LiveWay way = protocol_->way();
     problem.server = way.server;
     problem.turnOn = way.turnOn;

@@ -64,6 +64,13 @@ struct LiveWay {
     QString turnOn;  // what the player does to make it answer
 };
 
+// The problem of a write whose patches may have gone out: PartlyWritten, with why as its part.
+inline Problem PartlyWritten(Problem why) {
+    why.parts = {why.kind};
+    why.kind = Kind::PartlyWritten;
+    return why;
+}
+
 class LiveProtocol {
 public:
     virtual ~LiveProtocol() = default;

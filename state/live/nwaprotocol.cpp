@@ -51,7 +51,7 @@ QString NwaProtocol::Reply::value(const QString& key) const {
     return {};
 }
 
-NwaProtocol::NwaProtocol(quint16 port, Timing timing) : port_(port), timing_(timing) {}
+NwaProtocol::NwaProtocol(quint16 port, Timing timing) : RequestProtocol(port), timing_(timing) {}
 
 LiveWay NwaProtocol::way() const {
     return {tr("The emulator"),
@@ -68,16 +68,7 @@ QString NwaProtocol::via() const {
     return emulator_.isEmpty() ? tr("emulator network access") : emulator_;
 }
 
-Problem NwaProtocol::problem(Kind kind, const QString& account, const QString& subject) const {
-    Problem found(kind, account, subject);
-    found.number = port_;
-    return found;
-}
-
-Problem NwaProtocol::unreachable() const {
-    return problem(Kind::GameNotAnswering,
-                   QStringLiteral("Port %1 on 127.0.0.1: %2").arg(port_).arg(error_));
-}
+QString NwaProtocol::address() const { return QStringLiteral("Port %1 on 127.0.0.1").arg(port_); }
 
 bool NwaProtocol::connected() {
     if (cancelled_) return false;
@@ -125,6 +116,45 @@ bool NwaProtocol::waitFor(qint64 bytes, const QDeadlineTimer& deadline) {
     return true;
 }
 
+bool NwaProtocol::takeBinary(Reply& reply, const QDeadlineTimer& deadline) {
+    if (!waitFor(5, deadline)) return false;
+    const quint32 size = qFromBigEndian<quint32>(buffer_.constData() + 1);
+    if (size > kLongestReply) {
+        error_ = QStringLiteral("A binary reply of %1 bytes.").arg(size);
+        return false;
+    }
+    if (!waitFor(5 + qint64(size), deadline)) return false;
+    reply.binary = true;
+    reply.bytes = buffer_.mid(5, size);
+    buffer_.remove(0, 5 + qsizetype(size));
+    return true;
+}
+
+bool NwaProtocol::takeText(Reply& reply, const QDeadlineTimer& deadline) {
+    qsizetype end = -1;
+    while ((end = buffer_.indexOf("\n\n")) < 0) {
+        if (buffer_.size() > kLongestReply) {
+            error_ = QStringLiteral("A text reply longer than %1 bytes.").arg(kLongestReply);
+            return false;
+        }
+        if (!waitFor(buffer_.size() + 1, deadline)) return false;
+    }
+    const QByteArray text = buffer_.mid(1, end);
+    buffer_.remove(0, end + 2);
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.isEmpty()) continue;
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) {
+            error_ = QStringLiteral("A text reply line without a key: %1")
+                         .arg(QString::fromUtf8(line.left(80)));
+            return false;
+        }
+        reply.text.push_back({QString::fromUtf8(line.left(colon)).trimmed(),
+                              QString::fromUtf8(line.mid(colon + 1)).trimmed()});
+    }
+    return true;
+}
+
 std::optional<NwaProtocol::Reply> NwaProtocol::ask(const QByteArray& request) {
     const auto lost = [&]() -> std::optional<Reply> {
         socket_.abort();
@@ -145,43 +175,12 @@ std::optional<NwaProtocol::Reply> NwaProtocol::ask(const QByteArray& request) {
     const QDeadlineTimer deadline(timing_.replyMs);
     if (!waitFor(1, deadline)) return lost();
     Reply reply;
-    if (buffer_[0] == '\0') {
-        if (!waitFor(5, deadline)) return lost();
-        const quint32 size = qFromBigEndian<quint32>(buffer_.constData() + 1);
-        if (size > kLongestReply) {
-            error_ = QStringLiteral("A binary reply of %1 bytes.").arg(size);
-            return lost();
-        }
-        if (!waitFor(5 + qint64(size), deadline)) return lost();
-        reply.binary = true;
-        reply.bytes = buffer_.mid(5, size);
-        buffer_.remove(0, 5 + qsizetype(size));
-    } else if (buffer_[0] == '\n') {
-        qsizetype end = -1;
-        while ((end = buffer_.indexOf("\n\n")) < 0) {
-            if (buffer_.size() > kLongestReply) {
-                error_ = QStringLiteral("A text reply longer than %1 bytes.").arg(kLongestReply);
-                return lost();
-            }
-            if (!waitFor(buffer_.size() + 1, deadline)) return lost();
-        }
-        const QByteArray text = buffer_.mid(1, end);
-        buffer_.remove(0, end + 2);
-        for (const QByteArray& line : text.split('\n')) {
-            if (line.isEmpty()) continue;
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0) {
-                error_ = QStringLiteral("A text reply line without a key: %1")
-                             .arg(QString::fromUtf8(line.left(80)));
-                return lost();
-            }
-            reply.text.push_back({QString::fromUtf8(line.left(colon)).trimmed(),
-                                  QString::fromUtf8(line.mid(colon + 1)).trimmed()});
-        }
-    } else {
+    if (buffer_[0] != '\0' && buffer_[0] != '\n') {
         error_ = QStringLiteral("A reply that is neither text nor binary.");
         return lost();
     }
+    if (!(buffer_[0] == '\0' ? takeBinary(reply, deadline) : takeText(reply, deadline)))
+        return lost();
     if (!buffer_.isEmpty()) {
         error_ = QStringLiteral("More came than one reply.");
         return lost();
@@ -197,10 +196,10 @@ Result<Running> NwaProtocol::running() {
     for (const auto& [key, value] : status->text) said << key + u':' + value.left(kLongestName);
     const QString account = QStringLiteral("EMULATION_STATUS: %1").arg(said.join(u' '));
     if (status->binary || !status->value(QStringLiteral("error")).isEmpty())
-        return problem(Kind::UnknownStatus, account);
+        return Problem(Kind::UnknownStatus, account);
     const QString state = status->value(QStringLiteral("state"));
-    if (state == u"no_game" || state == u"stopped") return problem(Kind::NoGameRunning, account);
-    if (state != u"running" && state != u"paused") return problem(Kind::UnknownStatus, account);
+    if (state == u"no_game" || state == u"stopped") return Problem(Kind::NoGameRunning, account);
+    if (state != u"running" && state != u"paused") return Problem(Kind::UnknownStatus, account);
     Running running;
     running.game = status->value(QStringLiteral("game")).left(kLongestName);
     running.status = account;
@@ -221,73 +220,34 @@ Result<Running> NwaProtocol::running() {
 }
 
 Result<std::vector<QByteArray>> NwaProtocol::reads(std::span<const WramRange> ranges) {
-    std::vector<QByteArray> bytes;
-    if (ranges.empty()) return bytes;
+    if (ranges.empty()) return std::vector<QByteArray>();
     const QByteArray request = NwaRead(ranges);
-    if (request.isEmpty()) return problem(Kind::UnknownStatus);
-    qsizetype total = 0;
-    for (const WramRange& range : ranges) total += range.count;
+    if (request.isEmpty()) return Problem(Kind::UnknownStatus);
+    const qint64 total = Total(ranges);
     const std::optional<Reply> reply = ask(request);
     if (!reply) return unreachable();
     const QString asked = QString::fromLatin1(request.trimmed().left(200));
     if (!reply->binary)
-        return problem(Kind::UnknownStatus, QStringLiteral("%1: %2 (%3)")
+        return Problem(Kind::UnknownStatus, QStringLiteral("%1: %2 (%3)")
                                                 .arg(asked, reply->value(QStringLiteral("error")),
                                                      reply->value(QStringLiteral("reason"))));
     if (reply->bytes.size() != total)
-        return problem(Kind::UnknownStatus, QStringLiteral("%1: %2 bytes instead of %3")
+        return Problem(Kind::UnknownStatus, QStringLiteral("%1: %2 bytes instead of %3")
                                                 .arg(asked)
                                                 .arg(reply->bytes.size())
                                                 .arg(total));
     // What an emulator may give for memory it could not read.
-    if (std::all_of(reply->bytes.begin(), reply->bytes.end(), [](char byte) { return byte == 0; }))
-        return problem(Kind::UnknownStatus, QStringLiteral("%1: only zeros").arg(asked));
-    qsizetype at = 0;
-    for (const WramRange& range : ranges) {
-        bytes.push_back(reply->bytes.mid(at, range.count));
-        at += range.count;
-    }
-    return bytes;
+    if (OnlyZeros(reply->bytes))
+        return Problem(Kind::UnknownStatus, QStringLiteral("%1: only zeros").arg(asked));
+    return Split(reply->bytes, ranges);
 }
 
-Result<Look> NwaProtocol::look(std::span<const WramRange> ranges) {
-    Result<Running> now = running();
-    if (!now) return now.problem();
-    Result<std::vector<QByteArray>> bytes = reads(ranges);
-    if (!bytes) return bytes.problem();
-    Look look;
-    look.running = *now;
-    look.bytes = std::move(*bytes);
-    return look;
-}
-
-Result<Look> NwaProtocol::write(std::span<const WramPatch> patches,
-                                std::span<const WramRange> readBack) {
-    for (const WramPatch& patch : patches)
-        if (NwaWrite(patch).isEmpty()) return problem(Kind::UnknownStatus);
-    const auto partly = [&](Problem why) {
-        why.parts = {why.kind};
-        why.kind = Kind::PartlyWritten;
-        return why;
-    };
-    if (!connected()) return partly(unreachable());
-    Look look;
-    for (const WramPatch& patch : patches) {
-        const std::optional<Reply> reply = ask(NwaWrite(patch));
-        if (!reply) return partly(unreachable());
-        if (reply->binary || !reply->text.isEmpty()) {
-            look.refused = true;
-            look.refusal = QStringLiteral("%1 (%2)").arg(reply->value(QStringLiteral("error")),
-                                                         reply->value(QStringLiteral("reason")));
-            break;
-        }
-    }
-    Result<Running> now = running();
-    if (now) look.running = *now;
-    if (!now) look.running.status = now.problem().account;
-    if (!now || look.refused) return look;
-    if (Result<std::vector<QByteArray>> bytes = reads(readBack)) look.bytes = std::move(*bytes);
-    return look;
+Result<QString> NwaProtocol::put(const WramPatch& patch) {
+    const std::optional<Reply> reply = ask(NwaWrite(patch));
+    if (!reply) return unreachable();
+    if (!reply->binary && reply->text.isEmpty()) return QString();
+    return QStringLiteral("%1 (%2)").arg(reply->value(QStringLiteral("error")),
+                                         reply->value(QStringLiteral("reason")));
 }
 
 }  // namespace duskvale

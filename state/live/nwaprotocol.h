@@ -6,14 +6,13 @@
 // bCORE_WRITE, then asks what runs and reads the ranges back.
 #pragma once
 
-#include "liveprotocol.h"
+#include "requestprotocol.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMap>
 #include <QTcpSocket>
 
-#include <atomic>
 #include <optional>
 
 namespace duskvale {
@@ -29,7 +28,7 @@ struct NwaTiming {
     int replyMs = 1000;  // how long one reply may take
 };
 
-class NwaProtocol final : public LiveProtocol {
+class NwaProtocol final : public RequestProtocol {
     Q_DECLARE_TR_FUNCTIONS(NwaProtocol)
 
 public:
@@ -38,13 +37,8 @@ public:
     explicit NwaProtocol(quint16 port = kDefaultPort, Timing timing = {});
 
     LiveWay way() const override;
-    quint16 port() const override { return port_; }
     QString describe() const override;
     QString via() const override;
-    Result<Look> look(std::span<const WramRange> ranges) override;
-    Result<Look> write(std::span<const WramPatch> patches,
-                       std::span<const WramRange> readBack) override;
-    void cancel() override { cancelled_ = true; }
 
     // The requests sent so far, each as its line.
     const QList<QByteArray>& sent() const { return sent_; }
@@ -63,21 +57,24 @@ private:
     // then the connection is closed, since what comes after could belong to this request.
     std::optional<Reply> ask(const QByteArray& request);
     bool waitFor(qint64 bytes, const QDeadlineTimer& deadline);
-    Problem problem(Kind kind, const QString& account = {}, const QString& subject = {}) const;
-    Problem unreachable() const;
+    // The reply in the buffer, binary or text, once it came whole by the deadline; false when it
+    // did not or is none of its form (error_ says why).
+    bool takeBinary(Reply& reply, const QDeadlineTimer& deadline);
+    bool takeText(Reply& reply, const QDeadlineTimer& deadline);
+    bool writable() override { return connected(); }
     // What EMULATION_STATUS and GAME_INFO say runs, or why not.
-    Result<Running> running();
-    // The ranges' bytes, or why not.
-    Result<std::vector<QByteArray>> reads(std::span<const WramRange> ranges);
+    Result<Running> running() override;
+    // The ranges of WRAM in one CORE_READ.
+    Result<std::vector<QByteArray>> reads(std::span<const WramRange> ranges) override;
+    // bCORE_WRITE: any reply but an empty text one is the emulator's refusal.
+    Result<QString> put(const WramPatch& patch) override;
+    QString address() const override;
 
-    quint16 port_;
     Timing timing_;
     QTcpSocket socket_;
     QByteArray buffer_;
-    QString error_;
     QString emulator_;
     QList<QByteArray> sent_;
-    std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace duskvale

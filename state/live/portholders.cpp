@@ -83,6 +83,29 @@ QString AccountName(quint32 uid) {
 }
 
 #ifdef Q_OS_LINUX
+// What one reply of the socket diagnostics held: more to come, the end of the dump, or an error.
+enum class Dump { More, Done, Failed };
+
+// Takes the listeners at the port of other accounts than self from one reply's messages.
+Dump TakeListeners(char* buffer, int left, quint16 port, quint32 self,
+                   std::vector<ForeignSocket>& found) {
+    for (auto* message = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(message, left);
+         message = NLMSG_NEXT(message, left)) {
+        if (message->nlmsg_type == NLMSG_DONE) return Dump::Done;
+        if (message->nlmsg_type == NLMSG_ERROR ||
+            message->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
+            return Dump::Failed;
+        const auto* socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(message));
+        if (ntohs(socket->id.idiag_sport) != port || socket->idiag_uid == self) continue;
+        const QHostAddress address =
+            socket->idiag_family == AF_INET
+                ? QHostAddress(ntohl(socket->id.idiag_src[0]))
+                : QHostAddress(reinterpret_cast<const quint8*>(socket->id.idiag_src));
+        if (TakesLoopback(address)) found.push_back({address.toString(), socket->idiag_uid});
+    }
+    return Dump::More;
+}
+
 // The listeners of one family, asked of the kernel's socket diagnostics: it walks only the
 // table of listening sockets, where /proc/net/tcp walks every connection's too (milliseconds on
 // a machine with a large table). False where the kernel does not answer so.
@@ -100,42 +123,18 @@ bool ListenersByDiagnostics(int family, quint16 port, quint32 self,
     ask.request.sdiag_family = quint8(family);
     ask.request.sdiag_protocol = IPPROTO_TCP;
     ask.request.idiag_states = 1u << kTcpListen;
-    bool done = ::send(fd, &ask, sizeof ask, 0) == ssize_t(sizeof ask);
-    bool finished = false;
+    Dump dump = ::send(fd, &ask, sizeof ask, 0) == ssize_t(sizeof ask) ? Dump::More : Dump::Failed;
     alignas(nlmsghdr) char buffer[32768];
-    while (done && !finished) {
+    while (dump == Dump::More) {
         iovec part{buffer, sizeof buffer};
         msghdr into{};
         into.msg_iov = &part;
         into.msg_iovlen = 1;
         const ssize_t got = ::recvmsg(fd, &into, 0);
-        if (got <= 0) {
-            done = false;
-            break;
-        }
-        int left = int(got);
-        for (auto* message = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(message, left);
-             message = NLMSG_NEXT(message, left)) {
-            if (message->nlmsg_type == NLMSG_DONE) {
-                finished = true;
-                break;
-            }
-            if (message->nlmsg_type == NLMSG_ERROR ||
-                message->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) {
-                done = false;
-                break;
-            }
-            const auto* socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(message));
-            if (ntohs(socket->id.idiag_sport) != port || socket->idiag_uid == self) continue;
-            const QHostAddress address =
-                socket->idiag_family == AF_INET
-                    ? QHostAddress(ntohl(socket->id.idiag_src[0]))
-                    : QHostAddress(reinterpret_cast<const quint8*>(socket->id.idiag_src));
-            if (TakesLoopback(address)) found.push_back({address.toString(), socket->idiag_uid});
-        }
+        dump = got <= 0 ? Dump::Failed : TakeListeners(buffer, int(got), port, self, found);
     }
     ::close(fd);
-    return done && finished;
+    return dump == Dump::Done;
 }
 #endif
 

@@ -92,40 +92,61 @@ std::optional<std::uint32_t> Unsigned(QByteArrayView text, int base) {
     return value;
 }
 
-// Fills the reply of `command` from `line` when the line is exactly that reply.
-bool Match(const RetroArchCommand& command, const QByteArray& line, RetroArchReply& reply) {
-    if (std::any_of(line.begin(), line.end(), [](char c) { return c >= 0 && c < ' '; }))
+// VERSION's reply, "1.14.0": digits and dots, no command word.
+bool MatchVersion(const QByteArray& line, RetroArchReply& reply) {
+    const QList<QByteArray> parts = line.split('.');
+    if (parts.size() < 2 || parts.size() > 4) return false;
+    for (const QByteArray& part : parts)
+        if (!Unsigned(part, 10)) return false;
+    reply.text = QString::fromLatin1(line);
+    return true;
+}
+
+// GET_STATUS's reply after its word: "PLAYING super_nes,NAME,crc32=HEX", "PAUSED …" or
+// "CONTENTLESS": a word in capitals, then what plays, whose checksum, when given, ends the line.
+bool MatchStatus(const QByteArray& rest, RetroArchReply& reply) {
+    const qsizetype blank = rest.indexOf(' ');
+    const QByteArrayView state = QByteArrayView(rest).first(blank < 0 ? rest.size() : blank);
+    if (state.isEmpty() || (blank >= 0 && (blank == rest.size() - 1 || rest[blank + 1] == ' ')) ||
+        std::any_of(state.begin(), state.end(),
+                    [](char c) { return !(c >= 'A' && c <= 'Z') && c != '_'; }))
         return false;
-    if (command.verb == Verb::Version) {
-        // "1.14.0": digits and dots, no command word.
-        const QList<QByteArray> parts = line.split('.');
-        if (parts.size() < 2 || parts.size() > 4) return false;
-        for (const QByteArray& part : parts)
-            if (!Unsigned(part, 10)) return false;
-        reply.text = QString::fromLatin1(line);
-        return true;
+    const qsizetype crc = rest.lastIndexOf(",crc32=");
+    if (crc >= 0 && !IsHex(QByteArrayView(rest).sliced(crc + 7))) return false;
+    reply.text = QString::fromUtf8(rest);
+    return true;
+}
+
+// A read's bytes, exactly as many as the command asked for, after the address.
+bool MatchRead(const RetroArchCommand& command, const QList<QByteArray>& parts,
+               RetroArchReply& reply) {
+    if (parts.size() - 1 != command.count) return false;
+    QByteArray bytes;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const std::optional<std::uint8_t> byte = Byte(parts[i]);
+        if (!byte) return false;
+        bytes += char(*byte);
     }
-    const QByteArrayView word(Word(command.verb));
-    if (!QByteArrayView(line).startsWith(word) || line.size() <= word.size() ||
-        line[word.size()] != ' ')
-        return false;
-    const QByteArray rest = line.mid(word.size() + 1);
-    if (command.verb == Verb::Status) {
-        // "PLAYING super_nes,NAME,crc32=HEX", "PAUSED …" or "CONTENTLESS": a word in capitals,
-        // then what plays, whose checksum, when given, ends the line.
-        const qsizetype blank = rest.indexOf(' ');
-        const QByteArrayView state = QByteArrayView(rest).first(blank < 0 ? rest.size() : blank);
-        if (state.isEmpty() ||
-            (blank >= 0 && (blank == rest.size() - 1 || rest[blank + 1] == ' ')) ||
-            std::any_of(state.begin(), state.end(),
-                        [](char c) { return !(c >= 'A' && c <= 'Z') && c != '_'; }))
-            return false;
-        const qsizetype crc = rest.lastIndexOf(",crc32=");
-        if (crc >= 0 && !IsHex(QByteArrayView(rest).sliced(crc + 7))) return false;
-        reply.text = QString::fromUtf8(rest);
-        return true;
+    reply.bytes = bytes;
+    return true;
+}
+
+// A write to the memory map answers with the number of bytes written.
+bool MatchWrite(const RetroArchCommand& command, const QList<QByteArray>& parts,
+                RetroArchReply& reply) {
+    const std::optional<std::uint32_t> written = Unsigned(parts[1], 10);
+    if (parts.size() != 2 || !written) return false;
+    if (*written != std::uint32_t(command.bytes.size())) {
+        reply.refused = true;
+        reply.reason =
+            QStringLiteral("%1 of %2 bytes written").arg(*written).arg(command.bytes.size());
     }
-    // The address first, which tells most lines apart without taking them to pieces.
+    return true;
+}
+
+// A read's or a write's reply after its word: the address first, which tells most lines apart
+// without taking them to pieces, then RetroArch's -1 with its reason, or what the command gets.
+bool MatchMemory(const RetroArchCommand& command, const QByteArray& rest, RetroArchReply& reply) {
     const qsizetype blank = rest.indexOf(' ');
     const std::optional<std::uint32_t> address =
         blank < 0 ? std::nullopt : Unsigned(QByteArrayView(rest).first(blank), 16);
@@ -139,26 +160,22 @@ bool Match(const RetroArchCommand& command, const QByteArray& line, RetroArchRep
         reply.reason = QString::fromLatin1(rest.mid(parts[0].size() + 4));
         return true;
     }
-    if (IsRead(command.verb)) {
-        if (parts.size() - 1 != command.count) return false;
-        QByteArray bytes;
-        for (qsizetype i = 1; i < parts.size(); ++i) {
-            const std::optional<std::uint8_t> byte = Byte(parts[i]);
-            if (!byte) return false;
-            bytes += char(*byte);
-        }
-        reply.bytes = bytes;
-        return true;
-    }
-    // A write to the memory map answers with the number of bytes written.
-    const std::optional<std::uint32_t> written = Unsigned(parts[1], 10);
-    if (parts.size() != 2 || !written) return false;
-    if (*written != std::uint32_t(command.bytes.size())) {
-        reply.refused = true;
-        reply.reason =
-            QStringLiteral("%1 of %2 bytes written").arg(*written).arg(command.bytes.size());
-    }
-    return true;
+    return IsRead(command.verb) ? MatchRead(command, parts, reply)
+                                : MatchWrite(command, parts, reply);
+}
+
+// Fills the reply of `command` from `line` when the line is exactly that reply.
+bool Match(const RetroArchCommand& command, const QByteArray& line, RetroArchReply& reply) {
+    if (std::any_of(line.begin(), line.end(), [](char c) { return c >= 0 && c < ' '; }))
+        return false;
+    if (command.verb == Verb::Version) return MatchVersion(line, reply);
+    const QByteArrayView word(Word(command.verb));
+    if (!QByteArrayView(line).startsWith(word) || line.size() <= word.size() ||
+        line[word.size()] != ' ')
+        return false;
+    const QByteArray rest = line.mid(word.size() + 1);
+    if (command.verb == Verb::Status) return MatchStatus(rest, reply);
+    return MatchMemory(command, rest, reply);
 }
 
 // Whether a line is of a form RetroArch answers in, for whichever command: a reply that comes
@@ -167,6 +184,44 @@ bool OfRetroArch(const QByteArray& line) {
     static const QRegularExpression version(QStringLiteral("^[0-9]+\\.[0-9]+\\.[0-9]+$"));
     return line.startsWith("GET_STATUS ") || line.startsWith("READ_CORE_") ||
            line.startsWith("WRITE_CORE_") || version.match(QString::fromLatin1(line)).hasMatch();
+}
+
+// Whether a command that RetroArch answers still waits for its reply.
+bool Waiting(std::span<const RetroArchCommand> commands, const std::vector<RetroArchReply>& replies) {
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (Answers(commands[i].verb) && !replies[i].answered) return true;
+    return false;
+}
+
+// Takes the line as the reply of the first waiting command it is exactly the reply of; a
+// GET_STATUS right behind a read waits until that read has its reply.
+bool Take(const QByteArray& line, std::span<const RetroArchCommand> commands,
+          std::vector<RetroArchReply>& replies) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (replies[i].answered || !Answers(commands[i].verb)) continue;
+        if (commands[i].verb == Verb::Status && i > 0 && IsRead(commands[i - 1].verb) &&
+            !replies[i - 1].answered)
+            continue;
+        RetroArchReply reply;
+        if (!Match(commands[i], line, reply)) continue;
+        reply.answered = true;
+        replies[i] = reply;
+        return true;
+    }
+    return false;
+}
+
+// Takes each line of a datagram that is a reply; whether any other was of no form RetroArch
+// answers in.
+bool TakeAll(const QByteArray& datagram, std::span<const RetroArchCommand> commands,
+             std::vector<RetroArchReply>& replies) {
+    bool odd = false;
+    for (const QByteArray& line : datagram.split('\n')) {
+        if (line.isEmpty() || Take(line, commands, replies)) continue;
+        qCDebug(lcLive) << "Set aside, the reply of no command sent:" << line;
+        odd = odd || !OfRetroArch(line);
+    }
+    return odd;
 }
 
 }  // namespace
@@ -227,28 +282,70 @@ void RetroArchClient::drain() {
     }
 }
 
-RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchCommand> commands,
-                                                   std::vector<RetroArchReply>& replies) {
-    replies.assign(commands.size(), RetroArchReply{});
-    std::vector<QByteArray> lines;
+bool RetroArchClient::lay(std::span<const RetroArchCommand> commands,
+                          std::vector<QByteArray>& lines) {
+    qsizetype length = 0;
     for (const RetroArchCommand& command : commands) {
         lines.push_back(CommandLine(command));
         if (lines.back().isEmpty()) {
             error_ = QStringLiteral("A command outside the game's work RAM was not sent.");
-            return Outcome::Unsafe;
+            return false;
         }
-    }
-    qsizetype length = 0;
-    bool writes = false;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        length += lines[i].size();
-        writes = writes || IsWrite(commands[i].verb);
+        length += lines.back().size();
     }
     if (length > kLongestDatagram) {
         error_ =
             QStringLiteral("The commands were longer than RetroArch reads, and were not sent.");
-        return Outcome::Unsafe;
+        return false;
     }
+    return true;
+}
+
+std::optional<RetroArchClient::Outcome> RetroArchClient::send(const QByteArray& datagram) {
+    if (socket_.write(datagram) == datagram.size()) {
+        ++sent_;
+        return std::nullopt;
+    }
+    error_ = socket_.errorString();
+    if (socket_.error() == QAbstractSocket::ConnectionRefusedError) return Outcome::NotListening;
+    return Outcome::SocketError;
+}
+
+std::optional<RetroArchClient::Outcome> RetroArchClient::await(
+    std::span<const RetroArchCommand> commands, std::vector<RetroArchReply>& replies, int replyMs,
+    bool& odd) {
+    const QDeadlineTimer deadline(replyMs);
+    while (Waiting(commands, replies) && !deadline.hasExpired()) {
+        // Asked before any look at the datagrams, which would clear the system's word that
+        // nothing listens at the port: a connected socket that is readable with no datagram.
+        if (cancelled_) break;
+        if (!socket_.waitForReadyRead(std::min(kSliceMs, int(deadline.remainingTime())))) {
+            if (socket_.error() == QAbstractSocket::SocketTimeoutError || deadline.hasExpired())
+                continue;
+            error_ = socket_.errorString();
+            socket_.abort();
+            return Outcome::SocketError;
+        }
+        if (!socket_.hasPendingDatagrams()) {
+            error_ = QStringLiteral("Connection refused");
+            socket_.abort();
+            return Outcome::NotListening;
+        }
+        const QNetworkDatagram received = socket_.receiveDatagram();
+        // The connected socket receives nothing else; this holds should that ever change.
+        if (received.senderAddress() != QHostAddress(QHostAddress::LocalHost) ||
+            received.senderPort() != port_)
+            continue;
+        if (TakeAll(received.data(), commands, replies)) odd = true;
+    }
+    return std::nullopt;
+}
+
+RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchCommand> commands,
+                                                   std::vector<RetroArchReply>& replies) {
+    replies.assign(commands.size(), RetroArchReply{});
+    std::vector<QByteArray> lines;
+    if (!lay(commands, lines)) return Outcome::Unsafe;
     if (cancelled_) {
         error_ = QStringLiteral("The exchange was called off.");
         return Outcome::NoAnswer;
@@ -256,12 +353,9 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
     if (!ready()) return Outcome::SocketError;
     drain();
 
+    const bool writes = std::any_of(commands.begin(), commands.end(),
+                                    [](const RetroArchCommand& command) { return IsWrite(command.verb); });
     bool odd = false;  // a line came that RetroArch never sends
-    const auto waiting = [&] {
-        for (std::size_t i = 0; i < commands.size(); ++i)
-            if (Answers(commands[i].verb) && !replies[i].answered) return true;
-        return false;
-    };
     const int tries = writes ? 1 : timing_.tries;
     const int replyMs = writes ? timing_.replyMs * timing_.tries : timing_.replyMs;
     for (int attempt = 0; attempt < tries; ++attempt) {
@@ -271,55 +365,10 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
             if (attempt == 0 || (Answers(commands[i].verb) && !replies[i].answered))
                 datagram += lines[i];
         }
-        if (socket_.write(datagram) != datagram.size()) {
-            error_ = socket_.errorString();
-            if (socket_.error() == QAbstractSocket::ConnectionRefusedError)
-                return Outcome::NotListening;
-            return Outcome::SocketError;
-        }
-        ++sent_;
-        const QDeadlineTimer deadline(replyMs);
-        while (waiting() && !deadline.hasExpired()) {
-            // Asked before any look at the datagrams, which would clear the system's word that
-            // nothing listens at the port: a connected socket that is readable with no datagram.
-            if (cancelled_) break;
-            if (!socket_.waitForReadyRead(std::min(kSliceMs, int(deadline.remainingTime())))) {
-                if (socket_.error() == QAbstractSocket::SocketTimeoutError || deadline.hasExpired())
-                    continue;
-                error_ = socket_.errorString();
-                socket_.abort();
-                return Outcome::SocketError;
-            }
-            if (!socket_.hasPendingDatagrams()) {
-                error_ = QStringLiteral("Connection refused");
-                socket_.abort();
-                return Outcome::NotListening;
-            }
-            const QNetworkDatagram received = socket_.receiveDatagram();
-            // The connected socket receives nothing else; this holds should that ever change.
-            if (received.senderAddress() != QHostAddress(QHostAddress::LocalHost) ||
-                received.senderPort() != port_)
-                continue;
-            for (QByteArray line : received.data().split('\n')) {
-                bool matched = false;
-                for (std::size_t i = 0; i < commands.size() && !matched; ++i) {
-                    if (replies[i].answered || !Answers(commands[i].verb)) continue;
-                    if (commands[i].verb == Verb::Status && i > 0 && IsRead(commands[i - 1].verb) &&
-                        !replies[i - 1].answered)
-                        continue;
-                    RetroArchReply reply;
-                    if (!Match(commands[i], line, reply)) continue;
-                    reply.answered = true;
-                    replies[i] = reply;
-                    matched = true;
-                }
-                if (!matched && !line.isEmpty()) {
-                    qCDebug(lcLive) << "Set aside, the reply of no command sent:" << line;
-                    odd = odd || !OfRetroArch(line);
-                }
-            }
-        }
-        if (!waiting()) return Outcome::Answered;
+        if (const std::optional<Outcome> failed = send(datagram)) return *failed;
+        if (const std::optional<Outcome> failed = await(commands, replies, replyMs, odd))
+            return *failed;
+        if (!Waiting(commands, replies)) return Outcome::Answered;
         if (cancelled_) break;
     }
     error_ = QStringLiteral("No reply came in %1 tries of %2 ms.").arg(tries).arg(replyMs);

@@ -95,6 +95,14 @@ public:
 private:
     bool ready();
     void drain();
+    // Each command's line, false when any would be unsafe to send (error_ says why).
+    bool lay(std::span<const RetroArchCommand> commands, std::vector<QByteArray>& lines);
+    // Sends one datagram: nothing, or the outcome the exchange ends with.
+    std::optional<Outcome> send(const QByteArray& datagram);
+    // Takes the replies that come within the try's time; nothing, or the outcome the exchange
+    // ends with. odd: a line came that RetroArch never sends.
+    std::optional<Outcome> await(std::span<const RetroArchCommand> commands,
+                                 std::vector<RetroArchReply>& replies, int replyMs, bool& odd);
 
     quint16 port_;
     Timing timing_;

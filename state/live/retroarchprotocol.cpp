@@ -172,13 +172,6 @@ QString RetroArchProtocol::access() const {
     }
 }
 
-Problem RetroArchProtocol::problem(Kind kind, const QString& account,
-                                   const QString& subject) const {
-    Problem found(kind, account, subject);
-    found.number = port_.port;
-    return found;
-}
-
 Problem RetroArchProtocol::unreachable(RetroArchClient::Outcome outcome) const {
     const bool silent = outcome == RetroArchClient::Outcome::NotListening ||
                         outcome == RetroArchClient::Outcome::NoAnswer;
@@ -194,8 +187,8 @@ Problem RetroArchProtocol::unreachable(RetroArchClient::Outcome outcome) const {
                            .arg(QDir::toNativeSeparators(port_.config), port_.unusable),
                  client_.errorString());
     if (outcome == RetroArchClient::Outcome::OddReplies)
-        return problem(Kind::GameAnswersOddly, account);
-    return problem(silent ? Kind::GameNotAnswering : Kind::GameNotReached, account,
+        return Problem(Kind::GameAnswersOddly, account);
+    return Problem(silent ? Kind::GameNotAnswering : Kind::GameNotReached, account,
                    silent && port_.disabled ? port_.config : QString());
 }
 
@@ -203,14 +196,14 @@ Result<Running> RetroArchProtocol::status(const RetroArchReply& reply) const {
     // "PLAYING super_nes,NAME,crc32=HEX", "PAUSED …", or "CONTENTLESS".
     const QString text = reply.text;
     const QString account = QStringLiteral("GET_STATUS: %1").arg(text.left(2 * kLongestName));
-    if (text.startsWith(u"CONTENTLESS")) return problem(Kind::NoGameRunning, account);
+    if (text.startsWith(u"CONTENTLESS")) return Problem(Kind::NoGameRunning, account);
     const qsizetype blank = text.indexOf(u' ');
     const QString state = text.left(blank);
     QString rest = blank < 0 ? QString() : text.mid(blank + 1);
     const QString system = rest.section(u',', 0, 0);
     if ((state != u"PLAYING" && state != u"PAUSED") || system.isEmpty())
-        return problem(Kind::UnknownStatus, account);
-    if (!IsSnesSystem(system)) return problem(Kind::OtherSystem, account, system.left(40));
+        return Problem(Kind::UnknownStatus, account);
+    if (!IsSnesSystem(system)) return Problem(Kind::OtherSystem, account, system.left(40));
     Running running;
     running.identity = rest;
     running.status = account;
@@ -258,63 +251,69 @@ std::vector<QByteArray> RetroArchProtocol::bytesOf(const std::vector<RetroArchRe
     return bytes;
 }
 
+Result<Look> RetroArchProtocol::lookBy(Access access, std::span<const WramRange> ranges,
+                                       bool asksVersion, bool longer, QString& refusal) {
+    std::vector<RetroArchCommand> commands;
+    if (asksVersion) commands.push_back(RetroArchCommand::Version());
+    const std::size_t asked = askStatus(commands, access);
+    const std::size_t first = commands.size();
+    addReads(commands, access, ranges, longer);
+    std::vector<RetroArchReply> replies;
+    const RetroArchClient::Outcome outcome = client_.exchange(commands, replies);
+    if (outcome != RetroArchClient::Outcome::Answered) return unreachable(outcome);
+    if (asksVersion) version_ = replies[0].text;
+    Result<Running> running = status(replies[asked]);
+    if (!running) return running.problem();
+    Look look;
+    look.running = *running;
+    if (ranges.empty()) return look;
+    // The last read refused gives the reason.
+    std::optional<QString> reason;
+    for (std::size_t i = first; i < replies.size(); ++i)
+        if (replies[i].refused) reason = replies[i].reason;
+    if (reason) {
+        refusal = QStringLiteral("%1 answered -1 %2")
+                      .arg(access == Access::MemoryMap ? QStringLiteral("READ_CORE_MEMORY")
+                                                       : QStringLiteral("READ_CORE_RAM"),
+                           *reason)
+                      .trimmed();
+        return look;
+    }
+    access_ = access;
+    look.bytes = bytesOf(replies, first, ranges);
+    return look;
+}
+
 Result<Look> RetroArchProtocol::look(std::span<const WramRange> ranges) {
     for (const WramRange& range : ranges)
-        if (!InWram(range.offset, range.count)) return problem(Kind::UnknownStatus);
+        if (!InWram(range.offset, range.count)) return Problem(Kind::UnknownStatus);
     const bool asksVersion = version_.isEmpty();
     const bool longer = !ranges.empty() && reads_++ % 2 == 1;
     QStringList refusals;
     for (Access access : {Access::MemoryMap, Access::SystemRam}) {
         if (access_ == Access::SystemRam && access == Access::MemoryMap) continue;
-        std::vector<RetroArchCommand> commands;
-        if (asksVersion) commands.push_back(RetroArchCommand::Version());
-        const std::size_t asked = askStatus(commands, access);
-        const std::size_t first = commands.size();
-        addReads(commands, access, ranges, longer);
-        std::vector<RetroArchReply> replies;
-        const RetroArchClient::Outcome outcome = client_.exchange(commands, replies);
-        if (outcome != RetroArchClient::Outcome::Answered) return unreachable(outcome);
-        if (asksVersion) version_ = replies[0].text;
-        Result<Running> running = status(replies[asked]);
-        if (!running) return running.problem();
-        Look look;
-        look.running = *running;
-        if (ranges.empty()) return look;
-        bool refused = false;
-        QString reason;
-        for (std::size_t i = first; i < replies.size(); ++i) {
-            if (replies[i].refused) {
-                refused = true;
-                reason = replies[i].reason;
-            }
-        }
-        if (refused) {
-            refusals << QStringLiteral("%1 answered -1 %2")
-                            .arg(access == Access::MemoryMap ? QStringLiteral("READ_CORE_MEMORY")
-                                                             : QStringLiteral("READ_CORE_RAM"),
-                                 reason)
-                            .trimmed();
-            if (access == Access::MemoryMap) continue;
-            access_ = Access::None;
-            return problem(Kind::NoMemoryShown, refusals.join(QStringLiteral("; ")), running->game);
-        }
-        access_ = access;
-        look.bytes = bytesOf(replies, first, ranges);
-        return look;
+        QString refusal;
+        Result<Look> looked = lookBy(access, ranges, asksVersion, longer, refusal);
+        if (refusal.isEmpty()) return looked;
+        refusals << refusal;
+        if (access == Access::MemoryMap) continue;
+        access_ = Access::None;
+        return Problem(Kind::NoMemoryShown, refusals.join(QStringLiteral("; ")),
+                       looked->running.game);
     }
-    return problem(Kind::UnknownStatus);
+    return Problem(Kind::UnknownStatus);
 }
 
 Result<Look> RetroArchProtocol::write(std::span<const WramPatch> patches,
                                       std::span<const WramRange> readBack) {
     if (access_ != Access::MemoryMap && access_ != Access::SystemRam)
-        return problem(Kind::UnknownStatus);
+        return Problem(Kind::UnknownStatus);
     // The writes' own GET_STATUS first, answered in the same turn as they are.
     std::vector<RetroArchCommand> writes;
     const std::size_t took = askStatus(writes, access_);
     const std::size_t firstWrite = writes.size();
     for (const WramPatch& patch : patches) {
-        if (!InWram(patch.offset, patch.bytes.size())) return problem(Kind::UnknownStatus);
+        if (!InWram(patch.offset, patch.bytes.size())) return Problem(Kind::UnknownStatus);
         writes.push_back({access_ == Access::MemoryMap ? RetroArchCommand::Verb::WriteMemory
                                                        : RetroArchCommand::Verb::WriteRam,
                           kWramBus + patch.offset, 0, patch.bytes});
@@ -323,12 +322,8 @@ Result<Look> RetroArchProtocol::write(std::span<const WramPatch> patches,
     addReads(writes, access_, readBack, reads_++ % 2 == 1);
     std::vector<RetroArchReply> replies;
     const RetroArchClient::Outcome exchanged = client_.exchange(writes, replies);
-    if (exchanged != RetroArchClient::Outcome::Answered) {
-        Problem why = unreachable(exchanged);
-        why.parts = {why.kind};
-        why.kind = Kind::PartlyWritten;
-        return why;
-    }
+    if (exchanged != RetroArchClient::Outcome::Answered)
+        return PartlyWritten(unreachable(exchanged));
     Look look;
     const Result<Running> went = status(replies[took]);
     if (went) look.running = *went;

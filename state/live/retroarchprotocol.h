@@ -62,7 +62,10 @@ private:
     // What GET_STATUS says RetroArch plays, or the problem unless it is a Super Nintendo game.
     Result<Running> status(const RetroArchReply& reply) const;
     Problem unreachable(RetroArchClient::Outcome outcome) const;
-    Problem problem(Kind kind, const QString& account = {}, const QString& subject = {}) const;
+    // One look by the way given, asking the version too where asked. A read refused by that way
+    // gives a look without bytes and its account in refusal.
+    Result<Look> lookBy(Access access, std::span<const WramRange> ranges, bool asksVersion,
+                        bool longer, QString& refusal);
     // GET_STATUS behind a read of a count that no exchange of late has had, by the way given,
     // so that the status is taken only after that read's reply (RetroArch answers a datagram's
     // commands in order). Gives the place of GET_STATUS.

@@ -56,7 +56,8 @@ QStringList Usb2SnesOperands(std::span<const WramRange> ranges) {
     return operands;
 }
 
-Usb2SnesProtocol::Usb2SnesProtocol(quint16 port, Timing timing) : port_(port), timing_(timing) {
+Usb2SnesProtocol::Usb2SnesProtocol(quint16 port, Timing timing)
+    : RequestProtocol(port), timing_(timing) {
     socket_.setProxy(QNetworkProxy::NoProxy);
     // Longer messages are no reply of the server's: the socket closes at their first frame's
     // header, before it would hold them in memory.
@@ -99,16 +100,8 @@ QString Usb2SnesProtocol::machine() const {
     return kind_;
 }
 
-Problem Usb2SnesProtocol::problem(Kind kind, const QString& account,
-                                  const QString& subject) const {
-    Problem found(kind, account, subject);
-    found.number = port_;
-    return found;
-}
-
-Problem Usb2SnesProtocol::unreachable() const {
-    return problem(Kind::GameNotAnswering,
-                   QStringLiteral("ws://127.0.0.1:%1: %2").arg(port_).arg(error_));
+QString Usb2SnesProtocol::address() const {
+    return QStringLiteral("ws://127.0.0.1:%1").arg(port_);
 }
 
 bool Usb2SnesProtocol::waitFor(const std::function<bool()>& done) {
@@ -193,43 +186,53 @@ bool Usb2SnesProtocol::connected() {
     return true;
 }
 
+Result<QStringList> Usb2SnesProtocol::deviceList() {
+    // The list is often empty at first, while the server looks for its devices.
+    QStringList devices;
+    for (int ask = 0; ask < 2 && devices.isEmpty(); ++ask) {
+        if (ask > 0) {
+            QDeadlineTimer pause(timing_.deviceListMs);
+            waitFor([&] { return pause.hasExpired(); });
+        }
+        if (!send(QStringLiteral("DeviceList"))) return unreachable();
+        const std::optional<QJsonArray> list = results();
+        if (!list) return unreachable();
+        for (const QJsonValue& name : *list)
+            if (name.isString()) devices << name.toString().left(kLongestName);
+    }
+    return devices;
+}
+
+Result<QString> Usb2SnesProtocol::attach() {
+    const Result<QStringList> devices = deviceList();
+    if (!devices) return devices.problem();
+    if (devices->isEmpty()) return Problem(Kind::NoDevice, QStringLiteral("DeviceList: []"));
+    QString device = devices->first();
+    if (devices->size() > 1) {
+        if (!devices->contains(chosen_))
+            return Problem(Kind::ManyDevices,
+                           QStringLiteral("DeviceList: %1").arg(devices->join(u", ")),
+                           devices->join(u'\n'));
+        device = chosen_;
+    }
+    if (!send(QStringLiteral("Name"), {QStringLiteral("Duskvale Save State Editor")}) ||
+        !send(QStringLiteral("Attach"), {device}) || !send(QStringLiteral("AppVersion")))
+        return unreachable();
+    const std::optional<QJsonArray> version = results();
+    if (!version) return unreachable();
+    const QString app = version->at(0).toString().left(60);
+    server_ = app.contains(u"QUsb2Snes", Qt::CaseInsensitive) ? QStringLiteral("QUsb2Snes")
+              : app.contains(u"SNI")                           ? QStringLiteral("SNI")
+                                                               : app;
+    return device;
+}
+
 Result<Running> Usb2SnesProtocol::running() {
     if (!connected()) return unreachable();
     if (device_.isEmpty()) {
-        // The list is often empty at first, while the server looks for its devices.
-        QStringList devices;
-        for (int ask = 0; ask < 2 && devices.isEmpty(); ++ask) {
-            if (ask > 0) {
-                QDeadlineTimer pause(timing_.deviceListMs);
-                waitFor([&] { return pause.hasExpired(); });
-            }
-            if (!send(QStringLiteral("DeviceList"))) return unreachable();
-            const std::optional<QJsonArray> list = results();
-            if (!list) return unreachable();
-            for (const QJsonValue& name : *list)
-                if (name.isString()) devices << name.toString().left(kLongestName);
-        }
-        if (devices.isEmpty())
-            return problem(Kind::NoDevice, QStringLiteral("DeviceList: []"));
-        QString device = devices.first();
-        if (devices.size() > 1) {
-            if (!devices.contains(chosen_))
-                return problem(Kind::ManyDevices,
-                               QStringLiteral("DeviceList: %1").arg(devices.join(u", ")),
-                               devices.join(u'\n'));
-            device = chosen_;
-        }
-        if (!send(QStringLiteral("Name"), {QStringLiteral("Duskvale Save State Editor")}) ||
-            !send(QStringLiteral("Attach"), {device}) ||
-            !send(QStringLiteral("AppVersion")))
-            return unreachable();
-        const std::optional<QJsonArray> version = results();
-        if (!version) return unreachable();
-        const QString app = version->at(0).toString().left(60);
-        server_ = app.contains(u"QUsb2Snes", Qt::CaseInsensitive) ? QStringLiteral("QUsb2Snes")
-                  : app.contains(u"SNI") ? QStringLiteral("SNI")
-                                         : app;
-        device_ = device;
+        const Result<QString> attached = attach();
+        if (!attached) return attached.problem();
+        device_ = *attached;
     }
     if (!send(QStringLiteral("Info"))) return unreachable();
     const std::optional<QJsonArray> info = results();
@@ -241,7 +244,7 @@ Result<Running> Usb2SnesProtocol::running() {
     kind_ = said.value(1);
     const QString game = said.value(2);
     if (IsFxPak(kind_) && (game.isEmpty() || IsMenu(game)))
-        return problem(Kind::NoGameRunning, running.status, machine());
+        return Problem(Kind::NoGameRunning, running.status, machine());
     running.identity = device_ + u'\n' + said.mid(1, 2).join(u'\n');
     running.game = GameName(game);
     if (running.game.isEmpty()) running.game = tr("the running game");
@@ -253,28 +256,20 @@ Result<Running> Usb2SnesProtocol::running() {
 }
 
 Result<std::vector<QByteArray>> Usb2SnesProtocol::reads(std::span<const WramRange> ranges) {
-    std::vector<QByteArray> found;
-    if (ranges.empty()) return found;
+    if (ranges.empty()) return std::vector<QByteArray>();
     const QStringList operands = Usb2SnesOperands(ranges);
-    if (operands.isEmpty()) return problem(Kind::UnknownStatus);
-    qint64 total = 0;
-    for (const WramRange& range : ranges) total += range.count;
+    if (operands.isEmpty()) return Problem(Kind::UnknownStatus);
     if (!send(QStringLiteral("GetAddress"), operands)) return unreachable();
-    const std::optional<QByteArray> got = bytes(total);
+    const std::optional<QByteArray> got = bytes(Total(ranges));
     if (!got) {
         socket_.abort();
         device_.clear();
         return unreachable();
     }
-    if (std::all_of(got->begin(), got->end(), [](char byte) { return byte == 0; }))
-        return problem(Kind::UnknownStatus,
+    if (OnlyZeros(*got))
+        return Problem(Kind::UnknownStatus,
                        QStringLiteral("GetAddress gave only zeros, as for a read that failed"));
-    qsizetype at = 0;
-    for (const WramRange& range : ranges) {
-        found.push_back(got->mid(at, range.count));
-        at += range.count;
-    }
-    return found;
+    return Split(*got, ranges);
 }
 
 bool Usb2SnesProtocol::choose(const QString& device) {
@@ -282,44 +277,13 @@ bool Usb2SnesProtocol::choose(const QString& device) {
     return true;
 }
 
-Result<Look> Usb2SnesProtocol::look(std::span<const WramRange> ranges) {
-    Result<Running> now = running();
-    if (!now) return now.problem();
-    Result<std::vector<QByteArray>> bytes = reads(ranges);
-    if (!bytes) return bytes.problem();
-    Look look;
-    look.running = *now;
-    look.bytes = std::move(*bytes);
-    return look;
-}
-
-Result<Look> Usb2SnesProtocol::write(std::span<const WramPatch> patches,
-                                     std::span<const WramRange> readBack) {
-    for (const WramPatch& patch : patches)
-        if (!InWram(patch.offset, patch.bytes.size())) return problem(Kind::UnknownStatus);
-    const auto partly = [&](Problem why) {
-        why.parts = {why.kind};
-        why.kind = Kind::PartlyWritten;
-        return why;
-    };
-    if (!connected() || device_.isEmpty()) return partly(unreachable());
-    for (const WramPatch& patch : patches) {
-        if (!send(QStringLiteral("PutAddress"),
-                  {Hex(kUsb2SnesWram + patch.offset), Hex(std::uint32_t(patch.bytes.size()))}))
-            return partly(unreachable());
-        sent_ << QStringLiteral("binary %1").arg(patch.bytes.size());
-        if (socket_.sendBinaryMessage(patch.bytes) != patch.bytes.size())
-            return partly(unreachable());
-    }
-    Look look;
-    Result<Running> now = running();
-    if (!now) {
-        look.running.status = now.problem().account;
-        return look;
-    }
-    look.running = *now;
-    if (Result<std::vector<QByteArray>> bytes = reads(readBack)) look.bytes = std::move(*bytes);
-    return look;
+Result<QString> Usb2SnesProtocol::put(const WramPatch& patch) {
+    if (!send(QStringLiteral("PutAddress"),
+              {Hex(kUsb2SnesWram + patch.offset), Hex(std::uint32_t(patch.bytes.size()))}))
+        return unreachable();
+    sent_ << QStringLiteral("binary %1").arg(patch.bytes.size());
+    if (socket_.sendBinaryMessage(patch.bytes) != patch.bytes.size()) return unreachable();
+    return QString();
 }
 
 }  // namespace duskvale

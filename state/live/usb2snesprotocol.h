@@ -8,14 +8,13 @@
 // written: there the server reaches only the cartridge's copy of the console's memory.
 #pragma once
 
-#include "liveprotocol.h"
+#include "requestprotocol.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QStringList>
 #include <QWebSocket>
 
-#include <atomic>
 #include <optional>
 
 namespace duskvale {
@@ -31,7 +30,7 @@ struct Usb2SnesTiming {
     int deviceListMs = 1000;  // how long before an empty device list is asked again
 };
 
-class Usb2SnesProtocol final : public LiveProtocol {
+class Usb2SnesProtocol final : public RequestProtocol {
     Q_DECLARE_TR_FUNCTIONS(Usb2SnesProtocol)
 
 public:
@@ -40,13 +39,8 @@ public:
     explicit Usb2SnesProtocol(quint16 port = kDefaultPort, Timing timing = {});
 
     LiveWay way() const override;
-    quint16 port() const override { return port_; }
     QString describe() const override;
     QString via() const override;
-    Result<Look> look(std::span<const WramRange> ranges) override;
-    Result<Look> write(std::span<const WramPatch> patches,
-                       std::span<const WramRange> readBack) override;
-    void cancel() override { cancelled_ = true; }
     bool choose(const QString& device) override;
 
     // The requests sent so far, each as its JSON text (a binary message as "binary N").
@@ -64,23 +58,30 @@ private:
     // held more.
     std::optional<QByteArray> bytes(qint64 count);
     bool waitFor(const std::function<bool()>& done);
-    Problem problem(Kind kind, const QString& account = {}, const QString& subject = {}) const;
-    Problem unreachable() const;
-    Result<Running> running();
-    Result<std::vector<QByteArray>> reads(std::span<const WramRange> ranges);
+    // Connected, with a device attached.
+    bool writable() override { return connected() && !device_.isEmpty(); }
+    // DeviceList, asked again once when it is empty.
+    Result<QStringList> deviceList();
+    // Names the editor and attaches the server's one device, or the one picked among several,
+    // and asks which server it is: the device.
+    Result<QString> attach();
+    // Info, once the server's one device (or the one picked) is attached.
+    Result<Running> running() override;
+    // One GetAddress of the ranges from the server's copy of work RAM.
+    Result<std::vector<QByteArray>> reads(std::span<const WramRange> ranges) override;
+    // PutAddress and the patch's bytes, which the server answers not at all.
+    Result<QString> put(const WramPatch& patch) override;
+    QString address() const override;
 
-    quint16 port_;
     Timing timing_;
     QWebSocket socket_;
     QList<QString> texts_;
     QByteArray binary_;
-    QString error_;
     QString device_;
     QString chosen_;  // the device the user picked among several
     QString server_;  // "QUsb2Snes", "SNI", or what AppVersion said
     QString kind_;    // Info's kind: "SD2SNES", "RetroArch", ...
     QStringList sent_;
-    std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace duskvale

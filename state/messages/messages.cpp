@@ -54,6 +54,12 @@ QString Entry(std::string_view entry) {
     return QCoreApplication::translate("FieldMap", entry.data());
 }
 
+// Whether a field's kind carries its facts: the field, and for a list the entries to choose
+// from.
+bool NamesItsField(const Problem& problem) {
+    return problem.field && (problem.kind != Kind::NoEntry || !Spec(*problem.field).entries.empty());
+}
+
 QString Messages::listed(QStringList names) {
     if (names.size() < 2) return names.join(QString());
     const QString last = names.takeLast();
@@ -194,7 +200,7 @@ QString Messages::putBackText(const Problem& problem, const QString& fileName) {
                       "back.")
                 .arg(name);
         case Kind::ConfirmPutBack:
-            return problem.number != 0
+            return problem.dropsEdits
                        ? tr("Put back the backup of %1 kept at %2?\n\nThe state as it is now is "
                             "kept as a backup first, and the values in the window are dropped.")
                              .arg(name, problem.subject)
@@ -235,12 +241,14 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
         return std::pair{QString::number(SmallestStored(field)),
                          QString::number(LargestStored(field))};
     };
-    if (!problem.others.empty()) {
+    if (GroupOf(problem.kind) == Group::Field && !problem.others.empty()) {
         QStringList lines{fieldLine(problem)};
         for (const Problem& other : problem.others) lines << fieldLine(other);
         return tr("These values cannot be saved:\n\n%1\n\nNothing was written.")
             .arg(lines.join(u'\n'));
     }
+    if (GroupOf(problem.kind) == Group::Field && !NamesItsField(problem))
+        return tr("A value in the window cannot be saved.\n\nNothing was written.");
     switch (problem.kind) {
         case Kind::FieldEmpty: {
             const auto [low, high] = range(*problem.field);
@@ -362,7 +370,7 @@ QString Messages::saveText(const Problem& problem, const QString& fileName) {
                 .arg(name, replacing(problem),
                      tr("The file has %1 names (hard links). Only this name will lead to the "
                         "saved state; the other names keep the state as it was.")
-                         .arg(problem.number));
+                         .arg(problem.names));
         case Kind::LosesMetadata: {
             QStringList losses;
             for (const Kind part : problem.parts)
@@ -407,6 +415,9 @@ QString Messages::backupNotKept(Kind why) {
 }
 
 QString Messages::fieldLine(const Problem& problem) {
+    //: A line of the list of values that cannot be saved, for a value the editor cannot name.
+    if (GroupOf(problem.kind) != Group::Field || !NamesItsField(problem))
+        return tr("A value in the window cannot be saved.");
     const Field field = *problem.field;
     const QString low = QString::number(SmallestStored(field));
     const QString high = QString::number(LargestStored(field));
@@ -483,7 +494,7 @@ QString Messages::refusedWrite(const Problem& problem, const QString& otherwise)
 
 // The running game's sentences; game is its name as RetroArch gives it.
 QString Messages::gameText(const Problem& problem, const QString& game, bool answered) {
-    const QString port = QString::number(problem.number);
+    const QString port = QString::number(problem.port);
     if (problem.kind == Kind::WritesOutOfReach)
         return tr(
             "QUsb2Snes reaches only the FXPak Pro's copy of the game's memory, not the "
@@ -584,7 +595,7 @@ QString Messages::gameText(const Problem& problem, const QString& game, bool ans
 }
 
 QString Messages::servedText(const Problem& problem, const QString& game) {
-    const QString port = QString::number(problem.number);
+    const QString port = QString::number(problem.port);
     const QString& server = problem.server;
     switch (problem.kind) {
         case Kind::GameNotAnswering:
@@ -686,7 +697,7 @@ Message Tell(const Problem& problem, const QString& fileName) {
         case Group::QuestionPart:
             return {kind, save, PartText(problem, fileName), {}};
         case Group::Note:
-            if (kind == Kind::ManyDropped) return TellManyDropped(problem.number);
+            if (kind == Kind::ManyDropped) return TellManyDropped(problem.dropped);
             if (kind == Kind::NothingLoaded) return TellNothingLoaded();
             if (kind == Kind::DropsEdits) return AskDropEdits(fileName);
             return TellValues(fileName, {});

@@ -81,11 +81,11 @@ enum class Kind {
     // What a save asks before it writes. Answered yes, the step is run again.
     ChangedOnDisk,   // the file no longer holds what the window was loaded from; fields: the
                      // ones the user changed, which Save Anyway writes
-    ConfirmPutBack,  // subject: when the backup was kept; number: 1 when the window has edits
+    ConfirmPutBack,  // subject: when the backup was kept; dropsEdits: the window has edits
     NoBackup,        // account: why the backup could not be kept
     // The two below come of a save that replaces the file whole; parts: first why, one of the
     // Replaces kinds, where subject is the compression of ReplacesCompressed.
-    HardLinks,      // number: the file's names
+    HardLinks,      // names: the file's names
     LosesMetadata,  // parts: then the losses below; account: the reasons
     LosesOwner,
     LosesAccessList,
@@ -103,14 +103,14 @@ enum class Kind {
 
     // Loaded, with values the user should know of.
     ValuesNote,
-    // More than one file dropped on the window; number: how many.
+    // More than one file dropped on the window; dropped: how many.
     ManyDropped,
     // Save before any state was loaded.
     NothingLoaded,
     // Opening the running game while the window holds changes to a file that are not saved.
     DropsEdits,
 
-    // The running game, which the messages name as its server does; number: the port. Its read
+    // The running game, which the messages name as its server does, at its port. Its read
     // refused:
     GameNotAnswering,  // nothing answers at the port; subject: the retroarch.cfg that turns the
                        // network commands off, where one does
@@ -167,17 +167,20 @@ struct Problem {
     Kind kind;
     QString account;  // the technical account, for the details; empty where there is none
     QString subject;  // the compression, emulator, title or text that the kind names
-    qint64 number = 0;
     QList<Kind> parts;
+    // A field's kinds: the field, and the other fields whose values have no byte either, each
+    // with its own kind, in the field map's order.
     std::optional<Field> field = std::nullopt;
-    QList<Field> fields;  // the fields a kind names, in the field map's order
-    // The running game's: who serves it and what turns it on, as its protocol words them; empty
-    // for RetroArch's.
+    std::vector<Problem> others;
+    QList<Field> fields;  // the fields ChangedOnDisk names, in the field map's order
+    qint64 names = 0;     // HardLinks: how many names (hard links) the file has
+    bool dropsEdits = false;  // ConfirmPutBack: the window holds edits the backup replaces
+    qint64 dropped = 0;       // ManyDropped: how many files were dropped
+    // The running game's: the port it is looked for at, who serves it and what turns it on, as
+    // its protocol words them; server and turnOn are empty for RetroArch's.
+    quint16 port = 0;
     QString server;
     QString turnOn;
-    // For a field's kind, the other fields whose values have no byte either, each with its
-    // own kind, in the field map's order.
-    std::vector<Problem> others;
 };
 
 // A value, or the problem that kept the step from giving one.
