@@ -266,6 +266,7 @@ private Q_SLOTS:
     void doubtfulRepliesReadNothing();
     void anotherGameIsNotWritten_data() { AddWays(); }
     void anotherGameIsNotWritten();
+    void aGameWithoutANameIsTheRunningGame();
     void fxPakMenuIsNoGame();
     void severalDevicesAreNamed();
     void serverGoneIsTold_data() { AddWays(); }
@@ -443,6 +444,27 @@ void TestLiveServers::anotherGameIsNotWritten() {
     QCOMPARE(stand.writes(), 0u);
     QCOMPARE(stand.at(0x7E13F2), 0x63);
     QVERIFY(process.HasEdits());
+}
+
+void TestLiveServers::aGameWithoutANameIsTheRunningGame() {
+    // An emulator that gives no title: the protocol names nothing, the messages call it the
+    // running game, and another game of the same no title is told apart by its file.
+    Stand stand(Way::Nwa, Server::Sni, Device::Nwa);
+    stand.nwa->setGame("");
+    FakeView view;
+    Process process(view);
+    view.process = &process;
+    const std::unique_ptr<LiveGame> game = stand.game();
+    QVERIFY2(process.Open(*game), qPrintable(view.problems.join(u'\n')));
+    QVERIFY(game->name().isEmpty());
+    view.setText(Field::Hearts, QStringLiteral("42"));
+    stand.nwa->setFile("/games/Other.sfc");
+    QVERIFY(!process.Save(*game));
+    QCOMPARE(view.problemKinds.back(), Kind::GameSwitched);
+    QVERIFY2(view.problems.last().startsWith(
+                 u"The emulator now runs \u201COther.sfc\u201D, not \u201Cthe running game\u201D."),
+             qPrintable(view.problems.last()));
+    QCOMPARE(stand.writes(), 0u);
 }
 
 void TestLiveServers::fxPakMenuIsNoGame() {
