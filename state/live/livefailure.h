@@ -14,9 +14,6 @@
 
 namespace duskvale {
 
-// What a step that gives nothing but its success gives.
-struct Done {};
-
 Problem Failed(Kind kind, const QString& step, const QString& reason,
                const QString& subject = {});
 
