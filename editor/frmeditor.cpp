@@ -394,7 +394,7 @@ bool frmEditor::openGame(std::unique_ptr<duskvale::ValueSource> game) {
     // A Load replaces unsaved changes as it always has; the running game asks first, over a
     // file's edits and over those of the running game open now.
     const QString edited = !currentFile_.isEmpty() ? currentFile_
-                           : game_                 ? game_->name()
+                           : game_                 ? duskvale::GameName(game_->name())
                                                    : QString();
     if (!edited.isEmpty() && process_.HasEdits() &&
         !confirmReplace(duskvale::AskDropEdits(edited)))
@@ -421,10 +421,11 @@ void frmEditor::showGame() {
     }
     if (!game_) return;
     // The game's name and the device a server names, each on one line.
-    setWindowTitle(duskvale::WindowTitle(duskvale::OneLine(game_->name()),
+    const QString name = duskvale::GameName(game_->name());
+    setWindowTitle(duskvale::WindowTitle(duskvale::OneLine(name),
                                          duskvale::LiveWay(duskvale::OneLine(game_->via())),
                                          tr(kTitle)));
-    showAbout(tr("%1, running in %2").arg(game_->name(), process_.LoadedFormat()));
+    showAbout(tr("%1, running in %2").arg(name, process_.LoadedFormat()));
     setWindowModified(process_.HasEdits());
 }
 

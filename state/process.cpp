@@ -41,6 +41,12 @@ private:
     EditorView& view_;
 };
 
+// The place's name as the messages and the loaded values give it: a running game the server
+// names not is "the running game".
+QString NameOf(const ValueSource& source) {
+    return source.live() ? GameName(source.name()) : source.name();
+}
+
 }  // namespace
 
 Process::Process(EditorView& view, FileAccess& files, Backups backups)
@@ -84,13 +90,13 @@ bool Process::Open(ValueSource& source, Notice notice) {
             busy.reset();
             const QStringList devices = values.problem().subject.split(u'\n');
             const std::optional<qsizetype> picked =
-                view_.pickOne(TellPickDevice(values.problem(), source.name()), devices);
+                view_.pickOne(TellPickDevice(values.problem(), NameOf(source)), devices);
             // Cancelled: nothing opens, and there is nothing more to tell.
             if (!picked || *picked < 0 || *picked >= devices.size()) return false;
             busy.emplace(view_);
             if (source.choose(devices[*picked])) values = source.read();
         }
-        const bool same = values && loaded_ && loaded_->path == source.name() &&
+        const bool same = values && loaded_ && loaded_->path == NameOf(source) &&
                           loaded_->stored == values->stored && shownValues() == loaded_->shown;
         if (!values) {
             problem = values.problem();
@@ -104,8 +110,8 @@ bool Process::Open(ValueSource& source, Notice notice) {
     }
 
     if (problem) {
-        if (notice == Notice::Show) report(Tell(*problem, source.name()));
-        if (notice == Notice::Changed) report(TellChanged(*problem, source.name()));
+        if (notice == Notice::Show) report(Tell(*problem, NameOf(source)));
+        if (notice == Notice::Changed) report(TellChanged(*problem, NameOf(source)));
         return false;
     }
     // A quiet reload tells nothing: the values it holds are told at the next load the user asks
@@ -117,7 +123,7 @@ bool Process::Open(ValueSource& source, Notice notice) {
 }
 
 Process::Loaded Process::show(const ValueSource& source, ValueSource::Values values) {
-    Loaded loaded{source.name(),
+    Loaded loaded{NameOf(source),
                   source.live(),
                   std::move(values.raw),
                   std::move(values.content),
@@ -162,7 +168,7 @@ std::vector<OddValue> Process::oddValues(const Loaded& loaded) {
 }
 
 Result<Process::Bytes> Process::fieldBytes(const ValueSource& source) const {
-    const bool keepsUnknown = loaded_ && loaded_->path == source.name();
+    const bool keepsUnknown = loaded_ && loaded_->path == NameOf(source);
     Bytes bytes;
     std::vector<Problem> problems;
     for (const FieldSpec& spec : kFields) {
@@ -202,7 +208,7 @@ Result<Process::Bytes> Process::fieldBytes(const ValueSource& source) const {
 ValueSource::Fields Process::editedFields(const ValueSource& source) const {
     ValueSource::Fields edited;
     edited.fill(true);
-    return loaded_ && loaded_->path == source.name() ? EditedFields() : edited;
+    return loaded_ && loaded_->path == NameOf(source) ? EditedFields() : edited;
 }
 
 ValueSource::Fields Process::EditedFields() const {
@@ -240,7 +246,7 @@ bool Process::SaveState(const QString& fileName) {
 }
 
 bool Process::Save(ValueSource& source) {
-    const QString name = source.name();
+    const QString name = NameOf(source);
     const Result<Bytes> bytes = fieldBytes(source);
     if (!bytes) {
         report(Tell(bytes.problem(), name));

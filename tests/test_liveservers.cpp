@@ -91,6 +91,21 @@ struct Stand {
     std::unique_ptr<FakeUsb2Snes> usb2snes;
 };
 
+// The window's engine over a stand-in of the way given, with that server's game to open in it.
+struct Opened {
+    Opened(Way way, Server server, Device device) : stand(way, server, device) {
+        view.process = &process;
+    }
+    // Opens the game as the player does; what the view was told, should it not open.
+    bool open() { return process.Open(*game); }
+    QByteArray told() const { return view.problems.join(u'\n').toUtf8(); }
+
+    Stand stand;
+    FakeView view;
+    Process process{view};
+    const std::unique_ptr<LiveGame> game = stand.game();
+};
+
 void AddWays() {
     QTest::addColumn<Way>("way");
     QTest::addColumn<Server>("server");
@@ -253,6 +268,18 @@ Q_DECLARE_METATYPE(Way)
 Q_DECLARE_METATYPE(Server)
 Q_DECLARE_METATYPE(Device)
 
+namespace {
+
+// The stand-in of the test row's way, server and device.
+Opened OpenedOfRow() {
+    QFETCH(Way, way);
+    QFETCH(Server, server);
+    QFETCH(Device, device);
+    return Opened(way, server, device);
+}
+
+}  // namespace
+
 class TestLiveServers : public QObject {
     Q_OBJECT
 
@@ -266,6 +293,7 @@ private Q_SLOTS:
     void doubtfulRepliesReadNothing();
     void anotherGameIsNotWritten_data() { AddWays(); }
     void anotherGameIsNotWritten();
+    void aGameWithoutANameIsTheRunningGame();
     void fxPakMenuIsNoGame();
     void severalDevicesAreNamed();
     void serverGoneIsTold_data() { AddWays(); }
@@ -327,13 +355,10 @@ void TestLiveServers::savesEachWay() {
     QFETCH(Way, way);
     QFETCH(Server, server);
     QFETCH(Device, device);
-    Stand stand(way, server, device);
-    FakeView view;
-    Process process(view);
-    view.process = &process;
-    const std::unique_ptr<LiveGame> game = stand.game();
-    QVERIFY2(process.Open(*game), qPrintable(view.problems.join(u'\n')));
-    QVERIFY2(view.problems.isEmpty(), qPrintable(view.problems.join(u'\n')));
+    Opened opened(way, server, device);
+    auto& [stand, view, process, game] = opened;
+    QVERIFY2(opened.open(), opened.told().constData());
+    QVERIFY2(view.problems.isEmpty(), opened.told().constData());
     QCOMPARE(view.texts[Index(Field::Lives)], QStringLiteral("3"));
     QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("99"));
     QCOMPARE(view.indices[Index(Field::Weapon)], 3);
@@ -423,15 +448,9 @@ void TestLiveServers::doubtfulRepliesReadNothing() {
 }
 
 void TestLiveServers::anotherGameIsNotWritten() {
-    QFETCH(Way, way);
-    QFETCH(Server, server);
-    QFETCH(Device, device);
-    Stand stand(way, server, device);
-    FakeView view;
-    Process process(view);
-    view.process = &process;
-    const std::unique_ptr<LiveGame> game = stand.game();
-    QVERIFY(process.Open(*game));
+    Opened opened = OpenedOfRow();
+    auto& [stand, view, process, game] = opened;
+    QVERIFY2(opened.open(), opened.told().constData());
     view.setText(Field::Hearts, QStringLiteral("42"));
     if (stand.nwa) {
         stand.nwa->setFile("/games/Other.sfc");
@@ -443,6 +462,24 @@ void TestLiveServers::anotherGameIsNotWritten() {
     QCOMPARE(stand.writes(), 0u);
     QCOMPARE(stand.at(0x7E13F2), 0x63);
     QVERIFY(process.HasEdits());
+}
+
+void TestLiveServers::aGameWithoutANameIsTheRunningGame() {
+    // An emulator that gives no title: the protocol names nothing, the messages call it the
+    // running game, and another game of the same no title is told apart by its file.
+    Opened opened(Way::Nwa, Server::Sni, Device::Nwa);
+    auto& [stand, view, process, game] = opened;
+    stand.nwa->setGame("");
+    QVERIFY2(opened.open(), opened.told().constData());
+    QVERIFY(game->name().isEmpty());
+    view.setText(Field::Hearts, QStringLiteral("42"));
+    stand.nwa->setFile("/games/Other.sfc");
+    QVERIFY(!process.Save(*game));
+    QCOMPARE(view.problemKinds.back(), Kind::GameSwitched);
+    QVERIFY2(view.problems.last().startsWith(
+                 u"The emulator now runs \u201COther.sfc\u201D, not \u201Cthe running game\u201D."),
+             qPrintable(view.problems.last()));
+    QCOMPARE(stand.writes(), 0u);
 }
 
 void TestLiveServers::fxPakMenuIsNoGame() {
@@ -469,10 +506,10 @@ void TestLiveServers::severalDevicesAreNamed() {
         none.usb2snes->setDevices({});
         QCOMPARE(none.game()->read().problem().kind, Kind::NoDevice);
     }
-    Stand stand(Way::Usb2Snes, Server::QUsb2Snes, Device::RetroArchMap);
+    Opened opened(Way::Usb2Snes, Server::QUsb2Snes, Device::RetroArchMap);
+    auto& [stand, view, process, game] = opened;
     stand.usb2snes->setDevices({QStringLiteral("SD2SNES ttyACM0"),
                                 QStringLiteral("RetroArch Localhost")});
-    const std::unique_ptr<LiveGame> game = stand.game();
     const duskvale::Result<ValueSource::Values> values = game->read();
     QVERIFY(!values);
     QCOMPARE(values.problem().kind, Kind::ManyDevices);
@@ -482,10 +519,7 @@ void TestLiveServers::severalDevicesAreNamed() {
         QVERIFY(request.opcode != u"GetAddress" && request.opcode != u"Attach");
 
     // Opened by the user, who is asked which: cancelled, nothing opens; picked, that one.
-    FakeView view;
-    Process process(view);
-    view.process = &process;
-    QVERIFY(!process.Open(*game));
+    QVERIFY(!opened.open());
     QCOMPARE(view.pickQuestions.size(), 1);
     QVERIFY2(view.pickQuestions[0].startsWith(
                  u"The usb2snes server offers several devices. Which one runs Duskvale?\n"
@@ -493,7 +527,7 @@ void TestLiveServers::severalDevicesAreNamed() {
              qPrintable(view.pickQuestions[0]));
     QVERIFY(view.problems.isEmpty());
     view.picked = 1;
-    QVERIFY2(process.Open(*game), qPrintable(view.problems.join(u'\n')));
+    QVERIFY2(opened.open(), opened.told().constData());
     QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("99"));
     QStringList attached;
     for (const FakeUsb2Snes::Request& request : stand.usb2snes->requests())
@@ -507,15 +541,9 @@ void TestLiveServers::severalDevicesAreNamed() {
 }
 
 void TestLiveServers::serverGoneIsTold() {
-    QFETCH(Way, way);
-    QFETCH(Server, server);
-    QFETCH(Device, device);
-    Stand stand(way, server, device);
-    FakeView view;
-    Process process(view);
-    view.process = &process;
-    const std::unique_ptr<LiveGame> game = stand.game();
-    QVERIFY(process.Open(*game));
+    Opened opened = OpenedOfRow();
+    auto& [stand, view, process, game] = opened;
+    QVERIFY2(opened.open(), opened.told().constData());
     view.setText(Field::Hearts, QStringLiteral("42"));
     stand.nwa ? stand.nwa->stop() : stand.usb2snes->stop();
     QVERIFY(!process.Save(*game));

@@ -300,20 +300,12 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
         <source>emulator network access</source>
         <translation>Emulator Network Access</translation>
     </message>
-    <message>
-        <source>the running game</source>
-        <translation>das laufende Spiel</translation>
-    </message>
 </context>
 <context>
     <name>RetroArchProtocol</name>
     <message>
         <source>RetroArch %1 at port %2, by the core&apos;s %3</source>
         <translation>RetroArch %1 am Port %2, über %3 des Cores</translation>
-    </message>
-    <message>
-        <source>the running game</source>
-        <translation>das laufende Spiel</translation>
     </message>
 </context>
 <context>
@@ -337,10 +329,6 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     <message>
         <source>%1 through %2</source>
         <translation>%1 mit %2</translation>
-    </message>
-    <message>
-        <source>the running game</source>
-        <translation>das laufende Spiel</translation>
     </message>
     <message>
         <source>%1 at port %2</source>
@@ -1100,6 +1088,11 @@ Ohne diese Kopie speichern?</translation>
     <message>
         <source>The usb2snes server</source>
         <translation>Der usb2snes-Server</translation>
+    </message>
+    <message>
+        <source>the running game</source>
+        <extracomment>What a running game is called where its server gives no name.</extracomment>
+        <translation>das laufende Spiel</translation>
     </message>
 </context>
 <context>

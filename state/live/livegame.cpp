@@ -93,11 +93,12 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
     if (std::optional<Problem> held = portHeld()) return nothingWritten(*held);
     const Result<Look> now = protocol_->look({});
     if (!now) return nothingWritten(now.problem());
-    // The name a message gives the game now: with its mark when only that tells it apart.
+    // The name a message gives the game now: with its mark when only that tells it apart, and
+    // the mark alone for a game the server names not.
     const auto named = [&](const Running& running) {
-        return running.game != game_ || running.mark.isEmpty()
-                   ? running.game
-                   : QStringLiteral("%1, %2").arg(running.game, running.mark);
+        if (running.game != game_ || running.mark.isEmpty()) return running.game;
+        if (running.game.isEmpty()) return running.mark;
+        return QStringLiteral("%1, %2").arg(running.game, running.mark);
     };
     const QString account = QStringLiteral("%1\nThe values shown are those of: %2")
                                 .arg(now->running.status, running_.identity.left(240));

@@ -24,7 +24,8 @@ class LiveGame final : public ValueSource {
 public:
     explicit LiveGame(std::unique_ptr<LiveProtocol> protocol);
 
-    // The game as the server names it, e.g. "Duskvale (USA)"; empty before the first read.
+    // The game as the server names it, e.g. "Duskvale (USA)"; empty before the first read and
+    // where the server names none, which the messages call "the running game".
     QString name() const override { return game_; }
     bool live() const override { return true; }
     QString via() const override { return protocol_->via(); }

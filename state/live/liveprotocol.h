@@ -40,7 +40,7 @@ struct WramPatch {
 
 // What the server says runs.
 struct Running {
-    QString game;      // its name as the server gives it; empty when it runs no game it names
+    QString game;      // its name as the server gives it; empty when the server names none
     QString identity;  // all that tells the game apart; compared before each write
     QString mark;      // the part of the identity that tells it apart from a game of the same name
     QString status;    // the server's own words, for the details

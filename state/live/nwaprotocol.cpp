@@ -215,7 +215,6 @@ Result<Running> NwaProtocol::running() {
     } else {
         return unreachable();
     }
-    if (running.game.isEmpty()) running.game = tr("the running game");
     return running;
 }
 

@@ -213,7 +213,6 @@ Result<Running> RetroArchProtocol::status(const RetroArchReply& reply) const {
     running.mark = crc < 0 ? QString() : rest.mid(crc + 1).left(40);
     if (running.game.size() > kLongestName)
         running.game = running.game.left(kLongestName - 1) + u'\u2026';
-    if (running.game.isEmpty()) running.game = tr("the running game");
     return running;
 }
 

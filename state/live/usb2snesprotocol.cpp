@@ -247,7 +247,6 @@ Result<Running> Usb2SnesProtocol::running() {
         return Problem(Kind::NoGameRunning, running.status, machine());
     running.identity = device_ + u'\n' + said.mid(1, 2).join(u'\n');
     running.game = GameName(game);
-    if (running.game.isEmpty()) running.game = tr("the running game");
     running.mark = game.left(kLongestName);
     if (IsFxPak(kind_) && server_ != u"SNI")
         running.noWrites = QStringLiteral("%1: %2 writes only the cartridge's copy of work RAM")

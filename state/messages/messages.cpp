@@ -550,11 +550,11 @@ QString Messages::gameText(const Problem& problem, const QString& game, bool ans
                       "its values cannot be read or changed while it plays. Save a state in "
                       "RetroArch and load that file here instead, or run the game with another "
                       "core, such as bsnes-mercury, Snes9x or Mesen-S.")
-                .arg(Quoted(problem.subject));
+                .arg(Quoted(GameName(problem.subject)));
         case Kind::GameSwitched:
             return tr("RetroArch now runs %1, not %2. Nothing was written; open the running game "
                       "again to see its values.")
-                .arg(Quoted(problem.subject), Quoted(game));
+                .arg(Quoted(GameName(problem.subject)), Quoted(game));
         case Kind::NothingWritten:
         case Kind::PartlyWritten: {
             Problem why = problem;
@@ -628,7 +628,7 @@ QString Messages::servedText(const Problem& problem, const QString& game) {
         case Kind::GameSwitched:
             return tr("%1 now runs %2, not %3. Nothing was written; open the running game again "
                       "to see its values.")
-                .arg(server, Quoted(problem.subject), Quoted(game));
+                .arg(server, Quoted(GameName(problem.subject)), Quoted(game));
         case Kind::SwitchedWhileWriting:
             return problem.subject.isEmpty()
                        ? tr("%1 stopped running %2 just as your changes were sent, so they may "
@@ -668,6 +668,11 @@ QString PartText(const Problem& problem, const QString& fileName) {
 QString Quoted(const QString& fileName) {
     //: A name as the messages quote it, in the quotation marks of the language.
     return Messages::tr("\u201C%1\u201D").arg(QDir::toNativeSeparators(fileName));
+}
+
+QString GameName(const QString& named) {
+    //: What a running game is called where its server gives no name.
+    return named.isEmpty() ? Messages::tr("the running game") : named;
 }
 
 Message Tell(const Problem& problem, const QString& fileName) {

@@ -24,6 +24,9 @@ struct Message {
 
 // A file's name as the messages quote it, in the system's own separators.
 QString Quoted(const QString& fileName);
+// The running game's name as the window and the messages give it: the server's, or "the
+// running game" where the server names none.
+QString GameName(const QString& named);
 
 // When a backup was kept, as the Backups menu and the questions of putting it back show it: the
 // local date and time, with the zone as the system names it.
