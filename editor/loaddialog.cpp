@@ -6,6 +6,7 @@
 #include "loaddialog.h"
 
 #include "state/files/statefolders.h"
+#include "state/formats/filetypes.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -29,6 +30,23 @@ constexpr auto kFilterKey = "Load/filter";
 
 QString AppName() { return QCoreApplication::applicationName(); }
 
+// The dialog's file types: each emulator's, then every state it opens, then every file.
+QStringList NameFilters() {
+    QStringList filters;
+    QStringList everyState;
+    for (const FileType* type : FileTypes()) {
+        const QStringList patterns = OfferedPatterns(*type);
+        filters << QCoreApplication::translate("LoadDialog", type->title).arg(patterns.join(u' '));
+        everyState << patterns;
+    }
+    //: The Load dialog's file type for every state it opens, chosen at first; %1 stands for
+    //: its patterns.
+    filters << QCoreApplication::translate("LoadDialog", "All Save States (%1)")
+                   .arg(everyState.join(u' '));
+    filters << QCoreApplication::translate("LoadDialog", "All Files (*)");
+    return filters;
+}
+
 }  // namespace
 
 LoadDialog::LoadDialog(QWidget& window) : window_(window) {}
@@ -44,31 +62,16 @@ QFileDialog* LoadDialog::dialog() {
         dialog_ = new QFileDialog(&window_);
         dialog_->setObjectName(QStringLiteral("OSdlg"));
         dialog_->setWindowTitle(QCoreApplication::translate("LoadDialog", "Load"));
-        //: The Load dialog's file type for every state it opens, chosen at first. Keep the
-        //: patterns in brackets as they are.
-        const QString allStates =
-            QCoreApplication::translate("LoadDialog",
-                                        "All Save States (*.zs* *.00[0-9] *.s9x *.state "
-                                        "*.state[0-9] *.state.auto *.mc[0-9] *.mca *.bst "
-                                        "*.mss *.bin)");
-        dialog_->setNameFilters(
-            //: The Load dialog's file types. Keep the patterns in brackets as they are.
-            {QCoreApplication::translate("LoadDialog", "Zsnes Savestates(*.zs*)"),
-             QCoreApplication::translate("LoadDialog", "Snes9x Snapshots (*.00[0-9] *.s9x)"),
-             QCoreApplication::translate("LoadDialog",
-                                         "RetroArch States (*.state *.state[0-9] *.state.auto)"),
-             QCoreApplication::translate("LoadDialog", "Mednafen States (*.mc[0-9] *.mca)"),
-             QCoreApplication::translate("LoadDialog", "bsnes Core States (*.bst)"),
-             QCoreApplication::translate("LoadDialog", "Mesen-S Core States (*.mss)"),
-             QCoreApplication::translate("LoadDialog", "Snes9x 2005 Core States (*.bin)"),
-             allStates, QCoreApplication::translate("LoadDialog", "All Files (*)")});
+        dialog_->setNameFilters(NameFilters());
         dialog_->setFileMode(QFileDialog::ExistingFile);
         dialog_->setAcceptMode(QFileDialog::AcceptOpen);
 
         const QSettings settings(AppName(), AppName());
         const QString filter = settings.value(QLatin1String(kFilterKey)).toString();
         // Every state the editor opens, until the user chooses another filter.
-        dialog_->selectNameFilter(dialog_->nameFilters().contains(filter) ? filter : allStates);
+        const QStringList filters = dialog_->nameFilters();
+        const QString allStates = filters.at(filters.size() - 2);
+        dialog_->selectNameFilter(filters.contains(filter) ? filter : allStates);
         const QString folder = settings.value(QLatin1String(kFolderKey)).toString();
         if (lastFolder_.isEmpty() && !folder.isEmpty() && QFileInfo(folder).isDir()) {
             dialog_->setDirectory(folder);

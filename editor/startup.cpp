@@ -10,6 +10,7 @@
 #include "lazyiconstyle.h"
 #include "plaintext.h"
 #include "state/files/backups.h"
+#include "state/formats/filetypes.h"
 #include "translations.h"
 
 #include <QApplication>
@@ -22,6 +23,27 @@
 #include <cstdlib>
 
 namespace duskvale {
+
+namespace {
+
+// The endings of every emulator's states, a range of them as its first and last: ".zst, .zs1 to
+// .zs9, .000 to .009, …".
+QString StateNames() {
+    QStringList names;
+    for (const FileType* type : FileTypes()) {
+        for (const QString& name : type->names) {
+            const auto [first, last] = EndsOf(name);
+            const QString ending = first.mid(first.indexOf(u'.'));
+            names << (first == last ? ending
+                                    //: A range of file names' endings: ".zs1 to .zs9".
+                                    : QCoreApplication::translate("CommandLine", "%1 to %2")
+                                          .arg(ending, last.mid(last.indexOf(u'.'))));
+        }
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+}  // namespace
 
 void DescribeCommandLine(QCommandLineParser& parser) {
     const QString backups = Backups::DefaultRoot();
@@ -53,9 +75,9 @@ void DescribeCommandLine(QCommandLineParser& parser) {
     const QString file = QCoreApplication::translate("CommandLine", "FILE");
     parser.addPositionalArgument(
         file,
-        QCoreApplication::translate("CommandLine",
-                                    "A save state to load at start (.zst, .zs1 to .zs9, .000 to "
-                                    ".009, .s9x, .state, .mc0 to .mc9, .mca, .bst, .mss, ...)."),
+        //: %1 lists the names of the save states.
+        QCoreApplication::translate("CommandLine", "A save state to load at start (%1).")
+            .arg(StateNames()),
         u'[' + file + u']');
     //: The name of the running game's options' value, as in their descriptions.
     const QString port = QCoreApplication::translate("CommandLine", "PORT");

@@ -378,17 +378,23 @@ bool Process::ChangedOnDisk(const QString& fileName) {
 QString Process::LoadedFormat() const { return loaded_ ? loaded_->format : QString(); }
 
 std::vector<Process::Backup> Process::BackupsOf(const QString& fileName, QString& error) {
-    QString target;
-    if (!stateFile_.files().resolve(fileName, target, error)) return {};
+    const FileResult<QString> target = stateFile_.files().resolve(fileName);
+    if (!target) {
+        error = target.problem().reason;
+        return {};
+    }
+    Result<std::vector<Backups::Copy>> copies =
+        stateFile_.backups().copiesOf(stateFile_.files(), *target);
+    if (!copies) {
+        error = copies.problem().account;
+        return {};
+    }
     std::vector<Backup> out;
-    for (Backups::Copy& copy : stateFile_.backups().copiesOf(stateFile_.files(), target, error)) {
+    for (Backups::Copy& copy : *copies) {
         Backup backup{std::move(copy), {}, {}, {}};
-        QByteArray raw;
-        QString unread;
+        Result<QByteArray> raw = stateFile_.backups().read(stateFile_.files(), *target, backup.copy);
         const Result<DecodedState> state =
-            stateFile_.backups().read(stateFile_.files(), target, backup.copy, raw, unread)
-                ? DecodeBytes(std::move(raw), lastLoaded())
-                : Result<DecodedState>(Problem(Kind::Unreadable, unread));
+            raw ? DecodeBytes(*std::move(raw), lastLoaded()) : Result<DecodedState>(raw.problem());
         if (!state) {
             backup.problem = Account(state.problem());
         } else {
@@ -420,11 +426,9 @@ bool Process::RestoreBackup(const QString& fileName, const Backups::Copy& copy) 
     const Result<QString> target = stateFile_.target(fileName);
     if (!target) return report(target.problem());
     const QString kept = KeptText(copy.kept);
-    QByteArray raw;
-    QString unread;
-    if (!stateFile_.backups().read(stateFile_.files(), *target, copy, raw, unread))
-        return report(Problem(Kind::BackupUnreadable, unread, kept));
-    const Result<DecodedState> backup = DecodeBytes(std::move(raw), Known{});
+    Result<QByteArray> raw = stateFile_.backups().read(stateFile_.files(), *target, copy);
+    if (!raw) return report(Problem(Kind::BackupUnreadable, raw.problem().account, kept));
+    const Result<DecodedState> backup = DecodeBytes(*std::move(raw), Known{});
     if (!backup) {
         Problem problem(Kind::BackupNotAState, Account(backup.problem()), kept);
         return report(problem);

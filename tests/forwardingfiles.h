@@ -9,88 +9,80 @@
 
 namespace testing {
 
+// A call that fails with this reason, as the system would fail it.
+inline duskvale::FileError Fails(const QString& reason) {
+    return duskvale::Failure("test", reason);
+}
+
 class ForwardingFile : public duskvale::OpenFile {
 public:
     explicit ForwardingFile(std::unique_ptr<duskvale::OpenFile> inner) : inner_(std::move(inner)) {}
-    bool status(duskvale::FileStatus& out) override { return inner_->status(out); }
-    qint64 readAt(qint64 offset, char* data, qint64 size) override {
+    duskvale::FileResult<duskvale::FileStatus> status() override { return inner_->status(); }
+    duskvale::FileResult<qint64> readAt(qint64 offset, char* data, qint64 size) override {
         return inner_->readAt(offset, data, size);
     }
-    bool writeAt(qint64 offset, const char* data, qint64 size) override {
+    duskvale::FileDone writeAt(qint64 offset, const char* data, qint64 size) override {
         return inner_->writeAt(offset, data, size);
     }
-    bool sync() override { return inner_->sync(); }
-    bool close() override { return inner_->close(); }
-    bool setPermissions(quint32 permissions) override {
+    duskvale::FileDone sync() override { return inner_->sync(); }
+    duskvale::FileDone close() override { return inner_->close(); }
+    duskvale::FileDone setPermissions(quint32 permissions) override {
         return inner_->setPermissions(permissions);
     }
-    bool setOwner(quint64 owner, quint64 group) override { return inner_->setOwner(owner, group); }
-    bool copyPermissionsFrom(duskvale::OpenFile& from, bool& unsupported) override {
-        return inner_->copyPermissionsFrom(from, unsupported);
+    duskvale::FileDone setOwner(quint64 owner, quint64 group) override {
+        return inner_->setOwner(owner, group);
     }
-    bool copyAttributesFrom(duskvale::OpenFile& from) override {
+    duskvale::FileDone copyPermissionsFrom(duskvale::OpenFile& from) override {
+        return inner_->copyPermissionsFrom(from);
+    }
+    duskvale::FileDone copyAttributesFrom(duskvale::OpenFile& from) override {
         return inner_->copyAttributesFrom(from);
     }
     int handle() const override { return inner_->handle(); }
-    QString errorString() const override {
-        return error_.isEmpty() ? inner_->errorString() : error_;
-    }
-
-protected:
-    // Fails a call with this reason, as the system would.
-    bool fail(const QString& reason) {
-        error_ = reason;
-        return false;
-    }
 
 private:
     std::unique_ptr<duskvale::OpenFile> inner_;
-    QString error_;
 };
 
 class ForwardingFiles : public duskvale::FileAccess {
 public:
     explicit ForwardingFiles(duskvale::FileAccess& inner = duskvale::NativeFiles())
         : inner_(&inner) {}
-    bool statusOf(const QString& path, duskvale::FileStatus& out, QString& error) override {
-        return inner_->statusOf(path, out, error);
+    duskvale::FileResult<duskvale::FileStatus> statusOf(const QString& path) override {
+        return inner_->statusOf(path);
     }
-    bool linkStatusOf(const QString& path, duskvale::FileStatus& out, QString& error) override {
-        return inner_->linkStatusOf(path, out, error);
+    duskvale::FileResult<duskvale::FileStatus> linkStatusOf(const QString& path) override {
+        return inner_->linkStatusOf(path);
     }
-    bool resolve(const QString& path, QString& target, QString& error) override {
-        return inner_->resolve(path, target, error);
+    duskvale::FileResult<QString> resolve(const QString& path) override {
+        return inner_->resolve(path);
     }
-    QStringList namesIn(const QString& folder, QByteArrayView prefix,
-                        QByteArrayView suffix) override {
+    duskvale::FileResult<QStringList> namesIn(const QString& folder, QByteArrayView prefix,
+                                              QByteArrayView suffix) override {
         return inner_->namesIn(folder, prefix, suffix);
     }
     quint64 userId() override { return inner_->userId(); }
-    std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode,
-                                             QString& error) override {
-        auto file = inner_->open(path, mode, error);
-        return file ? wrap(std::move(file), mode == Mode::ReadWrite) : nullptr;
+    duskvale::OpenedFile open(const QString& path, Mode mode) override {
+        duskvale::OpenedFile file = inner_->open(path, mode);
+        if (!file) return file;
+        return wrap(std::move(*file), mode == Mode::ReadWrite);
     }
-    std::unique_ptr<duskvale::OpenFile> createBeside(const QString& path, QString& tempPath,
-                                                     QString& error) override {
-        auto file = inner_->createBeside(path, tempPath, error);
-        return file ? wrap(std::move(file), true) : nullptr;
+    duskvale::FileResult<NewFile> createBeside(const QString& path) override {
+        duskvale::FileResult<NewFile> made = inner_->createBeside(path);
+        if (made) made->file = wrap(std::move(made->file), true);
+        return made;
     }
-    bool replace(const QString& from, const QString& to, QString& error,
-                 bool& refusedOver) override {
-        return inner_->replace(from, to, error, refusedOver);
+    duskvale::FileDone replace(const QString& from, const QString& to) override {
+        return inner_->replace(from, to);
     }
-    bool remove(const QString& path, QString& error) override {
-        return inner_->remove(path, error);
+    duskvale::FileDone remove(const QString& path) override { return inner_->remove(path); }
+    duskvale::FileDone syncFolder(const QString& path) override {
+        return inner_->syncFolder(path);
     }
-    bool syncFolder(const QString& path, QString& error) override {
-        return inner_->syncFolder(path, error);
-    }
-    std::unique_ptr<duskvale::PrivateFolder> privateFolder(const QString& base,
-                                                           const QStringList& parts,
-                                                           QString& error) override {
-        auto folder = inner_->privateFolder(base, parts, error);
-        return folder ? std::make_unique<Folder>(*this, std::move(folder)) : nullptr;
+    duskvale::OpenedFolder privateFolder(const QString& base, const QStringList& parts) override {
+        duskvale::OpenedFolder folder = inner_->privateFolder(base, parts);
+        if (!folder) return folder;
+        return duskvale::OpenedFolder(std::make_unique<Folder>(*this, std::move(*folder)));
     }
     void pause(int ms) override { inner_->pause(ms); }
 
@@ -112,27 +104,27 @@ private:
     public:
         Folder(ForwardingFiles& owner, std::unique_ptr<duskvale::PrivateFolder> inner)
             : owner_(owner), inner_(std::move(inner)) {}
-        std::unique_ptr<duskvale::PrivateFolder> folder(const QString& name,
-                                                        QString& error) override {
-            auto folder = inner_->folder(name, error);
-            return folder ? std::make_unique<Folder>(owner_, std::move(folder)) : nullptr;
+        duskvale::OpenedFolder folder(const QString& name) override {
+            duskvale::OpenedFolder folder = inner_->folder(name);
+            if (!folder) return folder;
+            return duskvale::OpenedFolder(std::make_unique<Folder>(owner_, std::move(*folder)));
         }
-        QStringList names() override { return inner_->names(); }
-        std::unique_ptr<duskvale::OpenFile> open(const QString& name, QString& error) override {
-            auto file = inner_->open(name, error);
-            return file ? owner_.wrapKept(std::move(file)) : nullptr;
+        duskvale::FileResult<QStringList> names() override { return inner_->names(); }
+        duskvale::OpenedFile open(const QString& name) override {
+            duskvale::OpenedFile file = inner_->open(name);
+            if (!file) return file;
+            return owner_.wrapKept(std::move(*file));
         }
-        std::unique_ptr<duskvale::OpenFile> create(const QString& name, QString& error) override {
-            auto file = inner_->create(name, error);
-            return file ? owner_.wrapKept(std::move(file)) : nullptr;
+        duskvale::OpenedFile create(const QString& name) override {
+            duskvale::OpenedFile file = inner_->create(name);
+            if (!file) return file;
+            return owner_.wrapKept(std::move(*file));
         }
-        bool rename(const QString& from, const QString& to, QString& error) override {
-            return inner_->rename(from, to, error);
+        duskvale::FileDone rename(const QString& from, const QString& to) override {
+            return inner_->rename(from, to);
         }
-        bool remove(const QString& name, QString& error) override {
-            return inner_->remove(name, error);
-        }
-        bool sync(QString& error) override { return inner_->sync(error); }
+        duskvale::FileDone remove(const QString& name) override { return inner_->remove(name); }
+        duskvale::FileDone sync() override { return inner_->sync(); }
         QString path() const override { return inner_->path(); }
 
     private:

@@ -1068,18 +1068,16 @@ void TestEditor::backupsMenuInGermanAndLocalTime() {
     const QString file = writeState(QStringLiteral("berlin.zst"), MakeState());
     // Seven backups, each with every value other than the window's.
     for (int i = 0; i < 7; ++i) {
-        QString where, error;
-        QVERIFY2(duskvale::Backups().keep(duskvale::NativeFiles(), file,
-                                          MakeState({{Field::Lives, 40 + i},
-                                                     {Field::Hearts, 200 + i},
-                                                     {Field::Weapon, 5},
-                                                     {Field::Health, 1},
-                                                     {Field::Throw, 0},
-                                                     {Field::Whip, 0},
-                                                     {Field::Stage, 60},
-                                                     {Field::Enemy, 0}}),
-                                          where, error),
-                 qPrintable(error));
+        const auto kept = duskvale::Backups().keep(duskvale::NativeFiles(), file,
+                                                   MakeState({{Field::Lives, 40 + i},
+                                                              {Field::Hearts, 200 + i},
+                                                              {Field::Weapon, 5},
+                                                              {Field::Health, 1},
+                                                              {Field::Throw, 0},
+                                                              {Field::Whip, 0},
+                                                              {Field::Stage, 60},
+                                                              {Field::Enemy, 0}}));
+        QVERIFY2(kept, qPrintable(kept.account()));
     }
     QVERIFY(window_->openFile(file));
     auto* menu = Child<QMenu>(window_.get(), "mnuBackups");

@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QHash>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 using duskvale::Format;
 using duskvale::Formats;
@@ -177,6 +180,43 @@ private Q_SLOTS:
             QVERIFY2(!content.isEmpty(), qPrintable(state.file));
             QCOMPARE(content.size(), state.decodedSize);
             content_[state.file] = content;
+        }
+    }
+
+    // Each real state's name is one that exactly one file type names, and the Load dialog
+    // offers: the type of the emulator whose unit claims the state, where that unit names its
+    // files. Every unit's type is in the list of file types, once.
+    void realStateIsNamedByItsFileType() {
+        QList<const duskvale::FileType*> types(duskvale::FileTypes().begin(),
+                                               duskvale::FileTypes().end());
+        QList<const duskvale::FileType*> units;
+        for (const duskvale::Format* format : duskvale::Formats()) units << format->files();
+        for (const duskvale::Container* container : duskvale::Containers())
+            units << container->files();
+        units.removeAll(nullptr);
+        std::sort(types.begin(), types.end());
+        std::sort(units.begin(), units.end());
+        QCOMPARE(types, units);
+
+        const auto matches = [](const QStringList& patterns, const QString& name) {
+            return std::any_of(patterns.begin(), patterns.end(), [&](const QString& pattern) {
+                return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+                    .match(name)
+                    .hasMatch();
+            });
+        };
+        for (auto state = content_.cbegin(); state != content_.cend(); ++state) {
+            const QString& name = state.key();
+            QList<const duskvale::FileType*> naming;
+            for (const duskvale::FileType* type : duskvale::FileTypes())
+                if (matches(type->names, name)) naming << type;
+            QVERIFY2(naming.size() == 1, qPrintable(name));
+            QVERIFY2(matches(duskvale::OfferedPatterns(*naming[0]), name), qPrintable(name));
+            const duskvale::Refusable<duskvale::Layers> layers = duskvale::LayersOf(*state);
+            QVERIFY(layers && layers->format);
+            const duskvale::FileType* own =
+                layers->container ? layers->container->files() : layers->format->files();
+            if (own) QVERIFY2(naming[0] == own, qPrintable(name));
         }
     }
 

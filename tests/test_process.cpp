@@ -58,49 +58,28 @@ public:
     int writes = 0;
     qint64 bytesRead = 0;
 
-    std::unique_ptr<duskvale::OpenFile> createBeside(const QString& path, QString& tempPath,
-                                                     QString& error) override {
-        if (failCreate) {
-            error = Reason(EROFS);
-            return nullptr;
-        }
-        return ForwardingFiles::createBeside(path, tempPath, error);
+    duskvale::FileResult<NewFile> createBeside(const QString& path) override {
+        if (failCreate) return Fails(Reason(EROFS));
+        return ForwardingFiles::createBeside(path);
     }
-    bool replace(const QString& from, const QString& to, QString& error,
-                 bool& refusedOver) override {
-        if (failReplace) {
-            error = Reason(EXDEV);
-            return false;
-        }
+    duskvale::FileDone replace(const QString& from, const QString& to) override {
+        if (failReplace) return Fails(Reason(EXDEV));
         if (noRenameOver) {
-            duskvale::FileStatus status;
-            QString ignored;
-            if (linkStatusOf(to, status, ignored)) {
-                error = Reason(EEXIST);
-                refusedOver = true;
-                return false;
+            if (linkStatusOf(to)) {
+                return duskvale::Failure("test", Reason(EEXIST),
+                                         duskvale::FileError::Is::RefusedOver);
             }
-            if (failRenames.contains(renames++)) {
-                error = Reason(EIO);
-                refusedOver = false;
-                return false;
-            }
+            if (failRenames.contains(renames++)) return Fails(Reason(EIO));
         }
-        return ForwardingFiles::replace(from, to, error, refusedOver);
+        return ForwardingFiles::replace(from, to);
     }
-    bool remove(const QString& path, QString& error) override {
-        if (failRemoveAside && path.endsWith(QLatin1String(".old"))) {
-            error = Reason(EBUSY);
-            return false;
-        }
-        return ForwardingFiles::remove(path, error);
+    duskvale::FileDone remove(const QString& path) override {
+        if (failRemoveAside && path.endsWith(QLatin1String(".old"))) return Fails(Reason(EBUSY));
+        return ForwardingFiles::remove(path);
     }
-    bool syncFolder(const QString& path, QString& error) override {
-        if (failFolderSync) {
-            error = Reason(EIO);
-            return false;
-        }
-        return ForwardingFiles::syncFolder(path, error);
+    duskvale::FileDone syncFolder(const QString& path) override {
+        if (failFolderSync) return Fails(Reason(EIO));
+        return ForwardingFiles::syncFolder(path);
     }
 
 protected:
@@ -114,26 +93,26 @@ private:
     public:
         File(FaultyFiles& owner, std::unique_ptr<OpenFile> inner, bool writing)
             : ForwardingFile(std::move(inner)), owner_(owner), writing_(writing) {}
-        qint64 readAt(qint64 offset, char* data, qint64 size) override {
-            const qint64 got = ForwardingFile::readAt(offset, data, size);
-            owner_.bytesRead += std::max<qint64>(got, 0);
+        duskvale::FileResult<qint64> readAt(qint64 offset, char* data, qint64 size) override {
+            duskvale::FileResult<qint64> got = ForwardingFile::readAt(offset, data, size);
+            if (got) owner_.bytesRead += *got;
             return got;
         }
-        bool writeAt(qint64 offset, const char* data, qint64 size) override {
-            if (owner_.writes++ == owner_.failWrite) return fail(Reason(EIO));
+        duskvale::FileDone writeAt(qint64 offset, const char* data, qint64 size) override {
+            if (owner_.writes++ == owner_.failWrite) return Fails(Reason(EIO));
             return ForwardingFile::writeAt(offset, data, size);
         }
-        bool sync() override {
-            if (owner_.failSync) return fail(Reason(ENOSPC));
+        duskvale::FileDone sync() override {
+            if (owner_.failSync) return Fails(Reason(ENOSPC));
             return ForwardingFile::sync();
         }
-        bool close() override {
-            const bool closed = ForwardingFile::close();
-            if (writing_ && owner_.failClose) return fail(Reason(EDQUOT));
+        duskvale::FileDone close() override {
+            duskvale::FileDone closed = ForwardingFile::close();
+            if (writing_ && owner_.failClose) return Fails(Reason(EDQUOT));
             return closed;
         }
-        bool setOwner(quint64 owner, quint64 group) override {
-            if (owner_.failOwner) return fail(Reason(EPERM));
+        duskvale::FileDone setOwner(quint64 owner, quint64 group) override {
+            if (owner_.failOwner) return Fails(Reason(EPERM));
             return ForwardingFile::setOwner(owner, group);
         }
 

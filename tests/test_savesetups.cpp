@@ -64,32 +64,25 @@ public:
     // whatever file system the test runs (DUSKVALE_TEST_NO_RENAME_OVER).
     bool noRenameOver = qEnvironmentVariableIsSet("DUSKVALE_TEST_NO_RENAME_OVER");
 
-    bool replace(const QString& from, const QString& to, QString& error,
-                 bool& refusedOver) override {
-        duskvale::FileStatus status;
-        QString ignored;
-        if (noRenameOver && linkStatusOf(to, status, ignored)) {
-            error = Reason(EEXIST);
-            refusedOver = true;
-            return false;
-        }
-        return ForwardingFiles::replace(from, to, error, refusedOver);
+    duskvale::FileDone replace(const QString& from, const QString& to) override {
+        if (noRenameOver && linkStatusOf(to))
+            return duskvale::Failure("test", Reason(EEXIST), duskvale::FileError::Is::RefusedOver);
+        return ForwardingFiles::replace(from, to);
     }
 
-    std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode mode,
-                                             QString& error) override {
+    duskvale::OpenedFile open(const QString& path, Mode mode) override {
         if (mode == Mode::ReadWrite) Once(beforeOpenForWriting);
-        auto file = ForwardingFiles::open(path, mode, error);
-        duskvale::FileStatus status;
-        if (file && mode == Mode::ReadWrite && file->status(status) && !status.regular)
-            openedOther = true;
+        duskvale::OpenedFile file = ForwardingFiles::open(path, mode);
+        if (file && mode == Mode::ReadWrite) {
+            const auto status = (*file)->status();
+            if (status && !status->regular) openedOther = true;
+        }
         if (file && mode == Mode::ReadWrite && afterOpenForWriting) Once(afterOpenForWriting);
         return file;
     }
-    bool remove(const QString& path, QString& error) override {
-        if (!removesFail) return ForwardingFiles::remove(path, error);
-        error = Reason(EACCES);
-        return false;
+    duskvale::FileDone remove(const QString& path) override {
+        if (!removesFail) return ForwardingFiles::remove(path);
+        return Fails(Reason(EACCES));
     }
 
 protected:
@@ -112,37 +105,36 @@ private:
     public:
         File(HookedFiles& owner, std::unique_ptr<OpenFile> inner, bool writing)
             : ForwardingFile(std::move(inner)), owner_(owner), writing_(writing) {}
-        qint64 readAt(qint64 offset, char* data, qint64 size) override {
+        duskvale::FileResult<qint64> readAt(qint64 offset, char* data, qint64 size) override {
             Once(owner_.firstRead);
-            if (owner_.readsFail) return fail(Reason(EIO)) ? 0 : -1;
+            if (owner_.readsFail) return Fails(Reason(EIO));
             return ForwardingFile::readAt(offset, data, size);
         }
-        bool writeAt(qint64 offset, const char* data, qint64 size) override {
+        duskvale::FileDone writeAt(qint64 offset, const char* data, qint64 size) override {
             if (writing_) Once(owner_.beforeWrite);
             if (writing_ && size == 1 && ++bytes_ == 2 && owner_.secondByteFails) {
                 Once(owner_.secondByteFails);
-                return fail(Reason(EIO));
+                return Fails(Reason(EIO));
             }
             if (size == 1) offset -= owner_.misplace;
             return ForwardingFile::writeAt(offset, data, size);
         }
-        bool copyPermissionsFrom(OpenFile& from, bool& unsupported) override {
-            if (!owner_.failPermissions)
-                return ForwardingFile::copyPermissionsFrom(from, unsupported);
-            unsupported = true;
-            return fail(Reason(EOPNOTSUPP));
+        duskvale::FileDone copyPermissionsFrom(OpenFile& from) override {
+            if (!owner_.failPermissions) return ForwardingFile::copyPermissionsFrom(from);
+            return duskvale::Failure("test", Reason(EOPNOTSUPP),
+                                     duskvale::FileError::Is::Unsupported);
         }
-        bool copyAttributesFrom(OpenFile& from) override {
+        duskvale::FileDone copyAttributesFrom(OpenFile& from) override {
             if (!owner_.failAttributes) return ForwardingFile::copyAttributesFrom(from);
-            return fail(QStringLiteral("user.slot: ") + Reason(EOPNOTSUPP));
+            return Fails(QStringLiteral("user.slot: ") + Reason(EOPNOTSUPP));
         }
-        bool sync() override {
-            const bool synced = ForwardingFile::sync();
+        duskvale::FileDone sync() override {
+            duskvale::FileDone synced = ForwardingFile::sync();
             if (writing_) Once(owner_.afterSync);
             return synced;
         }
-        bool close() override {
-            const bool closed = ForwardingFile::close();
+        duskvale::FileDone close() override {
+            duskvale::FileDone closed = ForwardingFile::close();
             if (writing_) Once(owner_.newFileClosed);
             return closed;
         }
@@ -157,8 +149,8 @@ private:
     public:
         Kept(HookedFiles& owner, std::unique_ptr<OpenFile> inner)
             : ForwardingFile(std::move(inner)), owner_(owner) {}
-        bool writeAt(qint64 offset, const char* data, qint64 size) override {
-            if (owner_.keptFull) return fail(Reason(ENOSPC));
+        duskvale::FileDone writeAt(qint64 offset, const char* data, qint64 size) override {
+            if (owner_.keptFull) return Fails(Reason(ENOSPC));
             return ForwardingFile::writeAt(offset, data, size);
         }
 
@@ -1681,8 +1673,9 @@ private Q_SLOTS:
         QVERIFY(process_->SaveState(file));
         noProblems();
         QCOMPARE(CopiesIn(folder).size(), duskvale::Backups::kKept);
-        QString error;
-        const auto listed = backups.copiesOf(files_, file, error);
+        const auto kept = backups.copiesOf(files_, file);
+        QVERIFY2(kept, qPrintable(kept.account()));
+        const auto& listed = *kept;
         QCOMPARE(int(listed.size()), duskvale::Backups::kKept);
         QVERIFY(listed.front().kept.date().year() > 2020);
         QCOMPARE(listed.back().name, QStringLiteral("2020-01-01 00.00.03.000 UTC ") + name);
@@ -1707,8 +1700,9 @@ private Q_SLOTS:
         QCOMPARE(copies.size(), duskvale::Backups::kKept);
         QVERIFY(!copies.contains(QStringLiteral("2099-01-01 00.00.00.000 UTC s.zst")));
         QVERIFY(copies.contains(QStringLiteral("2099-01-01 00.00.01.000 UTC s.zst")));
-        QString error;
-        const auto listed = backups.copiesOf(files_, file, error);
+        const auto kept = backups.copiesOf(files_, file);
+        QVERIFY2(kept, qPrintable(kept.account()));
+        const auto& listed = *kept;
         QCOMPARE(int(listed.size()), duskvale::Backups::kKept);
         QVERIFY(listed.front().kept.date().year() < 2099);
         QCOMPARE(listed[1].name, QStringLiteral("2099-01-01 00.00.19.000 UTC s.zst"));

@@ -43,10 +43,6 @@
         <translation>DATEI</translation>
     </message>
     <message>
-        <source>A save state to load at start (.zst, .zs1 to .zs9, .000 to .009, .s9x, .state, .mc0 to .mc9, .mca, .bst, .mss, ...).</source>
-        <translation>Ein Spielstand, der beim Start geladen wird (.zst, .zs1 bis .zs9, .000 bis .009, .s9x, .state, .mc0 bis .mc9, .mca, .bst, .mss, ...).</translation>
-    </message>
-    <message>
         <source>Give at most one FILE.</source>
         <translation>Geben Sie höchstens eine DATEI an.</translation>
     </message>
@@ -100,6 +96,16 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
     <message>
         <source>(none now: the home folder is not set to an absolute folder, nor XDG_DATA_HOME)</source>
         <translation>(zurzeit keiner: Der persönliche Ordner ist nicht als absoluter Ordner gesetzt, und XDG_DATA_HOME auch nicht)</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <extracomment>A range of file names&apos; endings: &quot;.zs1 to .zs9&quot;.</extracomment>
+        <translation>%1 bis %2</translation>
+    </message>
+    <message>
+        <source>A save state to load at start (%1).</source>
+        <extracomment>%1 lists the names of the save states.</extracomment>
+        <translation>Ein Spielstand, der beim Start geladen wird (%1).</translation>
     </message>
 </context>
 <context>
@@ -240,46 +246,52 @@ den Emulator und kopieren Sie sie über den Spielstand.</translation>
 <context>
     <name>LoadDialog</name>
     <message>
-        <source>Zsnes Savestates(*.zs*)</source>
-        <extracomment>The Load dialog&apos;s file types. Keep the patterns in brackets as they are.</extracomment>
-        <translation>ZSNES-Spielstände (*.zs*)</translation>
-    </message>
-    <message>
-        <source>Snes9x Snapshots (*.00[0-9] *.s9x)</source>
-        <translation>Snes9x-Schnappschüsse (*.00[0-9] *.s9x)</translation>
-    </message>
-    <message>
-        <source>RetroArch States (*.state *.state[0-9] *.state.auto)</source>
-        <translation>RetroArch-Spielstände (*.state *.state[0-9] *.state.auto)</translation>
-    </message>
-    <message>
-        <source>Mednafen States (*.mc[0-9] *.mca)</source>
-        <translation>Mednafen-Spielstände (*.mc[0-9] *.mca)</translation>
-    </message>
-    <message>
-        <source>bsnes Core States (*.bst)</source>
-        <translation>Spielstände des bsnes-Cores (*.bst)</translation>
-    </message>
-    <message>
-        <source>Mesen-S Core States (*.mss)</source>
-        <translation>Spielstände des Mesen-S-Cores (*.mss)</translation>
-    </message>
-    <message>
-        <source>Snes9x 2005 Core States (*.bin)</source>
-        <translation>Spielstände des Snes9x-2005-Cores (*.bin)</translation>
-    </message>
-    <message>
-        <source>All Save States (*.zs* *.00[0-9] *.s9x *.state *.state[0-9] *.state.auto *.mc[0-9] *.mca *.bst *.mss *.bin)</source>
-        <extracomment>The Load dialog&apos;s file type for every state it opens, chosen at first. Keep the patterns in brackets as they are.</extracomment>
-        <translation>Alle Spielstände (*.zs* *.00[0-9] *.s9x *.state *.state[0-9] *.state.auto *.mc[0-9] *.mca *.bst *.mss *.bin)</translation>
-    </message>
-    <message>
         <source>All Files (*)</source>
         <translation>Alle Dateien (*)</translation>
     </message>
     <message>
         <source>Load</source>
         <translation>Laden</translation>
+    </message>
+    <message>
+        <source>All Save States (%1)</source>
+        <extracomment>The Load dialog&apos;s file type for every state it opens, chosen at first; %1 stands for its patterns.</extracomment>
+        <translation>Alle Spielstände (%1)</translation>
+    </message>
+    <message>
+        <source>bsnes Core States (%1)</source>
+        <extracomment>The Load dialog&apos;s file type; %1 stands for its patterns.</extracomment>
+        <translation>Spielstände des bsnes-Cores (%1)</translation>
+    </message>
+    <message>
+        <source>Mednafen States (%1)</source>
+        <extracomment>The Load dialog&apos;s file type; %1 stands for its patterns.</extracomment>
+        <translation>Mednafen-Spielstände (%1)</translation>
+    </message>
+    <message>
+        <source>Mesen-S Core States (%1)</source>
+        <extracomment>The Load dialog&apos;s file type; %1 stands for its patterns.</extracomment>
+        <translation>Spielstände des Mesen-S-Cores (%1)</translation>
+    </message>
+    <message>
+        <source>RetroArch States (%1)</source>
+        <extracomment>The Load dialog&apos;s file type; %1 stands for its patterns.</extracomment>
+        <translation>RetroArch-Spielstände (%1)</translation>
+    </message>
+    <message>
+        <source>Snes9x Snapshots (%1)</source>
+        <extracomment>The Load dialog&apos;s file type; %1 stands for its patterns.</extracomment>
+        <translation>Snes9x-Schnappschüsse (%1)</translation>
+    </message>
+    <message>
+        <source>Snes9x 2005 Core States (%1)</source>
+        <extracomment>The Load dialog&apos;s file type; %1 stands for its patterns.</extracomment>
+        <translation>Spielstände des Snes9x-2005-Cores (%1)</translation>
+    </message>
+    <message>
+        <source>Zsnes Savestates(%1)</source>
+        <extracomment>The Load dialog&apos;s file type; %1 stands for its patterns.</extracomment>
+        <translation>ZSNES-Spielstände (%1)</translation>
     </message>
 </context>
 <context>

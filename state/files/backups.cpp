@@ -103,45 +103,64 @@ QStringList StoreParts() { return {QStringLiteral("duskvale-editor"), QStringLit
 // The name a file of the store is written under until it reads back.
 QString WritingName(const QString& name) { return u'.' + name + QStringLiteral(".new"); }
 
-// Writes bytes whole under name, through a name of its own until they read back; false with
-// the reason, and nothing left under either name.
-bool WriteWhole(PrivateFolder& folder, const QString& name, const QByteArray& bytes,
-                QString& error) {
-    const QString temp = WritingName(name);
-    const auto remove = [&](const QString& what) {
-        QString why;
-        if (!folder.remove(what, why))
-            qCDebug(lcFiles) << "A file of the backup store stays:" << folder.path() << what << why;
+// Removes a file of the store that is not to stay; where it stays, the log says why.
+void RemoveFromStore(PrivateFolder& folder, const QString& name) {
+    if (const FileDone removed = folder.remove(name); !removed)
+        qCDebug(lcFiles) << "A file of the backup store stays:" << folder.path() << name
+                         << removed.problem();
+}
+
+// The names in the store's folder; none, and the log says why, where it cannot be read.
+QStringList NamesOf(PrivateFolder& folder) {
+    FileResult<QStringList> names = folder.names();
+    if (names) return *std::move(names);
+    qCDebug(lcFiles) << "The backup store's folder is not read:" << folder.path()
+                     << names.problem();
+    return {};
+}
+
+// The bytes of a file of the store written, synced and read back as they are.
+FileDone WriteChecked(PrivateFolder& folder, const QString& temp, OpenFile& file,
+                      const QByteArray& bytes) {
+    const auto failed = [&](const FileError& error) {
+        return Failure(error.step, QStringLiteral("%1/%2: %3").arg(folder.path(), temp, error.reason));
     };
-    if (folder.names().contains(temp)) remove(temp);  // what a run that stopped here left
-    const std::unique_ptr<OpenFile> file = folder.create(temp, error);
-    if (!file) return false;
-    bool done = file->writeAt(0, bytes.constData(), bytes.size()) && file->sync();
+    if (const FileDone put = file.writeAt(0, bytes.constData(), bytes.size()); !put)
+        return failed(put.problem());
+    if (const FileDone synced = file.sync(); !synced) return failed(synced.problem());
+    QByteArray back(bytes.size() + 1, Qt::Uninitialized);
+    const FileResult<qint64> got = file.readAt(0, back.data(), back.size());
+    if (!got) return failed(got.problem());
+    back.truncate(*got);
+    if (back != bytes) {
+        return Failure("readAt",
+                       QStringLiteral("%1/%2 did not read back as written").arg(folder.path(), temp));
+    }
+    return Done{};
+}
+
+// Writes bytes whole under name, through a name of its own until they read back; fails with
+// nothing left under either name.
+FileDone WriteWhole(PrivateFolder& folder, const QString& name, const QByteArray& bytes) {
+    const QString temp = WritingName(name);
+    if (NamesOf(folder).contains(temp)) RemoveFromStore(folder, temp);  // what a run that stopped here left
+    OpenedFile file = folder.create(temp);
+    if (!file) return file.problem();
+    FileDone done = WriteChecked(folder, temp, **file, bytes);
+    if (const FileDone closed = (*file)->close(); !closed && done) {
+        done = Failure(closed.problem().step, QStringLiteral("%1/%2: %3")
+                                                  .arg(folder.path(), temp, closed.problem().reason));
+    }
+    if (done) done = folder.rename(temp, name);
     if (!done) {
-        error = QStringLiteral("%1/%2: %3").arg(folder.path(), temp, file->errorString());
-    } else {
-        QByteArray back(bytes.size() + 1, Qt::Uninitialized);
-        const qint64 got = file->readAt(0, back.data(), back.size());
-        back.truncate(std::max<qint64>(got, 0));
-        if (back != bytes) {
-            done = false;
-            error =
-                got < 0
-                    ? QStringLiteral("%1/%2: %3").arg(folder.path(), temp, file->errorString())
-                    : QStringLiteral("%1/%2 did not read back as written").arg(folder.path(), temp);
-        }
+        RemoveFromStore(folder, temp);
+        return done;
     }
-    if (!file->close() && done) {
-        done = false;
-        error = QStringLiteral("%1/%2: %3").arg(folder.path(), temp, file->errorString());
+    if (FileDone synced = folder.sync(); !synced) {
+        RemoveFromStore(folder, name);
+        return synced;
     }
-    if (done && folder.rename(temp, name, error)) {
-        if (folder.sync(error)) return true;
-        remove(name);
-        return false;
-    }
-    remove(temp);
-    return false;
+    return Done{};
 }
 
 }  // namespace
@@ -205,149 +224,159 @@ QString Backups::folderFor(const QString& path) const {
     return root + u'/' + CutName(path, kNameMax - kFolderAdds) + u'-' + digest;
 }
 
-std::unique_ptr<PrivateFolder> Backups::open(FileAccess& files, const QString& path, QString& error,
-                                             Kind* why) const {
-    const auto refused = [&](Kind kind) {
-        if (why) *why = kind;
-        return nullptr;
-    };
-    if (!unavailable_.isEmpty()) {
-        error = unavailable_;
-        return refused(Kind::NoBackupStore);
-    }
+Result<std::unique_ptr<PrivateFolder>> Backups::open(FileAccess& files,
+                                                    const QString& path) const {
+    if (!unavailable_.isEmpty()) return Problem(Kind::NoBackupStore, unavailable_);
     // The folders below a home are made where missing, never the home itself.
-    FileStatus home;
-    if (!home_.isEmpty() && !(files.statusOf(home_, home, error) && home.directory)) {
-        error = QStringLiteral("there is no folder for backups: the home folder %1 does not exist")
-                    .arg(home_);
-        return refused(Kind::NoBackupStore);
+    if (!home_.isEmpty()) {
+        const FileResult<FileStatus> home = files.statusOf(home_);
+        if (!home) qCDebug(lcFiles) << "The home folder is not found:" << home_ << home.problem();
+        if (!home || !home->directory) {
+            return Problem(
+                Kind::NoBackupStore,
+                QStringLiteral("there is no folder for backups: the home folder %1 does not exist")
+                    .arg(home_));
+        }
     }
-    std::unique_ptr<PrivateFolder> root = files.privateFolder(base_, parts_, error);
-    std::unique_ptr<PrivateFolder> folder =
-        root ? root->folder(QFileInfo(folderFor(path)).fileName(), error) : nullptr;
-    if (!folder) return refused(Kind::BackupStoreUnusable);
-    return folder;
+    OpenedFolder root = files.privateFolder(base_, parts_);
+    if (!root) return Problem(Kind::BackupStoreUnusable, root.problem().reason);
+    OpenedFolder folder = (*root)->folder(QFileInfo(folderFor(path)).fileName());
+    if (!folder) return Problem(Kind::BackupStoreUnusable, folder.problem().reason);
+    return std::move(*folder);
 }
 
-bool Backups::keep(FileAccess& files, const QString& path, const QByteArray& bytes, QString& where,
-                   QString& error, Kind* kind) const {
-    if (parts_.isEmpty() && unavailable_.isEmpty()) return true;
-    const std::unique_ptr<PrivateFolder> folder = open(files, path, error, kind);
-    if (!folder) return false;
-    // A write that failed: for want of room, as the system words it, or otherwise.
-    const auto unwritten = [&] {
-        if (kind) {
-            *kind = error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))
-                        ? Kind::DiskFull
-                        : Kind::BackupNotWritten;
-        }
-        return false;
-    };
+namespace {
 
-    const QByteArray source = QFile::encodeName(QFileInfo(path).absoluteFilePath()) + '\n';
-    {
-        QString unread;
-        const std::unique_ptr<OpenFile> note = folder->open(kSource, unread);
-        if (!note) qCDebug(lcFiles) << "The backup store's note is written anew:" << unread;
-        QByteArray now(source.size() + 1, Qt::Uninitialized);
-        const qint64 got = note ? note->readAt(0, now.data(), now.size()) : -1;
-        now.truncate(std::max<qint64>(got, 0));
-        FileStatus status;
-        if (now == source && note->status(status) && ToCloseToOthers(status) &&
-            !note->setPermissions(status.permissions & 0700))
-            qCDebug(lcFiles) << "The backup store's note stays open to others:"
-                             << note->errorString();
-        if (now != source && !WriteWhole(*folder, kSource, source, error)) return unwritten();
+// Closes to others a file of the store that earlier versions left readable by them.
+void CloseToOthers(PrivateFolder& folder, const QString& name, OpenFile& file) {
+    const FileResult<FileStatus> status = file.status();
+    if (!status) {
+        qCDebug(lcFiles) << "A file of the backup store has no status:" << folder.path() << name
+                         << status.problem();
+        return;
     }
+    if (!ToCloseToOthers(*status)) return;
+    if (const FileDone set = file.setPermissions(status->permissions & 0700); !set)
+        qCDebug(lcFiles) << "A file of the backup store stays open to others:" << folder.path()
+                         << name << set.problem();
+}
 
-    const QStringList names = folder->names();
-    const QDateTime kept = QDateTime::currentDateTimeUtc();
-    QString name = CopyName(path, kept, 1);
-    for (int n = 2; names.contains(name) || names.contains(WritingName(name));
-         ++n)
-        name = CopyName(path, kept, n);
-    if (!WriteWhole(*folder, name, bytes, error)) return unwritten();
-    where = folder->path() + u'/' + name;
+// The note of the state's full name, written anew unless it holds exactly source.
+FileDone WriteNote(PrivateFolder& folder, const QByteArray& source) {
+    const OpenedFile note = folder.open(kSource);
+    if (!note) {
+        qCDebug(lcFiles) << "The backup store's note is written anew:" << note.problem();
+        return WriteWhole(folder, kSource, source);
+    }
+    QByteArray now(source.size() + 1, Qt::Uninitialized);
+    const FileResult<qint64> got = (*note)->readAt(0, now.data(), now.size());
+    if (!got) qCDebug(lcFiles) << "The backup store's note is not read:" << got.problem();
+    now.truncate(got ? *got : 0);
+    if (now != source) return WriteWhole(folder, kSource, source);
+    CloseToOthers(folder, kSource, **note);
+    return Done{};
+}
 
-    std::vector<Copy> copies = Ordered(folder->names(), path);
-    std::erase_if(copies, [&](const Copy& copy) { return copy.name == name; });
-    QString why;
-    const std::size_t drop = copies.size() + 1 > std::size_t(kKept) ? copies.size() + 1 - kKept : 0;
+// Drops the oldest of copies beyond those kept, and closes the others to others.
+void DropOldest(PrivateFolder& folder, const std::vector<Backups::Copy>& copies) {
+    const std::size_t kept = std::size_t(Backups::kKept);
+    const std::size_t drop = copies.size() + 1 > kept ? copies.size() + 1 - kept : 0;
     for (std::size_t i = 0; i < copies.size(); ++i) {
         const QString& old = copies[i].name;
         if (i < drop) {
-            if (!folder->remove(old, why))
-                qCDebug(lcFiles) << "An old backup stays:" << folder->path() << old << why;
+            if (const FileDone removed = folder.remove(old); !removed)
+                qCDebug(lcFiles) << "An old backup stays:" << folder.path() << old
+                                 << removed.problem();
             continue;
         }
-        // Those that earlier versions left readable by others are closed to them.
-        FileStatus status;
-        const std::unique_ptr<OpenFile> copy = folder->open(old, why);
+        const OpenedFile copy = folder.open(old);
         if (!copy) {
-            qCDebug(lcFiles) << "A backup cannot be opened:" << folder->path() << old << why;
-        } else if (copy->status(status) && ToCloseToOthers(status) &&
-                   !copy->setPermissions(status.permissions & 0700)) {
-            qCDebug(lcFiles) << "A backup stays open to others:" << folder->path() << old
-                             << copy->errorString();
+            qCDebug(lcFiles) << "A backup cannot be opened:" << folder.path() << old
+                             << copy.problem();
+            continue;
         }
+        CloseToOthers(folder, old, **copy);
     }
-    return true;
 }
 
-std::vector<Backups::Copy> Backups::copiesOf(FileAccess& files, const QString& path,
-                                             QString& error) const {
-    if (parts_.isEmpty() && unavailable_.isEmpty()) return {};
-    const std::unique_ptr<PrivateFolder> folder = open(files, path, error);
-    if (!folder) return {};
-    std::vector<Copy> copies = Ordered(folder->names(), path);
+}  // namespace
+
+Result<QString> Backups::keep(FileAccess& files, const QString& path,
+                              const QByteArray& bytes) const {
+    if (parts_.isEmpty() && unavailable_.isEmpty()) return QString();
+    Result<std::unique_ptr<PrivateFolder>> opened = open(files, path);
+    if (!opened) return opened.problem();
+    PrivateFolder& folder = **opened;
+    // A write that failed: for want of room, as the system words it, or otherwise.
+    const auto unwritten = [&](const FileError& error) {
+        const bool full = error.reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        return Problem(full ? Kind::DiskFull : Kind::BackupNotWritten, error.reason);
+    };
+
+    const QByteArray source = QFile::encodeName(QFileInfo(path).absoluteFilePath()) + '\n';
+    if (const FileDone noted = WriteNote(folder, source); !noted) return unwritten(noted.problem());
+
+    const QStringList names = NamesOf(folder);
+    const QDateTime kept = QDateTime::currentDateTimeUtc();
+    QString name = CopyName(path, kept, 1);
+    for (int n = 2; names.contains(name) || names.contains(WritingName(name)); ++n)
+        name = CopyName(path, kept, n);
+    if (const FileDone written = WriteWhole(folder, name, bytes); !written)
+        return unwritten(written.problem());
+
+    std::vector<Copy> copies = Ordered(NamesOf(folder), path);
+    std::erase_if(copies, [&](const Copy& copy) { return copy.name == name; });
+    DropOldest(folder, copies);
+    return folder.path() + u'/' + name;
+}
+
+Result<std::vector<Backups::Copy>> Backups::copiesOf(FileAccess& files, const QString& path) const {
+    if (parts_.isEmpty() && unavailable_.isEmpty()) return std::vector<Copy>();
+    const Result<std::unique_ptr<PrivateFolder>> folder = open(files, path);
+    if (!folder) return folder.problem();
+    std::vector<Copy> copies = Ordered(NamesOf(**folder), path);
     std::reverse(copies.begin(), copies.end());
     return copies;
 }
 
 bool Backups::isCopy(FileAccess& files, const QString& path, const FileStatus& status) const {
     if (parts_.isEmpty() && unavailable_.isEmpty()) return false;
-    QString why;
-    const std::unique_ptr<PrivateFolder> folder = open(files, path, why);
+    const Result<std::unique_ptr<PrivateFolder>> folder = open(files, path);
     if (!folder) {
-        qCDebug(lcFiles) << "The backup store of" << path << "cannot be read:" << why;
+        qCDebug(lcFiles) << "The backup store of" << path
+                         << "cannot be read:" << folder.problem().account;
         return false;
     }
-    for (const QString& name : folder->names()) {
-        FileStatus copy;
-        const std::unique_ptr<OpenFile> file = folder->open(name, why);
-        if (!file)
-            qCDebug(lcFiles) << "A backup cannot be opened:" << folder->path() << name << why;
-        if (file && file->status(copy) && copy.device == status.device &&
-            copy.inode == status.inode)
-            return true;
+    PrivateFolder& store = **folder;
+    for (const QString& name : NamesOf(store)) {
+        const OpenedFile file = store.open(name);
+        if (!file) {
+            qCDebug(lcFiles) << "A backup cannot be opened:" << store.path() << name
+                             << file.problem();
+            continue;
+        }
+        const FileResult<FileStatus> copy = (*file)->status();
+        if (copy && copy->device == status.device && copy->inode == status.inode) return true;
     }
     return false;
 }
 
-bool Backups::read(FileAccess& files, const QString& path, const Copy& copy, QByteArray& bytes,
-                   QString& error) const {
-    const std::unique_ptr<PrivateFolder> folder = open(files, path, error);
-    if (!folder) return false;
-    const std::unique_ptr<OpenFile> file = folder->open(copy.name, error);
-    if (!file) return false;
-    FileStatus status;
-    if (!file->status(status)) {
-        error = file->errorString();
-        return false;
-    }
-    if (!status.regular || status.size > kMaxStateBytes) {
-        error = QStringLiteral("%1 is no copy of a save state").arg(copy.name);
-        return false;
-    }
-    bytes = QByteArray(status.size + 1, Qt::Uninitialized);
-    const qint64 got = file->readAt(0, bytes.data(), bytes.size());
-    if (got != status.size) {
-        error = got < 0 ? file->errorString()
-                        : QStringLiteral("%1 changed while it was read").arg(copy.name);
-        return false;
-    }
-    bytes.truncate(got);
-    return true;
+Result<QByteArray> Backups::read(FileAccess& files, const QString& path, const Copy& copy) const {
+    const Result<std::unique_ptr<PrivateFolder>> folder = open(files, path);
+    if (!folder) return Problem(Kind::Unreadable, folder.problem().account);
+    const OpenedFile file = (*folder)->open(copy.name);
+    if (!file) return Problem(Kind::Unreadable, file.problem().reason);
+    const FileResult<FileStatus> status = (*file)->status();
+    if (!status) return Problem(Kind::Unreadable, status.problem().reason);
+    if (!status->regular || status->size > kMaxStateBytes)
+        return Problem(Kind::Unreadable, QStringLiteral("%1 is no copy of a save state").arg(copy.name));
+    QByteArray bytes(status->size + 1, Qt::Uninitialized);
+    const FileResult<qint64> got = (*file)->readAt(0, bytes.data(), bytes.size());
+    if (!got) return Problem(Kind::Unreadable, got.problem().reason);
+    if (*got != status->size)
+        return Problem(Kind::Unreadable, QStringLiteral("%1 changed while it was read").arg(copy.name));
+    bytes.truncate(*got);
+    return bytes;
 }
 
 }  // namespace duskvale

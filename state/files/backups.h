@@ -36,35 +36,32 @@ public:
     static QString DefaultRoot(QString* why = nullptr);
 
     // Keeps bytes as the newest copy of the state at path and drops the oldest beyond kKept,
-    // never the one just kept. The copy's full name goes to where; false with the reason, and
-    // its kind where given (NoBackupStore, BackupStoreUnusable, BackupNotWritten or DiskFull),
-    // and then nothing of the copy is left.
-    bool keep(FileAccess& files, const QString& path, const QByteArray& bytes, QString& where,
-              QString& error, Kind* kind = nullptr) const;
+    // never the one just kept. Gives the copy's full name; or the reason, of the kind
+    // NoBackupStore, BackupStoreUnusable, BackupNotWritten or DiskFull, and then nothing of the
+    // copy is left.
+    Result<QString> keep(FileAccess& files, const QString& path, const QByteArray& bytes) const;
 
     struct Copy {
         QString name;    // in the state's folder
         QDateTime kept;  // in UTC
     };
     // The copies of the state at path, newest first; copies dated later than now come last.
-    // Empty with the reason when the store cannot be read.
-    std::vector<Copy> copiesOf(FileAccess& files, const QString& path, QString& error) const;
+    // The reason when the store cannot be read.
+    Result<std::vector<Copy>> copiesOf(FileAccess& files, const QString& path) const;
     // Whether the file of status is also one of the copies of the state at path (a hard link
     // to one); false too when the store cannot be read.
     bool isCopy(FileAccess& files, const QString& path, const FileStatus& status) const;
-    // The bytes of one of them; false with the reason.
-    bool read(FileAccess& files, const QString& path, const Copy& copy, QByteArray& bytes,
-              QString& error) const;
+    // The bytes of one of them, or the reason (Unreadable).
+    Result<QByteArray> read(FileAccess& files, const QString& path, const Copy& copy) const;
 
     // The folder that holds the copies of the state at path.
     QString folderFor(const QString& path) const;
 
 private:
     Backups(QString base, QStringList parts, QString unavailable);
-    // The state's folder of the store; nullptr with the reason, and in why whether there is no
-    // store at all (NoBackupStore) or it cannot be used (BackupStoreUnusable).
-    std::unique_ptr<PrivateFolder> open(FileAccess& files, const QString& path, QString& error,
-                                        Kind* why = nullptr) const;
+    // The state's folder of the store; or the reason, of the kind NoBackupStore when there is
+    // no store at all, BackupStoreUnusable when it cannot be used.
+    Result<std::unique_ptr<PrivateFolder>> open(FileAccess& files, const QString& path) const;
 
     QString base_;         // reached as its name leads
     QStringList parts_;    // below base, each private; empty for None()

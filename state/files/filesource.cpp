@@ -137,12 +137,11 @@ BackupSource::BackupSource(StateFile& file, QString fileName, QString target, QB
 
 ValueSource::Outcome BackupSource::write(const Bytes&, const Fields&, const Answers& answers) {
     StateFile::Contents now;
-    FileStatus status;
-    QString why;
     // An emptied state is put back all the same; one that cannot be read is not.
-    const bool found = file_.files().statusOf(target_, status, why);
-    if (!found) qCDebug(lcFiles) << "Read to be put back all the same:" << target_ << why;
-    if (!found || !status.regular || status.size != 0) {
+    const FileResult<FileStatus> status = file_.files().statusOf(target_);
+    if (!status)
+        qCDebug(lcFiles) << "Read to be put back all the same:" << target_ << status.problem();
+    if (!status || !status->regular || status->size != 0) {
         Result<StateFile::Contents> read = file_.read(target_);
         if (!read) {
             return Ended(Outcome::Is::Failed,

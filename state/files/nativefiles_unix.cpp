@@ -9,6 +9,7 @@
 // everything in it with the *at calls and O_NOFOLLOW, checking each folder's owner and mode on
 // the open descriptor.
 #include "state/files/fileaccess.h"
+#include "state/files/filelog.h"
 #include "state/files/nativefiles.h"
 
 #include <QDir>
@@ -49,6 +50,8 @@ namespace duskvale {
 namespace {
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// The failure of step for the system's last error.
+FileError Errno(const char* step) { return Failure(step, SystemReason(errno)); }
 
 #if defined(DUSKVALE_HAVE_LIBACL) || defined(DUSKVALE_HAVE_LIBATTR)
 // A function of a library opened when it is first asked for; null where the system lacks it.
@@ -58,6 +61,11 @@ Function* Opened(const char* library, const char* name) {
     return handle ? reinterpret_cast<Function*>(::dlsym(handle, name)) : nullptr;
 }
 #endif
+
+// A file system that cannot sync a folder says so in one of these ways.
+bool CannotSync(int error) {
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
 
 // A load asks for the status of a name and then opens it: the name is encoded once for both.
 const QByteArray& Encoded(const QString& path) {
@@ -102,126 +110,108 @@ class NativeFile final : public OpenFile {
 public:
     explicit NativeFile(int fd) : fd_(fd) {}
     ~NativeFile() override {
-        if (fd_ >= 0) close();
+        if (fd_ < 0) return;
+        if (const FileDone closed = close(); !closed)
+            qCDebug(lcFiles) << "A file left open does not close:" << closed.problem();
     }
 
-    bool status(FileStatus& out) override {
+    FileResult<FileStatus> status() override {
         NativeStat st{};
-        if (StatFd(fd_, st) != 0) return fail();
-        out = ToStatus(st);
+        if (StatFd(fd_, st) != 0) return Errno("fstat");
+        FileStatus out = ToStatus(st);
 #ifdef __linux__
         out.acl = ::fgetxattr(fd_, kAccessAcl, nullptr, 0) > 0;
 #endif
-        return true;
+        return out;
     }
 
-    qint64 readAt(qint64 offset, char* data, qint64 size) override {
+    FileResult<qint64> readAt(qint64 offset, char* data, qint64 size) override {
         qint64 done = 0;
         while (done < size) {
             const ssize_t chunk =
                 ::pread(fd_, data + done, size_t(size - done), off_t(offset + done));
-            if (chunk < 0) {
-                if (errno == EINTR) continue;
-                {
-                    fail();
-                    return -1;
-                }
-            }
+            if (chunk < 0 && errno == EINTR) continue;
+            if (chunk < 0) return Errno("pread");
             if (chunk == 0) break;
             done += chunk;
         }
         return done;
     }
 
-    bool writeAt(qint64 offset, const char* data, qint64 size) override {
+    FileDone writeAt(qint64 offset, const char* data, qint64 size) override {
         qint64 done = 0;
         while (done < size) {
             const ssize_t chunk =
                 ::pwrite(fd_, data + done, size_t(size - done), off_t(offset + done));
-            if (chunk < 0) {
-                if (errno == EINTR) continue;
-                return fail();
-            }
-            if (chunk == 0) {
-                errno = EIO;
-                return fail();
-            }
+            if (chunk < 0 && errno == EINTR) continue;
+            if (chunk < 0) return Errno("pwrite");
+            if (chunk == 0) return Failure("pwrite", SystemReason(EIO));
             done += chunk;
         }
-        return true;
+        return Done{};
     }
 
-    bool sync() override {
-        if (::fsync(fd_) != 0) return fail();
-        return true;
+    FileDone sync() override {
+        if (::fsync(fd_) != 0) return Errno("fsync");
+        return Done{};
     }
 
-    bool close() override {
+    FileDone close() override {
         const int fd = fd_;
         fd_ = -1;
         // After a failed close the descriptor is gone all the same; it is never closed twice.
-        if (::close(fd) != 0) return fail();
-        return true;
+        if (::close(fd) != 0) return Errno("close");
+        return Done{};
     }
 
-    bool setPermissions(quint32 permissions) override {
-        if (::fchmod(fd_, mode_t(permissions)) != 0) return fail();
-        return true;
+    FileDone setPermissions(quint32 permissions) override {
+        if (::fchmod(fd_, mode_t(permissions)) != 0) return Errno("fchmod");
+        return Done{};
     }
 
-    bool setOwner(quint64 owner, quint64 group) override {
-        if (::fchown(fd_, uid_t(owner), gid_t(group)) != 0) return fail();
-        return true;
+    FileDone setOwner(quint64 owner, quint64 group) override {
+        if (::fchown(fd_, uid_t(owner), gid_t(group)) != 0) return Errno("fchown");
+        return Done{};
     }
 
-    bool copyPermissionsFrom(OpenFile& from, bool& permissionsUnsupported) override {
-        permissionsUnsupported = false;
-        FileStatus source;
-        if (!from.status(source)) {
-            error_ = from.errorString();
-            return false;
-        }
+    FileDone copyPermissionsFrom(OpenFile& from) override {
+        const FileResult<FileStatus> source = from.status();
+        if (!source) return source.problem();
 #ifdef DUSKVALE_HAVE_LIBACL
         static const auto copy =
             Opened<decltype(::perm_copy_fd)>(DUSKVALE_LIBACL_NAME, "perm_copy_fd");
         if (copy) {
             Collected collected;
-            if (copy(nullptr, from.handle(), nullptr, fd_, &collected) == 0) return true;
-            permissionsUnsupported = Unsupported(collected.error);
-            error_ = collected.messages.join(QStringLiteral("; "));
-            return false;
+            if (copy(nullptr, from.handle(), nullptr, fd_, &collected) == 0) return Done{};
+            return collected.failure("perm_copy_fd", Unsupported(collected.error));
         }
 #endif
-        if (::fchmod(fd_, mode_t(source.permissions)) != 0) {
-            permissionsUnsupported = Unsupported(errno);
-            return fail();
-        }
+        if (::fchmod(fd_, mode_t(source->permissions)) != 0) return PermissionsFailure("fchmod");
 #ifdef __linux__
-        if (source.acl && !CopyAttribute(from.handle(), fd_, kAccessAcl)) {
-            permissionsUnsupported = Unsupported(errno);
-            return fail();
-        }
+        if (source->acl && !CopyAttribute(from.handle(), fd_, kAccessAcl))
+            return PermissionsFailure("fsetxattr");
 #endif
-        return true;
+        return Done{};
     }
 
-    bool copyAttributesFrom(OpenFile& from) override {
+    FileDone copyAttributesFrom(OpenFile& from) override {
 #if defined(DUSKVALE_HAVE_LIBATTR)
         static const auto copy =
             Opened<decltype(::attr_copy_fd)>(DUSKVALE_LIBATTR_NAME, "attr_copy_fd");
         if (copy) {
             Collected collected;
-            if (copy(nullptr, from.handle(), nullptr, fd_, nullptr, &collected) == 0) return true;
-            error_ = collected.messages.join(QStringLiteral("; "));
-            return false;
+            if (copy(nullptr, from.handle(), nullptr, fd_, nullptr, &collected) == 0)
+                return Done{};
+            return collected.failure("attr_copy_fd", false);
         }
 #endif
 #if defined(__linux__)
         const ssize_t size = ::flistxattr(from.handle(), nullptr, 0);
-        if (size < 0) return errno == ENOTSUP || errno == ENOSYS || fail();
+        if (size < 0 && (errno == ENOTSUP || errno == ENOSYS)) return Done{};
+        if (size < 0) return Errno("flistxattr");
         std::vector<char> names(size_t(size) + 1, '\0');
         const ssize_t got = ::flistxattr(from.handle(), names.data(), names.size() - 1);
-        if (got < 0) return fail();
+        if (got < 0) return Errno("flistxattr");
         QStringList failed;
         for (const char* name = names.data(); name < names.data() + got;
              name += std::strlen(name) + 1) {
@@ -233,18 +223,15 @@ public:
                 failed << QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(name),
                                                        SystemReason(errno));
         }
-        if (failed.isEmpty()) return true;
-        error_ = failed.join(QStringLiteral("; "));
-        return false;
+        if (failed.isEmpty()) return Done{};
+        return Failure("fsetxattr", failed.join(QStringLiteral("; ")));
 #else
         Q_UNUSED(from);
-        return true;
+        return Done{};
 #endif
     }
 
     int handle() const override { return fd_; }
-
-    QString errorString() const override { return error_; }
 
 private:
 #ifdef __linux__
@@ -261,6 +248,11 @@ private:
     // A file system that keeps no permissions of its own says so in one of these ways.
     static bool Unsupported(int error) {
         return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP || error == EPERM;
+    }
+    static FileError PermissionsFailure(const char* step) {
+        const int error = errno;
+        return Failure(step, SystemReason(error),
+                       Unsupported(error) ? FileError::Is::Unsupported : FileError::Is::Other);
     }
 #if defined(DUSKVALE_HAVE_LIBACL) || defined(DUSKVALE_HAVE_LIBATTR)
     // What libacl and libattr report, as sentences with the system's reason.
@@ -279,138 +271,128 @@ private:
             self->messages << QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(text),
                                                            SystemReason(self->error));
         }
+        FileError failure(const char* step, bool unsupported) const {
+            return Failure(step, messages.join(QStringLiteral("; ")),
+                           unsupported ? FileError::Is::Unsupported : FileError::Is::Other);
+        }
     };
 #endif
 
-    bool fail() {
-        error_ = SystemReason(errno);
-        return false;
-    }
-
     int fd_;
-    QString error_;
 };
 
 // A folder of the user's, held open; every name in it is reached through the descriptor.
 class NativeFolder final : public PrivateFolder {
 public:
     // Takes fd when it is a folder of the user's that others cannot write; else closes it.
-    static std::unique_ptr<PrivateFolder> Checked(int fd, const QString& path, QString& error) {
+    static OpenedFolder Checked(int fd, const QString& path) {
         NativeStat st{};
+        FileError error = Failure("fstat", {});
         if (::fstat(fd, &st) != 0) {
-            error = QStringLiteral("%1: %2").arg(path, SystemReason(errno));
+            error.reason = QStringLiteral("%1: %2").arg(path, SystemReason(errno));
         } else if (!S_ISDIR(st.st_mode)) {
-            error = QStringLiteral("%1 is not a folder").arg(path);
+            error.reason = QStringLiteral("%1 is not a folder").arg(path);
         } else if (st.st_uid != ::geteuid()) {
-            error = QStringLiteral("%1 belongs to another user (%2)").arg(path).arg(st.st_uid);
+            error.reason = QStringLiteral("%1 belongs to another user (%2)").arg(path).arg(st.st_uid);
         } else if ((st.st_mode & 0022) != 0) {
-            error = QStringLiteral("%1 can be written by other users (mode %2)")
-                        .arg(path)
-                        .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+            error.reason = QStringLiteral("%1 can be written by other users (mode %2)")
+                               .arg(path)
+                               .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
         } else if ((st.st_mode & 0077) == 0 || ::fchmod(fd, 0700) == 0) {
             // One that others may read, as earlier versions made them, is closed to them first.
             return Unchecked(fd, path);
         } else {
-            error = QStringLiteral("%1: %2").arg(path, SystemReason(errno));
+            error = Failure("fchmod", QStringLiteral("%1: %2").arg(path, SystemReason(errno)));
         }
         ::close(fd);
-        return nullptr;
+        return error;
     }
     static std::unique_ptr<PrivateFolder> Unchecked(int fd, const QString& path) {
         return std::unique_ptr<PrivateFolder>(new NativeFolder(fd, path));
     }
     ~NativeFolder() override { ::close(fd_); }
 
-    std::unique_ptr<PrivateFolder> folder(const QString& name, QString& error) override {
+    OpenedFolder folder(const QString& name) override {
         const QByteArray encoded = QFile::encodeName(name);
         const QString path = path_ + u'/' + name;
-        if (::mkdirat(fd_, encoded.constData(), 0700) != 0 && errno != EEXIST) {
-            error = QStringLiteral("%1: %2").arg(path, SystemReason(errno));
-            return nullptr;
-        }
+        if (::mkdirat(fd_, encoded.constData(), 0700) != 0 && errno != EEXIST)
+            return Failure("mkdirat", QStringLiteral("%1: %2").arg(path, SystemReason(errno)));
         const int fd = ::openat(fd_, encoded.constData(),
                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
-            error = errno == ELOOP || errno == ENOTDIR
-                        ? QStringLiteral("%1 is a link or not a folder").arg(path)
-                        : QStringLiteral("%1: %2").arg(path, SystemReason(errno));
-            return nullptr;
+            return Failure("openat", errno == ELOOP || errno == ENOTDIR
+                                         ? QStringLiteral("%1 is a link or not a folder").arg(path)
+                                         : QStringLiteral("%1: %2").arg(path, SystemReason(errno)));
         }
-        return Checked(fd, path, error);
+        return Checked(fd, path);
     }
 
-    QStringList names() override {
+    FileResult<QStringList> names() override {
         QStringList out;
-        ForEachName(fd_, [&](const char* name) { out << QFile::decodeName(name); });
+        if (!ForEachName(fd_, [&](const char* name) { out << QFile::decodeName(name); }))
+            return Failure("readdir", QStringLiteral("%1: %2").arg(path_, SystemReason(errno)));
         return out;
     }
 
-    std::unique_ptr<OpenFile> open(const QString& name, QString& error) override {
+    OpenedFile open(const QString& name) override {
         const int fd = ::openat(fd_, QFile::encodeName(name).constData(),
                                 O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         const QString path = path_ + u'/' + name;
         if (fd < 0) {
-            error = errno == ELOOP ? QStringLiteral("%1 is a link").arg(path)
-                                   : QStringLiteral("%1: %2").arg(path, SystemReason(errno));
-            return nullptr;
+            return Failure("openat", errno == ELOOP
+                                         ? QStringLiteral("%1 is a link").arg(path)
+                                         : QStringLiteral("%1: %2").arg(path, SystemReason(errno)));
         }
         NativeStat st{};
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-            error = QStringLiteral("%1 is not a file of the user's").arg(path);
             ::close(fd);
-            return nullptr;
+            return Failure("fstat", QStringLiteral("%1 is not a file of the user's").arg(path));
         }
-        return std::make_unique<NativeFile>(fd);
+        return OpenedFile(std::make_unique<NativeFile>(fd));
     }
 
-    std::unique_ptr<OpenFile> create(const QString& name, QString& error) override {
+    OpenedFile create(const QString& name) override {
         int fd;
         do {
             fd = ::openat(fd_, QFile::encodeName(name).constData(),
                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
-            error = QStringLiteral("%1: %2").arg(path_ + u'/' + name, SystemReason(errno));
-            return nullptr;
+            return Failure("openat",
+                           QStringLiteral("%1: %2").arg(path_ + u'/' + name, SystemReason(errno)));
         }
-        return std::make_unique<NativeFile>(fd);
+        return OpenedFile(std::make_unique<NativeFile>(fd));
     }
 
-    bool rename(const QString& from, const QString& to, QString& error) override {
+    FileDone rename(const QString& from, const QString& to) override {
         if (::renameat(fd_, QFile::encodeName(from).constData(), fd_,
                        QFile::encodeName(to).constData()) == 0)
-            return true;
-        error = QStringLiteral("%1: %2").arg(path_ + u'/' + to, SystemReason(errno));
-        return false;
+            return Done{};
+        return Failure("renameat", QStringLiteral("%1: %2").arg(path_ + u'/' + to, SystemReason(errno)));
     }
 
-    bool remove(const QString& name, QString& error) override {
+    FileDone remove(const QString& name) override {
         const QByteArray encoded = QFile::encodeName(name);
         NativeStat st{};
-        if (::fstatat(fd_, encoded.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            error = SystemReason(errno);
-            return false;
-        }
+        if (::fstatat(fd_, encoded.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return Errno("fstatat");
         if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-            error = QStringLiteral("%1 is not a file of the user's").arg(path_ + u'/' + name);
-            return false;
+            return Failure("fstatat",
+                           QStringLiteral("%1 is not a file of the user's").arg(path_ + u'/' + name));
         }
-        if (::unlinkat(fd_, encoded.constData(), 0) == 0) return true;
-        error = SystemReason(errno);
-        return false;
+        if (::unlinkat(fd_, encoded.constData(), 0) == 0) return Done{};
+        return Errno("unlinkat");
     }
 
-    bool sync(QString& error) override {
-        if (::fsync(fd_) == 0 || errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ||
-            errno == EOPNOTSUPP)
-            return true;
-        error = SystemReason(errno);
-        return false;
+    FileDone sync() override {
+        if (::fsync(fd_) == 0 || CannotSync(errno)) return Done{};
+        return Errno("fsync");
     }
 
     QString path() const override { return path_; }
 
-    // Calls take with each name in the folder fd but . and .., as the folder gives them.
+    // Calls take with each name in the folder fd but . and .., as the folder gives them; false
+    // when it cannot be read.
     template <typename Take>
     static bool ForEachName(int fd, Take take) {
         const int copy = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -438,51 +420,43 @@ private:
 
 class Native final : public FileAccess {
 public:
-    bool statusOf(const QString& path, FileStatus& out, QString& error) override {
+    FileResult<FileStatus> statusOf(const QString& path) override {
         NativeStat st{};
-        if (StatPath(path, st) != 0) {
-            error = SystemReason(errno);
-            return false;
-        }
-        out = ToStatus(st);
-        return true;
+        if (StatPath(path, st) != 0) return Errno("stat");
+        return ToStatus(st);
     }
 
-    bool linkStatusOf(const QString& path, FileStatus& out, QString& error) override {
+    FileResult<FileStatus> linkStatusOf(const QString& path) override {
         NativeStat st{};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
-            error = SystemReason(errno);
-            return false;
-        }
-        out = ToStatus(st);
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return Errno("lstat");
+        FileStatus out = ToStatus(st);
         out.link = S_ISLNK(st.st_mode);
-        return true;
+        return out;
     }
 
-    bool resolve(const QString& path, QString& target, QString& error) override {
+    FileResult<QString> resolve(const QString& path) override {
         char* resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
-        if (!resolved) {
-            error = SystemReason(errno);
-            return false;
-        }
-        target = QFile::decodeName(resolved);
+        if (!resolved) return Errno("realpath");
+        QString target = QFile::decodeName(resolved);
         std::free(resolved);
-        return true;
+        return target;
     }
 
-    QStringList namesIn(const QString& folder, QByteArrayView prefix,
-                        QByteArrayView suffix) override {
+    FileResult<QStringList> namesIn(const QString& folder, QByteArrayView prefix,
+                                    QByteArrayView suffix) override {
         QStringList out;
         // Only the names that match are turned into text: a folder of many other files costs
         // no more than reading its entries.
         const int fd = ::open(QFile::encodeName(folder).constData(),
                               O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) return out;
-        NativeFolder::ForEachName(fd, [&](const char* name) {
+        if (fd < 0) return Errno("open");
+        const bool read = NativeFolder::ForEachName(fd, [&](const char* name) {
             const QByteArrayView view(name);
             if (view.startsWith(prefix) && view.endsWith(suffix)) out << QFile::decodeName(name);
         });
+        const FileError unread = Errno("readdir");
         ::close(fd);
+        if (!read) return unread;
         return out;
     }
 
@@ -490,7 +464,7 @@ public:
         return quint64(::geteuid());
     }
 
-    std::unique_ptr<OpenFile> open(const QString& path, Mode mode, QString& error) override {
+    OpenedFile open(const QString& path, Mode mode) override {
         // For writing, the name is the one resolve gave: a link there now was put in since.
         const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
                           (mode == Mode::Read ? O_RDONLY : O_RDWR | O_NOFOLLOW);
@@ -499,22 +473,20 @@ public:
             fd = ::open(Encoded(path).constData(), flags);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
-            error = mode == Mode::ReadWrite && errno == ELOOP
-                        ? QStringLiteral("It is a symbolic link now, not a file.")
-                        : SystemReason(errno);
-            return nullptr;
+            return Failure("open", mode == Mode::ReadWrite && errno == ELOOP
+                                       ? QStringLiteral("It is a symbolic link now, not a file.")
+                                       : SystemReason(errno));
         }
         auto file = std::make_unique<NativeFile>(fd);
-        FileStatus status;
-        if (mode == Mode::ReadWrite && (!file->status(status) || !status.regular)) {
-            error = QStringLiteral("It is not a regular file.");
-            return nullptr;
+        if (mode == Mode::ReadWrite) {
+            const FileResult<FileStatus> status = file->status();
+            if (!status || !status->regular)
+                return Failure("fstat", QStringLiteral("It is not a regular file."));
         }
-        return file;
+        return OpenedFile(std::move(file));
     }
 
-    std::unique_ptr<OpenFile> createBeside(const QString& path, QString& tempPath,
-                                           QString& error) override {
+    FileResult<NewFile> createBeside(const QString& path) override {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QString candidate = BesideName(path);
             int fd;
@@ -523,64 +495,46 @@ public:
                             O_CLOEXEC | O_NOCTTY | O_RDWR | O_CREAT | O_EXCL, 0600);
             } while (fd < 0 && errno == EINTR);
             if (fd < 0 && errno == EEXIST) continue;
-            if (fd < 0) {
-                error = SystemReason(errno);
-                return nullptr;
-            }
-            tempPath = candidate;
-            return std::make_unique<NativeFile>(fd);
+            if (fd < 0) return Errno("open");
+            return NewFile{std::make_unique<NativeFile>(fd), candidate};
         }
-        error = SystemReason(EEXIST);
-        return nullptr;
+        return Failure("open", SystemReason(EEXIST));
     }
 
-    bool replace(const QString& from, const QString& to, QString& error,
-                 bool& refusedOver) override {
-        refusedOver = false;
-        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-            const int failed = errno;
-            error = SystemReason(failed);
-            // EPERM also comes of a folder's sticky bit; moving the file aside is then refused
-            // in the same way, and nothing has changed.
-            refusedOver = failed == EEXIST || failed == EPERM;
-            return false;
-        }
-        return true;
+    FileDone replace(const QString& from, const QString& to) override {
+        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+            return Done{};
+        const int failed = errno;
+        // EPERM also comes of a folder's sticky bit; moving the file aside is then refused
+        // in the same way, and nothing has changed.
+        return Failure("rename", SystemReason(failed),
+                       failed == EEXIST || failed == EPERM ? FileError::Is::RefusedOver
+                                                           : FileError::Is::Other);
     }
 
-    bool remove(const QString& path, QString& error) override {
-        if (::unlink(QFile::encodeName(path).constData()) != 0) {
-            error = SystemReason(errno);
-            return false;
-        }
-        return true;
+    FileDone remove(const QString& path) override {
+        if (::unlink(QFile::encodeName(path).constData()) != 0) return Errno("unlink");
+        return Done{};
     }
 
     void pause(int ms) override { QThread::msleep(ulong(ms)); }
 
-    bool syncFolder(const QString& path, QString& error) override {
+    FileDone syncFolder(const QString& path) override {
         const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
         const int fd = ::open(folder.constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-        if (fd < 0) {
-            error = SystemReason(errno);
-            return false;
-        }
+        if (fd < 0) return Errno("open");
         // A file system that cannot sync a folder (FAT through FUSE, some shares) says so;
         // its rename is as done as it can be.
-        const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOSYS ||
-                            errno == ENOTSUP || errno == EOPNOTSUPP;
-        if (!synced) error = SystemReason(errno);
+        const bool synced = ::fsync(fd) == 0 || CannotSync(errno);
+        const FileError unsynced = Errno("fsync");
         ::close(fd);
-        if (!synced) return false;
-        return true;
+        if (!synced) return unsynced;
+        return Done{};
     }
 
-    std::unique_ptr<PrivateFolder> privateFolder(const QString& base, const QStringList& parts,
-                                                 QString& error) override {
-        if (!QDir::isAbsolutePath(base)) {
-            error = QStringLiteral("%1 is not an absolute folder name").arg(base);
-            return nullptr;
-        }
+    OpenedFolder privateFolder(const QString& base, const QStringList& parts) override {
+        if (!QDir::isAbsolutePath(base))
+            return Failure("open", QStringLiteral("%1 is not an absolute folder name").arg(base));
         // The missing folders of base are made as XDG asks of a data folder: for the user alone.
         QByteArray made;
         const QByteArray encoded = QFile::encodeName(QDir::cleanPath(base));
@@ -588,22 +542,20 @@ public:
             if (part.isEmpty()) continue;
             made += '/' + part;
             if (::mkdir(made.constData(), 0700) != 0 && errno != EEXIST) {
-                error = QStringLiteral("%1: %2").arg(QFile::decodeName(made), SystemReason(errno));
-                return nullptr;
+                return Failure("mkdir",
+                               QStringLiteral("%1: %2").arg(QFile::decodeName(made), SystemReason(errno)));
             }
         }
         const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) {
-            error = QStringLiteral("%1: %2").arg(base, SystemReason(errno));
-            return nullptr;
-        }
+        if (fd < 0) return Failure("open", QStringLiteral("%1: %2").arg(base, SystemReason(errno)));
         // Base is the user's choice and may be shared: only the folders below it are checked.
         std::unique_ptr<PrivateFolder> folder = NativeFolder::Unchecked(fd, base);
         for (const QString& part : parts) {
-            folder = folder->folder(part, error);
-            if (!folder) return nullptr;
+            OpenedFolder below = folder->folder(part);
+            if (!below) return below;
+            folder = std::move(*below);
         }
-        return folder;
+        return OpenedFolder(std::move(folder));
     }
 };
 

@@ -11,6 +11,7 @@
 // backups' folders go by name: the user's local application data is closed to others by the
 // profile's access list.
 #include "state/files/fileaccess.h"
+#include "state/files/filelog.h"
 #include "state/files/nativefiles.h"
 
 #include <QDir>
@@ -40,6 +41,8 @@ QString WindowsReason(DWORD code) {
     return reason;
 }
 QString LastReason() { return WindowsReason(GetLastError()); }
+// The failure of step for the system's last error.
+FileError LastFailure(const char* step) { return Failure(step, LastReason()); }
 
 // Why Windows can have no file of this name, or nothing when it can: each part after the drive
 // or share is checked.
@@ -116,13 +119,10 @@ bool IsLink(HANDLE handle) {
            (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
 }
 
-bool StatusOfHandle(HANDLE handle, FileStatus& out, QString& error) {
+FileResult<FileStatus> StatusOfHandle(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info)) {
-        error = LastReason();
-        return false;
-    }
-    out = FileStatus{};
+    if (!GetFileInformationByHandle(handle, &info)) return LastFailure("GetFileInformationByHandle");
+    FileStatus out;
     out.directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     out.regular = !out.directory && GetFileType(handle) == FILE_TYPE_DISK;
     out.size = qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
@@ -135,7 +135,7 @@ bool StatusOfHandle(HANDLE handle, FileStatus& out, QString& error) {
     out.links = info.nNumberOfLinks;
     // Windows keeps the read-only bit alone; the rest is the access list.
     out.permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-    return true;
+    return out;
 }
 
 // A file's access list when it has entries of its own or is closed to its folder's, to be
@@ -169,22 +169,24 @@ class NativeFile final : public OpenFile {
 public:
     explicit NativeFile(HANDLE handle) : handle_(handle) {}
     ~NativeFile() override {
-        if (handle_ != INVALID_HANDLE_VALUE) close();
+        if (handle_ == INVALID_HANDLE_VALUE) return;
+        if (const FileDone closed = close(); !closed)
+            qCDebug(lcFiles) << "A file left open does not close:" << closed.problem();
     }
 
-    bool status(FileStatus& out) override {
-        if (!StatusOfHandle(handle_, out, error_)) return false;
-        if (out.regular) {
+    FileResult<FileStatus> status() override {
+        FileResult<FileStatus> out = StatusOfHandle(handle_);
+        if (out && out->regular) {
             PACL list = nullptr;
             if (PSECURITY_DESCRIPTOR own = OwnAccessList(handle_, &list, nullptr, nullptr)) {
-                out.acl = true;
+                out->acl = true;
                 LocalFree(own);
             }
         }
-        return true;
+        return out;
     }
 
-    qint64 readAt(qint64 offset, char* data, qint64 size) override {
+    FileResult<qint64> readAt(qint64 offset, char* data, qint64 size) override {
         qint64 done = 0;
         while (done < size) {
             OVERLAPPED at = Overlapped(offset + done);
@@ -192,8 +194,7 @@ public:
             const DWORD chunk = DWORD(std::min<qint64>(size - done, 1 << 30));
             if (!ReadFile(handle_, data + done, chunk, &got, &at)) {
                 if (GetLastError() == ERROR_HANDLE_EOF) break;
-                fail();
-                return -1;
+                return LastFailure("ReadFile");
             }
             if (got == 0) break;
             done += got;
@@ -201,45 +202,43 @@ public:
         return done;
     }
 
-    bool writeAt(qint64 offset, const char* data, qint64 size) override {
+    FileDone writeAt(qint64 offset, const char* data, qint64 size) override {
         qint64 done = 0;
         while (done < size) {
             OVERLAPPED at = Overlapped(offset + done);
             DWORD put = 0;
             const DWORD chunk = DWORD(std::min<qint64>(size - done, 1 << 30));
-            if (!WriteFile(handle_, data + done, chunk, &put, &at)) return fail();
-            if (put == 0) {
-                error_ = WindowsReason(ERROR_WRITE_FAULT);
-                return false;
-            }
+            if (!WriteFile(handle_, data + done, chunk, &put, &at)) return LastFailure("WriteFile");
+            if (put == 0) return Failure("WriteFile", WindowsReason(ERROR_WRITE_FAULT));
             done += put;
         }
-        return true;
+        return Done{};
     }
 
-    bool sync() override { return FlushFileBuffers(handle_) || fail(); }
+    FileDone sync() override {
+        if (!FlushFileBuffers(handle_)) return LastFailure("FlushFileBuffers");
+        return Done{};
+    }
 
-    bool close() override {
+    FileDone close() override {
         const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
-        return CloseHandle(handle) || fail();
+        if (!CloseHandle(handle)) return LastFailure("CloseHandle");
+        return Done{};
     }
 
     // Windows keeps only the read-only bit, which a file being written cannot have yet, and
     // an owner that is the user who makes the file.
-    bool setPermissions(quint32) override { return true; }
-    bool setOwner(quint64, quint64) override { return true; }
+    FileDone setPermissions(quint32) override { return Done{}; }
+    FileDone setOwner(quint64, quint64) override { return Done{}; }
 
-    bool copyPermissionsFrom(OpenFile& from, bool& permissionsUnsupported) override {
-        permissionsUnsupported = false;
+    FileDone copyPermissionsFrom(OpenFile& from) override {
         PACL list = nullptr;
         bool closed = false;
         DWORD failed = ERROR_SUCCESS;
         PSECURITY_DESCRIPTOR own = OwnAccessList(FromInt(from.handle()), &list, &closed, &failed);
         if (!own) {
-            if (failed == ERROR_SUCCESS) return true;  // only what the folder gives both
-            error_ = WindowsReason(failed);
-            permissionsUnsupported = failed == ERROR_NOT_SUPPORTED || failed == ERROR_INVALID_FUNCTION;
-            return false;
+            if (failed == ERROR_SUCCESS) return Done{};  // only what the folder gives both
+            return PermissionsFailure("GetSecurityInfo", failed);
         }
         const DWORD result = SetSecurityInfo(
             handle_, SE_FILE_OBJECT,
@@ -247,32 +246,30 @@ public:
                 (closed ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION),
             nullptr, nullptr, list, nullptr);
         LocalFree(own);
-        if (result == ERROR_SUCCESS) return true;
-        error_ = WindowsReason(result);
-        permissionsUnsupported = result == ERROR_NOT_SUPPORTED || result == ERROR_INVALID_FUNCTION;
-        return false;
+        if (result == ERROR_SUCCESS) return Done{};
+        return PermissionsFailure("SetSecurityInfo", result);
     }
 
     // The attributes Windows has beside the access list: hidden, system, archive, not indexed,
     // and the time the file was first made.
-    bool copyAttributesFrom(OpenFile& from) override {
+    FileDone copyAttributesFrom(OpenFile& from) override {
         FILE_BASIC_INFO source{};
         if (!GetFileInformationByHandleEx(FromInt(from.handle()), FileBasicInfo, &source,
                                           sizeof source))
-            return fail();
+            return LastFailure("GetFileInformationByHandleEx");
         FILE_BASIC_INFO made{};
         made.CreationTime = source.CreationTime;
         made.FileAttributes = source.FileAttributes &
                               (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
         if (made.FileAttributes == 0) made.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-        return SetFileInformationByHandle(handle_, FileBasicInfo, &made, sizeof made) || fail();
+        if (!SetFileInformationByHandle(handle_, FileBasicInfo, &made, sizeof made))
+            return LastFailure("SetFileInformationByHandle");
+        return Done{};
     }
 
     // Handles fit 32 bits, so that 32- and 64-bit programs can share them.
     int handle() const override { return int(intptr_t(handle_)); }
-
-    QString errorString() const override { return error_; }
 
 private:
     static OVERLAPPED Overlapped(qint64 offset) {
@@ -281,58 +278,61 @@ private:
         at.OffsetHigh = DWORD(quint64(offset) >> 32);
         return at;
     }
-    bool fail() {
-        error_ = LastReason();
-        return false;
+    // A file system that keeps no access lists says so in one of these ways.
+    static FileError PermissionsFailure(const char* step, DWORD code) {
+        return Failure(step, WindowsReason(code),
+                       code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION
+                           ? FileError::Is::Unsupported
+                           : FileError::Is::Other);
     }
 
     HANDLE handle_;
-    QString error_;
 };
 
 // A handle for asking about a name: no data access, folders too, links followed unless told.
-HANDLE AskingHandle(const QString& path, bool followLinks, QString& error) {
-    if (const QString forbidden = ForbiddenName(path); !forbidden.isEmpty()) {
-        error = forbidden;
-        return INVALID_HANDLE_VALUE;
-    }
+FileResult<HANDLE> AskingHandle(const QString& path, bool followLinks) {
+    if (const QString forbidden = ForbiddenName(path); !forbidden.isEmpty())
+        return Failure("CreateFileW", forbidden);
     const HANDLE handle = CreateFileW(
         Wide(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
         FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
-    if (handle == INVALID_HANDLE_VALUE) error = LastReason();
+    if (handle == INVALID_HANDLE_VALUE) return LastFailure("CreateFileW");
     return handle;
 }
 
-bool LinkStatus(const QString& path, FileStatus& out, QString& error) {
-    const HANDLE handle = AskingHandle(path, false, error);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    const bool done = StatusOfHandle(handle, out, error);
-    if (done) {
-        out.link = IsLink(handle);
-        if (out.link) out.regular = out.directory = false;
+FileResult<FileStatus> LinkStatus(const QString& path) {
+    const FileResult<HANDLE> handle = AskingHandle(path, false);
+    if (!handle) return handle.problem();
+    FileResult<FileStatus> out = StatusOfHandle(*handle);
+    if (out) {
+        out->link = IsLink(*handle);
+        if (out->link) out->regular = out->directory = false;
     }
-    CloseHandle(handle);
-    return done;
+    CloseHandle(*handle);
+    return out;
 }
 
-bool MakeFolder(const QString& path, QString& error) {
+FileDone MakeFolder(const QString& path) {
     if (CreateDirectoryW(Wide(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
-        return true;
-    error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), LastReason());
-    return false;
+        return Done{};
+    return Failure("CreateDirectoryW",
+                   QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), LastReason()));
 }
 
-bool MoveOver(const QString& from, const QString& to, QString& error, DWORD* code = nullptr) {
+FileDone MoveOver(const QString& from, const QString& to) {
     if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
+        return Done{};
     const DWORD failed = GetLastError();
-    if (code) *code = failed;
-    error = WindowsReason(failed);
-    return false;
+    // Some shares will not rename over an existing file at all.
+    return Failure("MoveFileExW", WindowsReason(failed),
+                   failed == ERROR_ALREADY_EXISTS || failed == ERROR_FILE_EXISTS
+                       ? FileError::Is::RefusedOver
+                       : FileError::Is::Other);
 }
 
-QStringList NamesIn(const QString& folder, const QString& prefix, const QString& suffix) {
+FileResult<QStringList> NamesIn(const QString& folder, const QString& prefix,
+                                const QString& suffix) {
     QStringList out;
     std::wstring pattern = Wide(folder);
     if (pattern.empty() || pattern.back() != L'\\') pattern += L'\\';
@@ -340,7 +340,7 @@ QStringList NamesIn(const QString& folder, const QString& prefix, const QString&
     WIN32_FIND_DATAW entry{};
     const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE) return out;
+    if (find == INVALID_HANDLE_VALUE) return LastFailure("FindFirstFileExW");
     do {
         const QString name = QString::fromWCharArray(entry.cFileName);
         if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
@@ -355,73 +355,73 @@ class NativeFolder final : public PrivateFolder {
 public:
     explicit NativeFolder(QString path) : path_(std::move(path)) {}
 
-    std::unique_ptr<PrivateFolder> folder(const QString& name, QString& error) override {
+    OpenedFolder folder(const QString& name) override {
         const QString path = path_ + u'/' + name;
-        if (const QString forbidden = ForbiddenName(name); !forbidden.isEmpty()) {
-            error = forbidden;
-            return nullptr;
+        if (const QString forbidden = ForbiddenName(name); !forbidden.isEmpty())
+            return Failure("CreateDirectoryW", forbidden);
+        if (FileDone made = MakeFolder(path); !made) return made.problem();
+        const FileResult<FileStatus> status = LinkStatus(path);
+        if (!status) return status.problem();
+        if (status->link || !status->directory) {
+            return Failure("CreateFileW", QStringLiteral("%1 is a link or not a folder")
+                                              .arg(QDir::toNativeSeparators(path)));
         }
-        if (!MakeFolder(path, error)) return nullptr;
-        FileStatus status;
-        if (!LinkStatus(path, status, error)) return nullptr;
-        if (status.link || !status.directory) {
-            error = QStringLiteral("%1 is a link or not a folder").arg(QDir::toNativeSeparators(path));
-            return nullptr;
-        }
-        return std::make_unique<NativeFolder>(path);
+        return OpenedFolder(std::make_unique<NativeFolder>(path));
     }
 
-    QStringList names() override { return NamesIn(path_, {}, {}); }
+    FileResult<QStringList> names() override { return NamesIn(path_, {}, {}); }
 
-    std::unique_ptr<OpenFile> open(const QString& name, QString& error) override {
+    OpenedFile open(const QString& name) override {
         const QString path = path_ + u'/' + name;
-        FileStatus status;
-        if (!LinkStatus(path, status, error)) {
-            error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), error);
-            return nullptr;
+        FileResult<FileStatus> status = LinkStatus(path);
+        if (!status) {
+            FileError error = status.problem();
+            error.reason = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), error.reason);
+            return error;
         }
-        if (status.link || !status.regular) {
-            error = QStringLiteral("%1 is not a file of the user's").arg(QDir::toNativeSeparators(path));
-            return nullptr;
+        if (status->link || !status->regular) {
+            return Failure("CreateFileW", QStringLiteral("%1 is not a file of the user's")
+                                              .arg(QDir::toNativeSeparators(path)));
         }
-        return NativeFiles().open(path, FileAccess::Mode::Read, error);
+        return NativeFiles().open(path, FileAccess::Mode::Read);
     }
 
-    std::unique_ptr<OpenFile> create(const QString& name, QString& error) override {
+    OpenedFile create(const QString& name) override {
         const QString path = path_ + u'/' + name;
-        if (const QString forbidden = ForbiddenName(name); !forbidden.isEmpty()) {
-            error = forbidden;
-            return nullptr;
-        }
+        if (const QString forbidden = ForbiddenName(name); !forbidden.isEmpty())
+            return Failure("CreateFileW", forbidden);
         const HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                           kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                           nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
-            error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), LastReason());
-            return nullptr;
+            return Failure("CreateFileW",
+                           QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), LastReason()));
         }
-        return std::make_unique<NativeFile>(handle);
+        return OpenedFile(std::make_unique<NativeFile>(handle));
     }
 
-    bool rename(const QString& from, const QString& to, QString& error) override {
-        if (MoveOver(path_ + u'/' + from, path_ + u'/' + to, error)) return true;
-        error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path_ + u'/' + to), error);
-        return false;
+    FileDone rename(const QString& from, const QString& to) override {
+        FileDone moved = MoveOver(path_ + u'/' + from, path_ + u'/' + to);
+        if (moved) return moved;
+        FileError error = moved.problem();
+        error.reason =
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path_ + u'/' + to), error.reason);
+        return error;
     }
 
-    bool remove(const QString& name, QString& error) override {
+    FileDone remove(const QString& name) override {
         const QString path = path_ + u'/' + name;
-        FileStatus status;
-        if (!LinkStatus(path, status, error)) return false;
-        if (status.link || !status.regular) {
-            error = QStringLiteral("%1 is not a file of the user's").arg(QDir::toNativeSeparators(path));
-            return false;
+        const FileResult<FileStatus> status = LinkStatus(path);
+        if (!status) return status.problem();
+        if (status->link || !status->regular) {
+            return Failure("DeleteFileW", QStringLiteral("%1 is not a file of the user's")
+                                              .arg(QDir::toNativeSeparators(path)));
         }
-        return NativeFiles().remove(path, error);
+        return NativeFiles().remove(path);
     }
 
     // Each rename in it was written through.
-    bool sync(QString&) override { return true; }
+    FileDone sync() override { return Done{}; }
     QString path() const override { return path_; }
 
 private:
@@ -430,54 +430,45 @@ private:
 
 class Native final : public FileAccess {
 public:
-    bool statusOf(const QString& path, FileStatus& out, QString& error) override {
-        const HANDLE handle = AskingHandle(path, true, error);
-        if (handle == INVALID_HANDLE_VALUE) return false;
-        const bool done = StatusOfHandle(handle, out, error);
-        CloseHandle(handle);
-        return done;
+    FileResult<FileStatus> statusOf(const QString& path) override {
+        const FileResult<HANDLE> handle = AskingHandle(path, true);
+        if (!handle) return handle.problem();
+        FileResult<FileStatus> out = StatusOfHandle(*handle);
+        CloseHandle(*handle);
+        return out;
     }
 
-    bool linkStatusOf(const QString& path, FileStatus& out, QString& error) override {
-        return LinkStatus(path, out, error);
-    }
+    FileResult<FileStatus> linkStatusOf(const QString& path) override { return LinkStatus(path); }
 
-    bool resolve(const QString& path, QString& target, QString& error) override {
-        const HANDLE handle = AskingHandle(path, true, error);
-        if (handle == INVALID_HANDLE_VALUE) return false;
+    FileResult<QString> resolve(const QString& path) override {
+        const FileResult<HANDLE> handle = AskingHandle(path, true);
+        if (!handle) return handle.problem();
         // The longest name Win32 has.
         std::wstring name(32768, L'\0');
-        DWORD length = GetFinalPathNameByHandleW(handle, name.data(), DWORD(name.size()),
+        DWORD length = GetFinalPathNameByHandleW(*handle, name.data(), DWORD(name.size()),
                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         const DWORD failed = GetLastError();
-        CloseHandle(handle);
+        CloseHandle(*handle);
         if (length > 0 && length < name.size()) {
             name.resize(length);
-            target = FromWide(name.c_str());
-            return true;
+            return FromWide(name.c_str());
         }
         // Wine gives no final name past MAX_PATH: a name that is no link itself is its own.
-        FileStatus status;
-        if (LinkStatus(path, status, error) && !status.link) {
-            target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-            return true;
-        }
-        error = WindowsReason(failed);
-        return false;
+        const FileResult<FileStatus> status = LinkStatus(path);
+        if (status && !status->link) return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        return Failure("GetFinalPathNameByHandleW", WindowsReason(failed));
     }
 
-    QStringList namesIn(const QString& folder, QByteArrayView prefix,
-                        QByteArrayView suffix) override {
+    FileResult<QStringList> namesIn(const QString& folder, QByteArrayView prefix,
+                                    QByteArrayView suffix) override {
         return NamesIn(folder, QString::fromUtf8(prefix), QString::fromUtf8(suffix));
     }
 
     quint64 userId() override { return 0; }
 
-    std::unique_ptr<OpenFile> open(const QString& path, Mode mode, QString& error) override {
-        if (const QString forbidden = ForbiddenName(path); !forbidden.isEmpty()) {
-            error = forbidden;
-            return nullptr;
-        }
+    OpenedFile open(const QString& path, Mode mode) override {
+        if (const QString forbidden = ForbiddenName(path); !forbidden.isEmpty())
+            return Failure("CreateFileW", forbidden);
         const bool writing = mode == Mode::ReadWrite;
         const DWORD access = GENERIC_READ | (writing ? GENERIC_WRITE : 0);
         // For writing, the name is the one resolve gave: a link there now was put in since.
@@ -487,8 +478,7 @@ public:
             FILE_ATTRIBUTE_TAG_INFO tag{};
             if (IsLink(handle)) {
                 CloseHandle(handle);
-                error = QStringLiteral("It is a symbolic link now, not a file.");
-                return nullptr;
+                return Failure("CreateFileW", QStringLiteral("It is a symbolic link now, not a file."));
             }
             // A file that a cloud or deduplicating driver keeps is opened as its data.
             if (GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) &&
@@ -498,21 +488,17 @@ public:
                                      OPEN_EXISTING, 0, nullptr);
             }
         }
-        if (handle == INVALID_HANDLE_VALUE) {
-            error = LastReason();
-            return nullptr;
-        }
+        if (handle == INVALID_HANDLE_VALUE) return LastFailure("CreateFileW");
         auto file = std::make_unique<NativeFile>(handle);
-        FileStatus status;
-        if (writing && (!file->status(status) || !status.regular)) {
-            error = QStringLiteral("It is not a regular file.");
-            return nullptr;
+        if (writing) {
+            const FileResult<FileStatus> status = file->status();
+            if (!status || !status->regular)
+                return Failure("GetFileInformationByHandle", QStringLiteral("It is not a regular file."));
         }
-        return file;
+        return OpenedFile(std::move(file));
     }
 
-    std::unique_ptr<OpenFile> createBeside(const QString& path, QString& tempPath,
-                                           QString& error) override {
+    FileResult<NewFile> createBeside(const QString& path) override {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QString candidate = BesideName(path);
             const HANDLE handle = CreateFileW(
@@ -521,67 +507,53 @@ public:
             if (handle == INVALID_HANDLE_VALUE) {
                 const DWORD failed = GetLastError();
                 if (failed == ERROR_FILE_EXISTS || failed == ERROR_ALREADY_EXISTS) continue;
-                error = WindowsReason(failed);
-                return nullptr;
+                return Failure("CreateFileW", WindowsReason(failed));
             }
-            tempPath = candidate;
-            return std::make_unique<NativeFile>(handle);
+            return NewFile{std::make_unique<NativeFile>(handle), candidate};
         }
-        error = WindowsReason(ERROR_FILE_EXISTS);
-        return nullptr;
+        return Failure("CreateFileW", WindowsReason(ERROR_FILE_EXISTS));
     }
 
     // MoveFileExW renames in one step, and with write-through returns once that is on the
     // disk. ReplaceFileW is not used: where it fails halfway (ERROR_UNABLE_TO_MOVE_REPLACEMENT
     // and _2) the old name may be left with neither file; the access list and the attributes it
     // would carry over are copied before.
-    bool replace(const QString& from, const QString& to, QString& error,
-                 bool& refusedOver) override {
-        DWORD code = ERROR_SUCCESS;
-        refusedOver = false;
-        if (MoveOver(from, to, error, &code)) return true;
-        // Some shares will not rename over an existing file at all.
-        refusedOver = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
-        return false;
-    }
+    FileDone replace(const QString& from, const QString& to) override { return MoveOver(from, to); }
 
-    bool remove(const QString& path, QString& error) override {
-        if (DeleteFileW(Wide(path).c_str())) return true;
-        error = LastReason();
-        return false;
+    FileDone remove(const QString& path) override {
+        if (DeleteFileW(Wide(path).c_str())) return Done{};
+        return LastFailure("DeleteFileW");
     }
 
     // MOVEFILE_WRITE_THROUGH has already put the rename onto the disk.
-    bool syncFolder(const QString&, QString&) override { return true; }
+    FileDone syncFolder(const QString&) override { return Done{}; }
 
-    std::unique_ptr<PrivateFolder> privateFolder(const QString& base, const QStringList& parts,
-                                                 QString& error) override {
+    OpenedFolder privateFolder(const QString& base, const QStringList& parts) override {
         if (!QDir::isAbsolutePath(base)) {
-            error = QStringLiteral("%1 is not an absolute folder name").arg(base);
-            return nullptr;
+            return Failure("CreateDirectoryW",
+                           QStringLiteral("%1 is not an absolute folder name").arg(base));
         }
         // The missing folders of base, from the top down, each given its access list by the
-        // one above.
+        // one above; a folder whose status cannot be read is taken for missing.
         const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(base));
         QStringList missing;
         for (QString at = clean;;) {
-            FileStatus status;
-            QString ignored;
-            if (statusOf(at, status, ignored)) break;
+            if (statusOf(at)) break;
             missing.prepend(at);
             const QString up = QFileInfo(at).path();
             if (up == at || up.isEmpty()) break;
             at = up;
         }
         for (const QString& folder : std::as_const(missing)) {
-            if (!MakeFolder(folder, error)) return nullptr;
+            if (FileDone made = MakeFolder(folder); !made) return made.problem();
         }
         std::unique_ptr<PrivateFolder> folder = std::make_unique<NativeFolder>(clean);
         for (const QString& part : parts) {
-            folder = folder->folder(part, error);
-            if (!folder) return nullptr;
+            OpenedFolder below = folder->folder(part);
+            if (!below) return below;
+            folder = std::move(*below);
         }
-        return folder;
+        return OpenedFolder(std::move(folder));
     }
 
     void pause(int ms) override { QThread::msleep(ulong(ms)); }

@@ -81,6 +81,9 @@ private:
     // The question to ask when the backup could not be kept and the user has not yet said yes.
     std::optional<Problem> keepBackup(const QString& target, const QByteArray& bytes,
                                       const Answers& answers);
+    // One read of an open file: its contents, the problem that ends the read, or nothing when
+    // the file changed while it was read.
+    std::optional<Result<Contents>> readOpen(OpenFile& file, const QString& path);
     bool stillHolds(const QString& target, OpenFile& file, const FileStatus& opened,
                     const QByteArray& expected);
     // Removes the files a crashed save left beside target (opened is its status): only those

@@ -55,6 +55,8 @@ const Profile* ProfileOf(QByteArrayView field) {
 class Bsnes final : public Format {
 public:
     QString name() const override { return QStringLiteral("bsnes-mercury"); }
+    // Its bare states are named as bsnes 115's, whose unit gives the names.
+    const FileType* files() const override { return nullptr; }
 
     // bsnes 115's blob also begins "BST1", with its length where this one has its version.
     bool claims(QByteArrayView content) const override {

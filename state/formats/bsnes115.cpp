@@ -70,6 +70,13 @@ const char* VersionOf(QByteArrayView field) {
 class Bsnes115 final : public Format {
 public:
     QString name() const override { return QStringLiteral("bsnes"); }
+    const FileType* files() const override {
+        //: The Load dialog's file type; %1 stands for its patterns.
+        static const FileType type{QT_TRANSLATE_NOOP("LoadDialog", "bsnes Core States (%1)"),
+                                   {QStringLiteral("*.bst")},
+                                   "The bare states of the bsnes cores."};
+        return &type;
+    }
 
     // Its length field is a length: at least the header and work RAM, and far above any
     // serializer version the other "BST1" blobs keep there.

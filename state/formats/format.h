@@ -11,6 +11,7 @@
 // only through Layers, Place and Pack.
 #pragma once
 
+#include "filetypes.h"
 #include "refusal.h"
 
 #include <QByteArray>
@@ -45,6 +46,9 @@ public:
     virtual ~Format() = default;
     // The emulator's name as the list of known formats gives it.
     virtual QString name() const = 0;
+    // How the emulator names the files of these states; nullptr where another unit's type
+    // names them too.
+    virtual const FileType* files() const = 0;
     // Whether the content claims to be of this format (its magic). Once a format claims the
     // content, no other format is asked: a broken state is refused, never taken for another. No
     // two formats claim the same content.
@@ -74,6 +78,8 @@ public:
     virtual ~Container() = default;
     // The container's name as the list of known formats gives it: "RetroArch".
     virtual QString name() const = 0;
+    // How the front end names the files of these states.
+    virtual const FileType* files() const = 0;
     // Where in it the core's state lies, for the messages: "its MEM block".
     virtual QString coreBlock() const = 0;
     // Whether the content claims to be this container (its magic).

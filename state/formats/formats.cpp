@@ -50,6 +50,14 @@ std::span<const Container* const> Containers() {
     return containers;
 }
 
+std::span<const FileType* const> FileTypes() {
+    static const std::array<const FileType*, 7> types = {
+        ZsnesFormat().files(),     Snes9xFormat().files(),   RetroArchContainer().files(),
+        MednafenFormat().files(),  Bsnes115Format().files(), MesenSFormat().files(),
+        Snes9x2005Format().files()};
+    return types;
+}
+
 QStringList KnownFormats() {
     QStringList names;
     for (const Format* format : Formats()) names << format->name();

@@ -177,6 +177,13 @@ std::optional<Refused> ReadSections(QByteArrayView content, qint64 at, Found& fo
 class Mednafen final : public Format {
 public:
     QString name() const override { return QStringLiteral("Mednafen"); }
+    const FileType* files() const override {
+        //: The Load dialog's file type; %1 stands for its patterns.
+        static const FileType type{QT_TRANSLATE_NOOP("LoadDialog", "Mednafen States (%1)"),
+                                   {QStringLiteral("*.mc[0-9]"), QStringLiteral("*.mca")},
+                                   "The save states of Mednafen, and its automatic one."};
+        return &type;
+    }
 
     bool claims(QByteArrayView content) const override { return content.startsWith(kMagic); }
 

@@ -205,6 +205,13 @@ Refusable<qint64> WramIn(QByteArrayView state) {
 class MesenS final : public Format {
 public:
     QString name() const override { return QStringLiteral("Mesen-S"); }
+    const FileType* files() const override {
+        //: The Load dialog's file type; %1 stands for its patterns.
+        static const FileType type{QT_TRANSLATE_NOOP("LoadDialog", "Mesen-S Core States (%1)"),
+                                   {QStringLiteral("*.mss")},
+                                   "The bare states of the Mesen-S core."};
+        return &type;
+    }
 
     bool claims(QByteArrayView content) const override { return content.startsWith(kMagic); }
 

@@ -39,6 +39,17 @@ bool IsTag(QByteArrayView tag) {
 class RetroArch final : public Container {
 public:
     QString name() const override { return QStringLiteral("RetroArch"); }
+    // Slot 0 has no number; the dialog offers a "0" too.
+    const FileType* files() const override {
+        //: The Load dialog's file type; %1 stands for its patterns.
+        static const FileType type{QT_TRANSLATE_NOOP("LoadDialog", "RetroArch States (%1)"),
+                                   {QStringLiteral("*.state"), QStringLiteral("*.state[1-9]"),
+                                    QStringLiteral("*.state.auto")},
+                                   "The save states of RetroArch, and its automatic one.",
+                                   {QStringLiteral("*.state"), QStringLiteral("*.state[0-9]"),
+                                    QStringLiteral("*.state.auto")}};
+        return &type;
+    }
     QString coreBlock() const override { return QStringLiteral("its MEM block"); }
     bool claims(QByteArrayView content) const override { return content.startsWith(kMagic); }
     Refusable<Core> open(QByteArrayView content) const override;

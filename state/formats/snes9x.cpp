@@ -102,6 +102,14 @@ Refusable<qint64> ReadBlock(QByteArrayView content, qint64 at) {
 class Snes9x final : public Format {
 public:
     QString name() const override { return QStringLiteral("Snes9x"); }
+    const FileType* files() const override {
+        //: The Load dialog's file type; %1 stands for its patterns.
+        static const FileType type{
+            QT_TRANSLATE_NOOP("LoadDialog", "Snes9x Snapshots (%1)"),
+            {QStringLiteral("*.00[0-9]"), QStringLiteral("*.s9x")},
+            "The snapshots of Snes9x, and the bare states of its 2010 core."};
+        return &type;
+    }
 
     bool claims(QByteArrayView content) const override { return content.startsWith(kMagic); }
 

@@ -77,6 +77,13 @@ std::optional<QString> Misfit(QByteArrayView content) {
 class Snes9x2005 final : public Format {
 public:
     QString name() const override { return QStringLiteral("Snes9x 2005"); }
+    const FileType* files() const override {
+        //: The Load dialog's file type; %1 stands for its patterns.
+        static const FileType type{QT_TRANSLATE_NOOP("LoadDialog", "Snes9x 2005 Core States (%1)"),
+                                   {QStringLiteral("*.bin")},
+                                   "The bare states of the Snes9x 2005 core."};
+        return &type;
+    }
 
     bool claims(QByteArrayView content) const override { return !Misfit(content); }
 

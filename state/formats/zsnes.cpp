@@ -56,6 +56,16 @@ qint64 V143Length(const Version& version, bool sound, bool thumbnail) {
 class Zsnes final : public Format {
 public:
     QString name() const override { return QStringLiteral("ZSNES"); }
+    const FileType* files() const override {
+        // Slot 0 is ".zst"; the dialog offers every name that begins ".zs", wider than these.
+        //: The Load dialog's file type; %1 stands for its patterns.
+        static const FileType type{QT_TRANSLATE_NOOP("LoadDialog", "Zsnes Savestates(%1)"),
+                                   {QStringLiteral("*.zst"), QStringLiteral("*.zs[1-9]")},
+                                   "The save states of ZSNES, slot 0 to slot 9.",
+                                   {QStringLiteral("*.zs*")},
+                                   "application/x-zsnes-savestate"};
+        return &type;
+    }
 
     bool claims(QByteArrayView content) const override {
         return content.startsWith(kV143) || content.startsWith(kV06);

@@ -67,27 +67,27 @@ quint16 PortNumber(const QByteArray& value) {
 }
 
 bool ReadSmallFile(FileAccess& files, const QString& path, QByteArray& bytes) {
-    FileStatus status;
-    QString error;
-    if (!files.statusOf(path, status, error)) {
-        qCDebug(lcLive) << "Not read:" << path << error;
+    const FileResult<FileStatus> status = files.statusOf(path);
+    if (!status) {
+        qCDebug(lcLive) << "Not read:" << path << status.problem();
         return false;
     }
-    if (!status.regular || status.size > kLongestConfig) {
+    if (!status->regular || status->size > kLongestConfig) {
         qCDebug(lcLive) << "Not read, being no file or larger than a setting's:" << path;
         return false;
     }
-    const std::unique_ptr<OpenFile> file = files.open(path, FileAccess::Mode::Read, error);
+    const OpenedFile file = files.open(path, FileAccess::Mode::Read);
     if (!file) {
-        qCDebug(lcLive) << "Not opened:" << path << error;
+        qCDebug(lcLive) << "Not opened:" << path << file.problem();
         return false;
     }
-    bytes.resize(status.size);
-    const qint64 got = file->readAt(0, bytes.data(), bytes.size());
-    if (got < 0) qCDebug(lcLive) << "Not read:" << path << file->errorString();
-    if (!file->close()) qCDebug(lcLive) << "Not closed:" << path << file->errorString();
-    if (got < 0) return false;
-    bytes.truncate(got);
+    bytes.resize(status->size);
+    const FileResult<qint64> got = (*file)->readAt(0, bytes.data(), bytes.size());
+    if (!got) qCDebug(lcLive) << "Not read:" << path << got.problem();
+    if (const FileDone closed = (*file)->close(); !closed)
+        qCDebug(lcLive) << "Not closed:" << path << closed.problem();
+    if (!got) return false;
+    bytes.truncate(*got);
     return true;
 }
 

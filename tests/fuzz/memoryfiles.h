@@ -19,53 +19,40 @@ public:
     QString name;
     QByteArray content;
 
-    bool statusOf(const QString& path, duskvale::FileStatus& out, QString& error) override {
-        if (path != name) {
-            error = QStringLiteral("No such file or directory");
-            return false;
-        }
-        out = status();
-        return true;
+    duskvale::FileResult<duskvale::FileStatus> statusOf(const QString& path) override {
+        if (path != name) return Missing();
+        return status();
     }
-    bool linkStatusOf(const QString& path, duskvale::FileStatus& out, QString& error) override {
-        return statusOf(path, out, error);
+    duskvale::FileResult<duskvale::FileStatus> linkStatusOf(const QString& path) override {
+        return statusOf(path);
     }
-    bool resolve(const QString& path, QString& target, QString& error) override {
-        target = path;
-        return statusOf(path, out_, error);
+    duskvale::FileResult<QString> resolve(const QString& path) override {
+        if (path != name) return Missing();
+        return path;
     }
-    QStringList namesIn(const QString&, QByteArrayView, QByteArrayView) override { return {}; }
+    duskvale::FileResult<QStringList> namesIn(const QString&, QByteArrayView,
+                                              QByteArrayView) override {
+        return QStringList();
+    }
     quint64 userId() override { return 0; }
-    std::unique_ptr<duskvale::OpenFile> open(const QString& path, Mode, QString& error) override {
-        if (path != name) {
-            error = QStringLiteral("No such file or directory");
-            return nullptr;
-        }
-        return std::make_unique<File>(*this, content);
+    duskvale::OpenedFile open(const QString& path, Mode) override {
+        if (path != name) return Missing();
+        return duskvale::OpenedFile(std::make_unique<File>(*this, content));
     }
-    std::unique_ptr<duskvale::OpenFile> createBeside(const QString&, QString& tempPath,
-                                                     QString&) override {
-        tempPath = name + QStringLiteral(".new");
+    duskvale::FileResult<NewFile> createBeside(const QString&) override {
         made.clear();
-        return std::make_unique<File>(*this, made);
+        return NewFile{std::make_unique<File>(*this, made), name + QStringLiteral(".new")};
     }
-    bool replace(const QString& from, const QString& to, QString& error,
-                 bool& refusedOver) override {
-        refusedOver = false;
-        if (from != name + QStringLiteral(".new") || to != name) {
-            error = QStringLiteral("No such file or directory");
-            return false;
-        }
+    duskvale::FileDone replace(const QString& from, const QString& to) override {
+        if (from != name + QStringLiteral(".new") || to != name) return Missing();
         content = made;
         ++generation;
-        return true;
+        return duskvale::Done{};
     }
-    bool remove(const QString&, QString&) override { return true; }
-    bool syncFolder(const QString&, QString&) override { return true; }
-    std::unique_ptr<duskvale::PrivateFolder> privateFolder(const QString&, const QStringList&,
-                                                           QString& error) override {
-        error = QStringLiteral("No such file or directory");
-        return nullptr;
+    duskvale::FileDone remove(const QString&) override { return duskvale::Done{}; }
+    duskvale::FileDone syncFolder(const QString&) override { return duskvale::Done{}; }
+    duskvale::OpenedFolder privateFolder(const QString&, const QStringList&) override {
+        return Missing();
     }
     void pause(int) override {}
 
@@ -73,7 +60,9 @@ public:
     int generation = 0;
 
 private:
-    duskvale::FileStatus out_;
+    static duskvale::FileError Missing() {
+        return duskvale::Failure("memory", QStringLiteral("No such file or directory"));
+    }
     duskvale::FileStatus status() const {
         duskvale::FileStatus s;
         s.regular = true;
@@ -84,28 +73,28 @@ private:
     class File final : public duskvale::OpenFile {
     public:
         File(MemoryFiles& files, QByteArray& bytes) : files_(files), bytes_(bytes) {}
-        bool status(duskvale::FileStatus& out) override {
-            out = files_.status();
-            return true;
-        }
-        qint64 readAt(qint64 offset, char* data, qint64 size) override {
+        duskvale::FileResult<duskvale::FileStatus> status() override { return files_.status(); }
+        duskvale::FileResult<qint64> readAt(qint64 offset, char* data, qint64 size) override {
             const qint64 n = std::max<qint64>(0, std::min<qint64>(size, bytes_.size() - offset));
             std::copy_n(bytes_.constData() + offset, n, data);
             return n;
         }
-        bool writeAt(qint64 offset, const char* data, qint64 size) override {
+        duskvale::FileDone writeAt(qint64 offset, const char* data, qint64 size) override {
             if (offset + size > bytes_.size()) bytes_.resize(offset + size);
             std::copy_n(data, size, bytes_.data() + offset);
-            return true;
+            return duskvale::Done{};
         }
-        bool sync() override { return true; }
-        bool close() override { return true; }
-        bool setPermissions(quint32) override { return true; }
-        bool setOwner(quint64, quint64) override { return true; }
-        bool copyPermissionsFrom(duskvale::OpenFile&, bool&) override { return true; }
-        bool copyAttributesFrom(duskvale::OpenFile&) override { return true; }
+        duskvale::FileDone sync() override { return duskvale::Done{}; }
+        duskvale::FileDone close() override { return duskvale::Done{}; }
+        duskvale::FileDone setPermissions(quint32) override { return duskvale::Done{}; }
+        duskvale::FileDone setOwner(quint64, quint64) override { return duskvale::Done{}; }
+        duskvale::FileDone copyPermissionsFrom(duskvale::OpenFile&) override {
+            return duskvale::Done{};
+        }
+        duskvale::FileDone copyAttributesFrom(duskvale::OpenFile&) override {
+            return duskvale::Done{};
+        }
         int handle() const override { return -1; }
-        QString errorString() const override { return {}; }
 
     private:
         MemoryFiles& files_;
