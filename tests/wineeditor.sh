@@ -9,6 +9,17 @@
 set -euo pipefail
 qt=${DUSKVALE_WINDOWS_QT:?the cross Qt folder} editor=${DUSKVALE_WINDOWS_EDITOR:?the editor}
 here=$(dirname "${BASH_SOURCE[0]}")
+# --help and --version answer without a window, so without a display; the server is ended
+# after them, since Wine makes a program's sockets in its server: the next start, perhaps in a
+# private network namespace, must get a server of its own there.
+case ${1:-} in
+    --help | --version)
+        status=0
+        "$here/wine.sh" --qt "$qt" "$editor" "$@" || status=$?
+        wineserver -k >/dev/null 2>&1 || true
+        exit $status
+        ;;
+esac
 managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 if ! managed; then
     command -v openbox >/dev/null || { echo "no openbox"; exit 77; }

@@ -13,8 +13,9 @@
 #                            tests' stand-in for it (fake_liveserver, with the emulator's work
 #                            RAM), whose answers must be the same, byte for byte
 #   window                   snes9x-nwa behind QUsb2Snes, and the editor itself under the same
-#                            Xvfb, started with --nwa=PORT and then with --usb2snes=PORT: a
-#                            Hearts typed and Ctrl+S must reach the game each time
+#                            Xvfb, started with --nwa=PORT and then with --usb2snes=PORT, then
+#                            opening each from the Running Game menu at its own port: a Hearts
+#                            typed and Ctrl+S must reach the game each time
 # Each case starts the emulator with the test ROM and waits until it has run; then the editor
 # opens the running game (the eight values the ROM stores), the player's two fields (Hearts,
 # Current Stage) are edited, a second client writes the other six into the game meanwhile
@@ -257,9 +258,11 @@ bare_read() {
     grep '^binary: ' <<<"$out" | cut -d' ' -f2 | tr -d '\n'
 }
 
-# The editor under the emulator's X server, started with WAY: Hearts typed and Ctrl+S.
+# The editor under the emulator's X server, started with WAY (an option, or menu:KEY for the
+# Running Game menu's entry KEY, which takes the protocol's own port): Hearts typed and Ctrl+S.
 run_window() {
-    local way=$1 value=$2
+    local way=$1 value=$2 arguments=("$1")
+    [[ $way == menu:* ]] && arguments=()
     fail_editor() {
         echo "--- the editor's output (end)" >&2
         tail -n 30 "$scratch/editor.log" >&2 || true
@@ -268,11 +271,15 @@ run_window() {
     local home=$scratch/editor-home
     mkdir -p "$home"
     HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
-        QT_QPA_PLATFORM=xcb "$editor" "$way" >>"$scratch/editor.log" 2>&1 </dev/null &
+        QT_QPA_PLATFORM=xcb "$editor" "${arguments[@]}" >>"$scratch/editor.log" 2>&1 </dev/null &
     local shown=$!
     pids+=("$shown")
     local window=''
     find_window() { window=$(xdotool search --all --onlyvisible --pid "$shown" --name "$1" | head -n 1) && [ -n "$window" ]; }
+    if [[ $way == menu:* ]]; then
+        wait_for 60 find_window 'Duskvale' || fail_editor "no editor window ($way)"
+        xdotool windowfocus --sync "$window" key --clearmodifiers alt+r "${way#menu:}"
+    fi
     # The title names the game once the game has been read: only then are the values there.
     wait_for 60 find_window '.+ live via ' ||
         fail_editor "the title does not name the running game ($way): $(xdotool search --pid "$shown" getwindowname 2>/dev/null)"
@@ -287,6 +294,11 @@ run_window() {
     xdotool key --clearmodifiers ctrl+s
     wait_for 60 byte_is 13f2 "$(printf '%02x' "$value")" ||
         fail_editor "Ctrl+S did not write Hearts $value into the game ($way): $(emulator_byte 13f2); the title: $(xdotool getwindowname "$window")"
+    # The save ends with a read back, and snes9x-nwa was seen to stop taking connections after
+    # a client left in the middle of a reply while QUsb2Snes held one: the editor is closed
+    # once the title shows the game saved, as a player would close it.
+    wait_for 10 find_window '^[^*]' ||
+        fail_editor "the title stays marked after the save ($way): $(xdotool getwindowname "$window")"
     kill "$shown"
     wait "$shown" 2>/dev/null || true
     echo "window ($way): Hearts $value written into the running game"
@@ -401,6 +413,8 @@ fi
 if [ "$case_name" = window ]; then
     run_window --nwa=$nwa_port 21
     run_window --usb2snes=$usb2snes_port 22
+    run_window menu:e 23
+    run_window menu:u 24
     echo "$case_name: 1 passed, 0 failed"
     exit 0
 fi
