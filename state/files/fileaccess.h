@@ -70,7 +70,6 @@ inline QDebug operator<<(QDebug debug, const FileError& error) {
 template <class T>
 using FileResult = Expected<T, FileError>;
 // A call that gives nothing but whether it was done.
-struct Done {};
 using FileDone = FileResult<Done>;
 
 class OpenFile;
