@@ -8,9 +8,11 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace duskvale {
 namespace {
@@ -55,33 +57,46 @@ struct Reading {
     bool whole = false;  // the number is the whole text
 };
 
-Reading Read(QStringView text) {
-    Cursor in(text);
-    bool negative = false;
-    if (in.peek() == U'+' || in.peek() == U'-') {
-        negative = in.peek() == U'-';
-        in.next();
-    }
+// Whether a sign stands at the cursor and is a minus; the cursor passes it.
+bool ReadSign(Cursor& in) {
+    if (in.peek() != U'+' && in.peek() != U'-') return false;
+    const bool negative = in.peek() == U'-';
+    in.next();
+    return negative;
+}
 
+// The digits of a number, before its exponent.
+struct Mantissa {
     QByteArray digits;  // significant digits, leading zeros dropped
-    bool droppedNonZero = false;
+    bool droppedNonZero = false;  // a non-zero digit beyond the kept ones
     bool sawDigit = false;
     qint64 pointAt = 0;  // decimal exponent of the digits' leading position
+
+    // A leading zero only moves the point; a digit beyond the kept ones only counts as
+    // something non-zero that follows.
+    void add(int value, bool afterPoint) {
+        sawDigit = true;
+        if (digits.isEmpty() && value == 0) {
+            if (afterPoint) --pointAt;
+            return;
+        }
+        if (digits.size() < kKeptDigits) {
+            digits.append(char('0' + value));
+        } else {
+            droppedNonZero = droppedNonZero || value != 0;
+        }
+        if (!afterPoint) ++pointAt;
+    }
+};
+
+// Digits with at most one period among them.
+Mantissa ReadMantissa(Cursor& in) {
+    Mantissa mantissa;
     bool sawPoint = false;
     while (true) {
         const char32_t c = in.peek();
         if (IsDigit(c)) {
-            sawDigit = true;
-            const int value = DigitValue(c);
-            if (digits.isEmpty() && value == 0) {
-                if (sawPoint) --pointAt;
-            } else if (digits.size() < kKeptDigits) {
-                digits.append(char('0' + value));
-                if (!sawPoint) ++pointAt;
-            } else {
-                droppedNonZero = droppedNonZero || value != 0;
-                if (!sawPoint) ++pointAt;
-            }
+            mantissa.add(DigitValue(c), sawPoint);
         } else if (c == U'.' && !sawPoint) {
             sawPoint = true;
         } else {
@@ -89,42 +104,55 @@ Reading Read(QStringView text) {
         }
         in.next();
     }
-    if (!sawDigit) return {};
+    return mantissa;
+}
 
-    if (in.peek() == U'e' || in.peek() == U'E') {
-        const qsizetype beforeExponent = in.mark();
-        in.next();
-        bool exponentNegative = false;
-        if (in.peek() == U'+' || in.peek() == U'-') {
-            exponentNegative = in.peek() == U'-';
-            in.next();
-        }
-        if (IsDigit(in.peek())) {
-            qint64 exponent = 0;
-            while (IsDigit(in.peek())) {
-                exponent = std::min(exponent * 10 + DigitValue(in.peek()), kExponentCap);
-                in.next();
-            }
-            pointAt += exponentNegative ? -exponent : exponent;
-        } else {
-            in.reset(beforeExponent);
-        }
+// The exponent at the cursor, or 0 where none stands there; an "e" without digits after it is
+// no part of the number, and the cursor stays before it.
+qint64 ReadExponent(Cursor& in) {
+    if (in.peek() != U'e' && in.peek() != U'E') return 0;
+    const qsizetype beforeExponent = in.mark();
+    in.next();
+    const bool negative = ReadSign(in);
+    if (!IsDigit(in.peek())) {
+        in.reset(beforeExponent);
+        return 0;
     }
+    qint64 exponent = 0;
+    while (IsDigit(in.peek())) {
+        exponent = std::min(exponent * 10 + DigitValue(in.peek()), kExponentCap);
+        in.next();
+    }
+    return negative ? -exponent : exponent;
+}
 
-    const bool whole = in.atEnd();
+// The double nearest to the digits read, an infinity of its sign beyond the largest.
+double ValueOf(Mantissa mantissa, bool negative) {
     const double zero = negative ? -0.0 : 0.0;
-    if (digits.isEmpty()) return {zero, whole};
+    if (mantissa.digits.isEmpty()) return zero;
     const double infinity = negative ? -std::numeric_limits<double>::infinity()
                                      : std::numeric_limits<double>::infinity();
-    if (pointAt > 400) return {infinity, whole};
-    if (pointAt < -400) return {zero, whole};
+    const qint64 pointAt = mantissa.pointAt;
+    if (pointAt > 400) return infinity;
+    if (pointAt < -400) return zero;
 
-    if (droppedNonZero) digits.append('1');
-    QByteArray normalised = (negative ? "-0." : "0.") + digits + 'e' + QByteArray::number(pointAt);
+    if (mantissa.droppedNonZero) mantissa.digits.append('1');
+    const QByteArray normalised =
+        (negative ? "-0." : "0.") + mantissa.digits + 'e' + QByteArray::number(pointAt);
     bool ok = false;
     const double value = normalised.toDouble(&ok);
-    if (ok && std::isfinite(value)) return {value, whole};
-    return {pointAt > 0 ? infinity : zero, whole};
+    if (ok && std::isfinite(value)) return value;
+    return pointAt > 0 ? infinity : zero;
+}
+
+Reading Read(QStringView text) {
+    Cursor in(text);
+    const bool negative = ReadSign(in);
+    Mantissa mantissa = ReadMantissa(in);
+    if (!mantissa.sawDigit) return {};
+    mantissa.pointAt += ReadExponent(in);
+    const bool whole = in.atEnd();
+    return {ValueOf(std::move(mantissa), negative), whole};
 }
 
 }  // namespace

@@ -315,9 +315,11 @@ void TestLiveGame::commandLines() {
     if (line.isEmpty()) {
         FakeRetroArch fake;
         RetroArchClient client(fake.port(), kTiming);
-        std::vector<duskvale::RetroArchReply> replies;
         const std::array<RetroArchCommand, 2> commands = {RetroArchCommand::Status(), command};
-        QCOMPARE(client.exchange(commands, replies), RetroArchClient::Outcome::Unsafe);
+        const auto replies = client.exchange(commands);
+        QVERIFY(!replies);
+        QCOMPARE(replies.problem().kind, Kind::GameNotReached);
+        QVERIFY2(replies.account().endsWith(u"was not sent."), qPrintable(replies.account()));
         QTest::qWait(50);
         QVERIFY(fake.received().isEmpty());
     }
@@ -402,7 +404,6 @@ void TestLiveGame::commandsLongerThanRetroArchReadsAreNotSent() {
     // blank, which would clear the rest of work RAM.
     FakeRetroArch fake;
     RetroArchClient client(fake.port(), kTiming);
-    std::vector<duskvale::RetroArchReply> replies;
     const QByteArray line =
         duskvale::CommandLine({Verb::WriteMemory, 0x7E0000, 0, QByteArray(200, '\x11')});
     const int lines = 2047 / int(line.size());
@@ -413,13 +414,16 @@ void TestLiveGame::commandsLongerThanRetroArchReadsAreNotSent() {
     // Filled to the last byte RetroArch reads: sent.
     commands.push_back({Verb::WriteMemory, 0x7E1000, 0, QByteArray((rest - 25) / 3, '\x22')});
     QCOMPARE(duskvale::CommandLine(commands.back()).size() + lines * line.size(), 2047);
-    QCOMPARE(client.exchange(commands, replies), RetroArchClient::Outcome::Answered);
+    const auto replies = client.exchange(commands);
+    QVERIFY2(replies, qPrintable(replies.account()));
     QCOMPARE(fake.received().size(), 1);
     QCOMPARE(fake.received()[0].size(), 2047);
     // One byte more: nothing at all.
     commands.back().bytes += '\x22';
     fake.clearReceived();
-    QCOMPARE(client.exchange(commands, replies), RetroArchClient::Outcome::Unsafe);
+    const auto refused = client.exchange(commands);
+    QVERIFY(!refused);
+    QVERIFY2(refused.account().endsWith(u"and were not sent."), qPrintable(refused.account()));
     QTest::qWait(50);
     QVERIFY(fake.received().isEmpty());
     QCOMPARE(fake.at(0x7E1000 + (rest - 25) / 3), 0);

@@ -10,9 +10,11 @@
 #include "fakenwa.h"
 #include "fakeusb2snes.h"
 #include "fakeview.h"
+#include "loglines.h"
 #include "addressspace.h"
 #include "state/live/livebackground.h"
 #include "state/live/livegame.h"
+#include "state/live/livelog.h"
 #include "state/live/nwaprotocol.h"
 #include "state/live/usb2snesprotocol.h"
 #include "state/process.h"
@@ -294,6 +296,8 @@ private Q_SLOTS:
     void anotherGameIsNotWritten_data() { AddWays(); }
     void anotherGameIsNotWritten();
     void aGameWithoutANameIsTheRunningGame();
+    void aReadBackNotTakenIsLogged_data();
+    void aReadBackNotTakenIsLogged();
     void fxPakMenuIsNoGame();
     void severalDevicesAreNamed();
     void serverGoneIsTold_data() { AddWays(); }
@@ -480,6 +484,37 @@ void TestLiveServers::aGameWithoutANameIsTheRunningGame() {
                  u"The emulator now runs \u201COther.sfc\u201D, not \u201Cthe running game\u201D."),
              qPrintable(view.problems.last()));
     QCOMPARE(stand.writes(), 0u);
+}
+
+void TestLiveServers::aReadBackNotTakenIsLogged_data() {
+    QTest::addColumn<Way>("way");
+    QTest::newRow("NWA") << Way::Nwa;
+    QTest::newRow("usb2snes") << Way::Usb2Snes;
+}
+
+void TestLiveServers::aReadBackNotTakenIsLogged() {
+    // The values written read back as only zeros: the Save holds and the values are read anew,
+    // which the player is not told; the reason goes to the running game's log, off unless the
+    // rules turn it on.
+    QFETCH(Way, way);
+    Opened opened(way, Server::QUsb2Snes, Device::RetroArchMap);
+    auto& [stand, view, process, game] = opened;
+    QVERIFY2(opened.open(), opened.told().constData());
+    view.setText(Field::Hearts, QStringLiteral("42"));
+    QVERIFY(!duskvale::lcLive().isDebugEnabled());
+    LogLines log(QStringLiteral("duskvale.live.debug=true"));
+    stand.nwa ? stand.nwa->faults({FakeNwa::Fault::Zeros})
+              : stand.usb2snes->faults({FakeUsb2Snes::Fault::Zeros});
+    const bool saved = process.Save(*game);
+    log.stop();
+    QVERIFY2(saved, opened.told().constData());
+    QCOMPARE(stand.at(0x7E13F2), 42);
+    QCOMPARE(view.texts[Index(Field::Hearts)], QStringLiteral("42"));
+    const QStringList found = log.lines()
+                                  .filter(QStringLiteral("duskvale.live: "))
+                                  .filter(QStringLiteral("only zeros"))
+                                  .filter(QStringLiteral("read anew"));
+    QVERIFY2(found.size() == 1, qPrintable(log.lines().join(u'\n')));
 }
 
 void TestLiveServers::fxPakMenuIsNoGame() {

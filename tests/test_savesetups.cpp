@@ -10,6 +10,7 @@
 // existing file is refused, as some FAT drivers refuse it.
 #include "fakeview.h"
 #include "forwardingfiles.h"
+#include "loglines.h"
 #include "state/files/backups.h"
 #include "state/files/filelog.h"
 #include "state/formats/format.h"
@@ -1079,17 +1080,11 @@ private Q_SLOTS:
             newRun(blocked + QStringLiteral("/backups"));
             view_.confirm = true;  // to save without a backup
         }
-        static QStringList lines;
-        lines.clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("duskvale.files.debug=true"));
-        const QtMessageHandler before = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext& context, const QString& text) {
-                lines << QStringLiteral("%1: %2").arg(QLatin1StringView(context.category), text);
-            });
+        LogLines log(QStringLiteral("duskvale.files.debug=true"));
         loadAndEdit(file);
         const bool saved = process_->SaveState(file);
-        qInstallMessageHandler(before);
-        QLoggingCategory::setFilterRules(QString());
+        log.stop();
+        const QStringList& lines = log.lines();
         QVERIFY(saved);
         QVERIFY(view_.problems.isEmpty());
         const QStringList found = lines.filter(QStringLiteral("duskvale.files: "))

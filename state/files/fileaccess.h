@@ -49,6 +49,7 @@ struct FileError {
         Other,        // the reason tells
         RefusedOver,  // the file system will not rename over an existing file at all
         Unsupported,  // the file system keeps no permissions of its own
+        Exists,       // a new file's name is taken already
     } is = Is::Other;
     QString reason;
     const char* step = "";
@@ -69,7 +70,6 @@ inline QDebug operator<<(QDebug debug, const FileError& error) {
 template <class T>
 using FileResult = Expected<T, FileError>;
 // A call that gives nothing but whether it was done.
-struct Done {};
 using FileDone = FileResult<Done>;
 
 class OpenFile;

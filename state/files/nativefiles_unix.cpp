@@ -62,6 +62,18 @@ Function* Opened(const char* library, const char* name) {
 }
 #endif
 
+// One piece of a read or a write, called again while a signal interrupts it: its length, or
+// the failure of step.
+template <class Call>
+FileResult<qint64> Retried(const char* step, Call call) {
+    ssize_t chunk;
+    do {
+        chunk = call();
+    } while (chunk < 0 && errno == EINTR);
+    if (chunk < 0) return Errno(step);
+    return qint64(chunk);
+}
+
 // A file system that cannot sync a folder says so in one of these ways.
 bool CannotSync(int error) {
     return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
@@ -126,28 +138,21 @@ public:
     }
 
     FileResult<qint64> readAt(qint64 offset, char* data, qint64 size) override {
-        qint64 done = 0;
-        while (done < size) {
-            const ssize_t chunk =
-                ::pread(fd_, data + done, size_t(size - done), off_t(offset + done));
-            if (chunk < 0 && errno == EINTR) continue;
-            if (chunk < 0) return Errno("pread");
-            if (chunk == 0) break;
-            done += chunk;
-        }
-        return done;
+        return InPieces(size, [&](qint64 done) {
+            return Retried("pread", [&] {
+                return ::pread(fd_, data + done, size_t(size - done), off_t(offset + done));
+            });
+        });
     }
 
     FileDone writeAt(qint64 offset, const char* data, qint64 size) override {
-        qint64 done = 0;
-        while (done < size) {
-            const ssize_t chunk =
-                ::pwrite(fd_, data + done, size_t(size - done), off_t(offset + done));
-            if (chunk < 0 && errno == EINTR) continue;
-            if (chunk < 0) return Errno("pwrite");
-            if (chunk == 0) return Failure("pwrite", SystemReason(EIO));
-            done += chunk;
-        }
+        const FileResult<qint64> put = InPieces(size, [&](qint64 done) {
+            return Retried("pwrite", [&] {
+                return ::pwrite(fd_, data + done, size_t(size - done), off_t(offset + done));
+            });
+        });
+        if (!put) return put.problem();
+        if (*put < size) return Failure("pwrite", SystemReason(EIO));
         return Done{};
     }
 
@@ -477,28 +482,24 @@ public:
                                        ? QStringLiteral("It is a symbolic link now, not a file.")
                                        : SystemReason(errno));
         }
-        auto file = std::make_unique<NativeFile>(fd);
-        if (mode == Mode::ReadWrite) {
-            const FileResult<FileStatus> status = file->status();
-            if (!status || !status->regular)
-                return Failure("fstat", QStringLiteral("It is not a regular file."));
-        }
-        return OpenedFile(std::move(file));
+        return RegularForWriting(std::make_unique<NativeFile>(fd), mode);
     }
 
     FileResult<NewFile> createBeside(const QString& path) override {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString candidate = BesideName(path);
+        return MakeBeside(path, [](const QString& candidate) {
             int fd;
             do {
                 fd = ::open(QFile::encodeName(candidate).constData(),
                             O_CLOEXEC | O_NOCTTY | O_RDWR | O_CREAT | O_EXCL, 0600);
             } while (fd < 0 && errno == EINTR);
-            if (fd < 0 && errno == EEXIST) continue;
-            if (fd < 0) return Errno("open");
-            return NewFile{std::make_unique<NativeFile>(fd), candidate};
-        }
-        return Failure("open", SystemReason(EEXIST));
+            if (fd < 0) {
+                const int failed = errno;
+                return OpenedFile(Failure("open", SystemReason(failed),
+                                          failed == EEXIST ? FileError::Is::Exists
+                                                           : FileError::Is::Other));
+            }
+            return OpenedFile(std::make_unique<NativeFile>(fd));
+        });
     }
 
     FileDone replace(const QString& from, const QString& to) override {

@@ -187,31 +187,26 @@ public:
     }
 
     FileResult<qint64> readAt(qint64 offset, char* data, qint64 size) override {
-        qint64 done = 0;
-        while (done < size) {
+        return InPieces(size, [&](qint64 done) -> FileResult<qint64> {
             OVERLAPPED at = Overlapped(offset + done);
             DWORD got = 0;
             const DWORD chunk = DWORD(std::min<qint64>(size - done, 1 << 30));
-            if (!ReadFile(handle_, data + done, chunk, &got, &at)) {
-                if (GetLastError() == ERROR_HANDLE_EOF) break;
-                return LastFailure("ReadFile");
-            }
-            if (got == 0) break;
-            done += got;
-        }
-        return done;
+            if (ReadFile(handle_, data + done, chunk, &got, &at)) return qint64(got);
+            if (GetLastError() == ERROR_HANDLE_EOF) return qint64(0);
+            return LastFailure("ReadFile");
+        });
     }
 
     FileDone writeAt(qint64 offset, const char* data, qint64 size) override {
-        qint64 done = 0;
-        while (done < size) {
+        const FileResult<qint64> put = InPieces(size, [&](qint64 done) -> FileResult<qint64> {
             OVERLAPPED at = Overlapped(offset + done);
-            DWORD put = 0;
+            DWORD wrote = 0;
             const DWORD chunk = DWORD(std::min<qint64>(size - done, 1 << 30));
-            if (!WriteFile(handle_, data + done, chunk, &put, &at)) return LastFailure("WriteFile");
-            if (put == 0) return Failure("WriteFile", WindowsReason(ERROR_WRITE_FAULT));
-            done += put;
-        }
+            if (!WriteFile(handle_, data + done, chunk, &wrote, &at)) return LastFailure("WriteFile");
+            return qint64(wrote);
+        });
+        if (!put) return put.problem();
+        if (*put < size) return Failure("WriteFile", WindowsReason(ERROR_WRITE_FAULT));
         return Done{};
     }
 
@@ -489,29 +484,22 @@ public:
             }
         }
         if (handle == INVALID_HANDLE_VALUE) return LastFailure("CreateFileW");
-        auto file = std::make_unique<NativeFile>(handle);
-        if (writing) {
-            const FileResult<FileStatus> status = file->status();
-            if (!status || !status->regular)
-                return Failure("GetFileInformationByHandle", QStringLiteral("It is not a regular file."));
-        }
-        return OpenedFile(std::move(file));
+        return RegularForWriting(std::make_unique<NativeFile>(handle), mode);
     }
 
     FileResult<NewFile> createBeside(const QString& path) override {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString candidate = BesideName(path);
+        return MakeBeside(path, [](const QString& candidate) {
             const HANDLE handle = CreateFileW(
                 Wide(candidate).c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL | WRITE_DAC,
                 kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (handle == INVALID_HANDLE_VALUE) {
                 const DWORD failed = GetLastError();
-                if (failed == ERROR_FILE_EXISTS || failed == ERROR_ALREADY_EXISTS) continue;
-                return Failure("CreateFileW", WindowsReason(failed));
+                const bool taken = failed == ERROR_FILE_EXISTS || failed == ERROR_ALREADY_EXISTS;
+                return OpenedFile(Failure("CreateFileW", WindowsReason(failed),
+                                          taken ? FileError::Is::Exists : FileError::Is::Other));
             }
-            return NewFile{std::make_unique<NativeFile>(handle), candidate};
-        }
-        return Failure("CreateFileW", WindowsReason(ERROR_FILE_EXISTS));
+            return OpenedFile(std::make_unique<NativeFile>(handle));
+        });
     }
 
     // MoveFileExW renames in one step, and with write-through returns once that is on the

@@ -10,6 +10,9 @@
 
 namespace duskvale {
 
+// The value of a step that gives nothing but whether it was done.
+struct Done {};
+
 template <class T, class E>
 class [[nodiscard]] Expected {
 public:

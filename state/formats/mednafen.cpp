@@ -91,6 +91,89 @@ std::optional<Refused> TakeRecord(QByteArrayView section, QByteArrayView record,
     return std::nullopt;
 }
 
+// The header's checks; the problem when the state is not one Mednafen would load, otherwise
+// where the sections begin.
+Refusable<qint64> ReadHeader(QByteArrayView content) {
+    const qint64 size = content.size();
+    if (size < kHeaderSize) {
+        return Claimed(kClaim, QStringLiteral("it ends inside its 32-byte header"));
+    }
+    const std::uint32_t version = Le32(content, 16);
+    if (version < kOldestVersion || version > kLengthMask) {
+        return Claimed(kClaim, QStringLiteral("its version number 0x%1 is not one Mednafen writes")
+                                   .arg(version, 0, 16));
+    }
+    if (const qint64 total = Le32(content, 20) & kLengthMask; total != size) {
+        return Claimed(kClaim,
+                       QStringLiteral("it holds %1 bytes where its header gives %2, so it "
+                                      "is cut short or damaged")
+                           .arg(Count(size), Count(total)));
+    }
+    const qint64 width = Le32(content, 24);
+    const qint64 height = Le32(content, 28);
+    if (width != 0 && height > (size - kHeaderSize) / 3 / width) {
+        return Claimed(kClaim,
+                       QStringLiteral("its preview picture of %1 by %2 pixels runs past "
+                                      "the end of the state")
+                           .arg(Count(width), Count(height)));
+    }
+    return kHeaderSize + width * height * 3;
+}
+
+// The records of the section named section, from begin to end, each checked by TakeRecord.
+std::optional<Refused> ReadRecords(QByteArrayView content, QByteArrayView section, qint64 begin,
+                                   qint64 end, Found& found) {
+    for (qint64 r = begin; r < end;) {
+        const qint64 nameSize = static_cast<unsigned char>(content[r]);
+        const qint64 data = r + 1 + nameSize + 4;
+        const qint64 dataSize = data <= end ? qint64(Le32(content, data - 4)) : 0;
+        if (data > end || dataSize > end - data) {
+            return Claimed(kClaim, QStringLiteral("a record at byte %1 runs past the end of "
+                                                  "its section \"%2\"")
+                                       .arg(Count(r), Printable(section)));
+        }
+        if (std::optional<Refused> problem =
+                TakeRecord(section, content.sliced(r + 1, nameSize), content.sliced(data, dataSize),
+                           data, found))
+            return problem;
+        r = data + dataSize;
+    }
+    return std::nullopt;
+}
+
+// The sections from at to the end of the content, each named once.
+std::optional<Refused> ReadSections(QByteArrayView content, qint64 at, Found& found) {
+    const qint64 size = content.size();
+    QSet<QByteArray> sections;
+    while (at < size) {
+        if (size - at < kSectionHeaderSize) {
+            return Claimed(kClaim,
+                           QStringLiteral("it ends inside the header of a section at byte %1")
+                               .arg(Count(at)));
+        }
+        QByteArrayView section = content.sliced(at, 32);
+        if (const qsizetype nul = section.indexOf('\0'); nul >= 0) section = section.first(nul);
+        const qint64 length = Le32(content, at + 32);
+        const qint64 begin = at + kSectionHeaderSize;
+        if (length > size - begin) {
+            return Claimed(kClaim, QStringLiteral("its section \"%1\" of %2 bytes runs past the "
+                                                  "end of the state")
+                                       .arg(Printable(section), Count(length)));
+        }
+        if (sections.contains(section.toByteArray())) {
+            return Claimed(kClaim, QStringLiteral("it holds the section \"%1\" twice, which "
+                                                  "Mednafen refuses")
+                                       .arg(Printable(section)));
+        }
+        sections.insert(section.toByteArray());
+        if (std::optional<Refused> problem =
+                ReadRecords(content, section, begin, begin + length, found))
+            return problem;
+        at = begin + length;
+    }
+    return std::nullopt;
+}
+
 class Mednafen final : public Format {
 public:
     QString name() const override { return QStringLiteral("Mednafen"); }
@@ -105,77 +188,11 @@ public:
     bool claims(QByteArrayView content) const override { return content.startsWith(kMagic); }
 
     Refusable<Placement> place(QByteArrayView content) const override {
-        const qint64 size = content.size();
-        if (size < kHeaderSize) {
-            return Claimed(kClaim, QStringLiteral("it ends inside its 32-byte header"));
-        }
-        const std::uint32_t version = Le32(content, 16);
-        if (version < kOldestVersion || version > kLengthMask) {
-            return Claimed(kClaim,
-                           QStringLiteral("its version number 0x%1 is not one Mednafen writes")
-                               .arg(version, 0, 16));
-        }
-        if (const qint64 total = Le32(content, 20) & kLengthMask; total != size) {
-            return Claimed(kClaim,
-                           QStringLiteral("it holds %1 bytes where its header gives %2, so it "
-                                          "is cut short or damaged")
-                               .arg(Count(size), Count(total)));
-        }
-        const qint64 width = Le32(content, 24);
-        const qint64 height = Le32(content, 28);
-        if (width != 0 && height > (size - kHeaderSize) / 3 / width) {
-            return Claimed(kClaim,
-                           QStringLiteral("its preview picture of %1 by %2 pixels runs past "
-                                          "the end of the state")
-                               .arg(Count(width), Count(height)));
-        }
-
+        const Refusable<qint64> sections = ReadHeader(content);
+        if (!sections) return sections.problem();
         Found found;
-        QSet<QByteArray> sections;
-        for (qint64 at = kHeaderSize + width * height * 3; at < size;) {
-            if (size - at < kSectionHeaderSize) {
-                return Claimed(kClaim,
-                               QStringLiteral("it ends inside the header of a section at byte "
-                                              "%1")
-                                   .arg(Count(at)));
-            }
-            QByteArrayView section = content.sliced(at, 32);
-            if (const qsizetype nul = section.indexOf('\0'); nul >= 0) section = section.first(nul);
-            const qint64 length = Le32(content, at + 32);
-            const qint64 begin = at + kSectionHeaderSize;
-            const QString name = Printable(section);
-            if (length > size - begin) {
-                return Claimed(kClaim,
-                               QStringLiteral("its section \"%1\" of %2 bytes runs past the "
-                                              "end of the state")
-                                   .arg(name, Count(length)));
-            }
-            if (sections.contains(section.toByteArray())) {
-                return Claimed(kClaim, QStringLiteral("it holds the section \"%1\" twice, which "
-                                                      "Mednafen refuses")
-                                           .arg(name));
-            }
-            sections.insert(section.toByteArray());
-
-            const qint64 end = begin + length;
-            for (qint64 r = begin; r < end;) {
-                const qint64 nameSize = static_cast<unsigned char>(content[r]);
-                const qint64 data = r + 1 + nameSize + 4;
-                const qint64 dataSize = data <= end ? qint64(Le32(content, data - 4)) : 0;
-                if (data > end || dataSize > end - data) {
-                    return Claimed(kClaim,
-                                   QStringLiteral("a record at byte %1 runs past the end of "
-                                                  "its section \"%2\"")
-                                       .arg(Count(r), name));
-                }
-                if (std::optional<Refused> problem =
-                        TakeRecord(section, content.sliced(r + 1, nameSize),
-                                   content.sliced(data, dataSize), data, found))
-                    return *std::move(problem);
-                r = data + dataSize;
-            }
-            at = end;
-        }
+        if (std::optional<Refused> problem = ReadSections(content, *sections, found))
+            return *std::move(problem);
         if (!found.module) {
             return Claimed(
                 kClaim,
@@ -185,7 +202,7 @@ public:
                     "lies"));
         }
         return Placement{QStringLiteral("Mednafen %1 (%2)")
-                             .arg(VersionName(version), QString::fromLatin1(found.module)),
+                             .arg(VersionName(Le32(content, 16)), QString::fromLatin1(found.module)),
                          found.wram};
     }
 };

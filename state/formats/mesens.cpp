@@ -82,11 +82,12 @@ struct Header {
     QByteArrayView stream;
 };
 
-// The blob's header, up to and with the zlib stream, once every field holds, or the reason.
-Refusable<Header> ReadHeader(QByteArrayView blob) {
-    const qint64 size = blob.size();
+// The header's fields before the ROM's name: the size that holds them, the versions, the ROM's
+// fingerprint and the Game Boy mode, and no screenshot in the name's place; the reason where one
+// does not hold.
+std::optional<Refused> CheckIdentity(QByteArrayView blob) {
     const auto refuse = [&](const QString& what) { return Claimed(kClaim, what); };
-    if (size < kNameAt + 4)
+    if (blob.size() < kNameAt + 4)
         return refuse(QStringLiteral("it ends inside its %1-byte header").arg(kNameAt + 4));
     if (const std::uint32_t version = Le32(blob, 3); version != kEmulatorVersion) {
         return refuse(QStringLiteral("its emulator version is %1, and the editor knows only "
@@ -112,12 +113,21 @@ Refusable<Header> ReadHeader(QByteArrayView blob) {
                                          .arg(gameBoy));
     }
     const qint64 nameLength = Le32(blob, kNameAt);
-    if ((nameLength == 256 || nameLength == 512) && size >= kNameAt + 8 &&
+    if ((nameLength == 256 || nameLength == 512) && blob.size() >= kNameAt + 8 &&
         (Le32(blob, kNameAt + 4) == 239 || Le32(blob, kNameAt + 4) == 478)) {
         return refuse(
             QStringLiteral("it holds a screenshot, as the standalone emulator writes, "
                            "and the editor knows only the libretro core's states"));
     }
+    return std::nullopt;
+}
+
+// The blob's header, up to and with the zlib stream, once every field holds, or the reason.
+Refusable<Header> ReadHeader(QByteArrayView blob) {
+    if (std::optional<Refused> problem = CheckIdentity(blob)) return *std::move(problem);
+    const qint64 size = blob.size();
+    const auto refuse = [&](const QString& what) { return Claimed(kClaim, what); };
+    const qint64 nameLength = Le32(blob, kNameAt);
     const qint64 sizesAt = kNameAt + 4 + nameLength;
     if (sizesAt + 8 > size) {
         return refuse(QStringLiteral("its ROM name of %1 bytes runs past the end of its %2 bytes, "

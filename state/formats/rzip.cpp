@@ -89,6 +89,50 @@ bool ReadHeader(QByteArrayView raw, Header& header, QString& problem) {
     return true;
 }
 
+// The file's chunks, read one after the other, each into its share of the content.
+struct Chunks {
+    QByteArrayView raw;
+    qint64 total;    // the content's size as the header gives it
+    QString source;  // where a chunk's share comes from, as a clause
+    qsizetype at = kHeader;  // where the next chunk's length stands
+
+    // Inflates chunk number `chunk` onto the end of the content, which it must grow by exactly
+    // `expected` bytes, and moves past it; false, with the reason, where it does not.
+    bool inflate(int chunk, qsizetype expected, Inflater& inflater, QByteArray& content,
+                 QString& problem) {
+        const qsizetype produced = content.size();
+        const QString which = QStringLiteral("RZIP chunk %1").arg(chunk);
+        const auto refuse = [&](const QString& why) {
+            problem = why;
+            return false;
+        };
+        if (raw.size() - at < kChunkHeader) {
+            return refuse(QStringLiteral("It is an RZIP file cut short at %1, with %2 of the %3 "
+                                         "bytes of content its header gives.")
+                              .arg(which, Count(produced), Count(total)));
+        }
+        const qsizetype length = qsizetype(Le32(raw, at));
+        at += kChunkHeader;
+        if (length == 0)
+            return refuse(QStringLiteral("Its %1 is damaged: its length is 0 bytes.").arg(which));
+        if (length > raw.size() - at) {
+            return refuse(QStringLiteral("It is an RZIP file cut short inside %1: the chunk's "
+                                         "length is %2 bytes, and only %3 follow.")
+                              .arg(which, Count(length), Count(raw.size() - at)));
+        }
+        if (expected > length * kMostInflation) {
+            return refuse(QStringLiteral("Its %1 of %2 bytes cannot inflate to the %3 bytes %4.")
+                              .arg(which, Count(length), Count(expected), source));
+        }
+        content.resize(produced + expected);
+        if (!inflater.exact(raw.sliced(at, length), content.data() + produced, expected, which,
+                            source, problem))
+            return false;
+        at += length;
+        return true;
+    }
+};
+
 class Rzip final : public StreamCodec {
 public:
     QString name() const override { return QStringLiteral("RZIP"); }
@@ -120,39 +164,14 @@ private:
             problem = why;
             return false;
         };
-        qsizetype at = kHeader;
+        Chunks chunks{raw, total, source};
         for (int chunk = 1; content.size() < total; ++chunk) {
-            const qsizetype produced = content.size();
-            const qsizetype expected = std::min<qsizetype>(header.chunkSize, total - produced);
-            const QString which = QStringLiteral("RZIP chunk %1").arg(chunk);
-            if (raw.size() - at < kChunkHeader) {
-                return refuse(
-                    QStringLiteral("It is an RZIP file cut short at %1, with %2 of the %3 "
-                                   "bytes of content its header gives.")
-                        .arg(which, Count(produced), Count(total)));
-            }
-            const qsizetype length = qsizetype(Le32(raw, at));
-            at += kChunkHeader;
-            if (length == 0)
-                return refuse(
-                    QStringLiteral("Its %1 is damaged: its length is 0 bytes.").arg(which));
-            if (length > raw.size() - at) {
-                return refuse(QStringLiteral("It is an RZIP file cut short inside %1: the chunk's "
-                                             "length is %2 bytes, and only %3 follow.")
-                                  .arg(which, Count(length), Count(raw.size() - at)));
-            }
-            if (expected > length * kMostInflation) {
-                return refuse(
-                    QStringLiteral("Its %1 of %2 bytes cannot inflate to the %3 bytes %4.")
-                        .arg(which, Count(length), Count(expected), source));
-            }
-            content.resize(produced + expected);
             QString why;
-            if (!inflater.exact(raw.sliced(at, length), content.data() + produced, expected, which,
-                                source, why))
-                return refuse(why);
-            at += length;
+            const qsizetype expected =
+                std::min<qsizetype>(header.chunkSize, total - content.size());
+            if (!chunks.inflate(chunk, expected, inflater, content, why)) return refuse(why);
         }
+        const qsizetype at = chunks.at;
         if (at != raw.size()) {
             return refuse(
                 QStringLiteral("Other data follows its last RZIP chunk (the last %1 of the "

@@ -47,6 +47,58 @@ qint64 BlockLength(QByteArrayView block) {
     return length;
 }
 
+// The snapshot's version from its header, or the reason the header is not one.
+Refusable<int> ReadVersion(QByteArrayView content) {
+    if (content.size() < kHeaderSize) {
+        return Claimed(kClaim, QStringLiteral("it ends inside its 14-byte header"));
+    }
+    int version = 0;
+    bool headerOk = content[8] == ':' && content[13] == '\n';
+    for (qint64 i = 9; i < 13; ++i) {
+        headerOk = headerOk && IsDigit(content[i]);
+        version = version * 10 + (content[i] - '0');
+    }
+    if (!headerOk) {
+        return Claimed(kClaim, QStringLiteral("its header is not \"#!s9xsnp:\" followed by a "
+                                              "four-digit version and a line end"));
+    }
+    if (version < 1 || version > kNewestVersion) {
+        return Claimed(kClaim, QStringLiteral("its version is %1, and the editor knows the "
+                                              "versions 1 to %2 that Snes9x has written")
+                                   .arg(version)
+                                   .arg(kNewestVersion));
+    }
+    return version;
+}
+
+// The length of the block at `at`, once its header and its data lie within the content and
+// its data is not empty, or the reason.
+Refusable<qint64> ReadBlock(QByteArrayView content, qint64 at) {
+    const qint64 size = content.size();
+    if (size - at < kBlockHeaderSize) {
+        return Claimed(kClaim,
+                       QStringLiteral("it ends inside the header of a block at byte %1").arg(Count(at)));
+    }
+    const QByteArrayView block = content.sliced(at);
+    const qint64 length = BlockLength(block);
+    const QString name = Printable(block.first(3));
+    if (length < 0) {
+        return Claimed(kClaim, QStringLiteral("the bytes at %1 are not a block header (a "
+                                              "three-letter name and a length between colons)")
+                                   .arg(Count(at)));
+    }
+    if (length == 0) {
+        return Claimed(kClaim,
+                       QStringLiteral("its %1 block is empty, which Snes9x does not load").arg(name));
+    }
+    if (length > size - at - kBlockHeaderSize) {
+        return Claimed(kClaim, QStringLiteral("its %1 block of %2 bytes runs past the end of "
+                                              "the state, so it is cut short or damaged")
+                                   .arg(name, Count(length)));
+    }
+    return length;
+}
+
 class Snes9x final : public Format {
 public:
     QString name() const override { return QStringLiteral("Snes9x"); }
@@ -62,73 +114,31 @@ public:
     bool claims(QByteArrayView content) const override { return content.startsWith(kMagic); }
 
     Refusable<Placement> place(QByteArrayView content) const override {
-        const qint64 size = content.size();
-        if (size < kHeaderSize) {
-            return Claimed(kClaim, QStringLiteral("it ends inside its 14-byte header"));
-        }
-        int version = 0;
-        bool headerOk = content[8] == ':' && content[13] == '\n';
-        for (qint64 i = 9; i < 13; ++i) {
-            headerOk = headerOk && IsDigit(content[i]);
-            version = version * 10 + (content[i] - '0');
-        }
-        if (!headerOk) {
-            return Claimed(kClaim, QStringLiteral("its header is not \"#!s9xsnp:\" followed by a "
-                                                  "four-digit version and a line end"));
-        }
-        if (version < 1 || version > kNewestVersion) {
-            return Claimed(kClaim, QStringLiteral("its version is %1, and the editor knows the "
-                                                  "versions 1 to %2 that Snes9x has written")
-                                       .arg(version)
-                                       .arg(kNewestVersion));
-        }
-
+        const Refusable<int> version = ReadVersion(content);
+        if (!version) return version.problem();
         qint64 wram = -1;
-        for (qint64 at = kHeaderSize; at < size;) {
-            if (size - at < kBlockHeaderSize) {
-                return Claimed(kClaim,
-                               QStringLiteral("it ends inside the header of a block at byte %1")
-                                   .arg(Count(at)));
-            }
-            const QByteArrayView block = content.sliced(at);
-            const qint64 length = BlockLength(block);
-            const QString name = Printable(block.first(3));
-            if (length < 0) {
-                return Claimed(kClaim,
-                               QStringLiteral("the bytes at %1 are not a block header (a "
-                                              "three-letter name and a length between colons)")
-                                   .arg(Count(at)));
-            }
-            if (length == 0) {
-                return Claimed(
-                    kClaim,
-                    QStringLiteral("its %1 block is empty, which Snes9x does not load").arg(name));
-            }
-            if (length > size - at - kBlockHeaderSize) {
-                return Claimed(kClaim,
-                               QStringLiteral("its %1 block of %2 bytes runs past the end of "
-                                              "the state, so it is cut short or damaged")
-                                   .arg(name, Count(length)));
-            }
-            if (block.startsWith("RAM")) {
+        for (qint64 at = kHeaderSize; at < content.size();) {
+            const Refusable<qint64> length = ReadBlock(content, at);
+            if (!length) return length.problem();
+            if (content.sliced(at).startsWith("RAM")) {
                 if (wram >= 0) {
                     return Claimed(kClaim, QStringLiteral("it holds two RAM blocks"));
                 }
-                if (length != kWramSize) {
+                if (*length != kWramSize) {
                     return Claimed(kClaim,
                                    QStringLiteral("its RAM block holds %1 bytes, not the %2 "
                                                   "of the game memory")
-                                       .arg(Count(length), Count(kWramSize)));
+                                       .arg(Count(*length), Count(kWramSize)));
                 }
                 wram = at + kBlockHeaderSize;
             }
-            at += kBlockHeaderSize + length;
+            at += kBlockHeaderSize + *length;
         }
         if (wram < 0) {
             return Claimed(kClaim,
                            QStringLiteral("it has no RAM block, which holds the game memory"));
         }
-        return Placement{QStringLiteral("Snes9x, snapshot version %1").arg(version), wram};
+        return Placement{QStringLiteral("Snes9x, snapshot version %1").arg(*version), wram};
     }
 };
 

@@ -7,6 +7,8 @@
 // socket of another account may hold the server's port.
 #include "livegame.h"
 
+#include "livefailure.h"
+
 #include <algorithm>
 
 namespace duskvale {
@@ -39,9 +41,9 @@ Problem LiveGame::told(Problem problem) const {
     return problem;
 }
 
-std::optional<Problem> LiveGame::portHeld() const {
+Result<Done> LiveGame::portFree() const {
     const PortHolders holders = ForeignHolders(protocol_->transport(), protocol_->port());
-    if (holders.foreign.empty()) return std::nullopt;
+    if (holders.foreign.empty()) return Done{};
     return told(
         Problem(Kind::PortHeldByOther,
                 DescribeHolders(protocol_->transport(), protocol_->port(), holders.foreign)));
@@ -55,6 +57,16 @@ ValueSource::Values LiveGame::valuesOf(const Look& look) const {
     return values;
 }
 
+void LiveGame::keepReadBack(const Look& look) {
+    if (HoldsTheFields(look)) {
+        readBack_ = valuesOf(look);
+    } else if (!look.bytes.empty()) {
+        Dropped(Failed(Kind::UnknownStatus, look.running.status,
+                       QStringLiteral("a read-back that does not hold the bytes asked for")),
+                "the values written are read anew");
+    }
+}
+
 Result<ValueSource::Values> LiveGame::read() {
     if (readBack_) {
         Values values = std::move(*readBack_);
@@ -63,7 +75,7 @@ Result<ValueSource::Values> LiveGame::read() {
     }
     // Before every exchange: another account may bind the port at any time, also while the
     // server holds it, and would then answer in its place.
-    if (std::optional<Problem> held = portHeld()) return *held;
+    if (Result<Done> free = portFree(); !free) return free.problem();
     const std::vector<WramRange> ranges = FieldRanges();
     const Result<Look> look = protocol_->look(ranges);
     if (!look) return told(look.problem());
@@ -90,7 +102,7 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
         found.kind = Kind::NothingWritten;
         return failed(found);
     };
-    if (std::optional<Problem> held = portHeld()) return nothingWritten(*held);
+    if (Result<Done> free = portFree(); !free) return nothingWritten(free.problem());
     const Result<Look> now = protocol_->look({});
     if (!now) return nothingWritten(now.problem());
     // The name a message gives the game now: with its mark when only that tells it apart, and
@@ -124,7 +136,7 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
                                   took->running.game.isEmpty() ? QString() : named(took->running)));
         }
         if (took->refused) return failed(Problem(Kind::WriteRefused, took->refusal));
-        if (HoldsTheFields(*took)) readBack_ = valuesOf(*took);
+        keepReadBack(*took);
     }
     outcome.is = Outcome::Is::Written;
     outcome.wrote = wrote;

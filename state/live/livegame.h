@@ -7,6 +7,7 @@
 // running game's kinds, with the port as its number and the protocol's words for the server.
 #pragma once
 
+#include "livefailure.h"
 #include "liveprotocol.h"
 #include "state/valuesource.h"
 
@@ -39,10 +40,12 @@ public:
 private:
     // The problem with the port and the server's words the messages need.
     Problem told(Problem problem) const;
-    // The problem when a socket of another account is bound at the server's port, where it
-    // could take what the editor sends and answer in the server's place.
-    std::optional<Problem> portHeld() const;
+    // No socket of another account is bound at the server's port, where it could take what the
+    // editor sends and answer in the server's place; else the problem.
+    Result<Done> portFree() const;
     Values valuesOf(const Look& look) const;
+    // The values a write read back behind it, for the read that follows, where they are whole.
+    void keepReadBack(const Look& look);
 
     std::unique_ptr<LiveProtocol> protocol_;
     QString game_;

@@ -70,9 +70,9 @@ QString NwaProtocol::via() const {
 
 QString NwaProtocol::address() const { return QStringLiteral("Port %1 on 127.0.0.1").arg(port_); }
 
-bool NwaProtocol::connected() {
-    if (cancelled_) return false;
-    if (socket_.state() == QAbstractSocket::ConnectedState) return true;
+Result<Done> NwaProtocol::connected() {
+    if (cancelled_) return unreachable(QStringLiteral("The exchange was called off."));
+    if (socket_.state() == QAbstractSocket::ConnectedState) return Done{};
     socket_.abort();
     buffer_.clear();
     socket_.setProxy(QNetworkProxy::NoProxy);
@@ -81,24 +81,26 @@ bool NwaProtocol::connected() {
     while (socket_.state() != QAbstractSocket::ConnectedState) {
         if (cancelled_ || deadline.hasExpired() ||
             socket_.state() == QAbstractSocket::UnconnectedState) {
-            error_ = socket_.state() == QAbstractSocket::UnconnectedState
-                         ? socket_.errorString()
-                         : QStringLiteral("No connection in %1 ms.").arg(timing_.replyMs);
+            const QString reason = socket_.state() == QAbstractSocket::UnconnectedState
+                                       ? socket_.errorString()
+                                       : QStringLiteral("No connection in %1 ms.").arg(timing_.replyMs);
             socket_.abort();
-            return false;
+            return unreachable(reason);
         }
         socket_.waitForConnected(kSliceMs);
     }
     // The emulator's name, for the title, asked once for each connection.
-    if (const std::optional<Reply> info = ask("EMULATOR_INFO\n"); info && !info->binary) {
+    const Result<Reply> info = ask("EMULATOR_INFO\n");
+    if (!info) return info.problem();
+    if (!info->binary) {
         const QString name = info->value(QStringLiteral("name")).left(40);
         const QString version = info->value(QStringLiteral("version")).left(20);
         if (!name.isEmpty()) emulator_ = version.isEmpty() ? name : name + u' ' + version;
     }
-    return socket_.state() == QAbstractSocket::ConnectedState;
+    return Done{};
 }
 
-bool NwaProtocol::waitFor(qint64 bytes, const QDeadlineTimer& deadline) {
+Result<Done> NwaProtocol::waitFor(qint64 bytes, const QDeadlineTimer& deadline) {
     while (buffer_.size() < bytes) {
         if (socket_.bytesAvailable() > 0) {
             buffer_ += socket_.readAll();
@@ -106,92 +108,80 @@ bool NwaProtocol::waitFor(qint64 bytes, const QDeadlineTimer& deadline) {
         }
         if (cancelled_ || deadline.hasExpired() ||
             socket_.state() != QAbstractSocket::ConnectedState) {
-            error_ = socket_.state() != QAbstractSocket::ConnectedState
-                         ? QStringLiteral("The emulator closed the connection.")
-                         : QStringLiteral("No whole reply came in %1 ms.").arg(timing_.replyMs);
-            return false;
+            return unreachable(
+                socket_.state() != QAbstractSocket::ConnectedState
+                    ? QStringLiteral("The emulator closed the connection.")
+                    : QStringLiteral("No whole reply came in %1 ms.").arg(timing_.replyMs));
         }
         socket_.waitForReadyRead(int(std::min<qint64>(kSliceMs, deadline.remainingTime())));
     }
-    return true;
+    return Done{};
 }
 
-bool NwaProtocol::takeBinary(Reply& reply, const QDeadlineTimer& deadline) {
-    if (!waitFor(5, deadline)) return false;
+Result<NwaProtocol::Reply> NwaProtocol::takeBinary(const QDeadlineTimer& deadline) {
+    if (Result<Done> header = waitFor(5, deadline); !header) return header.problem();
     const quint32 size = qFromBigEndian<quint32>(buffer_.constData() + 1);
-    if (size > kLongestReply) {
-        error_ = QStringLiteral("A binary reply of %1 bytes.").arg(size);
-        return false;
-    }
-    if (!waitFor(5 + qint64(size), deadline)) return false;
+    if (size > kLongestReply)
+        return unreachable(QStringLiteral("A binary reply of %1 bytes.").arg(size));
+    if (Result<Done> whole = waitFor(5 + qint64(size), deadline); !whole) return whole.problem();
+    Reply reply;
     reply.binary = true;
     reply.bytes = buffer_.mid(5, size);
     buffer_.remove(0, 5 + qsizetype(size));
-    return true;
+    return reply;
 }
 
-bool NwaProtocol::takeText(Reply& reply, const QDeadlineTimer& deadline) {
+Result<NwaProtocol::Reply> NwaProtocol::takeText(const QDeadlineTimer& deadline) {
     qsizetype end = -1;
     while ((end = buffer_.indexOf("\n\n")) < 0) {
-        if (buffer_.size() > kLongestReply) {
-            error_ = QStringLiteral("A text reply longer than %1 bytes.").arg(kLongestReply);
-            return false;
-        }
-        if (!waitFor(buffer_.size() + 1, deadline)) return false;
+        if (buffer_.size() > kLongestReply)
+            return unreachable(
+                QStringLiteral("A text reply longer than %1 bytes.").arg(kLongestReply));
+        if (Result<Done> more = waitFor(buffer_.size() + 1, deadline); !more) return more.problem();
     }
     const QByteArray text = buffer_.mid(1, end);
     buffer_.remove(0, end + 2);
+    Reply reply;
     for (const QByteArray& line : text.split('\n')) {
         if (line.isEmpty()) continue;
         const qsizetype colon = line.indexOf(':');
-        if (colon <= 0) {
-            error_ = QStringLiteral("A text reply line without a key: %1")
-                         .arg(QString::fromUtf8(line.left(80)));
-            return false;
-        }
+        if (colon <= 0)
+            return unreachable(QStringLiteral("A text reply line without a key: %1")
+                                   .arg(QString::fromUtf8(line.left(80))));
         reply.text.push_back({QString::fromUtf8(line.left(colon)).trimmed(),
                               QString::fromUtf8(line.mid(colon + 1)).trimmed()});
-    }
-    return true;
-}
-
-std::optional<NwaProtocol::Reply> NwaProtocol::ask(const QByteArray& request) {
-    const auto lost = [&]() -> std::optional<Reply> {
-        socket_.abort();
-        buffer_.clear();
-        return std::nullopt;
-    };
-    // Whatever came unasked is no reply to this request.
-    if (socket_.bytesAvailable() > 0 || !buffer_.isEmpty()) {
-        error_ = QStringLiteral("The emulator sent what was not asked for.");
-        return lost();
-    }
-    sent_ << request.left(request.indexOf('\n'));
-    if (socket_.write(request) != request.size() || !socket_.flush()) {
-        error_ = socket_.errorString();
-        return lost();
-    }
-    // One time limit for the whole reply, however it comes in pieces.
-    const QDeadlineTimer deadline(timing_.replyMs);
-    if (!waitFor(1, deadline)) return lost();
-    Reply reply;
-    if (buffer_[0] != '\0' && buffer_[0] != '\n') {
-        error_ = QStringLiteral("A reply that is neither text nor binary.");
-        return lost();
-    }
-    if (!(buffer_[0] == '\0' ? takeBinary(reply, deadline) : takeText(reply, deadline)))
-        return lost();
-    if (!buffer_.isEmpty()) {
-        error_ = QStringLiteral("More came than one reply.");
-        return lost();
     }
     return reply;
 }
 
+Problem NwaProtocol::lost(Problem why) {
+    socket_.abort();
+    buffer_.clear();
+    return why;
+}
+
+Result<NwaProtocol::Reply> NwaProtocol::ask(const QByteArray& request) {
+    // Whatever came unasked is no reply to this request.
+    if (socket_.bytesAvailable() > 0 || !buffer_.isEmpty())
+        return lost(unreachable(QStringLiteral("The emulator sent what was not asked for.")));
+    sent_ << request.left(request.indexOf('\n'));
+    if (socket_.write(request) != request.size() || !socket_.flush())
+        return lost(unreachable(socket_.errorString()));
+    // One time limit for the whole reply, however it comes in pieces.
+    const QDeadlineTimer deadline(timing_.replyMs);
+    if (Result<Done> first = waitFor(1, deadline); !first) return lost(first.problem());
+    if (buffer_[0] != '\0' && buffer_[0] != '\n')
+        return lost(unreachable(QStringLiteral("A reply that is neither text nor binary.")));
+    Result<Reply> reply = buffer_[0] == '\0' ? takeBinary(deadline) : takeText(deadline);
+    if (!reply) return lost(reply.problem());
+    if (!buffer_.isEmpty()) return lost(unreachable(QStringLiteral("More came than one reply.")));
+    return reply;
+}
+
 Result<Running> NwaProtocol::running() {
-    if (!connected()) return unreachable();
-    const std::optional<Reply> status = ask("EMULATION_STATUS\n");
-    if (!status) return unreachable();
+    if (Result<Done> open = connected(); !open) return open.problem();
+    const Result<Reply> status = ask("EMULATION_STATUS\n");
+    if (!status) return status.problem();
     QStringList said;
     for (const auto& [key, value] : status->text) said << key + u':' + value.left(kLongestName);
     const QString account = QStringLiteral("EMULATION_STATUS: %1").arg(said.join(u' '));
@@ -205,15 +195,17 @@ Result<Running> NwaProtocol::running() {
     running.status = account;
     running.identity = running.game;
     // The game's file, where the emulator tells it, sets apart games of the same title.
-    if (const std::optional<Reply> info = ask("GAME_INFO\n")) {
-        if (!info->binary && info->value(QStringLiteral("error")).isEmpty()) {
-            for (const auto& [key, value] : info->text) {
-                running.identity += u'\n' + key + u':' + value;
-                if (key == u"file") running.mark = value.section(u'/', -1).left(kLongestName);
-            }
-        }
-    } else {
-        return unreachable();
+    const Result<Reply> info = ask("GAME_INFO\n");
+    if (!info) return info.problem();
+    if (info->binary || !info->value(QStringLiteral("error")).isEmpty()) {
+        Dropped(Failed(Kind::UnknownStatus, QStringLiteral("GAME_INFO"),
+                       info->value(QStringLiteral("error"))),
+                "the game is told by its title alone");
+        return running;
+    }
+    for (const auto& [key, value] : info->text) {
+        running.identity += u'\n' + key + u':' + value;
+        if (key == u"file") running.mark = value.section(u'/', -1).left(kLongestName);
     }
     return running;
 }
@@ -223,27 +215,24 @@ Result<std::vector<QByteArray>> NwaProtocol::reads(std::span<const WramRange> ra
     const QByteArray request = NwaRead(ranges);
     if (request.isEmpty()) return Problem(Kind::UnknownStatus);
     const qint64 total = Total(ranges);
-    const std::optional<Reply> reply = ask(request);
-    if (!reply) return unreachable();
+    const Result<Reply> reply = ask(request);
+    if (!reply) return reply.problem();
     const QString asked = QString::fromLatin1(request.trimmed().left(200));
     if (!reply->binary)
-        return Problem(Kind::UnknownStatus, QStringLiteral("%1: %2 (%3)")
-                                                .arg(asked, reply->value(QStringLiteral("error")),
-                                                     reply->value(QStringLiteral("reason"))));
+        return Failed(Kind::UnknownStatus, asked,
+                      QStringLiteral("%1 (%2)").arg(reply->value(QStringLiteral("error")),
+                                                    reply->value(QStringLiteral("reason"))));
     if (reply->bytes.size() != total)
-        return Problem(Kind::UnknownStatus, QStringLiteral("%1: %2 bytes instead of %3")
-                                                .arg(asked)
-                                                .arg(reply->bytes.size())
-                                                .arg(total));
+        return Failed(Kind::UnknownStatus, asked,
+                      QStringLiteral("%1 bytes instead of %2").arg(reply->bytes.size()).arg(total));
     // What an emulator may give for memory it could not read.
-    if (OnlyZeros(reply->bytes))
-        return Problem(Kind::UnknownStatus, QStringLiteral("%1: only zeros").arg(asked));
+    if (OnlyZeros(reply->bytes)) return Failed(Kind::UnknownStatus, asked, QStringLiteral("only zeros"));
     return Split(reply->bytes, ranges);
 }
 
 Result<QString> NwaProtocol::put(const WramPatch& patch) {
-    const std::optional<Reply> reply = ask(NwaWrite(patch));
-    if (!reply) return unreachable();
+    const Result<Reply> reply = ask(NwaWrite(patch));
+    if (!reply) return reply.problem();
     if (!reply->binary && reply->text.isEmpty()) return QString();
     return QStringLiteral("%1 (%2)").arg(reply->value(QStringLiteral("error")),
                                          reply->value(QStringLiteral("reason")));

@@ -52,16 +52,17 @@ private:
         QByteArray bytes;
         QString value(const QString& key) const;
     };
-    bool connected();
-    // Sends the request and waits for its one reply; nothing when none came whole in time, and
-    // then the connection is closed, since what comes after could belong to this request.
-    std::optional<Reply> ask(const QByteArray& request);
-    bool waitFor(qint64 bytes, const QDeadlineTimer& deadline);
-    // The reply in the buffer, binary or text, once it came whole by the deadline; false when it
-    // did not or is none of its form (error_ says why).
-    bool takeBinary(Reply& reply, const QDeadlineTimer& deadline);
-    bool takeText(Reply& reply, const QDeadlineTimer& deadline);
-    bool writable() override { return connected(); }
+    Result<Done> connected();
+    // Sends the request and waits for its one reply, which must come whole in time; else the
+    // connection is closed, since what comes after could belong to this request.
+    Result<Reply> ask(const QByteArray& request);
+    Result<Done> waitFor(qint64 bytes, const QDeadlineTimer& deadline);
+    // The reply in the buffer, binary or text, once it came whole by the deadline.
+    Result<Reply> takeBinary(const QDeadlineTimer& deadline);
+    Result<Reply> takeText(const QDeadlineTimer& deadline);
+    // Closes the connection after a request that got no reply of its own.
+    Problem lost(Problem why);
+    Result<Done> writable() override { return connected(); }
     // What EMULATION_STATUS and GAME_INFO say runs, or why not.
     Result<Running> running() override;
     // The ranges of WRAM in one CORE_READ.

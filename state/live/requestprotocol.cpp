@@ -10,8 +10,8 @@
 
 namespace duskvale {
 
-Problem RequestProtocol::unreachable() const {
-    return Problem(Kind::GameNotAnswering, QStringLiteral("%1: %2").arg(address(), error_));
+Problem RequestProtocol::unreachable(const QString& reason) const {
+    return Failed(Kind::GameNotAnswering, address(), reason);
 }
 
 qint64 RequestProtocol::Total(std::span<const WramRange> ranges) {
@@ -50,7 +50,7 @@ Result<Look> RequestProtocol::write(std::span<const WramPatch> patches,
                                     std::span<const WramRange> readBack) {
     for (const WramPatch& patch : patches)
         if (!InWram(patch.offset, patch.bytes.size())) return Problem(Kind::UnknownStatus);
-    if (!writable()) return PartlyWritten(unreachable());
+    if (const Result<Done> open = writable(); !open) return PartlyWritten(open.problem());
     Look look;
     for (const WramPatch& patch : patches) {
         Result<QString> refusal = put(patch);
@@ -68,7 +68,11 @@ Result<Look> RequestProtocol::write(std::span<const WramPatch> patches,
     }
     look.running = *now;
     if (look.refused) return look;
-    if (Result<std::vector<QByteArray>> bytes = reads(readBack)) look.bytes = std::move(*bytes);
+    Result<std::vector<QByteArray>> bytes = reads(readBack);
+    if (bytes)
+        look.bytes = std::move(*bytes);
+    else
+        Dropped(bytes.problem(), "the values written are read anew");
     return look;
 }
 

@@ -3,9 +3,10 @@
 // server, emulator network access) shares: a look asks what runs, then reads the ranges; a write
 // checks every patch against work RAM, puts each once in turn, then asks what runs and reads the
 // ranges back behind them. Each unit over it gives only its own connection, its running, its
-// reads and its put, and keeps why its last exchange failed in error_.
+// reads and its put.
 #pragma once
 
+#include "livefailure.h"
 #include "liveprotocol.h"
 
 #include <QByteArray>
@@ -28,9 +29,8 @@ public:
 protected:
     explicit RequestProtocol(quint16 port) : port_(port) {}
 
-    // Whether the connection is open as a write needs it; false when it is not, and then
-    // error_ says why.
-    virtual bool writable() = 0;
+    // The connection open as a write needs it, or why not.
+    virtual Result<Done> writable() = 0;
     // What the server says runs, or why not.
     virtual Result<Running> running() = 0;
     // The ranges' bytes, exactly as many as asked for each, or why not.
@@ -41,8 +41,8 @@ protected:
     // Where the server is, for the account of a failure: "ws://127.0.0.1:23074".
     virtual QString address() const = 0;
 
-    // The server does not answer, with the last exchange's reason.
-    Problem unreachable() const;
+    // The server does not answer, for the reason given.
+    Problem unreachable(const QString& reason) const;
     // The bytes of all the ranges together, and one range's bytes each from them.
     static qint64 Total(std::span<const WramRange> ranges);
     static std::vector<QByteArray> Split(const QByteArray& bytes, std::span<const WramRange> ranges);
@@ -50,7 +50,6 @@ protected:
     static bool OnlyZeros(const QByteArray& bytes);
 
     const quint16 port_;
-    QString error_;  // why the last exchange failed
     std::atomic<bool> cancelled_{false};
 };
 

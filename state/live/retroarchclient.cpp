@@ -7,6 +7,7 @@
 // when it is exactly a reply of the form its command gets: anything else is dropped unread.
 #include "retroarchclient.h"
 
+#include "livefailure.h"
 #include "livelog.h"
 
 #include <QDeadlineTimer>
@@ -251,10 +252,17 @@ QByteArray CommandLine(const RetroArchCommand& command) {
     return line + '\n';
 }
 
-RetroArchClient::RetroArchClient(quint16 port, Timing timing) : port_(port), timing_(timing) {}
+RetroArchClient::RetroArchClient(quint16 port, Timing timing, QString step)
+    : port_(port),
+      timing_(timing),
+      step_(step.isEmpty() ? QStringLiteral("Port %1 on 127.0.0.1").arg(port) : std::move(step)) {}
 
-bool RetroArchClient::ready() {
-    if (socket_.state() == QAbstractSocket::ConnectedState) return true;
+Problem RetroArchClient::failed(Kind kind, const QString& reason) const {
+    return Failed(kind, step_, reason);
+}
+
+Result<Done> RetroArchClient::ready() {
+    if (socket_.state() == QAbstractSocket::ConnectedState) return Done{};
     socket_.abort();
     // Never through a proxy, which the system's settings might name: asking for one would also
     // cost each new socket a look-up many times longer than an exchange.
@@ -262,17 +270,15 @@ bool RetroArchClient::ready() {
     // Bound to the loopback address, so that nothing from the network can reach the socket, and
     // connected, so that the system passes on only RetroArch's replies and tells at once when
     // nothing listens.
-    if (!socket_.bind(QHostAddress(QHostAddress::LocalHost), 0)) {
-        error_ = socket_.errorString();
-        return false;
-    }
+    if (!socket_.bind(QHostAddress(QHostAddress::LocalHost), 0))
+        return failed(Kind::GameNotReached, socket_.errorString());
     socket_.connectToHost(QHostAddress(QHostAddress::LocalHost), port_);
     if (socket_.state() != QAbstractSocket::ConnectedState && !socket_.waitForConnected(1000)) {
-        error_ = socket_.errorString();
+        const Problem why = failed(Kind::GameNotReached, socket_.errorString());
         socket_.abort();
-        return false;
+        return why;
     }
-    return true;
+    return Done{};
 }
 
 void RetroArchClient::drain() {
@@ -282,38 +288,37 @@ void RetroArchClient::drain() {
     }
 }
 
-bool RetroArchClient::lay(std::span<const RetroArchCommand> commands,
-                          std::vector<QByteArray>& lines) {
+Result<std::vector<QByteArray>> RetroArchClient::lay(
+    std::span<const RetroArchCommand> commands) const {
+    std::vector<QByteArray> lines;
     qsizetype length = 0;
     for (const RetroArchCommand& command : commands) {
         lines.push_back(CommandLine(command));
-        if (lines.back().isEmpty()) {
-            error_ = QStringLiteral("A command outside the game's work RAM was not sent.");
-            return false;
-        }
+        if (lines.back().isEmpty())
+            return failed(Kind::GameNotReached,
+                          QStringLiteral("A command outside the game's work RAM was not sent."));
         length += lines.back().size();
     }
-    if (length > kLongestDatagram) {
-        error_ =
-            QStringLiteral("The commands were longer than RetroArch reads, and were not sent.");
-        return false;
-    }
-    return true;
+    if (length > kLongestDatagram)
+        return failed(Kind::GameNotReached, QStringLiteral("The commands were longer than "
+                                                           "RetroArch reads, and were not sent."));
+    return lines;
 }
 
-std::optional<RetroArchClient::Outcome> RetroArchClient::send(const QByteArray& datagram) {
+Result<Done> RetroArchClient::send(const QByteArray& datagram) {
     if (socket_.write(datagram) == datagram.size()) {
         ++sent_;
-        return std::nullopt;
+        return Done{};
     }
-    error_ = socket_.errorString();
-    if (socket_.error() == QAbstractSocket::ConnectionRefusedError) return Outcome::NotListening;
-    return Outcome::SocketError;
+    // Nothing takes datagrams at the port.
+    if (socket_.error() == QAbstractSocket::ConnectionRefusedError)
+        return failed(Kind::GameNotAnswering, socket_.errorString());
+    return failed(Kind::GameNotReached, socket_.errorString());
 }
 
-std::optional<RetroArchClient::Outcome> RetroArchClient::await(
-    std::span<const RetroArchCommand> commands, std::vector<RetroArchReply>& replies, int replyMs,
-    bool& odd) {
+Result<Done> RetroArchClient::await(std::span<const RetroArchCommand> commands,
+                                    std::vector<RetroArchReply>& replies, int replyMs,
+                                    bool& odd) {
     const QDeadlineTimer deadline(replyMs);
     while (Waiting(commands, replies) && !deadline.hasExpired()) {
         // Asked before any look at the datagrams, which would clear the system's word that
@@ -322,14 +327,13 @@ std::optional<RetroArchClient::Outcome> RetroArchClient::await(
         if (!socket_.waitForReadyRead(std::min(kSliceMs, int(deadline.remainingTime())))) {
             if (socket_.error() == QAbstractSocket::SocketTimeoutError || deadline.hasExpired())
                 continue;
-            error_ = socket_.errorString();
+            const Problem why = failed(Kind::GameNotReached, socket_.errorString());
             socket_.abort();
-            return Outcome::SocketError;
+            return why;
         }
         if (!socket_.hasPendingDatagrams()) {
-            error_ = QStringLiteral("Connection refused");
             socket_.abort();
-            return Outcome::NotListening;
+            return failed(Kind::GameNotAnswering, QStringLiteral("Connection refused"));
         }
         const QNetworkDatagram received = socket_.receiveDatagram();
         // The connected socket receives nothing else; this holds should that ever change.
@@ -338,23 +342,22 @@ std::optional<RetroArchClient::Outcome> RetroArchClient::await(
             continue;
         if (TakeAll(received.data(), commands, replies)) odd = true;
     }
-    return std::nullopt;
+    return Done{};
 }
 
-RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchCommand> commands,
-                                                   std::vector<RetroArchReply>& replies) {
-    replies.assign(commands.size(), RetroArchReply{});
-    std::vector<QByteArray> lines;
-    if (!lay(commands, lines)) return Outcome::Unsafe;
-    if (cancelled_) {
-        error_ = QStringLiteral("The exchange was called off.");
-        return Outcome::NoAnswer;
-    }
-    if (!ready()) return Outcome::SocketError;
+Result<std::vector<RetroArchReply>> RetroArchClient::exchange(
+    std::span<const RetroArchCommand> commands) {
+    const Result<std::vector<QByteArray>> lines = lay(commands);
+    if (!lines) return lines.problem();
+    if (cancelled_)
+        return failed(Kind::GameNotAnswering, QStringLiteral("The exchange was called off."));
+    if (Result<Done> open = ready(); !open) return open.problem();
     drain();
 
-    const bool writes = std::any_of(commands.begin(), commands.end(),
-                                    [](const RetroArchCommand& command) { return IsWrite(command.verb); });
+    std::vector<RetroArchReply> replies(commands.size());
+    const bool writes =
+        std::any_of(commands.begin(), commands.end(),
+                    [](const RetroArchCommand& command) { return IsWrite(command.verb); });
     bool odd = false;  // a line came that RetroArch never sends
     const int tries = writes ? 1 : timing_.tries;
     const int replyMs = writes ? timing_.replyMs * timing_.tries : timing_.replyMs;
@@ -363,20 +366,20 @@ RetroArchClient::Outcome RetroArchClient::exchange(std::span<const RetroArchComm
         for (std::size_t i = 0; i < commands.size(); ++i) {
             // The first datagram carries every command; later ones those still unanswered.
             if (attempt == 0 || (Answers(commands[i].verb) && !replies[i].answered))
-                datagram += lines[i];
+                datagram += (*lines)[i];
         }
-        if (const std::optional<Outcome> failed = send(datagram)) return *failed;
-        if (const std::optional<Outcome> failed = await(commands, replies, replyMs, odd))
-            return *failed;
-        if (!Waiting(commands, replies)) return Outcome::Answered;
+        if (Result<Done> sent = send(datagram); !sent) return sent.problem();
+        if (Result<Done> came = await(commands, replies, replyMs, odd); !came)
+            return came.problem();
+        if (!Waiting(commands, replies)) return replies;
         if (cancelled_) break;
     }
-    error_ = QStringLiteral("No reply came in %1 tries of %2 ms.").arg(tries).arg(replyMs);
-    if (odd) {
-        error_ += QStringLiteral(" What came was of no form RetroArch answers in.");
-        return Outcome::OddReplies;
-    }
-    return Outcome::NoAnswer;
+    const QString none = QStringLiteral("No reply came in %1 tries of %2 ms.").arg(tries).arg(replyMs);
+    // What came back is nothing RetroArch answers: another program holds the port.
+    if (odd)
+        return failed(Kind::GameAnswersOddly,
+                      none + QStringLiteral(" What came was of no form RetroArch answers in."));
+    return failed(Kind::GameNotAnswering, none);
 }
 
 }  // namespace duskvale

@@ -10,6 +10,8 @@
 // stand for its own.
 #pragma once
 
+#include "livefailure.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUdpSocket>
@@ -66,25 +68,18 @@ public:
     // The most bytes one read asks for.
     static constexpr int kLongestRead = 64;
 
-    explicit RetroArchClient(quint16 port = kDefaultPort, Timing timing = {});
+    // step: where the commands go, for the account of a failure; "Port N on 127.0.0.1" unless
+    // given.
+    explicit RetroArchClient(quint16 port = kDefaultPort, Timing timing = {}, QString step = {});
 
-    enum class Outcome {
-        Answered,      // every command that has a reply got one
-        NotListening,  // nothing takes commands at the port
-        NoAnswer,      // the port took them, but not every reply came in time
-        OddReplies,    // ... and what came back is nothing RetroArch answers: another program
-                       // holds the port
-        Unsafe,        // a command was not of a form the editor sends, or the commands were longer
-                       // than RetroArch reads at once; nothing was sent
-        SocketError,   // the socket could not be made
-    };
-
-    // Sends the commands in one datagram and gathers their replies, in the commands' order. A
-    // datagram with a write in it is sent once, and waits as long as every try would.
-    Outcome exchange(std::span<const RetroArchCommand> commands,
-                     std::vector<RetroArchReply>& replies);
-    // The system's account of the last failure.
-    QString errorString() const { return error_; }
+    // Sends the commands in one datagram and gathers their replies, in the commands' order, once
+    // every command that has a reply got one. A datagram with a write in it is sent once, and
+    // waits as long as every try would. A failure is GameNotAnswering where nothing takes
+    // commands at the port or not every reply came in time, GameAnswersOddly where what came
+    // back is nothing RetroArch answers (another program holds the port), and GameNotReached
+    // where the socket could not be made or a command was not of a form the editor sends, or
+    // the commands were longer than RetroArch reads at once: then nothing was sent.
+    Result<std::vector<RetroArchReply>> exchange(std::span<const RetroArchCommand> commands);
     quint16 port() const { return port_; }
     // The datagrams sent so far.
     int sent() const { return sent_; }
@@ -93,21 +88,22 @@ public:
     void cancel() { cancelled_ = true; }
 
 private:
-    bool ready();
+    Problem failed(Kind kind, const QString& reason) const;
+    Result<Done> ready();
     void drain();
-    // Each command's line, false when any would be unsafe to send (error_ says why).
-    bool lay(std::span<const RetroArchCommand> commands, std::vector<QByteArray>& lines);
-    // Sends one datagram: nothing, or the outcome the exchange ends with.
-    std::optional<Outcome> send(const QByteArray& datagram);
-    // Takes the replies that come within the try's time; nothing, or the outcome the exchange
-    // ends with. odd: a line came that RetroArch never sends.
-    std::optional<Outcome> await(std::span<const RetroArchCommand> commands,
-                                 std::vector<RetroArchReply>& replies, int replyMs, bool& odd);
+    // Each command's line, unless any would be unsafe to send.
+    Result<std::vector<QByteArray>> lay(std::span<const RetroArchCommand> commands) const;
+    // Sends one datagram.
+    Result<Done> send(const QByteArray& datagram);
+    // Takes the replies that come within the try's time. odd: a line came that RetroArch never
+    // sends.
+    Result<Done> await(std::span<const RetroArchCommand> commands,
+                       std::vector<RetroArchReply>& replies, int replyMs, bool& odd);
 
     quint16 port_;
     Timing timing_;
+    QString step_;
     QUdpSocket socket_;
-    QString error_;
     int sent_ = 0;
     std::atomic<bool> cancelled_{false};
 };

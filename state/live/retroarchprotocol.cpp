@@ -10,6 +10,7 @@
 // earlier exchange's status never stands for this one's.
 #include "retroarchprotocol.h"
 
+#include "livefailure.h"
 #include "livelog.h"
 #include "state/files/statefolders.h"
 
@@ -91,6 +92,19 @@ bool ReadSmallFile(FileAccess& files, const QString& path, QByteArray& bytes) {
     return true;
 }
 
+// Where the commands go and where that port came from, for the account of a failure.
+QString CommandStep(const CommandPort& port) {
+    return QStringLiteral("Port %1 on 127.0.0.1 (%2)")
+        .arg(QString::number(port.port),
+             port.config.isEmpty()
+                 ? QStringLiteral("RetroArch's usual port; no retroarch.cfg was found")
+             : port.unusable.isEmpty()
+                 ? QStringLiteral("from %1").arg(QDir::toNativeSeparators(port.config))
+                 : QStringLiteral("RetroArch's usual port: %1 gives network_cmd_port as "
+                                  "\u201C%2\u201D, which is no port")
+                       .arg(QDir::toNativeSeparators(port.config), port.unusable));
+}
+
 }  // namespace
 
 QStringList RetroArchConfigs() {
@@ -151,7 +165,7 @@ bool IsSnesSystem(const QString& system) {
 }
 
 RetroArchProtocol::RetroArchProtocol(const CommandPort& port, RetroArchClient::Timing timing)
-    : port_(port), client_(port.port, timing) {}
+    : port_(port), client_(port.port, timing, CommandStep(port)) {}
 
 // The messages' own words for RetroArch.
 LiveWay RetroArchProtocol::way() const { return {}; }
@@ -172,24 +186,10 @@ QString RetroArchProtocol::access() const {
     }
 }
 
-Problem RetroArchProtocol::unreachable(RetroArchClient::Outcome outcome) const {
-    const bool silent = outcome == RetroArchClient::Outcome::NotListening ||
-                        outcome == RetroArchClient::Outcome::NoAnswer;
-    const QString account =
-        QStringLiteral("Port %1 on 127.0.0.1 (%2): %3")
-            .arg(QString::number(port_.port),
-                 port_.config.isEmpty()
-                     ? QStringLiteral("RetroArch's usual port; no retroarch.cfg was found")
-                 : port_.unusable.isEmpty()
-                     ? QStringLiteral("from %1").arg(QDir::toNativeSeparators(port_.config))
-                     : QStringLiteral("RetroArch's usual port: %1 gives network_cmd_port as "
-                                      "\u201C%2\u201D, which is no port")
-                           .arg(QDir::toNativeSeparators(port_.config), port_.unusable),
-                 client_.errorString());
-    if (outcome == RetroArchClient::Outcome::OddReplies)
-        return Problem(Kind::GameAnswersOddly, account);
-    return Problem(silent ? Kind::GameNotAnswering : Kind::GameNotReached, account,
-                   silent && port_.disabled ? port_.config : QString());
+Problem RetroArchProtocol::unreachable(Problem why) const {
+    // Commands turned off in the file the port came from: the messages name it.
+    if (why.kind == Kind::GameNotAnswering && port_.disabled) why.subject = port_.config;
+    return why;
 }
 
 Result<Running> RetroArchProtocol::status(const RetroArchReply& reply) const {
@@ -257,9 +257,9 @@ Result<Look> RetroArchProtocol::lookBy(Access access, std::span<const WramRange>
     const std::size_t asked = askStatus(commands, access);
     const std::size_t first = commands.size();
     addReads(commands, access, ranges, longer);
-    std::vector<RetroArchReply> replies;
-    const RetroArchClient::Outcome outcome = client_.exchange(commands, replies);
-    if (outcome != RetroArchClient::Outcome::Answered) return unreachable(outcome);
+    Result<std::vector<RetroArchReply>> exchanged = client_.exchange(commands);
+    if (!exchanged) return unreachable(exchanged.problem());
+    const std::vector<RetroArchReply>& replies = *exchanged;
     if (asksVersion) version_ = replies[0].text;
     Result<Running> running = status(replies[asked]);
     if (!running) return running.problem();
@@ -293,7 +293,12 @@ Result<Look> RetroArchProtocol::look(std::span<const WramRange> ranges) {
         if (access_ == Access::SystemRam && access == Access::MemoryMap) continue;
         QString refusal;
         Result<Look> looked = lookBy(access, ranges, asksVersion, longer, refusal);
-        if (refusal.isEmpty()) return looked;
+        if (refusal.isEmpty()) {
+            if (looked && !refusals.isEmpty())
+                Dropped(Failed(Kind::NoMemoryShown, {}, refusals.join(QStringLiteral("; "))),
+                        "the memory is read by the system RAM");
+            return looked;
+        }
         refusals << refusal;
         if (access == Access::MemoryMap) continue;
         access_ = Access::None;
@@ -319,10 +324,9 @@ Result<Look> RetroArchProtocol::write(std::span<const WramPatch> patches,
     }
     const std::size_t first = writes.size();
     addReads(writes, access_, readBack, reads_++ % 2 == 1);
-    std::vector<RetroArchReply> replies;
-    const RetroArchClient::Outcome exchanged = client_.exchange(writes, replies);
-    if (exchanged != RetroArchClient::Outcome::Answered)
-        return PartlyWritten(unreachable(exchanged));
+    Result<std::vector<RetroArchReply>> exchanged = client_.exchange(writes);
+    if (!exchanged) return PartlyWritten(unreachable(exchanged.problem()));
+    const std::vector<RetroArchReply>& replies = *exchanged;
     Look look;
     const Result<Running> went = status(replies[took]);
     if (went) look.running = *went;
@@ -334,9 +338,14 @@ Result<Look> RetroArchProtocol::write(std::span<const WramPatch> patches,
             return look;
         }
     }
-    if (std::none_of(replies.begin() + qsizetype(first), replies.end(),
-                     [](const RetroArchReply& reply) { return reply.refused; }))
+    const auto refused = std::find_if(replies.begin() + qsizetype(first), replies.end(),
+                                      [](const RetroArchReply& reply) { return reply.refused; });
+    if (refused == replies.end())
         look.bytes = bytesOf(replies, first, readBack);
+    else
+        Dropped(Failed(Kind::UnknownStatus, QStringLiteral("The read behind the writes"),
+                       refused->reason),
+                "the values written are read anew");
     return look;
 }
 

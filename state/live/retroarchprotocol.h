@@ -61,7 +61,8 @@ private:
     enum class Access { Unknown, MemoryMap, SystemRam, None };
     // What GET_STATUS says RetroArch plays, or the problem unless it is a Super Nintendo game.
     Result<Running> status(const RetroArchReply& reply) const;
-    Problem unreachable(RetroArchClient::Outcome outcome) const;
+    // The client's failure, with the configuration that turns the commands off named.
+    Problem unreachable(Problem why) const;
     // One look by the way given, asking the version too where asked. A read refused by that way
     // gives a look without bytes and its account in refusal.
     Result<Look> lookBy(Access access, std::span<const WramRange> ranges, bool asksVersion,

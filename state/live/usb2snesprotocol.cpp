@@ -104,20 +104,22 @@ QString Usb2SnesProtocol::address() const {
     return QStringLiteral("ws://127.0.0.1:%1").arg(port_);
 }
 
-bool Usb2SnesProtocol::waitFor(const std::function<bool()>& done) {
+QString Usb2SnesProtocol::closed() const {
+    return QStringLiteral("The server closed the connection: %1 %2")
+        .arg(int(socket_.closeCode()))
+        .arg(socket_.closeReason().left(200));
+}
+
+Result<Done> Usb2SnesProtocol::waitFor(const std::function<bool()>& done) {
     const QDeadlineTimer deadline(timing_.replyMs);
     while (!done()) {
         if (cancelled_ || deadline.hasExpired() ||
             (socket_.state() != QAbstractSocket::ConnectedState &&
              socket_.state() != QAbstractSocket::ConnectingState &&
              socket_.state() != QAbstractSocket::HostLookupState)) {
-            if (error_.isEmpty() || socket_.state() == QAbstractSocket::ConnectedState)
-                error_ = socket_.state() == QAbstractSocket::UnconnectedState
-                             ? QStringLiteral("The server closed the connection: %1 %2")
-                                   .arg(int(socket_.closeCode()))
-                                   .arg(socket_.closeReason().left(200))
-                             : QStringLiteral("No reply came in %1 ms.").arg(timing_.replyMs);
-            return false;
+            return unreachable(socket_.state() == QAbstractSocket::UnconnectedState
+                                   ? closed()
+                                   : QStringLiteral("No reply came in %1 ms.").arg(timing_.replyMs));
         }
         QEventLoop loop;
         QTimer::singleShot(kSliceMs, &loop, &QEventLoop::quit);
@@ -127,10 +129,10 @@ bool Usb2SnesProtocol::waitFor(const std::function<bool()>& done) {
         QObject::connect(&socket_, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return true;
+    return Done{};
 }
 
-bool Usb2SnesProtocol::send(const QString& opcode, const QStringList& operands) {
+Result<Done> Usb2SnesProtocol::send(const QString& opcode, const QStringList& operands) {
     QJsonObject request{{QStringLiteral("Opcode"), opcode},
                         {QStringLiteral("Space"), QStringLiteral("SNES")}};
     if (!operands.isEmpty())
@@ -140,50 +142,59 @@ bool Usb2SnesProtocol::send(const QString& opcode, const QStringList& operands) 
     texts_.clear();
     binary_.clear();
     sent_ << text;
-    return socket_.sendTextMessage(text) == text.toUtf8().size();
+    if (socket_.sendTextMessage(text) == text.toUtf8().size()) return Done{};
+    return unreachable(socket_.state() == QAbstractSocket::ConnectedState
+                           ? socket_.errorString()
+                           : closed());
 }
 
-std::optional<QJsonArray> Usb2SnesProtocol::results() {
+Problem Usb2SnesProtocol::lost(Problem why) {
+    socket_.abort();
+    device_.clear();
+    return why;
+}
+
+Result<QJsonArray> Usb2SnesProtocol::results() {
     // The reply that comes later would pass for the next request's: the next look connects
     // again.
-    const auto lost = [&]() -> std::optional<QJsonArray> {
-        socket_.abort();
-        device_.clear();
-        return std::nullopt;
-    };
-    if (!waitFor([&] { return !texts_.isEmpty(); })) return lost();
+    if (Result<Done> came = waitFor([&] { return !texts_.isEmpty(); }); !came)
+        return lost(came.problem());
     const QJsonDocument reply = QJsonDocument::fromJson(texts_.takeFirst().toUtf8());
-    if (!reply.isObject()) {
-        error_ = QStringLiteral("A reply that is no JSON object.");
-        return lost();
-    }
+    if (!reply.isObject()) return lost(unreachable(QStringLiteral("A reply that is no JSON object.")));
     const QJsonValue found = reply.object().value(QStringLiteral("Results"));
     return found.isArray() ? found.toArray() : QJsonArray();
 }
 
-std::optional<QByteArray> Usb2SnesProtocol::bytes(qint64 count) {
-    if (!waitFor([&] { return binary_.size() >= count; })) return std::nullopt;
-    if (binary_.size() != count) {
-        error_ = QStringLiteral("%1 bytes came for %2 asked.").arg(binary_.size()).arg(count);
-        return std::nullopt;
-    }
+Result<QJsonArray> Usb2SnesProtocol::ask(const QString& opcode, const QStringList& operands) {
+    if (Result<Done> sent = send(opcode, operands); !sent) return sent.problem();
+    return results();
+}
+
+Result<QByteArray> Usb2SnesProtocol::bytes(qint64 count) {
+    if (Result<Done> came = waitFor([&] { return binary_.size() >= count; }); !came)
+        return came.problem();
+    if (binary_.size() != count)
+        return unreachable(
+            QStringLiteral("%1 bytes came for %2 asked.").arg(binary_.size()).arg(count));
     return std::exchange(binary_, {});
 }
 
-bool Usb2SnesProtocol::connected() {
-    if (cancelled_) return false;
-    if (socket_.state() == QAbstractSocket::ConnectedState && !device_.isEmpty()) return true;
+Result<Done> Usb2SnesProtocol::connected() {
+    if (cancelled_) return unreachable(QStringLiteral("The exchange was called off."));
+    if (socket_.state() == QAbstractSocket::ConnectedState && !device_.isEmpty()) return Done{};
     socket_.abort();
-    error_.clear();
     device_.clear();
     socket_.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port_)));
-    if (!waitFor([&] { return socket_.state() == QAbstractSocket::ConnectedState; })) {
-        if (socket_.state() != QAbstractSocket::ConnectedState)
-            error_ = socket_.errorString();
+    const Result<Done> open =
+        waitFor([&] { return socket_.state() == QAbstractSocket::ConnectedState; });
+    if (!open) {
+        const Problem why = socket_.state() != QAbstractSocket::ConnectedState
+                                ? unreachable(socket_.errorString())
+                                : open.problem();
         socket_.abort();
-        return false;
+        return why;
     }
-    return true;
+    return Done{};
 }
 
 Result<QStringList> Usb2SnesProtocol::deviceList() {
@@ -192,11 +203,12 @@ Result<QStringList> Usb2SnesProtocol::deviceList() {
     for (int ask = 0; ask < 2 && devices.isEmpty(); ++ask) {
         if (ask > 0) {
             QDeadlineTimer pause(timing_.deviceListMs);
-            waitFor([&] { return pause.hasExpired(); });
+            // The pause ends early only when the server closes, which the next request finds.
+            if (Result<Done> paused = waitFor([&] { return pause.hasExpired(); }); !paused)
+                Dropped(paused.problem(), "the device list is asked again");
         }
-        if (!send(QStringLiteral("DeviceList"))) return unreachable();
-        const std::optional<QJsonArray> list = results();
-        if (!list) return unreachable();
+        const Result<QJsonArray> list = this->ask(QStringLiteral("DeviceList"));
+        if (!list) return list.problem();
         for (const QJsonValue& name : *list)
             if (name.isString()) devices << name.toString().left(kLongestName);
     }
@@ -215,11 +227,13 @@ Result<QString> Usb2SnesProtocol::attach() {
                            devices->join(u'\n'));
         device = chosen_;
     }
-    if (!send(QStringLiteral("Name"), {QStringLiteral("Duskvale Save State Editor")}) ||
-        !send(QStringLiteral("Attach"), {device}) || !send(QStringLiteral("AppVersion")))
-        return unreachable();
-    const std::optional<QJsonArray> version = results();
-    if (!version) return unreachable();
+    // Name and Attach get no reply.
+    for (const auto& [opcode, operand] :
+         {std::pair{QStringLiteral("Name"), QStringLiteral("Duskvale Save State Editor")},
+          std::pair{QStringLiteral("Attach"), device}})
+        if (Result<Done> sent = send(opcode, {operand}); !sent) return sent.problem();
+    const Result<QJsonArray> version = ask(QStringLiteral("AppVersion"));
+    if (!version) return version.problem();
     const QString app = version->at(0).toString().left(60);
     server_ = app.contains(u"QUsb2Snes", Qt::CaseInsensitive) ? QStringLiteral("QUsb2Snes")
               : app.contains(u"SNI")                           ? QStringLiteral("SNI")
@@ -228,15 +242,14 @@ Result<QString> Usb2SnesProtocol::attach() {
 }
 
 Result<Running> Usb2SnesProtocol::running() {
-    if (!connected()) return unreachable();
+    if (Result<Done> open = connected(); !open) return open.problem();
     if (device_.isEmpty()) {
         const Result<QString> attached = attach();
         if (!attached) return attached.problem();
         device_ = *attached;
     }
-    if (!send(QStringLiteral("Info"))) return unreachable();
-    const std::optional<QJsonArray> info = results();
-    if (!info) return unreachable();
+    const Result<QJsonArray> info = ask(QStringLiteral("Info"));
+    if (!info) return info.problem();
     QStringList said;
     for (const QJsonValue& value : *info) said << value.toString().left(kLongestName);
     Running running;
@@ -258,16 +271,13 @@ Result<std::vector<QByteArray>> Usb2SnesProtocol::reads(std::span<const WramRang
     if (ranges.empty()) return std::vector<QByteArray>();
     const QStringList operands = Usb2SnesOperands(ranges);
     if (operands.isEmpty()) return Problem(Kind::UnknownStatus);
-    if (!send(QStringLiteral("GetAddress"), operands)) return unreachable();
-    const std::optional<QByteArray> got = bytes(Total(ranges));
-    if (!got) {
-        socket_.abort();
-        device_.clear();
-        return unreachable();
-    }
+    if (Result<Done> sent = send(QStringLiteral("GetAddress"), operands); !sent)
+        return sent.problem();
+    const Result<QByteArray> got = bytes(Total(ranges));
+    if (!got) return lost(got.problem());
     if (OnlyZeros(*got))
-        return Problem(Kind::UnknownStatus,
-                       QStringLiteral("GetAddress gave only zeros, as for a read that failed"));
+        return Failed(Kind::UnknownStatus, QStringLiteral("GetAddress"),
+                      QStringLiteral("only zeros, as for a read that failed"));
     return Split(*got, ranges);
 }
 
@@ -277,11 +287,15 @@ bool Usb2SnesProtocol::choose(const QString& device) {
 }
 
 Result<QString> Usb2SnesProtocol::put(const WramPatch& patch) {
-    if (!send(QStringLiteral("PutAddress"),
-              {Hex(kUsb2SnesWram + patch.offset), Hex(std::uint32_t(patch.bytes.size()))}))
-        return unreachable();
+    if (Result<Done> sent = send(QStringLiteral("PutAddress"),
+                                 {Hex(kUsb2SnesWram + patch.offset),
+                                  Hex(std::uint32_t(patch.bytes.size()))});
+        !sent)
+        return sent.problem();
     sent_ << QStringLiteral("binary %1").arg(patch.bytes.size());
-    if (socket_.sendBinaryMessage(patch.bytes) != patch.bytes.size()) return unreachable();
+    if (socket_.sendBinaryMessage(patch.bytes) != patch.bytes.size())
+        return unreachable(socket_.state() == QAbstractSocket::ConnectedState ? socket_.errorString()
+                                                                              : closed());
     return QString();
 }
 

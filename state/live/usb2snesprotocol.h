@@ -47,19 +47,29 @@ public:
     const QStringList& sent() const { return sent_; }
 
 private:
-    bool connected();
+    Result<Done> connected();
     // What runs the game, as Info's kind names it: "RetroArch", "FXPak Pro", "Snes9x".
     QString machine() const;
-    bool send(const QString& opcode, const QStringList& operands = {});
-    // Waits for the text reply of the request just sent; nothing when none came in time or the
-    // server closed the connection.
-    std::optional<QJsonArray> results();
-    // Waits until the binary messages hold count bytes; nothing when they did not in time, or
-    // held more.
-    std::optional<QByteArray> bytes(qint64 count);
-    bool waitFor(const std::function<bool()>& done);
+    Result<Done> send(const QString& opcode, const QStringList& operands = {});
+    // Waits for the text reply of the request just sent, in time and before the server closes
+    // the connection; else closes the editor's end, since that reply would pass for the next's.
+    Result<QJsonArray> results();
+    // A request and its text reply.
+    Result<QJsonArray> ask(const QString& opcode, const QStringList& operands = {});
+    // Waits until the binary messages hold count bytes, no more, in time.
+    Result<QByteArray> bytes(qint64 count);
+    Result<Done> waitFor(const std::function<bool()>& done);
+    // The server's close, with its code and reason.
+    QString closed() const;
+    // Closes the connection after a request that got no reply of its own: the next look
+    // connects again.
+    Problem lost(Problem why);
     // Connected, with a device attached.
-    bool writable() override { return connected() && !device_.isEmpty(); }
+    Result<Done> writable() override {
+        if (Result<Done> open = connected(); !open) return open;
+        if (device_.isEmpty()) return unreachable(QStringLiteral("No device is attached."));
+        return Done{};
+    }
     // DeviceList, asked again once when it is empty.
     Result<QStringList> deviceList();
     // Names the editor and attaches the server's one device, or the one picked among several,

@@ -111,10 +111,9 @@ int main(int argc, char** argv) {
     commands.push_back({map ? RetroArchCommand::Verb::ReadMemory : RetroArchCommand::Verb::ReadRam,
                         0x7E0587, 1, {}});
     duskvale::RetroArchClient other(port.port);
-    std::vector<duskvale::RetroArchReply> replies;
-    if (other.exchange(commands, replies) != duskvale::RetroArchClient::Outcome::Answered ||
-        replies.back().bytes != QByteArray(1, '\x01')) {
-        Out() << "the second client's writes did not reach the game: " << other.errorString()
+    const auto replies = other.exchange(commands);
+    if (!replies || replies->back().bytes != QByteArray(1, '\x01')) {
+        Out() << "the second client's writes did not reach the game: " << replies.account()
               << Qt::endl;
         return 1;
     }
