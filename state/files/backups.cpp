@@ -356,6 +356,8 @@ bool Backups::isCopy(FileAccess& files, const QString& path, const FileStatus& s
             continue;
         }
         const FileResult<FileStatus> copy = (*file)->status();
+        if (!copy)
+            qCDebug(lcFiles) << "A backup has no status:" << store.path() << name << copy.problem();
         if (copy && copy->device == status.device && copy->inode == status.inode) return true;
     }
     return false;

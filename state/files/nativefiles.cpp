@@ -3,6 +3,7 @@
 // platform: ".NAME.duskvale-XXXXXXXX.part", NAME shortened in its middle where it must be; and
 // the steps around each platform's own calls that are the same on both.
 #include "state/files/fileaccess.h"
+#include "state/files/filelog.h"
 #include "state/files/nativefiles.h"
 
 #include <QDir>
@@ -73,6 +74,7 @@ FileResult<FileAccess::NewFile> MakeBeside(const QString& path,
 OpenedFile RegularForWriting(std::unique_ptr<OpenFile> file, FileAccess::Mode mode) {
     if (mode == FileAccess::Mode::ReadWrite) {
         const FileResult<FileStatus> status = file->status();
+        if (!status) qCDebug(lcFiles) << "Opened for writing, without status:" << status.problem();
         if (!status || !status->regular)
             return Failure("status", QStringLiteral("It is not a regular file."));
     }

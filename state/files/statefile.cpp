@@ -140,6 +140,7 @@ Result<StateFile::Contents> StateFile::read(const QString& path) {
 
 bool StateFile::holds(const QString& path, const QByteArray& raw) {
     const Result<Contents> now = read(path);
+    if (!now) qCDebug(lcFiles) << "Not read to compare:" << path << now.problem().account;
     return now && now->raw == raw;
 }
 
