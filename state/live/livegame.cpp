@@ -88,6 +88,31 @@ Result<ValueSource::Values> LiveGame::read() {
     return valuesOf(*look);
 }
 
+namespace {
+
+// The name a message gives the game now running, beside the one shown (shown): with its mark
+// when only that tells the two apart, and the mark alone for a game the server names not.
+QString NamedBeside(const Running& running, const QString& shown) {
+    if (running.game != shown || running.mark.isEmpty()) return running.game;
+    if (running.game.isEmpty()) return running.mark;
+    return QStringLiteral("%1, %2").arg(running.game, running.mark);
+}
+
+// A patch of work RAM for each edited field that has a byte; the bytes written go to wrote.
+std::vector<WramPatch> PatchesOf(const ValueSource::Bytes& bytes, const ValueSource::Fields& edited,
+                                 ValueSource::Bytes& wrote) {
+    std::vector<WramPatch> patches;
+    for (const FieldSpec& spec : kFields) {
+        const std::size_t i = Index(spec.field);
+        if (!edited[i] || !bytes[i]) continue;
+        patches.push_back({spec.address - kWramBus, QByteArray(1, char(*bytes[i]))});
+        wrote[i] = bytes[i];
+    }
+    return patches;
+}
+
+}  // namespace
+
 ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, const Answers&) {
     readBack_.reset();
     Outcome outcome;
@@ -105,13 +130,7 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
     if (Result<Done> free = portFree(); !free) return nothingWritten(free.problem());
     const Result<Look> now = protocol_->look({});
     if (!now) return nothingWritten(now.problem());
-    // The name a message gives the game now: with its mark when only that tells it apart, and
-    // the mark alone for a game the server names not.
-    const auto named = [&](const Running& running) {
-        if (running.game != game_ || running.mark.isEmpty()) return running.game;
-        if (running.game.isEmpty()) return running.mark;
-        return QStringLiteral("%1, %2").arg(running.game, running.mark);
-    };
+    const auto named = [&](const Running& running) { return NamedBeside(running, game_); };
     const QString account = QStringLiteral("%1\nThe values shown are those of: %2")
                                 .arg(now->running.status, running_.identity.left(240));
     if (running_.identity.isEmpty() || now->running.identity != running_.identity)
@@ -119,14 +138,8 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
     if (!now->running.noWrites.isEmpty())
         return failed(Problem(Kind::WritesOutOfReach, now->running.noWrites));
 
-    std::vector<WramPatch> patches;
     Bytes wrote{};
-    for (const FieldSpec& spec : kFields) {
-        const std::size_t i = Index(spec.field);
-        if (!edited[i] || !bytes[i]) continue;
-        patches.push_back({spec.address - kWramBus, QByteArray(1, char(*bytes[i]))});
-        wrote[i] = bytes[i];
-    }
+    const std::vector<WramPatch> patches = PatchesOf(bytes, edited, wrote);
     if (!patches.empty()) {
         const std::vector<WramRange> ranges = FieldRanges();
         const Result<Look> took = protocol_->write(patches, ranges);
