@@ -40,9 +40,21 @@ QString WindowsReason(DWORD code) {
     if (reason.isEmpty()) reason = QStringLiteral("Windows error %1").arg(code);
     return reason;
 }
-QString LastReason() { return WindowsReason(GetLastError()); }
+FileError::Is IsOf(DWORD code) {
+    return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL ? FileError::Is::NoRoom
+                                                                     : FileError::Is::Other;
+}
 // The failure of step for the system's last error.
-FileError LastFailure(const char* step) { return Failure(step, LastReason()); }
+FileError LastFailure(const char* step) {
+    const DWORD code = GetLastError();
+    return Failure(step, WindowsReason(code), IsOf(code));
+}
+// The same, the reason after what (a name) and a colon.
+FileError LastFailureAt(const char* step, const QString& what) {
+    const DWORD code = GetLastError();
+    return Failure(step, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(what), WindowsReason(code)),
+                   IsOf(code));
+}
 
 // Why Windows can have no file of this name, or nothing when it can: each part after the drive
 // or share is checked.
@@ -310,8 +322,7 @@ FileResult<FileStatus> LinkStatus(const QString& path) {
 FileDone MakeFolder(const QString& path) {
     if (CreateDirectoryW(Wide(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
         return Done{};
-    return Failure("CreateDirectoryW",
-                   QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), LastReason()));
+    return LastFailureAt("CreateDirectoryW", path);
 }
 
 FileDone MoveOver(const QString& from, const QString& to) {
@@ -323,7 +334,7 @@ FileDone MoveOver(const QString& from, const QString& to) {
     return Failure("MoveFileExW", WindowsReason(failed),
                    failed == ERROR_ALREADY_EXISTS || failed == ERROR_FILE_EXISTS
                        ? FileError::Is::RefusedOver
-                       : FileError::Is::Other);
+                       : IsOf(failed));
 }
 
 FileResult<QStringList> NamesIn(const QString& folder, const QString& prefix,
@@ -388,10 +399,7 @@ public:
         const HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                           kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                           nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            return Failure("CreateFileW",
-                           QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), LastReason()));
-        }
+        if (handle == INVALID_HANDLE_VALUE) return LastFailureAt("CreateFileW", path);
         return OpenedFile(std::make_unique<NativeFile>(handle));
     }
 
@@ -496,7 +504,7 @@ public:
                 const DWORD failed = GetLastError();
                 const bool taken = failed == ERROR_FILE_EXISTS || failed == ERROR_ALREADY_EXISTS;
                 return OpenedFile(Failure("CreateFileW", WindowsReason(failed),
-                                          taken ? FileError::Is::Exists : FileError::Is::Other));
+                                          taken ? FileError::Is::Exists : IsOf(failed)));
             }
             return OpenedFile(std::make_unique<NativeFile>(handle));
         });
