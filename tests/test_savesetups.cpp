@@ -151,7 +151,7 @@ private:
         Kept(HookedFiles& owner, std::unique_ptr<OpenFile> inner)
             : ForwardingFile(std::move(inner)), owner_(owner) {}
         duskvale::FileDone writeAt(qint64 offset, const char* data, qint64 size) override {
-            if (owner_.keptFull) return Fails(Reason(ENOSPC));
+            if (owner_.keptFull) return Fails(Reason(ENOSPC), duskvale::FileError::Is::NoRoom);
             return ForwardingFile::writeAt(offset, data, size);
         }
 

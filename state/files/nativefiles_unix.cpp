@@ -51,7 +51,23 @@ namespace {
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 // The failure of step for the system's last error.
-FileError Errno(const char* step) { return Failure(step, SystemReason(errno)); }
+FileError::Is IsOf(int error) {
+    const bool full = error == ENOSPC
+#ifdef EDQUOT
+                      || error == EDQUOT
+#endif
+        ;
+    return full ? FileError::Is::NoRoom : FileError::Is::Other;
+}
+FileError Errno(const char* step) {
+    const int error = errno;
+    return Failure(step, SystemReason(error), IsOf(error));
+}
+// The same, the reason after what (a name) and a colon.
+FileError ErrnoAt(const char* step, const QString& what) {
+    const int error = errno;
+    return Failure(step, QStringLiteral("%1: %2").arg(what, SystemReason(error)), IsOf(error));
+}
 
 #if defined(DUSKVALE_HAVE_LIBACL) || defined(DUSKVALE_HAVE_LIBATTR)
 // A function of a library opened when it is first asked for; null where the system lacks it.
@@ -294,7 +310,7 @@ public:
         NativeStat st{};
         FileError error = Failure("fstat", {});
         if (::fstat(fd, &st) != 0) {
-            error.reason = QStringLiteral("%1: %2").arg(path, SystemReason(errno));
+            error = ErrnoAt("fstat", path);
         } else if (!S_ISDIR(st.st_mode)) {
             error.reason = QStringLiteral("%1 is not a folder").arg(path);
         } else if (st.st_uid != ::geteuid()) {
@@ -307,7 +323,7 @@ public:
             // One that others may read, as earlier versions made them, is closed to them first.
             return Unchecked(fd, path);
         } else {
-            error = Failure("fchmod", QStringLiteral("%1: %2").arg(path, SystemReason(errno)));
+            error = ErrnoAt("fchmod", path);
         }
         ::close(fd);
         return error;
@@ -321,7 +337,7 @@ public:
         const QByteArray encoded = QFile::encodeName(name);
         const QString path = path_ + u'/' + name;
         if (::mkdirat(fd_, encoded.constData(), 0700) != 0 && errno != EEXIST)
-            return Failure("mkdirat", QStringLiteral("%1: %2").arg(path, SystemReason(errno)));
+            return ErrnoAt("mkdirat", path);
         const int fd = ::openat(fd_, encoded.constData(),
                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
@@ -335,7 +351,7 @@ public:
     FileResult<QStringList> names() override {
         QStringList out;
         if (!ForEachName(fd_, [&](const char* name) { out << QFile::decodeName(name); }))
-            return Failure("readdir", QStringLiteral("%1: %2").arg(path_, SystemReason(errno)));
+            return ErrnoAt("readdir", path_);
         return out;
     }
 
@@ -363,8 +379,7 @@ public:
                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
-            return Failure("openat",
-                           QStringLiteral("%1: %2").arg(path_ + u'/' + name, SystemReason(errno)));
+            return ErrnoAt("openat", path_ + u'/' + name);
         }
         return OpenedFile(std::make_unique<NativeFile>(fd));
     }
@@ -373,7 +388,7 @@ public:
         if (::renameat(fd_, QFile::encodeName(from).constData(), fd_,
                        QFile::encodeName(to).constData()) == 0)
             return Done{};
-        return Failure("renameat", QStringLiteral("%1: %2").arg(path_ + u'/' + to, SystemReason(errno)));
+        return ErrnoAt("renameat", path_ + u'/' + to);
     }
 
     FileDone remove(const QString& name) override {
@@ -496,7 +511,7 @@ public:
                 const int failed = errno;
                 return OpenedFile(Failure("open", SystemReason(failed),
                                           failed == EEXIST ? FileError::Is::Exists
-                                                           : FileError::Is::Other));
+                                                           : IsOf(failed)));
             }
             return OpenedFile(std::make_unique<NativeFile>(fd));
         });
@@ -510,7 +525,7 @@ public:
         // in the same way, and nothing has changed.
         return Failure("rename", SystemReason(failed),
                        failed == EEXIST || failed == EPERM ? FileError::Is::RefusedOver
-                                                           : FileError::Is::Other);
+                                                           : IsOf(failed));
     }
 
     FileDone remove(const QString& path) override {
@@ -543,12 +558,11 @@ public:
             if (part.isEmpty()) continue;
             made += '/' + part;
             if (::mkdir(made.constData(), 0700) != 0 && errno != EEXIST) {
-                return Failure("mkdir",
-                               QStringLiteral("%1: %2").arg(QFile::decodeName(made), SystemReason(errno)));
+                return ErrnoAt("mkdir", QFile::decodeName(made));
             }
         }
         const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) return Failure("open", QStringLiteral("%1: %2").arg(base, SystemReason(errno)));
+        if (fd < 0) return ErrnoAt("open", base);
         // Base is the user's choice and may be shared: only the folders below it are checked.
         std::unique_ptr<PrivateFolder> folder = NativeFolder::Unchecked(fd, base);
         for (const QString& part : parts) {

@@ -40,9 +40,45 @@ QString WindowsReason(DWORD code) {
     if (reason.isEmpty()) reason = QStringLiteral("Windows error %1").arg(code);
     return reason;
 }
-QString LastReason() { return WindowsReason(GetLastError()); }
+FileError::Is IsOf(DWORD code) {
+    return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL ? FileError::Is::NoRoom
+                                                                     : FileError::Is::Other;
+}
 // The failure of step for the system's last error.
-FileError LastFailure(const char* step) { return Failure(step, LastReason()); }
+FileError LastFailure(const char* step) {
+    const DWORD code = GetLastError();
+    return Failure(step, WindowsReason(code), IsOf(code));
+}
+// The same, the reason after what (a name) and a colon.
+FileError LastFailureAt(const char* step, const QString& what) {
+    const DWORD code = GetLastError();
+    return Failure(step, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(what), WindowsReason(code)),
+                   IsOf(code));
+}
+
+// Why Windows can have no file or folder of this name, one part of a path; nothing when it can.
+QString ForbiddenPart(const QString& part) {
+    static const QStringList devices = {
+        QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"), QStringLiteral("NUL"),
+        QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
+    for (const QChar c : part) {
+        if (c.unicode() < 32 || QStringView(u"<>:\"|?*").contains(c)) {
+            return QStringLiteral("The name %1 holds %2, which Windows does not allow in a name.")
+                .arg(part, c.unicode() < 32 ? QStringLiteral("a control character")
+                                            : QStringLiteral("\"%1\"").arg(c));
+        }
+    }
+    if (part.endsWith(u'.') || part.endsWith(u' '))
+        return QStringLiteral("The name %1 ends in a dot or a blank, which Windows drops.").arg(part);
+    const QString base = part.section(u'.', 0, 0).trimmed().toUpper();
+    const bool numbered = base.size() == 4 &&
+                          (base.startsWith(QLatin1String("COM")) ||
+                           base.startsWith(QLatin1String("LPT"))) &&
+                          (QStringView(u"123456789\u00b9\u00b2\u00b3").contains(base[3]));
+    if (numbered || devices.contains(base))
+        return QStringLiteral("The name %1 is one that Windows keeps for a device.").arg(part);
+    return {};
+}
 
 // Why Windows can have no file of this name, or nothing when it can: each part after the drive
 // or share is checked.
@@ -51,29 +87,9 @@ QString ForbiddenName(const QString& path) {
     if (rest.startsWith(QLatin1String("//?/"))) rest = rest.mid(4);
     if (rest.startsWith(QLatin1String("UNC/"))) rest = rest.mid(4);
     if (rest.size() >= 2 && rest[1] == u':' && rest[0].isLetter()) rest = rest.mid(2);
-    static const QStringList devices = {
-        QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"), QStringLiteral("NUL"),
-        QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
     for (const QString& part : rest.split(u'/', Qt::SkipEmptyParts)) {
         if (part == QLatin1String(".") || part == QLatin1String("..")) continue;
-        for (const QChar c : part) {
-            if (c.unicode() < 32 || QStringView(u"<>:\"|?*").contains(c)) {
-                return QStringLiteral("The name %1 holds %2, which Windows does not allow in a name.")
-                    .arg(part, c.unicode() < 32 ? QStringLiteral("a control character")
-                                                : QStringLiteral("\"%1\"").arg(c));
-            }
-        }
-        if (part.endsWith(u'.') || part.endsWith(u' ')) {
-            return QStringLiteral("The name %1 ends in a dot or a blank, which Windows drops.")
-                .arg(part);
-        }
-        const QString base = part.section(u'.', 0, 0).trimmed().toUpper();
-        const bool numbered = base.size() == 4 &&
-                              (base.startsWith(QLatin1String("COM")) ||
-                               base.startsWith(QLatin1String("LPT"))) &&
-                              (QStringView(u"123456789\u00b9\u00b2\u00b3").contains(base[3]));
-        if (numbered || devices.contains(base))
-            return QStringLiteral("The name %1 is one that Windows keeps for a device.").arg(part);
+        if (QString forbidden = ForbiddenPart(part); !forbidden.isEmpty()) return forbidden;
     }
     return {};
 }
@@ -310,8 +326,7 @@ FileResult<FileStatus> LinkStatus(const QString& path) {
 FileDone MakeFolder(const QString& path) {
     if (CreateDirectoryW(Wide(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
         return Done{};
-    return Failure("CreateDirectoryW",
-                   QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), LastReason()));
+    return LastFailureAt("CreateDirectoryW", path);
 }
 
 FileDone MoveOver(const QString& from, const QString& to) {
@@ -323,7 +338,7 @@ FileDone MoveOver(const QString& from, const QString& to) {
     return Failure("MoveFileExW", WindowsReason(failed),
                    failed == ERROR_ALREADY_EXISTS || failed == ERROR_FILE_EXISTS
                        ? FileError::Is::RefusedOver
-                       : FileError::Is::Other);
+                       : IsOf(failed));
 }
 
 FileResult<QStringList> NamesIn(const QString& folder, const QString& prefix,
@@ -388,10 +403,7 @@ public:
         const HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                           kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                           nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            return Failure("CreateFileW",
-                           QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), LastReason()));
-        }
+        if (handle == INVALID_HANDLE_VALUE) return LastFailureAt("CreateFileW", path);
         return OpenedFile(std::make_unique<NativeFile>(handle));
     }
 
@@ -496,7 +508,7 @@ public:
                 const DWORD failed = GetLastError();
                 const bool taken = failed == ERROR_FILE_EXISTS || failed == ERROR_ALREADY_EXISTS;
                 return OpenedFile(Failure("CreateFileW", WindowsReason(failed),
-                                          taken ? FileError::Is::Exists : FileError::Is::Other));
+                                          taken ? FileError::Is::Exists : IsOf(failed)));
             }
             return OpenedFile(std::make_unique<NativeFile>(handle));
         });

@@ -18,8 +18,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -246,15 +244,12 @@ const StateFile::Outcome kChanged{StateFile::Outcome::Is::Changed, std::nullopt}
 
 }  // namespace
 
-StateFile::Outcome StateFile::refused(Kind kind, const QString& account, const QString& target,
-                                      bool newFile) {
-    Outcome outcome = Failed(kind, account);
+StateFile::Outcome StateFile::refused(Kind kind, const FileError& why, const QString& target,
+                                      bool newFile, const QString& what) {
+    Outcome outcome =
+        Failed(kind, what.isEmpty() ? why.reason : QStringLiteral("%1: %2").arg(what, why.reason));
     Problem& problem = *outcome.problem;
     problem.subject = QDir::toNativeSeparators(target);
-    // The system's words for a full disk, as the file access gives its reasons.
-    const auto says = [&](int error) {
-        return account.contains(QString::fromLocal8Bit(std::strerror(error)));
-    };
     const quint64 user = files_.userId();
     // Whether the permission bits show that the user may not write a file or folder of this
     // status: only where they tell it for sure (a group's member may write what its group may),
@@ -268,11 +263,7 @@ StateFile::Outcome StateFile::refused(Kind kind, const QString& account, const Q
         return of.owner == user ? (of.permissions & 0200) == 0 : (of.permissions & 0022) == 0;
 #endif
     };
-    if (says(ENOSPC)
-#ifdef EDQUOT
-        || says(EDQUOT)
-#endif
-    ) {
+    if (why.is == FileError::Is::NoRoom) {
         problem.parts = {Kind::DiskFull};
         return outcome;
     }
@@ -306,9 +297,9 @@ Expected<StateFile::Held, StateFile::Outcome> StateFile::openHolding(const QStri
                                                                     const Answers& answers) {
     for (int attempt = 1;; ++attempt) {
         OpenedFile file = files_.open(target, FileAccess::Mode::ReadWrite);
-        if (!file) return refused(Kind::NotOpenedForWrite, file.problem().reason, target, false);
+        if (!file) return refused(Kind::NotOpenedForWrite, file.problem(), target, false);
         const FileResult<FileStatus> opened = (*file)->status();
-        if (!opened) return refused(Kind::NotOpenedForWrite, opened.problem().reason, target, false);
+        if (!opened) return refused(Kind::NotOpenedForWrite, opened.problem(), target, false);
         if (attempt == 1) {
             removeLeftovers(target, *opened);
             // A state with more names may be one of its own copies (tools that merge equal
@@ -535,10 +526,10 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
                                       const Answers& answers) {
     // Opened for writing although only read: a file the user may not write is not replaced.
     const OpenedFile opened = files_.open(target, FileAccess::Mode::ReadWrite);
-    if (!opened) return refused(Kind::NotOpenedForWrite, opened.problem().reason, target, true);
+    if (!opened) return refused(Kind::NotOpenedForWrite, opened.problem(), target, true);
     OpenFile& old = **opened;
     const FileResult<FileStatus> status = old.status();
-    if (!status) return refused(Kind::NotOpenedForWrite, status.problem().reason, target, true);
+    if (!status) return refused(Kind::NotOpenedForWrite, status.problem(), target, true);
     removeLeftovers(target, *status);
 
     if (status->links > 1 && !answers.contains(Kind::HardLinks)) {
@@ -550,10 +541,9 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
 
     FileResult<FileAccess::NewFile> made = files_.createBeside(target);
     if (!made) {
-        return refused(Kind::NoNewFile,
-                       QStringLiteral("Making a new file beside %1: %2")
-                           .arg(QDir::toNativeSeparators(target), made.problem().reason),
-                       target, true);
+        return refused(Kind::NoNewFile, made.problem(), target, true,
+                       QStringLiteral("Making a new file beside %1")
+                           .arg(QDir::toNativeSeparators(target)));
     }
     const FileResult<Lost> lost = CarryOver(*made->file, old, *status, made->path);
     if (!lost) return fail(*made, QStringLiteral("Reading the new file's status"), lost.problem(), target);
@@ -573,7 +563,7 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
 StateFile::Outcome StateFile::fail(FileAccess::NewFile& made, const QString& what,
                                    const FileError& why, const QString& target) {
     discard(made);
-    return refused(Kind::LeftAsItWas, QStringLiteral("%1: %2").arg(what, why.reason), target, true);
+    return refused(Kind::LeftAsItWas, why, target, true, what);
 }
 
 StateFile::Outcome StateFile::putInPlace(FileAccess::NewFile& made, OpenFile& old,

@@ -75,9 +75,11 @@ public:
     FileAccess& files() { return files_; }
 
 private:
-    // A save's failed write of target, with why the system refused it where the file, its
-    // folder (for a write that makes a new file beside it) or the reason show it.
-    Outcome refused(Kind kind, const QString& account, const QString& target, bool newFile);
+    // A save's failed write of target, its account what failed (what, where given) and the
+    // system's reason, with why the system refused it where the file, its folder (for a write
+    // that makes a new file beside it) or the failure's kind (a full disk) show it.
+    Outcome refused(Kind kind, const FileError& why, const QString& target, bool newFile,
+                    const QString& what = {});
     // The question to ask when the backup could not be kept and the user has not yet said yes.
     std::optional<Problem> keepBackup(const QString& target, const QByteArray& bytes,
                                       const Answers& answers);
