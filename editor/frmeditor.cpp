@@ -507,13 +507,14 @@ void frmEditor::mnuBackups_Show() {
                "in the emulator to keep a copy of the game."));
     }
     if (backupsFile_.isEmpty()) return duskvale::NoteInMenu(*mnuBackups, tr("No state is loaded"));
-    QString error;
-    const std::vector<duskvale::Process::Backup> backups = process_.BackupsOf(backupsFile_, error);
-    if (backups.empty()) {
-        if (error.isEmpty())
-            return duskvale::NoteInMenu(*mnuBackups, tr("No backups of this state yet"));
-        return duskvale::NoteInMenu(*mnuBackups, tr("The backups cannot be read"), error);
+    const duskvale::Result<std::vector<duskvale::Process::Backup>> listed =
+        process_.BackupsOf(backupsFile_);
+    if (!listed) {
+        return duskvale::NoteInMenu(*mnuBackups, tr("The backups cannot be read"),
+                                    listed.problem().account);
     }
+    const std::vector<duskvale::Process::Backup>& backups = *listed;
+    if (backups.empty()) return duskvale::NoteInMenu(*mnuBackups, tr("No backups of this state yet"));
     // What the window shows, as a backup's values are given, so that an entry names only the
     // values in which it differs.
     std::array<QString, duskvale::kFields.size()> window;

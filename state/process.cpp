@@ -377,18 +377,12 @@ bool Process::ChangedOnDisk(const QString& fileName) {
 
 QString Process::LoadedFormat() const { return loaded_ ? loaded_->format : QString(); }
 
-std::vector<Process::Backup> Process::BackupsOf(const QString& fileName, QString& error) {
+Result<std::vector<Process::Backup>> Process::BackupsOf(const QString& fileName) {
     const FileResult<QString> target = stateFile_.files().resolve(fileName);
-    if (!target) {
-        error = target.problem().reason;
-        return {};
-    }
+    if (!target) return Problem(Kind::TargetNotFound, target.problem().reason);
     Result<std::vector<Backups::Copy>> copies =
         stateFile_.backups().copiesOf(stateFile_.files(), *target);
-    if (!copies) {
-        error = copies.problem().account;
-        return {};
-    }
+    if (!copies) return copies.problem();
     std::vector<Backup> out;
     for (Backups::Copy& copy : *copies) {
         Backup backup{std::move(copy), {}, {}, {}};

@@ -87,9 +87,8 @@ public:
         QString values;   // the same as one line: "Lives 3, Hearts 99, …"
         QString problem;  // why it no longer opens, when it does not
     };
-    // The backups kept of the named state, newest first; empty with the reason in error when
-    // the store cannot be read.
-    std::vector<Backup> BackupsOf(const QString& fileName, QString& error);
+    // The backups kept of the named state, newest first; or why the store cannot be read.
+    Result<std::vector<Backup>> BackupsOf(const QString& fileName);
     // Puts a backup of the named state back in its place, as a Save that keeps a backup of
     // what it replaces, once the user agrees; then loads it. False when nothing was put back.
     bool RestoreBackup(const QString& fileName, const Backups::Copy& copy);

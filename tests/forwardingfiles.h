@@ -10,8 +10,9 @@
 namespace testing {
 
 // A call that fails with this reason, as the system would fail it.
-inline duskvale::FileError Fails(const QString& reason) {
-    return duskvale::Failure("test", reason);
+inline duskvale::FileError Fails(const QString& reason,
+                                 duskvale::FileError::Is is = duskvale::FileError::Is::Other) {
+    return duskvale::Failure("test", reason, is);
 }
 
 class ForwardingFile : public duskvale::OpenFile {

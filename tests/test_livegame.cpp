@@ -822,6 +822,13 @@ void TestLiveGame::anotherGameIsNotWritten_data() {
            "have gone into \u201COther Game\u201D";
     QTest::newRow("no game as the writes go")
         << "CONTENTLESS" << 1 << false << Kind::SwitchedWhileWriting << "may not have reached it";
+    // A game the server names not is still a game the changes may have gone into.
+    QTest::newRow("a game without a name as the writes go")
+        << "PLAYING super_nes" << 1 << false << Kind::SwitchedWhileWriting
+        << "they may have gone into \u201Cthe running game\u201D";
+    QTest::newRow("a game known by its checksum alone as the writes go")
+        << "PLAYING super_nes,,crc32=12345678" << 1 << false << Kind::SwitchedWhileWriting
+        << "they may have gone into \u201Cthe running game\u201D";
     QTest::newRow("another game as the writes go, behind a late status")
         << other << -1 << true << Kind::SwitchedWhileWriting
         << "they may have gone into \u201COther Game\u201D";

@@ -103,12 +103,13 @@ private:
             return ForwardingFile::writeAt(offset, data, size);
         }
         duskvale::FileDone sync() override {
-            if (owner_.failSync) return Fails(Reason(ENOSPC));
+            if (owner_.failSync) return Fails(Reason(ENOSPC), duskvale::FileError::Is::NoRoom);
             return ForwardingFile::sync();
         }
         duskvale::FileDone close() override {
             duskvale::FileDone closed = ForwardingFile::close();
-            if (writing_ && owner_.failClose) return Fails(Reason(EDQUOT));
+            if (writing_ && owner_.failClose)
+                return Fails(Reason(EDQUOT), duskvale::FileError::Is::NoRoom);
             return closed;
         }
         duskvale::FileDone setOwner(quint64 owner, quint64 group) override {

@@ -151,7 +151,7 @@ private:
         Kept(HookedFiles& owner, std::unique_ptr<OpenFile> inner)
             : ForwardingFile(std::move(inner)), owner_(owner) {}
         duskvale::FileDone writeAt(qint64 offset, const char* data, qint64 size) override {
-            if (owner_.keptFull) return Fails(Reason(ENOSPC));
+            if (owner_.keptFull) return Fails(Reason(ENOSPC), duskvale::FileError::Is::NoRoom);
             return ForwardingFile::writeAt(offset, data, size);
         }
 
@@ -202,6 +202,13 @@ private:
     QByteArray content_;   // and decoded
 
     QString path(const QString& name) const { return dir_->filePath(name); }
+    // The backups the window would list for file; none, failing the test, when the store
+    // cannot be read.
+    std::vector<Process::Backup> backupsOf(const QString& file) {
+        auto listed = process_->BackupsOf(file);
+        [&] { QVERIFY2(listed, qPrintable(listed.account())); }();
+        return listed ? *std::move(listed) : std::vector<Process::Backup>();
+    }
     QStringList namesIn(const QString& folder = QString()) const {
         return QDir(folder.isEmpty() ? dir_->path() : folder)
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -1357,8 +1364,7 @@ private Q_SLOTS:
         const QString file = copyState(QStringLiteral("zsnes-2.0.12.zst"), QStringLiteral("s.zst"));
         loadAndEdit(file);
         QVERIFY(process_->SaveState(file));
-        QString error;
-        const auto listed = process_->BackupsOf(file, error);
+        const auto listed = backupsOf(file);
         QCOMPARE(int(listed.size()), 1);
         view_.confirm = true;
         QVERIFY(process_->RestoreBackup(file, listed[0].copy));
@@ -1755,8 +1761,7 @@ private Q_SLOTS:
         std::vector<duskvale::Process::Backup> listed;
         if (write == u"put back") {
             QVERIFY(process_->SaveState(file));
-            QString error;
-            listed = process_->BackupsOf(file, error);
+            listed = backupsOf(file);
             QCOMPARE(int(listed.size()), 1);
         }
         int saves = 0;
@@ -1841,8 +1846,7 @@ private Q_SLOTS:
         loadAndEdit(file);
         QVERIFY(process_->SaveState(file));
         QVERIFY(WriteFile(file, original_));
-        QString error;
-        const auto listed = process_->BackupsOf(file, error);
+        const auto listed = backupsOf(file);
         QCOMPARE(int(listed.size()), 1);
         bool plantedOk = false;
         view_.confirm = true;
@@ -1864,8 +1868,7 @@ private Q_SLOTS:
         loadAndEdit(file);
         QVERIFY(process_->SaveState(file));
         const QByteArray saved = ReadFile(file);
-        QString error;
-        auto listed = process_->BackupsOf(file, error);
+        auto listed = backupsOf(file);
         QCOMPARE(int(listed.size()), 1);
         QVERIFY2(listed[0].values.contains(QStringLiteral("Hearts 99")),
                  qPrintable(listed[0].values + listed[0].problem));
@@ -1876,7 +1879,7 @@ private Q_SLOTS:
         QCOMPARE(view_.confirmationKinds[0], Kind::ConfirmPutBack);
         QCOMPARE(Decoded(ReadFile(file)), content_);
         QCOMPARE(view_.text(Field::Hearts), QStringLiteral("99"));
-        listed = process_->BackupsOf(file, error);
+        listed = backupsOf(file);
         QCOMPARE(int(listed.size()), 2);
         QVERIFY(listed[0].values.contains(QStringLiteral("Hearts 7")));
         QCOMPARE(Decoded(ReadFile(duskvale::Backups(backups_->path()).folderFor(file) + u'/' +

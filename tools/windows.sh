@@ -190,26 +190,27 @@ if [ "$stage" = test ]; then
     (cd "$build" && ctest --output-on-failure -j "${DUSKVALE_WINDOWS_TEST_JOBS:-$jobs}") >&2
     echo "The suite under Wine took $(($(date +%s) - started)) s" >&2
     # The running game from the editor under Wine, with the round trips' tools of the normal
-    # build: against Debian's RetroArch (live.sh), and through QUsb2Snes and snes9x-nwa, which
-    # run in a private network namespace (liveservers.sh). Each in a prefix whose desktop takes
-    # the X display of the case; its server is ended after each, since Wine makes a program's
-    # sockets in its server, which must be in the case's namespace.
+    # build: against Debian's RetroArch (live.sh), and in a private network namespace through
+    # snes9x-nwa itself and QUsb2Snes in front of it and of RetroArch (liveservers.sh). Each in
+    # a prefix whose desktop takes the X display of the case; its server is ended after each,
+    # since Wine makes a program's sockets in its server, which must be in the case's namespace.
     tools=$root/build/tests/emulators
     if [ -x "$tools/make_test_rom" ] && [ -x "$tools/udp_command" ] &&
         [ -x "$tools/nwa_command" ] && [ -x "$tools/usb2snes_command" ]; then
         WINEPREFIX=$wine_home/live WINEDEBUG=-all DISPLAY= wineboot -i >/dev/null 2>&1
         WINEPREFIX=$wine_home/live wineserver -w
-        for script in live liveservers; do
+        for run in live:window liveservers:window liveservers:window-retroarch; do
+            script=${run%:*} case_name=${run#*:}
             started=$(date +%s)
             status=0
             WINEPREFIX=$wine_home/live DUSKVALE_WINDOWS_EDITOR=$build/duskvale-editor.exe \
-                bash "$root/tests/emulators/$script.sh" window "$tools" "$root/tests/wineeditor.sh" >&2 ||
+                bash "$root/tests/emulators/$script.sh" "$case_name" "$tools" "$root/tests/wineeditor.sh" >&2 ||
                 status=$?
             WINEPREFIX=$wine_home/live wineserver -k >/dev/null 2>&1 || true
             [ $status = 0 ] || [ $status = 77 ] ||
-                { echo "the running game under Wine failed ($script.sh window)" >&2; exit 1; }
+                { echo "the running game under Wine failed ($script.sh $case_name)" >&2; exit 1; }
             [ $status = 77 ] ||
-                echo "The running game under Wine ($script.sh window) took $(($(date +%s) - started)) s" >&2
+                echo "The running game under Wine ($script.sh $case_name) took $(($(date +%s) - started)) s" >&2
         done
     else
         echo "No round trips' tools in $tools (the normal build's): the running game under Wine is not tried" >&2

@@ -20,8 +20,6 @@
 #include <QTimeZone>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace duskvale {
@@ -123,7 +121,8 @@ QStringList NamesOf(PrivateFolder& folder) {
 FileDone WriteChecked(PrivateFolder& folder, const QString& temp, OpenFile& file,
                       const QByteArray& bytes) {
     const auto failed = [&](const FileError& error) {
-        return Failure(error.step, QStringLiteral("%1/%2: %3").arg(folder.path(), temp, error.reason));
+        return Failure(error.step, QStringLiteral("%1/%2: %3").arg(folder.path(), temp, error.reason),
+                       error.is);
     };
     if (const FileDone put = file.writeAt(0, bytes.constData(), bytes.size()); !put)
         return failed(put.problem());
@@ -148,8 +147,9 @@ FileDone WriteWhole(PrivateFolder& folder, const QString& name, const QByteArray
     if (!file) return file.problem();
     FileDone done = WriteChecked(folder, temp, **file, bytes);
     if (const FileDone closed = (*file)->close(); !closed && done) {
-        done = Failure(closed.problem().step, QStringLiteral("%1/%2: %3")
-                                                  .arg(folder.path(), temp, closed.problem().reason));
+        const FileError& error = closed.problem();
+        done = Failure(error.step, QStringLiteral("%1/%2: %3").arg(folder.path(), temp, error.reason),
+                       error.is);
     }
     if (done) done = folder.rename(temp, name);
     if (!done) {
@@ -307,9 +307,9 @@ Result<QString> Backups::keep(FileAccess& files, const QString& path,
     Result<std::unique_ptr<PrivateFolder>> opened = open(files, path);
     if (!opened) return opened.problem();
     PrivateFolder& folder = **opened;
-    // A write that failed: for want of room, as the system words it, or otherwise.
+    // A write that failed: for want of room, or otherwise.
     const auto unwritten = [&](const FileError& error) {
-        const bool full = error.reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        const bool full = error.is == FileError::Is::NoRoom;
         return Problem(full ? Kind::DiskFull : Kind::BackupNotWritten, error.reason);
     };
 
@@ -356,6 +356,8 @@ bool Backups::isCopy(FileAccess& files, const QString& path, const FileStatus& s
             continue;
         }
         const FileResult<FileStatus> copy = (*file)->status();
+        if (!copy)
+            qCDebug(lcFiles) << "A backup has no status:" << store.path() << name << copy.problem();
         if (copy && copy->device == status.device && copy->inode == status.inode) return true;
     }
     return false;

@@ -49,6 +49,8 @@ struct FileError {
         Other,        // the reason tells
         RefusedOver,  // the file system will not rename over an existing file at all
         Unsupported,  // the file system keeps no permissions of its own
+        Exists,       // a new file's name is taken already
+        NoRoom,       // the disk, or the user's share of it, is full
     } is = Is::Other;
     QString reason;
     const char* step = "";

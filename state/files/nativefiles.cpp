@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The names of the files that the system's FileAccess makes beside a state, the same on every
-// platform: ".NAME.duskvale-XXXXXXXX.part", NAME shortened in its middle where it must be.
+// platform: ".NAME.duskvale-XXXXXXXX.part", NAME shortened in its middle where it must be; and
+// the steps around each platform's own calls that are the same on both.
 #include "state/files/fileaccess.h"
+#include "state/files/filelog.h"
 #include "state/files/nativefiles.h"
 
 #include <QDir>
@@ -54,6 +56,29 @@ QString BesideName(const QString& path) {
         QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), NewFileName::kDigits, 16,
                                  QLatin1Char('0')) +
         NewFileName::kEnding);
+}
+
+FileResult<FileAccess::NewFile> MakeBeside(const QString& path,
+                                           const std::function<OpenedFile(const QString&)>& make) {
+    FileError taken = Failure("create", {}, FileError::Is::Exists);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = BesideName(path);
+        OpenedFile made = make(candidate);
+        if (made) return FileAccess::NewFile{std::move(*made), candidate};
+        if (made.problem().is != FileError::Is::Exists) return made.problem();
+        taken = made.problem();
+    }
+    return taken;
+}
+
+OpenedFile RegularForWriting(std::unique_ptr<OpenFile> file, FileAccess::Mode mode) {
+    if (mode == FileAccess::Mode::ReadWrite) {
+        const FileResult<FileStatus> status = file->status();
+        if (!status) qCDebug(lcFiles) << "Opened for writing, without status:" << status.problem();
+        if (!status || !status->regular)
+            return Failure("status", QStringLiteral("It is not a regular file."));
+    }
+    return OpenedFile(std::move(file));
 }
 
 }  // namespace duskvale

@@ -51,7 +51,23 @@ namespace {
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 // The failure of step for the system's last error.
-FileError Errno(const char* step) { return Failure(step, SystemReason(errno)); }
+FileError::Is IsOf(int error) {
+    const bool full = error == ENOSPC
+#ifdef EDQUOT
+                      || error == EDQUOT
+#endif
+        ;
+    return full ? FileError::Is::NoRoom : FileError::Is::Other;
+}
+FileError Errno(const char* step) {
+    const int error = errno;
+    return Failure(step, SystemReason(error), IsOf(error));
+}
+// The same, the reason after what (a name) and a colon.
+FileError ErrnoAt(const char* step, const QString& what) {
+    const int error = errno;
+    return Failure(step, QStringLiteral("%1: %2").arg(what, SystemReason(error)), IsOf(error));
+}
 
 #if defined(DUSKVALE_HAVE_LIBACL) || defined(DUSKVALE_HAVE_LIBATTR)
 // A function of a library opened when it is first asked for; null where the system lacks it.
@@ -61,6 +77,18 @@ Function* Opened(const char* library, const char* name) {
     return handle ? reinterpret_cast<Function*>(::dlsym(handle, name)) : nullptr;
 }
 #endif
+
+// One piece of a read or a write, called again while a signal interrupts it: its length, or
+// the failure of step.
+template <class Call>
+FileResult<qint64> Retried(const char* step, Call call) {
+    ssize_t chunk;
+    do {
+        chunk = call();
+    } while (chunk < 0 && errno == EINTR);
+    if (chunk < 0) return Errno(step);
+    return qint64(chunk);
+}
 
 // A file system that cannot sync a folder says so in one of these ways.
 bool CannotSync(int error) {
@@ -126,28 +154,21 @@ public:
     }
 
     FileResult<qint64> readAt(qint64 offset, char* data, qint64 size) override {
-        qint64 done = 0;
-        while (done < size) {
-            const ssize_t chunk =
-                ::pread(fd_, data + done, size_t(size - done), off_t(offset + done));
-            if (chunk < 0 && errno == EINTR) continue;
-            if (chunk < 0) return Errno("pread");
-            if (chunk == 0) break;
-            done += chunk;
-        }
-        return done;
+        return InPieces(size, [&](qint64 done) {
+            return Retried("pread", [&] {
+                return ::pread(fd_, data + done, size_t(size - done), off_t(offset + done));
+            });
+        });
     }
 
     FileDone writeAt(qint64 offset, const char* data, qint64 size) override {
-        qint64 done = 0;
-        while (done < size) {
-            const ssize_t chunk =
-                ::pwrite(fd_, data + done, size_t(size - done), off_t(offset + done));
-            if (chunk < 0 && errno == EINTR) continue;
-            if (chunk < 0) return Errno("pwrite");
-            if (chunk == 0) return Failure("pwrite", SystemReason(EIO));
-            done += chunk;
-        }
+        const FileResult<qint64> put = InPieces(size, [&](qint64 done) {
+            return Retried("pwrite", [&] {
+                return ::pwrite(fd_, data + done, size_t(size - done), off_t(offset + done));
+            });
+        });
+        if (!put) return put.problem();
+        if (*put < size) return Failure("pwrite", SystemReason(EIO));
         return Done{};
     }
 
@@ -289,7 +310,7 @@ public:
         NativeStat st{};
         FileError error = Failure("fstat", {});
         if (::fstat(fd, &st) != 0) {
-            error.reason = QStringLiteral("%1: %2").arg(path, SystemReason(errno));
+            error = ErrnoAt("fstat", path);
         } else if (!S_ISDIR(st.st_mode)) {
             error.reason = QStringLiteral("%1 is not a folder").arg(path);
         } else if (st.st_uid != ::geteuid()) {
@@ -302,7 +323,7 @@ public:
             // One that others may read, as earlier versions made them, is closed to them first.
             return Unchecked(fd, path);
         } else {
-            error = Failure("fchmod", QStringLiteral("%1: %2").arg(path, SystemReason(errno)));
+            error = ErrnoAt("fchmod", path);
         }
         ::close(fd);
         return error;
@@ -316,7 +337,7 @@ public:
         const QByteArray encoded = QFile::encodeName(name);
         const QString path = path_ + u'/' + name;
         if (::mkdirat(fd_, encoded.constData(), 0700) != 0 && errno != EEXIST)
-            return Failure("mkdirat", QStringLiteral("%1: %2").arg(path, SystemReason(errno)));
+            return ErrnoAt("mkdirat", path);
         const int fd = ::openat(fd_, encoded.constData(),
                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
@@ -330,7 +351,7 @@ public:
     FileResult<QStringList> names() override {
         QStringList out;
         if (!ForEachName(fd_, [&](const char* name) { out << QFile::decodeName(name); }))
-            return Failure("readdir", QStringLiteral("%1: %2").arg(path_, SystemReason(errno)));
+            return ErrnoAt("readdir", path_);
         return out;
     }
 
@@ -358,8 +379,7 @@ public:
                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
-            return Failure("openat",
-                           QStringLiteral("%1: %2").arg(path_ + u'/' + name, SystemReason(errno)));
+            return ErrnoAt("openat", path_ + u'/' + name);
         }
         return OpenedFile(std::make_unique<NativeFile>(fd));
     }
@@ -368,7 +388,7 @@ public:
         if (::renameat(fd_, QFile::encodeName(from).constData(), fd_,
                        QFile::encodeName(to).constData()) == 0)
             return Done{};
-        return Failure("renameat", QStringLiteral("%1: %2").arg(path_ + u'/' + to, SystemReason(errno)));
+        return ErrnoAt("renameat", path_ + u'/' + to);
     }
 
     FileDone remove(const QString& name) override {
@@ -477,28 +497,24 @@ public:
                                        ? QStringLiteral("It is a symbolic link now, not a file.")
                                        : SystemReason(errno));
         }
-        auto file = std::make_unique<NativeFile>(fd);
-        if (mode == Mode::ReadWrite) {
-            const FileResult<FileStatus> status = file->status();
-            if (!status || !status->regular)
-                return Failure("fstat", QStringLiteral("It is not a regular file."));
-        }
-        return OpenedFile(std::move(file));
+        return RegularForWriting(std::make_unique<NativeFile>(fd), mode);
     }
 
     FileResult<NewFile> createBeside(const QString& path) override {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString candidate = BesideName(path);
+        return MakeBeside(path, [](const QString& candidate) {
             int fd;
             do {
                 fd = ::open(QFile::encodeName(candidate).constData(),
                             O_CLOEXEC | O_NOCTTY | O_RDWR | O_CREAT | O_EXCL, 0600);
             } while (fd < 0 && errno == EINTR);
-            if (fd < 0 && errno == EEXIST) continue;
-            if (fd < 0) return Errno("open");
-            return NewFile{std::make_unique<NativeFile>(fd), candidate};
-        }
-        return Failure("open", SystemReason(EEXIST));
+            if (fd < 0) {
+                const int failed = errno;
+                return OpenedFile(Failure("open", SystemReason(failed),
+                                          failed == EEXIST ? FileError::Is::Exists
+                                                           : IsOf(failed)));
+            }
+            return OpenedFile(std::make_unique<NativeFile>(fd));
+        });
     }
 
     FileDone replace(const QString& from, const QString& to) override {
@@ -509,7 +525,7 @@ public:
         // in the same way, and nothing has changed.
         return Failure("rename", SystemReason(failed),
                        failed == EEXIST || failed == EPERM ? FileError::Is::RefusedOver
-                                                           : FileError::Is::Other);
+                                                           : IsOf(failed));
     }
 
     FileDone remove(const QString& path) override {
@@ -542,12 +558,11 @@ public:
             if (part.isEmpty()) continue;
             made += '/' + part;
             if (::mkdir(made.constData(), 0700) != 0 && errno != EEXIST) {
-                return Failure("mkdir",
-                               QStringLiteral("%1: %2").arg(QFile::decodeName(made), SystemReason(errno)));
+                return ErrnoAt("mkdir", QFile::decodeName(made));
             }
         }
         const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) return Failure("open", QStringLiteral("%1: %2").arg(base, SystemReason(errno)));
+        if (fd < 0) return ErrnoAt("open", base);
         // Base is the user's choice and may be shared: only the folders below it are checked.
         std::unique_ptr<PrivateFolder> folder = NativeFolder::Unchecked(fd, base);
         for (const QString& part : parts) {

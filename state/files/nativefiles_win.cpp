@@ -40,9 +40,21 @@ QString WindowsReason(DWORD code) {
     if (reason.isEmpty()) reason = QStringLiteral("Windows error %1").arg(code);
     return reason;
 }
-QString LastReason() { return WindowsReason(GetLastError()); }
+FileError::Is IsOf(DWORD code) {
+    return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL ? FileError::Is::NoRoom
+                                                                     : FileError::Is::Other;
+}
 // The failure of step for the system's last error.
-FileError LastFailure(const char* step) { return Failure(step, LastReason()); }
+FileError LastFailure(const char* step) {
+    const DWORD code = GetLastError();
+    return Failure(step, WindowsReason(code), IsOf(code));
+}
+// The same, the reason after what (a name) and a colon.
+FileError LastFailureAt(const char* step, const QString& what) {
+    const DWORD code = GetLastError();
+    return Failure(step, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(what), WindowsReason(code)),
+                   IsOf(code));
+}
 
 // Why Windows can have no file of this name, or nothing when it can: each part after the drive
 // or share is checked.
@@ -187,31 +199,26 @@ public:
     }
 
     FileResult<qint64> readAt(qint64 offset, char* data, qint64 size) override {
-        qint64 done = 0;
-        while (done < size) {
+        return InPieces(size, [&](qint64 done) -> FileResult<qint64> {
             OVERLAPPED at = Overlapped(offset + done);
             DWORD got = 0;
             const DWORD chunk = DWORD(std::min<qint64>(size - done, 1 << 30));
-            if (!ReadFile(handle_, data + done, chunk, &got, &at)) {
-                if (GetLastError() == ERROR_HANDLE_EOF) break;
-                return LastFailure("ReadFile");
-            }
-            if (got == 0) break;
-            done += got;
-        }
-        return done;
+            if (ReadFile(handle_, data + done, chunk, &got, &at)) return qint64(got);
+            if (GetLastError() == ERROR_HANDLE_EOF) return qint64(0);
+            return LastFailure("ReadFile");
+        });
     }
 
     FileDone writeAt(qint64 offset, const char* data, qint64 size) override {
-        qint64 done = 0;
-        while (done < size) {
+        const FileResult<qint64> put = InPieces(size, [&](qint64 done) -> FileResult<qint64> {
             OVERLAPPED at = Overlapped(offset + done);
-            DWORD put = 0;
+            DWORD wrote = 0;
             const DWORD chunk = DWORD(std::min<qint64>(size - done, 1 << 30));
-            if (!WriteFile(handle_, data + done, chunk, &put, &at)) return LastFailure("WriteFile");
-            if (put == 0) return Failure("WriteFile", WindowsReason(ERROR_WRITE_FAULT));
-            done += put;
-        }
+            if (!WriteFile(handle_, data + done, chunk, &wrote, &at)) return LastFailure("WriteFile");
+            return qint64(wrote);
+        });
+        if (!put) return put.problem();
+        if (*put < size) return Failure("WriteFile", WindowsReason(ERROR_WRITE_FAULT));
         return Done{};
     }
 
@@ -315,8 +322,7 @@ FileResult<FileStatus> LinkStatus(const QString& path) {
 FileDone MakeFolder(const QString& path) {
     if (CreateDirectoryW(Wide(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
         return Done{};
-    return Failure("CreateDirectoryW",
-                   QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), LastReason()));
+    return LastFailureAt("CreateDirectoryW", path);
 }
 
 FileDone MoveOver(const QString& from, const QString& to) {
@@ -328,7 +334,7 @@ FileDone MoveOver(const QString& from, const QString& to) {
     return Failure("MoveFileExW", WindowsReason(failed),
                    failed == ERROR_ALREADY_EXISTS || failed == ERROR_FILE_EXISTS
                        ? FileError::Is::RefusedOver
-                       : FileError::Is::Other);
+                       : IsOf(failed));
 }
 
 FileResult<QStringList> NamesIn(const QString& folder, const QString& prefix,
@@ -393,10 +399,7 @@ public:
         const HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                           kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                           nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            return Failure("CreateFileW",
-                           QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), LastReason()));
-        }
+        if (handle == INVALID_HANDLE_VALUE) return LastFailureAt("CreateFileW", path);
         return OpenedFile(std::make_unique<NativeFile>(handle));
     }
 
@@ -489,29 +492,22 @@ public:
             }
         }
         if (handle == INVALID_HANDLE_VALUE) return LastFailure("CreateFileW");
-        auto file = std::make_unique<NativeFile>(handle);
-        if (writing) {
-            const FileResult<FileStatus> status = file->status();
-            if (!status || !status->regular)
-                return Failure("GetFileInformationByHandle", QStringLiteral("It is not a regular file."));
-        }
-        return OpenedFile(std::move(file));
+        return RegularForWriting(std::make_unique<NativeFile>(handle), mode);
     }
 
     FileResult<NewFile> createBeside(const QString& path) override {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString candidate = BesideName(path);
+        return MakeBeside(path, [](const QString& candidate) {
             const HANDLE handle = CreateFileW(
                 Wide(candidate).c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL | WRITE_DAC,
                 kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (handle == INVALID_HANDLE_VALUE) {
                 const DWORD failed = GetLastError();
-                if (failed == ERROR_FILE_EXISTS || failed == ERROR_ALREADY_EXISTS) continue;
-                return Failure("CreateFileW", WindowsReason(failed));
+                const bool taken = failed == ERROR_FILE_EXISTS || failed == ERROR_ALREADY_EXISTS;
+                return OpenedFile(Failure("CreateFileW", WindowsReason(failed),
+                                          taken ? FileError::Is::Exists : IsOf(failed)));
             }
-            return NewFile{std::make_unique<NativeFile>(handle), candidate};
-        }
-        return Failure("CreateFileW", WindowsReason(ERROR_FILE_EXISTS));
+            return OpenedFile(std::make_unique<NativeFile>(handle));
+        });
     }
 
     // MoveFileExW renames in one step, and with write-through returns once that is on the

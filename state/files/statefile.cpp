@@ -18,8 +18,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -140,6 +138,7 @@ Result<StateFile::Contents> StateFile::read(const QString& path) {
 
 bool StateFile::holds(const QString& path, const QByteArray& raw) {
     const Result<Contents> now = read(path);
+    if (!now) qCDebug(lcFiles) << "Not read to compare:" << path << now.problem().account;
     return now && now->raw == raw;
 }
 
@@ -245,15 +244,12 @@ const StateFile::Outcome kChanged{StateFile::Outcome::Is::Changed, std::nullopt}
 
 }  // namespace
 
-StateFile::Outcome StateFile::refused(Kind kind, const QString& account, const QString& target,
-                                      bool newFile) {
-    Outcome outcome = Failed(kind, account);
+StateFile::Outcome StateFile::refused(Kind kind, const FileError& why, const QString& target,
+                                      bool newFile, const QString& what) {
+    Outcome outcome =
+        Failed(kind, what.isEmpty() ? why.reason : QStringLiteral("%1: %2").arg(what, why.reason));
     Problem& problem = *outcome.problem;
     problem.subject = QDir::toNativeSeparators(target);
-    // The system's words for a full disk, as the file access gives its reasons.
-    const auto says = [&](int error) {
-        return account.contains(QString::fromLocal8Bit(std::strerror(error)));
-    };
     const quint64 user = files_.userId();
     // Whether the permission bits show that the user may not write a file or folder of this
     // status: only where they tell it for sure (a group's member may write what its group may),
@@ -267,11 +263,7 @@ StateFile::Outcome StateFile::refused(Kind kind, const QString& account, const Q
         return of.owner == user ? (of.permissions & 0200) == 0 : (of.permissions & 0022) == 0;
 #endif
     };
-    if (says(ENOSPC)
-#ifdef EDQUOT
-        || says(EDQUOT)
-#endif
-    ) {
+    if (why.is == FileError::Is::NoRoom) {
         problem.parts = {Kind::DiskFull};
         return outcome;
     }
@@ -294,177 +286,194 @@ StateFile::Outcome StateFile::refused(Kind kind, const QString& account, const Q
     return outcome;
 }
 
+bool StateFile::leadsTo(const QString& target, const FileStatus& opened) {
+    const FileResult<FileStatus> named = files_.statusOf(target);
+    if (!named) qCDebug(lcFiles) << "Not found by its name:" << target << named.problem();
+    return named && named->device == opened.device && named->inode == opened.inode;
+}
+
+Expected<StateFile::Held, StateFile::Outcome> StateFile::openHolding(const QString& target,
+                                                                    const QByteArray& expected,
+                                                                    const Answers& answers) {
+    for (int attempt = 1;; ++attempt) {
+        OpenedFile file = files_.open(target, FileAccess::Mode::ReadWrite);
+        if (!file) return refused(Kind::NotOpenedForWrite, file.problem(), target, false);
+        const FileResult<FileStatus> opened = (*file)->status();
+        if (!opened) return refused(Kind::NotOpenedForWrite, opened.problem(), target, false);
+        if (attempt == 1) {
+            removeLeftovers(target, *opened);
+            // A state with more names may be one of its own copies (tools that merge equal
+            // files link them): what it holds is kept again, as the write changes that copy.
+            if (opened->links > 1 && backups_.isCopy(files_, target, *opened)) backUpAgain(target);
+            if (std::optional<Problem> question = keepBackup(target, expected, answers))
+                return Asks(*std::move(question));
+        }
+        const bool same = leadsTo(target, *opened);
+        if (same && stillHolds(target, **file, *opened, expected))
+            return Held{std::move(*file), *opened};
+        // Another program put a new file in the slot since it was opened: with the same bytes
+        // it is the one to write, else the user is asked.
+        CloseRead(**file, target);
+        if (same || attempt == 3 || !holds(target, expected)) return kChanged;
+    }
+}
+
+namespace {
+
+// A few bytes written into an open file that held expected, and what puts them back. What
+// counts is what the file reads as afterwards, whatever the disk holds yet.
+class InPlaceWrite {
+public:
+    InPlaceWrite(OpenFile& file, const QString& target, const QByteArray& expected,
+                 const StateFile::Edits& edits)
+        : file_(file), target_(target), expected_(expected), edits_(edits),
+          written_(edits.size(), false) {}
+
+    // Writes every byte and syncs them; the failure's outcome, the bytes put back where they
+    // may be.
+    std::optional<StateFile::Outcome> write() {
+        for (std::size_t i = 0; i < edits_.size(); ++i) {
+            if (const FileDone put = file_.writeAt(edits_[i].first, &edits_[i].second, 1); !put)
+                return fail(QStringLiteral("Writing byte %1").arg(edits_[i].first), put.problem());
+            written_[i] = true;
+        }
+        if (const FileDone synced = file_.sync(); !synced)
+            return fail(QStringLiteral("Putting the bytes onto the disk"), synced.problem());
+        return std::nullopt;
+    }
+
+    // The file as it reads back: none when it holds the bytes written, else the failure's
+    // outcome, with the whole file put back where the file system kept the bytes elsewhere.
+    std::optional<StateFile::Outcome> check() {
+        const QByteArray edited = this->edited();
+        QByteArray now;
+        const bool readBack = readNow(now);
+        if (readBack && now == edited) return std::nullopt;
+        QStringList offsets;
+        for (const auto& edit : edits_) offsets << QString::number(edit.first);
+        QString account = QStringLiteral("%1 does not hold the bytes written at offsets %2.")
+                              .arg(QDir::toNativeSeparators(target_), offsets.join(u", "));
+        if (readBack && !onlyOurs(now)) {
+            CloseRead(file_, target_);
+            account += now.size() == expected_.size()
+                           ? QStringLiteral(" Other bytes of it changed too.")
+                           : QStringLiteral(" It now holds %1 bytes instead of %2.")
+                                 .arg(Count(now.size()), Count(expected_.size()));
+            return Failed(Kind::OthersWroteMeanwhile, account);
+        }
+        // The file system kept the bytes elsewhere than they were written: the file is put
+        // back whole, in one write from its start.
+        const bool restored = file_.writeAt(0, expected_.constData(), expected_.size()) &&
+                              file_.sync() && readNow(now) && now == expected_;
+        CloseRead(file_, target_);
+        return Failed(restored ? Kind::MisreadPutBack : Kind::MisreadDamaged, account);
+    }
+
+    // What the file holds once every byte is written.
+    QByteArray edited() const {
+        QByteArray edited = expected_;
+        for (const auto& [offset, byte] : edits_) edited[offset] = byte;
+        return edited;
+    }
+
+private:
+    StateFile::Outcome fail(const QString& what, const FileError& why) {
+        return Failed(putBack(), QStringLiteral("%1: %2").arg(what, why.reason));
+    }
+
+    bool readNow(QByteArray& now) {
+        const FileResult<qint64> read = ReadAll(file_, now, expected_.size(), kMaxStateBytes);
+        if (!read) qCDebug(lcFiles) << "Not read back:" << target_ << read.problem();
+        return read.ok();
+    }
+
+    // Whether the file as it reads now differs from what was loaded only by bytes the save
+    // wrote, wherever the file system put them: then, and only then, it may be put back,
+    // since any other difference is another program's write, which is never overwritten.
+    bool onlyOurs(const QByteArray& now) const {
+        if (now.size() != expected_.size()) return false;
+        std::size_t differ = 0;
+        for (qint64 i = 0; i < now.size(); ++i) {
+            if (now[i] == expected_[i]) continue;
+            const bool wrote = std::any_of(edits_.begin(), edits_.end(),
+                                           [&](const auto& edit) { return edit.second == now[i]; });
+            if (!wrote || ++differ > edits_.size()) return false;
+        }
+        return true;
+    }
+
+    // The kind of a failure whose bytes were put back, could not be, or were left to another
+    // program.
+    Kind putBack() {
+        QByteArray now;
+        // A file that cannot be read may hold another program's bytes: nothing is put back.
+        const bool read = readNow(now);
+        if (!read || !onlyOurs(now)) {
+            CloseRead(file_, target_);
+            return read ? Kind::OthersWroteMeanwhile : Kind::WriteFailedPartly;
+        }
+        for (std::size_t i = 0; i < edits_.size(); ++i) {
+            const qint64 offset = edits_[i].first;
+            if (!written_[i]) continue;
+            if (const FileDone put = file_.writeAt(offset, expected_.constData() + offset, 1); !put)
+                qCDebug(lcFiles) << "A byte is not put back:" << target_ << offset << put.problem();
+        }
+        if (const FileDone synced = file_.sync(); !synced)
+            qCDebug(lcFiles) << "What was put back is not synced:" << target_ << synced.problem();
+        const bool restored = readNow(now) && now == expected_;
+        CloseRead(file_, target_);
+        return restored ? Kind::LeftAsItWas : Kind::WriteFailedPartly;
+    }
+
+    OpenFile& file_;
+    const QString& target_;
+    const QByteArray& expected_;
+    const StateFile::Edits& edits_;
+    std::vector<bool> written_;
+};
+
+}  // namespace
+
 StateFile::Outcome StateFile::writeInPlace(const QString& target, const QByteArray& expected,
                                            const Edits& unsorted, const Answers& answers) {
     // From the start of the file to its end: some file systems (FAT through FUSE) put a write
     // that goes back into an earlier cluster in the wrong place.
     Edits edits = unsorted;
     std::sort(edits.begin(), edits.end());
-    std::unique_ptr<OpenFile> file;
-    FileStatus opened;
-    for (int attempt = 1;; ++attempt) {
-        OpenedFile open = files_.open(target, FileAccess::Mode::ReadWrite);
-        if (!open) return refused(Kind::NotOpenedForWrite, open.problem().reason, target, false);
-        file = std::move(*open);
-        const FileResult<FileStatus> status = file->status();
-        if (!status) return refused(Kind::NotOpenedForWrite, status.problem().reason, target, false);
-        opened = *status;
-        if (attempt == 1) {
-            removeLeftovers(target, opened);
-            // A state with more names may be one of its own copies (tools that merge equal
-            // files link them): what it holds is kept again, as the write changes that copy.
-            if (opened.links > 1 && backups_.isCopy(files_, target, opened)) backUpAgain(target);
-            if (std::optional<Problem> question = keepBackup(target, expected, answers))
-                return Asks(*std::move(question));
-        }
-        const FileResult<FileStatus> named = files_.statusOf(target);
-        const bool same =
-            named && named->device == opened.device && named->inode == opened.inode;
-        if (same && stillHolds(target, *file, opened, expected)) break;
-        // Another program put a new file in the slot since it was opened: with the same bytes
-        // it is the one to write, else the user is asked.
-        CloseRead(*file, target);
-        if (same || attempt == 3 || !holds(target, expected)) return kChanged;
-    }
-
-    std::vector<bool> written(edits.size(), false);
-    // Whether the file as it reads now differs from what was loaded only by bytes the save
-    // wrote, wherever the file system put them: then, and only then, it may be put back, since
-    // any other difference is another program's write, which is never overwritten.
-    const auto onlyOurs = [&](const QByteArray& now) {
-        if (now.size() != expected.size()) return false;
-        std::size_t differ = 0;
-        for (qint64 i = 0; i < now.size(); ++i) {
-            if (now[i] == expected[i]) continue;
-            const bool wrote = std::any_of(edits.begin(), edits.end(),
-                                           [&](const auto& edit) { return edit.second == now[i]; });
-            if (!wrote || ++differ > edits.size()) return false;
-        }
-        return true;
-    };
-    const auto readNow = [&](QByteArray& now) {
-        const FileResult<qint64> read = ReadAll(*file, now, expected.size(), kMaxStateBytes);
-        if (!read) qCDebug(lcFiles) << "Not read back:" << target << read.problem();
-        return read.ok();
-    };
-    // What counts is what the file reads as afterwards, whatever the disk holds yet: the kind
-    // of a failure whose bytes were put back, could not be, or were left to another program.
-    const auto putBack = [&] {
-        QByteArray now;
-        // A file that cannot be read may hold another program's bytes: nothing is put back.
-        const bool read = readNow(now);
-        if (!read || !onlyOurs(now)) {
-            CloseRead(*file, target);
-            return read ? Kind::OthersWroteMeanwhile : Kind::WriteFailedPartly;
-        }
-        for (std::size_t i = 0; i < edits.size(); ++i) {
-            const qint64 offset = edits[i].first;
-            if (!written[i]) continue;
-            if (const FileDone put = file->writeAt(offset, expected.constData() + offset, 1); !put)
-                qCDebug(lcFiles) << "A byte is not put back:" << target << offset << put.problem();
-        }
-        if (const FileDone synced = file->sync(); !synced)
-            qCDebug(lcFiles) << "What was put back is not synced:" << target << synced.problem();
-        const bool restored = readNow(now) && now == expected;
-        CloseRead(*file, target);
-        return restored ? Kind::LeftAsItWas : Kind::WriteFailedPartly;
-    };
-    const auto fail = [&](const QString& what, const FileError& why) {
-        return Failed(putBack(), QStringLiteral("%1: %2").arg(what, why.reason));
-    };
-    for (std::size_t i = 0; i < edits.size(); ++i) {
-        if (const FileDone put = file->writeAt(edits[i].first, &edits[i].second, 1); !put)
-            return fail(QStringLiteral("Writing byte %1").arg(edits[i].first), put.problem());
-        written[i] = true;
-    }
-    if (const FileDone synced = file->sync(); !synced)
-        return fail(QStringLiteral("Putting the bytes onto the disk"), synced.problem());
-
-    QByteArray edited = expected;
-    for (const auto& [offset, byte] : edits) edited[offset] = byte;
-    const FileResult<FileStatus> named = files_.statusOf(target);
-    const bool sameFile = named && named->device == opened.device && named->inode == opened.inode;
-    if (!sameFile) {
-        CloseRead(*file, target);
+    Expected<Held, Outcome> held = openHolding(target, expected, answers);
+    if (!held) return held.problem();
+    OpenFile& file = *held->file;
+    InPlaceWrite write(file, target, expected, edits);
+    if (std::optional<Outcome> failed = write.write()) return *std::move(failed);
+    if (!leadsTo(target, held->opened)) {
+        CloseRead(file, target);
         return Failed(Kind::ReplacedWhileSaving,
                       QStringLiteral("%1 no longer leads to device %2, inode %3.")
                           .arg(QDir::toNativeSeparators(target))
-                          .arg(opened.device)
-                          .arg(opened.inode));
+                          .arg(held->opened.device)
+                          .arg(held->opened.inode));
     }
-    QByteArray now;
-    const bool readBack = readNow(now);
-    if (!readBack || now != edited) {
-        QStringList offsets;
-        for (const auto& edit : edits) offsets << QString::number(edit.first);
-        QString account = QStringLiteral("%1 does not hold the bytes written at offsets %2.")
-                              .arg(QDir::toNativeSeparators(target), offsets.join(u", "));
-        if (readBack && !onlyOurs(now)) {
-            CloseRead(*file, target);
-            account += now.size() == expected.size()
-                           ? QStringLiteral(" Other bytes of it changed too.")
-                           : QStringLiteral(" It now holds %1 bytes instead of %2.")
-                                 .arg(Count(now.size()), Count(expected.size()));
-            return Failed(Kind::OthersWroteMeanwhile, account);
-        }
-        // The file system kept the bytes elsewhere than they were written: the file is put
-        // back whole, in one write from its start.
-        const bool restored = file->writeAt(0, expected.constData(), expected.size()) &&
-                              file->sync() && readNow(now) && now == expected;
-        CloseRead(*file, target);
-        return Failed(restored ? Kind::MisreadPutBack : Kind::MisreadDamaged, account);
-    }
+    if (std::optional<Outcome> failed = write.check()) return *std::move(failed);
     // The values are on the disk once the sync has succeeded; a close that fails after it
     // loses nothing, and the user is only told.
-    covered_.insert(target, edited);
-    if (const FileDone closed = file->close(); !closed)
+    covered_.insert(target, write.edited());
+    if (const FileDone closed = file.close(); !closed)
         return Written(Problem(Kind::NotClosed, closed.problem().reason));
     return Written();
 }
 
-StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& expected,
-                                      const QByteArray& raw, Kind cause, const QString& compression,
-                                      const Answers& answers) {
-    // Opened for writing although only read: a file the user may not write is not replaced.
-    const OpenedFile opened = files_.open(target, FileAccess::Mode::ReadWrite);
-    if (!opened) return refused(Kind::NotOpenedForWrite, opened.problem().reason, target, true);
-    OpenFile& old = **opened;
-    const FileResult<FileStatus> oldStatus = old.status();
-    if (!oldStatus)
-        return refused(Kind::NotOpenedForWrite, oldStatus.problem().reason, target, true);
-    const FileStatus& status = *oldStatus;
-    removeLeftovers(target, status);
+namespace {
 
-    if (status.links > 1 && !answers.contains(Kind::HardLinks)) {
-        Problem question(Kind::HardLinks, {}, compression);
-        question.names = qint64(status.links);
-        question.parts = {cause};
-        return Asks(std::move(question));
-    }
-
-    FileResult<FileAccess::NewFile> made = files_.createBeside(target);
-    if (!made) {
-        return refused(Kind::NoNewFile,
-                       QStringLiteral("Making a new file beside %1: %2")
-                           .arg(QDir::toNativeSeparators(target), made.problem().reason),
-                       target, true);
-    }
-    OpenFile& temp = *made->file;
-    const QString tempPath = made->path;
-    const auto discard = [&] {
-        if (const FileDone closed = temp.close(); !closed)
-            qCDebug(lcFiles) << "The new file does not close:" << tempPath << closed.problem();
-        RemoveNewFile(files_, tempPath);
-    };
-    const auto fail = [&](const QString& what, const FileError& why) {
-        discard();
-        return refused(Kind::LeftAsItWas, QStringLiteral("%1: %2").arg(what, why.reason), target,
-                       true);
-    };
-
-    // Everything the old file carried, then what the new one came to have.
-    QList<Kind> lost;
+// What the new file lacks of what the old one carried: its kinds, and the reasons.
+struct Lost {
+    QList<Kind> kinds;
     QStringList reasons;
+};
+
+// Gives temp everything old (of status) carried: owner, permissions, access list, extended
+// attributes; then tells what it came to lack, or why its status cannot be read.
+FileResult<Lost> CarryOver(OpenFile& temp, OpenFile& old, const FileStatus& status,
+                           const QString& tempPath) {
     const FileDone ownerSet = temp.setOwner(status.owner, status.group);
     const FileDone permissionsSet = temp.copyPermissionsFrom(old);
     const bool unsupported =
@@ -477,63 +486,111 @@ StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& e
             qCDebug(lcFiles) << "The new file's group bits stay:" << tempPath << set.problem();
     }
     const FileDone attributesSet = temp.copyAttributesFrom(old);
-    const FileResult<FileStatus> madeStatus = temp.status();
-    if (!madeStatus)
-        return fail(QStringLiteral("Reading the new file's status"), madeStatus.problem());
-    const FileStatus& now = *madeStatus;
-    if (now.owner != status.owner || now.group != status.group) {
-        lost << Kind::LosesOwner;
-        reasons << QStringLiteral("owner: %1").arg(ownerSet ? QStringLiteral("not kept")
-                                                            : ownerSet.problem().reason);
+    const FileResult<FileStatus> made = temp.status();
+    if (!made) return made.problem();
+    Lost lost;
+    if (made->owner != status.owner || made->group != status.group) {
+        lost.kinds << Kind::LosesOwner;
+        lost.reasons << QStringLiteral("owner: %1").arg(ownerSet ? QStringLiteral("not kept")
+                                                                 : ownerSet.problem().reason);
     }
-    const bool grantsMore = (now.permissions & ~status.permissions & 07777) != 0;
+    const bool grantsMore = (made->permissions & ~status.permissions & 07777) != 0;
     if (!permissionsSet && status.acl) {
-        lost << Kind::LosesAccessList;
-        reasons << QStringLiteral("access list: %1").arg(permissionsError);
+        lost.kinds << Kind::LosesAccessList;
+        lost.reasons << QStringLiteral("access list: %1").arg(permissionsError);
     } else if (grantsMore ||
-               (!permissionsSet && !unsupported && now.permissions != status.permissions)) {
-        lost << Kind::LosesPermissions;
-        reasons << QStringLiteral("permissions %1 instead of %2%3")
-                       .arg(now.permissions, 4, 8, QLatin1Char('0'))
-                       .arg(status.permissions, 4, 8, QLatin1Char('0'))
-                       .arg(permissionsSet ? QString() : QStringLiteral(": ") + permissionsError);
+               (!permissionsSet && !unsupported && made->permissions != status.permissions)) {
+        lost.kinds << Kind::LosesPermissions;
+        lost.reasons << QStringLiteral("permissions %1 instead of %2%3")
+                            .arg(made->permissions, 4, 8, QLatin1Char('0'))
+                            .arg(status.permissions, 4, 8, QLatin1Char('0'))
+                            .arg(permissionsSet ? QString() : QStringLiteral(": ") + permissionsError);
     }
     if (!attributesSet) {
-        lost << Kind::LosesAttributes;
-        reasons << QStringLiteral("attributes: %1").arg(attributesSet.problem().reason);
+        lost.kinds << Kind::LosesAttributes;
+        lost.reasons << QStringLiteral("attributes: %1").arg(attributesSet.problem().reason);
     }
-    if (!lost.isEmpty() && !answers.contains(Kind::LosesMetadata)) {
-        discard();
-        Problem question(Kind::LosesMetadata, reasons.join(QStringLiteral("; ")), compression);
-        question.parts = QList<Kind>{cause} + lost;
+    return lost;
+}
+
+}  // namespace
+
+void StateFile::discard(FileAccess::NewFile& made) {
+    if (const FileDone closed = made.file->close(); !closed)
+        qCDebug(lcFiles) << "The new file does not close:" << made.path << closed.problem();
+    RemoveNewFile(files_, made.path);
+}
+
+StateFile::Outcome StateFile::replace(const QString& target, const QByteArray& expected,
+                                      const QByteArray& raw, Kind cause, const QString& compression,
+                                      const Answers& answers) {
+    // Opened for writing although only read: a file the user may not write is not replaced.
+    const OpenedFile opened = files_.open(target, FileAccess::Mode::ReadWrite);
+    if (!opened) return refused(Kind::NotOpenedForWrite, opened.problem(), target, true);
+    OpenFile& old = **opened;
+    const FileResult<FileStatus> status = old.status();
+    if (!status) return refused(Kind::NotOpenedForWrite, status.problem(), target, true);
+    removeLeftovers(target, *status);
+
+    if (status->links > 1 && !answers.contains(Kind::HardLinks)) {
+        Problem question(Kind::HardLinks, {}, compression);
+        question.names = qint64(status->links);
+        question.parts = {cause};
+        return Asks(std::move(question));
+    }
+
+    FileResult<FileAccess::NewFile> made = files_.createBeside(target);
+    if (!made) {
+        return refused(Kind::NoNewFile, made.problem(), target, true,
+                       QStringLiteral("Making a new file beside %1")
+                           .arg(QDir::toNativeSeparators(target)));
+    }
+    const FileResult<Lost> lost = CarryOver(*made->file, old, *status, made->path);
+    if (!lost) return fail(*made, QStringLiteral("Reading the new file's status"), lost.problem(), target);
+    if (!lost->kinds.isEmpty() && !answers.contains(Kind::LosesMetadata)) {
+        discard(*made);
+        Problem question(Kind::LosesMetadata, lost->reasons.join(QStringLiteral("; ")), compression);
+        question.parts = QList<Kind>{cause} + lost->kinds;
         return Asks(std::move(question));
     }
     if (std::optional<Problem> question = keepBackup(target, expected, answers)) {
-        discard();
+        discard(*made);
         return Asks(*std::move(question));
     }
+    return putInPlace(*made, old, *status, target, expected, raw);
+}
 
+StateFile::Outcome StateFile::fail(FileAccess::NewFile& made, const QString& what,
+                                   const FileError& why, const QString& target) {
+    discard(made);
+    return refused(Kind::LeftAsItWas, why, target, true, what);
+}
+
+StateFile::Outcome StateFile::putInPlace(FileAccess::NewFile& made, OpenFile& old,
+                                         const FileStatus& status, const QString& target,
+                                         const QByteArray& expected, const QByteArray& raw) {
+    OpenFile& temp = *made.file;
     if (const FileDone put = temp.writeAt(0, raw.constData(), raw.size()); !put)
-        return fail(QStringLiteral("Writing the new file"), put.problem());
+        return fail(made, QStringLiteral("Writing the new file"), put.problem(), target);
     if (const FileDone synced = temp.sync(); !synced)
-        return fail(QStringLiteral("Putting the new file onto the disk"), synced.problem());
+        return fail(made, QStringLiteral("Putting the new file onto the disk"), synced.problem(), target);
     if (const FileDone closed = temp.close(); !closed)
-        return fail(QStringLiteral("Closing the new file"), closed.problem());
+        return fail(made, QStringLiteral("Closing the new file"), closed.problem(), target);
     // The last look: from here to the end of the rename, another program's write into the old
     // file is lost with the old file.
     if (!stillHolds(target, old, status, expected)) {
-        discard();
+        discard(made);
         return kChanged;
     }
     CloseRead(old, target);
-    const FileDone renamed = files_.replace(tempPath, target);
+    const FileDone renamed = files_.replace(made.path, target);
     if (!renamed) {
         const QString renaming =
             QStringLiteral("Renaming %1 over %2")
-                .arg(QDir::toNativeSeparators(tempPath), QDir::toNativeSeparators(target));
+                .arg(QDir::toNativeSeparators(made.path), QDir::toNativeSeparators(target));
         if (renamed.problem().is != FileError::Is::RefusedOver)
-            return fail(renaming, renamed.problem());
-        return replaceAside(tempPath, target, raw,
+            return fail(made, renaming, renamed.problem(), target);
+        return replaceAside(made.path, target, raw,
                             QStringLiteral("%1: %2").arg(renaming, renamed.problem().reason));
     }
     covered_.insert(target, raw);

@@ -75,12 +75,25 @@ public:
     FileAccess& files() { return files_; }
 
 private:
-    // A save's failed write of target, with why the system refused it where the file, its
-    // folder (for a write that makes a new file beside it) or the reason show it.
-    Outcome refused(Kind kind, const QString& account, const QString& target, bool newFile);
+    // A save's failed write of target, its account what failed (what, where given) and the
+    // system's reason, with why the system refused it where the file, its folder (for a write
+    // that makes a new file beside it) or the failure's kind (a full disk) show it.
+    Outcome refused(Kind kind, const FileError& why, const QString& target, bool newFile,
+                    const QString& what = {});
     // The question to ask when the backup could not be kept and the user has not yet said yes.
     std::optional<Problem> keepBackup(const QString& target, const QByteArray& bytes,
                                       const Answers& answers);
+    // The target open for writing, found to be the file the name leads to and to hold
+    // expected, and its status; or why the write goes no further (refused, a question, or
+    // Changed).
+    struct Held {
+        std::unique_ptr<OpenFile> file;
+        FileStatus opened;
+    };
+    Expected<Held, Outcome> openHolding(const QString& target, const QByteArray& expected,
+                                        const Answers& answers);
+    // Whether the name target leads to the file of status opened.
+    bool leadsTo(const QString& target, const FileStatus& opened);
     // One read of an open file: its contents, the problem that ends the read, or nothing when
     // the file changed while it was read.
     std::optional<Result<Contents>> readOpen(OpenFile& file, const QString& path);
@@ -90,6 +103,15 @@ private:
     // of the pattern, the user's, regular, of one name, a day old, and open nowhere; once a
     // run for each folder, reading its names alone.
     void removeLeftovers(const QString& target, const FileStatus& opened);
+    // Closes and removes a new file that is not to stay.
+    void discard(FileAccess::NewFile& made);
+    // A replace's failure once the new file was made: it is removed, and the old one stays.
+    Outcome fail(FileAccess::NewFile& made, const QString& what, const FileError& why,
+                 const QString& target);
+    // The new file, made beside target with everything the old one (of status) carried,
+    // written with raw, synced and renamed over target once the old one still holds expected.
+    Outcome putInPlace(FileAccess::NewFile& made, OpenFile& old, const FileStatus& status,
+                       const QString& target, const QByteArray& expected, const QByteArray& raw);
     // Puts the new file at tempPath in target's place where the file system will not rename a
     // file over another (refusal says how it refused): the old file is moved aside under a name
     // of the editor's own, the new one renamed into its place, and only then the old one

@@ -132,8 +132,9 @@ ValueSource::Outcome LiveGame::write(const Bytes& bytes, const Fields& edited, c
         const Result<Look> took = protocol_->write(patches, ranges);
         if (!took) return failed(took.problem());
         if (took->running.identity != running_.identity) {
-            return failed(Problem(Kind::SwitchedWhileWriting, took->running.status,
-                                  took->running.game.isEmpty() ? QString() : named(took->running)));
+            Problem switched(Kind::SwitchedWhileWriting, took->running.status, named(took->running));
+            switched.runsAnother = !took->running.identity.isEmpty();
+            return failed(switched);
         }
         if (took->refused) return failed(Problem(Kind::WriteRefused, took->refusal));
         keepReadBack(*took);

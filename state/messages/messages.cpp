@@ -565,7 +565,7 @@ QString Messages::gameText(const Problem& problem, const QString& game, bool ans
                 .arg(gameText(why, game, true));
         }
         case Kind::SwitchedWhileWriting:
-            return problem.subject.isEmpty()
+            return problem.subject.isEmpty() && !problem.runsAnother
                        ? tr("RetroArch stopped running %1 just as your changes were sent, so they "
                             "may not have reached it. Open the running game again to see its "
                             "values.")
@@ -573,7 +573,7 @@ QString Messages::gameText(const Problem& problem, const QString& game, bool ans
                        : tr("RetroArch stopped running %1 just as your changes were sent: they "
                             "may have gone into %2 instead. Open the running game again to see "
                             "its values.")
-                             .arg(Quoted(game), Quoted(problem.subject));
+                             .arg(Quoted(game), Quoted(GameName(problem.subject)));
         case Kind::WriteRefused:
             return tr("RetroArch did not write your changes into %1.").arg(Quoted(game));
         case Kind::OddGameValues:
@@ -630,14 +630,14 @@ QString Messages::servedText(const Problem& problem, const QString& game) {
                       "to see its values.")
                 .arg(server, Quoted(GameName(problem.subject)), Quoted(game));
         case Kind::SwitchedWhileWriting:
-            return problem.subject.isEmpty()
+            return problem.subject.isEmpty() && !problem.runsAnother
                        ? tr("%1 stopped running %2 just as your changes were sent, so they may "
                             "not have reached it. Open the running game again to see its values.")
                              .arg(server, Quoted(game))
                        : tr("%1 stopped running %2 just as your changes were sent: they may have "
                             "gone into %3 instead. Open the running game again to see its "
                             "values.")
-                             .arg(server, Quoted(game), Quoted(problem.subject));
+                             .arg(server, Quoted(game), Quoted(GameName(problem.subject)));
         case Kind::WriteRefused:
             return tr("%1 did not write your changes into %2.").arg(server, Quoted(game));
         case Kind::UnknownStatus:

@@ -176,6 +176,9 @@ struct Problem {
     qint64 names = 0;     // HardLinks: how many names (hard links) the file has
     bool dropsEdits = false;  // ConfirmPutBack: the window holds edits the backup replaces
     qint64 dropped = 0;       // ManyDropped: how many files were dropped
+    // SwitchedWhileWriting: another game was found running after the writes, named by subject,
+    // which is empty where the server names none; false when what runs could not be asked.
+    bool runsAnother = false;
     // The running game's: the port it is looked for at, who serves it and what turns it on, as
     // its protocol words them; server and turnOn are empty for RetroArch's.
     quint16 port = 0;

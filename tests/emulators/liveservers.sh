@@ -16,6 +16,8 @@
 #                            Xvfb, started with --nwa=PORT and then with --usb2snes=PORT, then
 #                            opening each from the Running Game menu at its own port: a Hearts
 #                            typed and Ctrl+S must reach the game each time
+#   window-retroarch         the same through QUsb2Snes in front of RetroArch (bsnes-mercury):
+#                            --usb2snes=PORT and the menu
 # Each case starts the emulator with the test ROM and waits until it has run; then the editor
 # opens the running game (the eight values the ROM stores), the player's two fields (Hearts,
 # Current Stage) are edited, a second client writes the other six into the game meanwhile
@@ -55,28 +57,30 @@ usable() {
 }
 core=
 case $case_name in
-    qusb2snes-bsnes-mercury | qusb2snes-compare)
+    qusb2snes-bsnes-mercury | qusb2snes-compare | window-retroarch)
         # Without one the pattern stays as it is, which is no file.
         found=(/usr/lib/*/libretro/bsnes_mercury_balanced_libretro.so)
         core=${found[0]}
         [ -f "$core" ] || skip "no bsnes-mercury core (libretro-bsnes-mercury-balanced)"
         ;;
     qusb2snes-snes9x | qusb2snes-snes9x-compare) core=$cores/snes9x/snes9x_libretro.so ;;
-    nwa | qusb2snes-nwa | compare-nwa) ;;
-    window)
+    nwa | qusb2snes-nwa | compare-nwa | window) ;;
+    *) fail "unknown case" ;;
+esac
+case $case_name in
+    window*)
         for tool in Xvfb xdotool; do command -v $tool >/dev/null || skip "no $tool"; done
         usage=$("$editor" --help 2>&1 || true)
         for option in --nwa --usb2snes; do
             grep -qF -- "$option" <<<"$usage" || skip "the editor has no $option"
         done
         ;;
-    *) fail "unknown case" ;;
 esac
 if [ -n "$core" ]; then
     [ -f "$core" ] || skip "no core $core"
     command -v retroarch >/dev/null || skip "no retroarch"
 fi
-case $case_name in qusb2snes-* | window) usable "$qusb2snes" ;; esac
+case $case_name in qusb2snes-* | window*) usable "$qusb2snes" ;; esac
 case $case_name in
     *nwa | window)
         usable "$snes9x_nwa"
@@ -141,7 +145,9 @@ start_retroarch() {
         network_cmd_port=55355 || status=$?
     [ "$status" = 0 ] || fail_log "RetroArch did not start"
     verb=RAM first=0
-    case $case_name in qusb2snes-bsnes-mercury | qusb2snes-compare) verb=MEMORY first=7e0000 ;; esac
+    case $case_name in
+        qusb2snes-bsnes-mercury | qusb2snes-compare | window-retroarch) verb=MEMORY first=7e0000 ;;
+    esac
     wait_for 60 rom_ran || fail_log "the ROM did not run in RetroArch"
 }
 # A byte of work RAM from the emulator itself, as two hex digits.
@@ -391,9 +397,15 @@ compare() {
 
 case $case_name in
     qusb2snes-bsnes-mercury | qusb2snes-snes9x | qusb2snes-*compare) start_retroarch ;;
+    window-retroarch)
+        start_retroarch
+        # The editor's display: headless RetroArch has none.
+        start_xvfb "$scratch" || fail "Xvfb did not start"
+        pids+=("$XVFB_PID")
+        ;;
     *) start_snes9x ;;
 esac
-case $case_name in qusb2snes-* | window) start_qusb2snes ;; esac
+case $case_name in qusb2snes-* | window*) start_qusb2snes ;; esac
 if [[ $case_name == *compare* ]]; then
     compare
     [ -z "$core" ] || retroarch_stop || fail_log "RetroArch ended with status $?"
@@ -415,6 +427,14 @@ if [ "$case_name" = window ]; then
     run_window --usb2snes=$usb2snes_port 22
     run_window menu:e 23
     run_window menu:u 24
+    echo "$case_name: 1 passed, 0 failed"
+    exit 0
+fi
+if [ "$case_name" = window-retroarch ]; then
+    run_window --usb2snes=$usb2snes_port 25
+    run_window menu:u 26
+    retroarch_stop || fail_log "RetroArch ended with status $?"
+    RETROARCH_PID=
     echo "$case_name: 1 passed, 0 failed"
     exit 0
 fi
