@@ -56,6 +56,30 @@ FileError LastFailureAt(const char* step, const QString& what) {
                    IsOf(code));
 }
 
+// Why Windows can have no file or folder of this name, one part of a path; nothing when it can.
+QString ForbiddenPart(const QString& part) {
+    static const QStringList devices = {
+        QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"), QStringLiteral("NUL"),
+        QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
+    for (const QChar c : part) {
+        if (c.unicode() < 32 || QStringView(u"<>:\"|?*").contains(c)) {
+            return QStringLiteral("The name %1 holds %2, which Windows does not allow in a name.")
+                .arg(part, c.unicode() < 32 ? QStringLiteral("a control character")
+                                            : QStringLiteral("\"%1\"").arg(c));
+        }
+    }
+    if (part.endsWith(u'.') || part.endsWith(u' '))
+        return QStringLiteral("The name %1 ends in a dot or a blank, which Windows drops.").arg(part);
+    const QString base = part.section(u'.', 0, 0).trimmed().toUpper();
+    const bool numbered = base.size() == 4 &&
+                          (base.startsWith(QLatin1String("COM")) ||
+                           base.startsWith(QLatin1String("LPT"))) &&
+                          (QStringView(u"123456789\u00b9\u00b2\u00b3").contains(base[3]));
+    if (numbered || devices.contains(base))
+        return QStringLiteral("The name %1 is one that Windows keeps for a device.").arg(part);
+    return {};
+}
+
 // Why Windows can have no file of this name, or nothing when it can: each part after the drive
 // or share is checked.
 QString ForbiddenName(const QString& path) {
@@ -63,29 +87,9 @@ QString ForbiddenName(const QString& path) {
     if (rest.startsWith(QLatin1String("//?/"))) rest = rest.mid(4);
     if (rest.startsWith(QLatin1String("UNC/"))) rest = rest.mid(4);
     if (rest.size() >= 2 && rest[1] == u':' && rest[0].isLetter()) rest = rest.mid(2);
-    static const QStringList devices = {
-        QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"), QStringLiteral("NUL"),
-        QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
     for (const QString& part : rest.split(u'/', Qt::SkipEmptyParts)) {
         if (part == QLatin1String(".") || part == QLatin1String("..")) continue;
-        for (const QChar c : part) {
-            if (c.unicode() < 32 || QStringView(u"<>:\"|?*").contains(c)) {
-                return QStringLiteral("The name %1 holds %2, which Windows does not allow in a name.")
-                    .arg(part, c.unicode() < 32 ? QStringLiteral("a control character")
-                                                : QStringLiteral("\"%1\"").arg(c));
-            }
-        }
-        if (part.endsWith(u'.') || part.endsWith(u' ')) {
-            return QStringLiteral("The name %1 ends in a dot or a blank, which Windows drops.")
-                .arg(part);
-        }
-        const QString base = part.section(u'.', 0, 0).trimmed().toUpper();
-        const bool numbered = base.size() == 4 &&
-                              (base.startsWith(QLatin1String("COM")) ||
-                               base.startsWith(QLatin1String("LPT"))) &&
-                              (QStringView(u"123456789\u00b9\u00b2\u00b3").contains(base[3]));
-        if (numbered || devices.contains(base))
-            return QStringLiteral("The name %1 is one that Windows keeps for a device.").arg(part);
+        if (QString forbidden = ForbiddenPart(part); !forbidden.isEmpty()) return forbidden;
     }
     return {};
 }
