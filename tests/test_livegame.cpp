@@ -545,6 +545,17 @@ void TestLiveGame::nothingListening() {
     QCOMPARE(values.problem().kind, Kind::GameNotAnswering);
     QCOMPARE(values.problem().port, port);
     QVERIFY(values.problem().subject.isEmpty());
+    const QString step = QStringLiteral("Port %1 on 127.0.0.1 ").arg(port);
+    QVERIFY2(values.account().startsWith(
+                 step + QStringLiteral("(RetroArch's usual port; no retroarch.cfg")),
+             qPrintable(values.account()));
+    // A port the player named is told as such, not as the one RetroArch usually takes.
+    LiveGame asked(RetroArch(duskvale::AskedCommandPort(port)));
+    const duskvale::Result<ValueSource::Values> named = asked.read();
+    QVERIFY(!named);
+    QCOMPARE(named.problem().kind, Kind::GameNotAnswering);
+    QVERIFY2(named.account().startsWith(step + QStringLiteral("(the port asked for)")),
+             qPrintable(named.account()));
 }
 
 // Another program holds the port and answers every datagram in a form of its own: told as such,

@@ -24,8 +24,7 @@ extern "C" Q_DECL_EXPORT duskvale::ValueSource* DuskvaleLiveGame(duskvale::FileA
         const quint16 at = given ? quint16(port) : NwaProtocol::kDefaultPort;
         make = [at] { return std::make_unique<LiveGame>(std::make_unique<NwaProtocol>(at)); };
     } else {
-        CommandPort where = FindCommandPort(*files);
-        if (given) where = {quint16(port), {}, false, {}};
+        const CommandPort where = given ? AskedCommandPort(quint16(port)) : FindCommandPort(*files);
         make = [where] {
             return std::make_unique<LiveGame>(std::make_unique<RetroArchProtocol>(where));
         };

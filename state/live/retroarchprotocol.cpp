@@ -96,7 +96,8 @@ bool ReadSmallFile(FileAccess& files, const QString& path, QByteArray& bytes) {
 QString CommandStep(const CommandPort& port) {
     return QStringLiteral("Port %1 on 127.0.0.1 (%2)")
         .arg(QString::number(port.port),
-             port.config.isEmpty()
+             port.asked ? QStringLiteral("the port asked for")
+             : port.config.isEmpty()
                  ? QStringLiteral("RetroArch's usual port; no retroarch.cfg was found")
              : port.unusable.isEmpty()
                  ? QStringLiteral("from %1").arg(QDir::toNativeSeparators(port.config))
@@ -149,6 +150,13 @@ CommandPort FindCommandPort(FileAccess& files, const QStringList& configs) {
         break;
     }
     return found;
+}
+
+CommandPort AskedCommandPort(quint16 port) {
+    CommandPort asked;
+    asked.port = port;
+    asked.asked = true;
+    return asked;
 }
 
 bool IsSnesSystem(const QString& system) {

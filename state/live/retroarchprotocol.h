@@ -24,6 +24,7 @@ struct CommandPort {
     QString config;         // the retroarch.cfg it was read from; empty when none was found
     bool disabled = false;  // that file turns the network commands off
     QString unusable;       // that file's network_cmd_port when it is no port, e.g. "abc"
+    bool asked = false;     // the player named the port (--retroarch=PORT): no file was read
 };
 
 // The usual places of retroarch.cfg, the first that can be read counting, as for RetroArch:
@@ -31,6 +32,8 @@ struct CommandPort {
 // retroarch.exe in its usual folders, then %APPDATA%\RetroArch.
 QStringList RetroArchConfigs();
 CommandPort FindCommandPort(FileAccess& files, const QStringList& configs = RetroArchConfigs());
+// The port the player named, which no retroarch.cfg overrides.
+CommandPort AskedCommandPort(quint16 port);
 
 // Whether GET_STATUS's system names the Super Nintendo: super_nes, or the library name of a
 // known Super Nintendo core, which RetroArch gives where it has no .info file for the core.
