@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QStyle>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -123,6 +124,29 @@ QStringList WithOptionalPort(QStringList arguments) {
     return arguments;
 }
 
+namespace {
+
+bool IsDigits(const QString& text) {
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// What a number after a bare option of the running game gets: the equals sign it lacks, or,
+// where it is no port, the ports the option takes.
+QString PortAfterBlank(const QString& option, const QString& written) {
+    bool number = false;
+    const uint port = written.toUInt(&number);
+    if (number && port >= 1 && port <= 65535)
+        return QCoreApplication::translate("CommandLine",
+                                           "Write the port with an equals sign: %1=%2")
+            .arg(option)
+            .arg(port);
+    return QCoreApplication::translate("CommandLine", "%1 takes a port from 1 to 65535.")
+        .arg(option);
+}
+
+}  // namespace
+
 QString CommandLineProblem(const QCommandLineParser& parser) {
     const qsizetype files = parser.positionalArguments().size();
     if (files > 1) return QCoreApplication::translate("CommandLine", "Give at most one FILE.");
@@ -136,13 +160,9 @@ QString CommandLineProblem(const QCommandLineParser& parser) {
     const QString option = QStringLiteral("--") + given.first();
     if (files > 0) {
         // A port written after a blank, as other programs take a value, is taken for a FILE.
-        bool number = false;
-        const uint port = parser.positionalArguments().first().toUInt(&number);
-        if (number && port >= 1 && port <= 65535 && parser.value(given.first()).isEmpty())
-            return QCoreApplication::translate("CommandLine",
-                                               "Write the port with an equals sign: %1=%2")
-                .arg(option)
-                .arg(port);
+        const QString written = parser.positionalArguments().first();
+        if (parser.value(given.first()).isEmpty() && IsDigits(written))
+            return PortAfterBlank(option, written);
         return QCoreApplication::translate("CommandLine", "Give a FILE or %1, not both.")
             .arg(option);
     }

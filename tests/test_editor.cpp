@@ -1942,6 +1942,13 @@ void TestEditor::commandLineOfTheRunningGame_data() {
     QTest::newRow("a port after a blank")
         << QStringList{QStringLiteral("--retroarch"), QStringLiteral("47213")}
         << QStringLiteral("Write the port with an equals sign: --retroarch=47213") << none;
+    // A number after a blank that is no port is still meant as one, not as a FILE.
+    for (const char* number : {"0", "70000", "99999999999"}) {
+        QTest::newRow(
+            qPrintable(QStringLiteral("no port after a blank: %1").arg(QLatin1String(number))))
+            << QStringList{QStringLiteral("--retroarch"), QString::fromLatin1(number)}
+            << QStringLiteral("--retroarch takes a port from 1 to 65535.") << none;
+    }
     for (const char* garbage :
          {"55400x", "0x10", "-1", "1e3", "99999999999", "5 5", "\u0665\u0665"}) {
         QTest::newRow(qPrintable(QStringLiteral("not a port: %1").arg(QString::fromUtf8(garbage))))
