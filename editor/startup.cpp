@@ -308,6 +308,15 @@ int RunEditor(int argc, char* argv[],
     QCoreApplication::setApplicationName(QStringLiteral(DUSKVALE_APP_NAME));
     QCoreApplication::setApplicationVersion(QStringLiteral(DUSKVALE_VERSION));
     AnswerWithoutWindows(argc, argv);
+#ifdef __MINGW32__
+    // Qt keeps a thread's stack for compiled regular expressions in a thread_local, which the
+    // WebSocket's handshake makes on the running game's thread. The mingw runtime frees a
+    // thread's emulated TLS before it runs the thread's thread_local destructors: at that
+    // thread's end the stack's destructor reads freed memory, and the lock the runtime holds
+    // around it stays taken, so that the program hangs at its exit. Matched without the JIT, no
+    // such stack is made. A player's own choice stands.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT")) qputenv("QT_ENABLE_REGEXP_JIT", "0");
+#endif
 
     QApplication app(argc, argv);
     // The style the platform or the command line chose, but the menu bar's hidden extension

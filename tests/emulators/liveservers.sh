@@ -302,10 +302,15 @@ run_window() {
         fail_editor "Ctrl+S did not write Hearts $value into the game ($way): $(emulator_byte 13f2); the title: $(xdotool getwindowname "$window")"
     # The save ends with a read back, and snes9x-nwa was seen to stop taking connections after
     # a client left in the middle of a reply while QUsb2Snes held one: the editor is closed
-    # once the title shows the game saved, as a player would close it.
+    # once the title shows the game saved, as a player would close it: by File > Exit, after
+    # which the program must end, the running game's thread and its connection with it.
     wait_for 10 find_window '^[^*]' ||
         fail_editor "the title stays marked after the save ($way): $(xdotool getwindowname "$window")"
-    kill "$shown"
+    xdotool windowfocus --sync "$window" key --clearmodifiers alt+f
+    menu_open() { [ "$(xdotool search --all --onlyvisible --pid "$shown" 2>/dev/null | wc -l)" -gt 1 ]; }
+    wait_for 10 menu_open || fail_editor "File > Exit: no File menu ($way)"
+    xdotool key --clearmodifiers e
+    wait_for 10 ended "$shown" || fail_editor "the editor did not end after File > Exit ($way)"
     wait "$shown" 2>/dev/null || true
     echo "window ($way): Hearts $value written into the running game"
 }
