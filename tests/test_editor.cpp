@@ -82,6 +82,15 @@ std::unique_ptr<duskvale::ValueSource> InBackground(const duskvale::CommandPort&
             std::make_unique<duskvale::RetroArchProtocol>(port));
     });
 }
+
+// The window opens that game at the port; the game it follows, or nullptr where it opened none.
+duskvale::BackgroundGame* OpenInBackground(frmEditor& window, quint16 port) {
+    duskvale::CommandPort at;
+    at.port = port;
+    std::unique_ptr<duskvale::ValueSource> game = InBackground(at);
+    auto* background = static_cast<duskvale::BackgroundGame*>(game.get());
+    return window.openGame(std::move(game)) ? background : nullptr;
+}
 #endif
 
 // Answers every modal dialog that opens: message boxes by the button whose text contains
@@ -2050,11 +2059,8 @@ void TestEditor::typingWhileTheGameIsSilent() {
     // its answer, are shown before the exchange gives up.
     FakeRetroArch fake;
     for (const duskvale::FieldSpec& spec : duskvale::kFields) fake.set(spec.address, 1);
-    duskvale::CommandPort port;
-    port.port = fake.port();
-    std::unique_ptr<duskvale::ValueSource> game = InBackground(port);
-    auto* background = static_cast<duskvale::BackgroundGame*>(game.get());
-    QVERIFY(window_->openGame(std::move(game)));
+    duskvale::BackgroundGame* background = OpenInBackground(*window_, fake.port());
+    QVERIFY(background);
     using Fault = FakeRetroArch::Fault;
     fake.faults({Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop,
                  Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop, Fault::Drop});
@@ -2142,11 +2148,8 @@ void TestEditor::keysTypedWhileSavingStay() {
     // A key typed while a slow game is written is no part of that save: it stays as an edit.
     FakeRetroArch fake;
     for (const duskvale::FieldSpec& spec : duskvale::kFields) fake.set(spec.address, 1);
-    duskvale::CommandPort port;
-    port.port = fake.port();
-    std::unique_ptr<duskvale::ValueSource> game = InBackground(port);
-    auto* background = static_cast<duskvale::BackgroundGame*>(game.get());
-    QVERIFY(window_->openGame(std::move(game)));
+    duskvale::BackgroundGame* background = OpenInBackground(*window_, fake.port());
+    QVERIFY(background);
     QTRY_VERIFY(!background->busy());
     edit("txtHearts")->setFocus();
     edit("txtHearts")->selectAll();
