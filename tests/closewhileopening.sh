@@ -18,17 +18,7 @@ scratch=$(mktemp -d)
 XVFB_PID= wm= editor_pid= silent=
 trap 'kill $editor_pid $silent $wm $XVFB_PID 2>/dev/null || true; rm -rf "$scratch"' EXIT
 start_xvfb "$scratch" || fail "Xvfb did not start"
-unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE WAYLAND_DISPLAY
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
-    XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-openbox --sm-disable --startup "touch $scratch/wm-ready" >"$scratch/openbox.log" 2>&1 &
-wm=$!
-wm_up() {
-    [ -e "$scratch/wm-ready" ] && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
-}
-wait_for 60 wm_up || fail "the window manager did not start"
+private_desktop "$scratch" || fail "no window manager"
 
 python3 -c '
 import socket

@@ -25,15 +25,7 @@ scratch=$(mktemp -d)
 XVFB_PID= wm= editor_pid=
 trap 'kill $editor_pid $wm $XVFB_PID 2>/dev/null || true; rm -rf "$scratch"' EXIT
 start_xvfb "$scratch" || fail "Xvfb did not start"
-unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE WAYLAND_DISPLAY
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
-    XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-# --startup runs once openbox has taken over the screen and handles new windows: a window
-# mapped before that, while it already names itself the window manager, may never be shown.
-openbox --sm-disable --startup "touch $scratch/wm-ready" >"$scratch/openbox.log" 2>&1 &
-wm=$!
+private_desktop "$scratch" || fail "no window manager"
 
 # A real ZSNES 2.0 state, Lives stored as 2 (shown as 3) at byte 3216 (work RAM from 3091).
 state="$scratch/slot.zst"
@@ -51,12 +43,6 @@ dialog_focused() {
         grep -qx "$(xdotool getwindowfocus 2>/dev/null)"
 }
 
-wm_up() {
-    [ -e "$scratch/wm-ready" ] && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
-}
-until_true wm_up ||
-    fail "the window manager did not start on $DISPLAY ($(kill -0 $wm 2>/dev/null && echo running ||
-        echo gone): $(tail -n 3 "$scratch/openbox.log" 2>/dev/null))"
 "$editor" &
 editor_pid=$!
 until_true '[ "$(count_visible)" -ge 1 ]' || fail "no editor window"

@@ -12,6 +12,10 @@
 #                                      is in XVFB_PID. One that dies, or finds the number taken
 #                                      meanwhile, is replaced, up to three times. It does not
 #                                      reset when its last client leaves.
+#   private_desktop FOLDER             a user's own homes in FOLDER (HOME and the XDG folders,
+#                                      exported; no Qt platform or style of the caller's) and
+#                                      openbox on DISPLAY, its PID in wm; status 1, saying why,
+#                                      when it has not taken over the screen within a minute
 # Bounds are generous: on an idle machine the events come in a second or two, and a bound is
 # only reached when something is wrong.
 
@@ -52,6 +56,25 @@ start_xvfb() {
         echo "Xvfb start $try on :$number: no display of its own: $(tail -n 3 "$1/xvfb.log")" >&2
     done
     return 1
+}
+
+private_desktop() {
+    unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE WAYLAND_DISPLAY
+    export HOME="$1/home" XDG_CONFIG_HOME="$1/config" XDG_CACHE_HOME="$1/cache" \
+        XDG_DATA_HOME="$1/data" XDG_RUNTIME_DIR="$1/runtime"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    # --startup runs once openbox has taken over the screen and handles new windows: a window
+    # mapped before that, while it already names itself the window manager, may never be shown.
+    openbox --sm-disable --startup "touch $1/wm-ready" >"$1/openbox.log" 2>&1 &
+    wm=$!
+    wait_for 60 desktop_up "$1" && return 0
+    echo "the window manager did not start on $DISPLAY ($(kill -0 "$wm" 2>/dev/null && echo running ||
+        echo gone): $(tail -n 3 "$1/openbox.log" 2>/dev/null))" >&2
+    return 1
+}
+desktop_up() {
+    [ -e "$1/wm-ready" ] && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
 }
 
 # The X servers' sockets that stand (on Linux, also those of servers whose lock files are out of
